@@ -1,0 +1,18 @@
+#include "quillo/utils/to_integer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quillo::utils {
+namespace {
+
+TEST(ToInteger, TruncatesAndGivesTheLowestIntegerForWhatDoesNotFit) {
+  EXPECT_EQ(ToInt32(-2.9), -2);
+  EXPECT_EQ(ToInt32(2147483647.5), INT32_MAX);
+  for (double value : {2147483648.0, -1e300, std::nan("")}) EXPECT_EQ(ToInt32(value), INT32_MIN);
+  EXPECT_EQ(ToInt64(0x1p63), INT64_MIN);
+}
+
+}  // namespace
+}  // namespace quillo::utils
