@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "model/entity/db_listener_broadcaster.h"
+#include "model/entity/undo_codes.h"
+#include "model/entity/undo_recording.h"
+
+class quillo_ustring;
+
+/// The history of one model: the open operation, which receives changes, and the stacks of committed and undone
+/// operations. Every step goes to the undo log, the database listeners and the notification centre.
+class CUndoManager {
+ public:
+  static constexpr int kDefaultLevelLimit = 100;
+
+  /// The limit is the most operations that the undo stack keeps; with 0 the manager records nothing.
+  explicit CUndoManager(CBrixelonModel* model, int level_limit = kDefaultLevelLimit);
+  CUndoManager(const CUndoManager&) = delete;
+  CUndoManager& operator=(const CUndoManager&) = delete;
+  /// Ceases to be the current manager.
+  ~CUndoManager();
+
+  CBrixelonModel* GetModel() const { return model_; }
+  CUndoOperation* GetOpenOperation() const { return open_; }
+  int GetNestingDepth() const { return depth_; }
+
+  /// Starts an operation, which clears the redo stack, or enters the open one a level deeper. Null while recording is
+  /// off. `linked` marks the new operation as continued by the next, `continue_previous` the last one by the new.
+  CUndoOperation* StartOperation(OperationCode code, const quillo_ustring& name, bool linked = false,
+                                 bool continue_previous = false);
+  /// Goes on with the open operation or the last committed one if it has this code, and starts a new one otherwise;
+  /// an open operation of another code is committed first. Null while recording is off.
+  CUndoOperation* OpenOperation(OperationCode code, const quillo_ustring& name);
+  /// Closes the open operation at any depth. Gives its serial number, or 0 when none was open or it was discarded.
+  int32_t CommitOperation(CommitFlags flags = 0, bool skip_check = false);
+  /// Leaves one nesting level, and deletes the operation on leaving the last.
+  void AbortOperation(CommitFlags flags, bool roll_back);
+
+  /// Rolls back the open operation, if any, and then undoes the top one as well.
+  void Undo(bool keep_for_redo);
+  /// Undoes for as long as the top operation is marked as continued.
+  void UndoLinked(bool keep_for_redo);
+  /// Undoes the top group of linked operations, keeps it for redo, and announces that.
+  void UndoCommand();
+  /// Rolls back the open operation, if any, and then redoes the top one, whatever the level limit.
+  void Redo();
+  /// Redoes the top group of linked operations and announces that.
+  void RedoGroup();
+
+  void ClearUndo();
+  void ClearRedo();
+  /// Returns to the state of a new file.
+  void Reset();
+
+  bool HasUndo() const { return !undo_stack_.empty(); }
+  bool HasRedo() const { return !redo_stack_.empty(); }
+  /// Null, kNone or 0 for an empty stack.
+  CUndoOperation* GetTopUndoOperation() const;
+  CUndoOperation* GetTopRedoOperation() const;
+  OperationCode GetUndoOperationCode() const;
+  OperationCode GetRedoOperationCode() const;
+  int32_t GetUndoSerial() const;
+  int32_t GetRedoSerial() const;
+  /// The oldest operation of the linked group at the top of the undo stack.
+  CUndoOperation* GetTopGroupFirstOperation() const;
+
+  /// A mark names a place in the history, and is lost once undo and redo cannot reach that state again.
+  void MarkSaved();
+  bool IsModified() const { return saved_mark_ != GetPosition(); }
+  void SetSecondMark() { second_mark_ = GetPosition(); }
+  bool IsChangedSinceSecondMark() const { return second_mark_ != GetPosition(); }
+  void InvalidateSecondMark() { second_mark_ = kLostMark; }
+  /// True once an operation was dropped at the level limit, or a commit found none open.
+  bool IsHistoryChanged() const { return history_changed_; }
+
+  CDBListenerBroadcaster& GetBroadcaster() { return broadcaster_; }
+  void AddListener(CDBListener* listener) { broadcaster_.AddListener(listener); }
+  void RemoveListener(CDBListener* listener) { broadcaster_.RemoveListener(listener); }
+  bool HasListener(const CDBListener* listener) const { return broadcaster_.HasListener(listener); }
+  void ClearListeners() { broadcaster_.ClearListeners(); }
+  void BroadcastEntityEvent(EntityEvent event, quillo::mfc::CObject* subject, IEntityContainer* container = nullptr) {
+    broadcaster_.BroadcastEntityEvent(event, subject, container);
+  }
+
+  // The same operations for a manager that may be null: they then do nothing and give null, 0 or false.
+  static CUndoOperation* StartOperation(CUndoManager* manager, OperationCode code, const quillo_ustring& name);
+  static CUndoOperation* OpenOperation(CUndoManager* manager, OperationCode code, const quillo_ustring& name);
+  static int32_t CommitOperation(CUndoManager* manager, CommitFlags flags, bool skip_check);
+  static void AbortOperation(CUndoManager* manager, CommitFlags flags, bool roll_back);
+  static bool HasUndo(const CUndoManager* manager) { return manager && manager->HasUndo(); }
+  static bool HasRedo(const CUndoManager* manager) { return manager && manager->HasRedo(); }
+  static void InvalidateSecondMark(CUndoManager* manager);
+  static void AddListener(CUndoManager* manager, CDBListener* listener);
+  static void RemoveListener(CUndoManager* manager, CDBListener* listener);
+  static bool HasListener(const CUndoManager* manager, const CDBListener* listener);
+  static void ClearListeners(CUndoManager* manager);
+  static void BroadcastEntityEvent(CUndoManager* manager, EntityEvent event, quillo::mfc::CObject* subject);
+
+  /// True when the recording operation created the entity and erased it again. Never reads the entity.
+  static bool IsDiscardedInCurrentOperation(const CEntity* entity);
+  /// Deletes the operation, and the entities it holds, with recording suspended.
+  static void DeleteOperation(std::unique_ptr<CUndoOperation> operation);
+
+  /// While this is on, a commit runs the model's validity check. It starts off.
+  static bool IsCheckAfterOperationEnabled() { return check_after_operation_; }
+  static void EnableCheckAfterOperation(bool on) { check_after_operation_ = on; }
+
+ private:
+  friend class CUndoOperation;
+  using Stack = std::deque<std::unique_ptr<CUndoOperation>>;
+
+  static constexpr int kLostMark = -1;
+
+  int GetPosition() const { return static_cast<int>(undo_stack_.size()); }
+  bool CanRecord() const { return IsUndoRecording() && level_limit_ != 0; }
+
+  void BeginNewOperation(OperationCode code, const quillo_ustring& name, bool linked);
+  void ReopenTopOperation();
+  /// The open operation calls this before it takes a record.
+  void BeforeRecord();
+  /// Leaves the manager idle and hands over the operation that was open.
+  std::unique_ptr<CUndoOperation> CloseOperation();
+
+  void DiscardEmptyOperation(CommitFlags flags);
+  int32_t PushOpenOperation(CommitFlags flags, bool skip_check);
+  void DropOldestOperation();
+  void RollBackOpenOperation(CommitFlags flags);
+  void AbandonOpenOperation();
+  void Replay(CUndoOperation& operation, OperationKind kind);
+
+  /// Keeps the marks on their states when the undo stack loses `count` operations from place `first` on.
+  void ShiftMarks(int first, int count);
+
+  static inline bool check_after_operation_ = false;
+
+  /// Also points at an operation on a stack while the listeners hear of its end.
+  CUndoOperation* open_ = nullptr;
+  /// Owns the open operation until it is committed.
+  std::unique_ptr<CUndoOperation> uncommitted_;
+  /// The open operation was taken back from the undo stack, and has recorded nothing since.
+  bool reopened_unchanged_ = false;
+  int depth_ = 0;
+  Stack undo_stack_;
+  Stack redo_stack_;
+  int level_limit_;
+  bool history_changed_ = false;
+  int saved_mark_ = 0;
+  int second_mark_ = 0;
+  CDBListenerBroadcaster broadcaster_;
+  /// Starting the open operation marked the one before it as continued.
+  bool pending_link_ = false;
+  CBrixelonModel* model_;
+};
+
+/// Posts "API Notification" 0: an operation was started or opened.
+void PostApiNotificationEnd();
+/// Posts "API Notification" 1: a commit, an abort, an undo or a redo has finished.
+void PostApiNotificationBegin();
