@@ -50,6 +50,16 @@ ExceptionPtr RunGuarded(Block&& block) {
   }
 }
 
+/// Runs the block and drops whatever it throws; false when it threw.
+template <typename Block>
+bool RunCatchingAll(Block&& block) {
+  try {
+    return !RunGuarded(std::forward<Block>(block));
+  } catch (...) {
+    return false;
+  }
+}
+
 /// An exception without a description.
 class CSimpleException : public CException {
  public:
