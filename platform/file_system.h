@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 // Files and folders by name. Paths are UTF-8, "/" is their only separator, and they reach the system unchanged.
 // An operation that gives false leaves the reason in errno.
 namespace platform {
+
+/// No path of more bytes than this reaches a file.
+inline constexpr size_t kMaxPathLength = 4095;
 
 enum class FileKind { kFile, kFolder, kLink, kOther };
 
@@ -59,6 +63,9 @@ bool RemoveFile(const std::string& path);
 /// target passes on its permissions, plus the owner's right to write. A link at the target is itself replaced (pass
 /// ResolveLinks(target) to write through it); a folder or device there is refused.
 bool ReplaceFile(const std::string& source, const std::string& target);
+/// Has `write` fill an empty draft beside the target, which then replaces the target as in ReplaceFile(). When `write`
+/// gives false or throws, the draft is removed and the target stays as it was.
+bool WriteThenReplace(const std::string& target, const std::function<bool(const std::string& draft)>& write);
 /// Copies a file with its modification time, all or nothing, through links. A read-only target is refused.
 bool CopyFile(const std::string& source, const std::string& target, bool fail_if_exists);
 

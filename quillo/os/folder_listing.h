@@ -5,8 +5,15 @@
 
 #include "quillo/utils/ustring.h"
 
-// Listings are sorted by name and hold canonical paths. They follow no link and skip names that are not UTF-8.
+// Listings are sorted by name and hold paths as CanonicalizePathOnDisk() gives them. They follow no link and skip
+// names that are not UTF-8.
 namespace quillo::utils {
+
+struct ListedEntry {
+  quillo_ustring path;
+  bool is_folder = false;
+};
+std::vector<ListedEntry> ListEntries(const quillo_ustring& folder);
 
 /// Appends the folder's entries. With `recursive` a sub-folder's entries stand in place of the sub-folder itself.
 void ListFolder(const quillo_ustring& folder, std::vector<quillo_ustring>& paths, bool recursive);

@@ -28,6 +28,9 @@ int ComparePaths(const quillo_ustring& a, const quillo_ustring& b, bool case_sen
 int ComparePathsNoCase(const quillo_ustring& a, const quillo_ustring& b);
 /// False for a path that begins with "/" or two backslashes, or holds a colon before a separator.
 bool IsRelativePath(const quillo_ustring& path);
+/// Whether a path from outside input, joined to a folder, names something below that folder: it has no root or drive,
+/// and no ".." of it climbs out.
+bool StaysInsideFolder(const quillo_ustring& relative);
 bool StartsWith(const quillo_ustring& prefix, const quillo_ustring& text);
 
 /// Joins with one separator and canonicalises; an empty folder gives the name alone.
