@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillo/geometry/point3d.h"
+#include "quillo/geometry/unit_vector3d.h"
 #include "quillo/geometry/vector3d.h"
 
 namespace quillo::geometry {
@@ -17,6 +18,11 @@ class CLine3d {
 
   /// The direction is stored unchanged.
   constexpr CLine3d(const CPoint3d& point, const CVector3d& direction) : point(point), direction(direction) {}
+
+  /// Unlike the constructor, normalises the direction.
+  void SetFromPointAndDirection(const CPoint3d& new_point, const CVector3d& new_direction) {
+    *this = {new_point, CUnitVector3d(new_direction)};
+  }
 
   /// The direction is zero when the points coincide.
   void SetFromPoints(const CPoint3d& from, const CPoint3d& to);
