@@ -61,7 +61,10 @@ void DropTrailingSlash(quillo_ustring& path) {
   if (path.GetLength() > 1 && path.View().ends_with(u'/')) path.SetLength(path.GetLength() - 1);
 }
 
-bool EntryExists(const quillo_ustring& path) { return platform::GetEntryStatus(path.ToUTF8()).has_value(); }
+/// The system would read a path only up to a zero, and so answer for another one.
+bool HoldsZero(const quillo_ustring& path) { return path.Find(u'\0') != kNotFound; }
+
+bool EntryExists(const quillo_ustring& path) { return !HoldsZero(path) && platform::GetEntryStatus(path.ToUTF8()); }
 
 /// The length of the longest run of whole components at the path's start that exists as it is written.
 size_t GetExistingLength(const quillo_ustring& path) {
@@ -258,7 +261,7 @@ quillo_ustring AppendPathOnDisk(const quillo_ustring& folder, const quillo_ustri
 }
 
 bool StaysInsideFolder(const quillo_ustring& relative) {
-  if (relative.IsEmpty() || IsSeparator(relative[0]) || HasDrive(relative)) return false;
+  if (relative.IsEmpty() || IsSeparator(relative[0]) || HasDrive(relative) || HoldsZero(relative)) return false;
   int64_t depth = 0;
   for (const quillo_ustring& step : relative.Split(kSeparators)) {
     if (step != u".") depth += step == u".." ? -1 : 1;

@@ -28,7 +28,7 @@ enum class OSKind : int32_t {
   kWindows10,
 };
 
-/// Names the given version; one that has no name leaves the text as it is.
+/// Sets the text to the name of the version, if it has one, and appends its edition or build.
 OSKind DescribeOSVersion(const platform::OsVersion& version, quillo_ustring& text);
 /// Names the running system.
 OSKind GetOSVersionText(quillo_ustring& text);
