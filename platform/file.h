@@ -49,4 +49,7 @@ class File {
   int descriptor_ = -1;
 };
 
+/// Sets the times of the last access and the last modification, in seconds since 1970.
+bool SetFileTimes(const std::string& path, int64_t access_time, int64_t modification_time);
+
 }  // namespace platform

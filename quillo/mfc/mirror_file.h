@@ -18,6 +18,7 @@ class CMirrorFile : public CFile {
   /// Discards the mirror.
   void Abort() override;
   /// When the mirror cannot be completed or put in place, throws a CFileException and leaves the target as it was.
+  /// A complete mirror then stays on the disk, since it may be the only copy of the new contents.
   void Close() override;
 
  private:
