@@ -169,6 +169,9 @@ class CEntity : public CObject {
   /// The entity has been given a parent that is not null.
   virtual void OnParentSet(CEntity* /*parent*/) {}
 
+  /// For a copy that is to live beside its source: lets go of the container that they share.
+  void ForgetSharedAttributes() { attributes_ = nullptr; }
+
   /// The usual setter: announces and makes the change only when the value differs, and tells whether it did.
   template <typename T>
   bool SetField(T& field, std::type_identity_t<T> value) {
