@@ -22,10 +22,11 @@ class CBackReferenceMap {
   void Add(CEntity* referenced, CEntity* referrer);
   /// Removes the first occurrence.
   void Remove(const CEntity* referenced, const CEntity* referrer);
-  /// Forgets all referrers of the entity.
+  /// Forgets all referrers of the entity, once a running notification of them has ended.
   void RemoveEntry(const CEntity* referenced);
 
-  /// Calls OnReferenceEvent of each referrer in order, unless they are being notified already.
+  /// Calls OnReferenceEvent of each referrer in order, unless they are being notified already. An erasure
+  /// with recording off is final, and ends the entry.
   void Notify(CEntity* referenced, ReferenceEvent event, void* extra);
 
   /// True when anything refers to the entity; the referrer only has to be non-null.
@@ -45,11 +46,12 @@ class CBackReferenceMap {
     CEntity* referenced = nullptr;
     /// The referrers are being notified, so the entry must stay and its list must keep its length.
     bool busy = false;
+    bool removal_pending = false;
     std::vector<CEntity*> referrers;
   };
 
   Entry* FindEntry(const CEntity* referenced) const;
-  void DropIfUnused(const Entry& entry);
+  void EndNotification(uint64_t serial, Entry& entry);
 
   /// By the serials of the referenced entities.
   absl::btree_map<uint64_t, std::unique_ptr<Entry>> entries_;

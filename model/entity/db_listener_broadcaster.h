@@ -33,6 +33,7 @@ class CDBListenerBroadcaster {
   template <typename... Parameters, typename... Arguments>
   void Broadcast(void (CDBListener::*call)(Parameters...), Arguments... arguments);
   void EndBroadcast();
+  static CBrixelonModel* AsModel(quillo::mfc::CObject* object);
 
   std::vector<CDBListener*> listeners_;
   int broadcast_depth_ = 0;

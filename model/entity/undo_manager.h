@@ -36,10 +36,12 @@ class CUndoManager {
   CUndoOperation* OpenOperation(OperationCode code, const quillo_ustring& name);
   /// Closes the open operation at any depth. Gives its serial number, or 0 when none was open or it was discarded.
   int32_t CommitOperation(CommitFlags flags = 0, bool skip_check = false);
-  /// Leaves one nesting level, and deletes the operation on leaving the last.
+  /// Leaves one nesting level, and deletes the operation on leaving the last. Without a rollback that frees the
+  /// entities it erased; older operations may name those, so the history then goes too.
   void AbortOperation(CommitFlags flags, bool roll_back);
 
-  /// Rolls back the open operation, if any, and then undoes the top one as well.
+  /// Rolls back the open operation, if any, and then undoes the top one as well. The redo stack goes with any
+  /// operation on which it builds.
   void Undo(bool keep_for_redo);
   /// Undoes for as long as the top operation is marked as continued.
   void UndoLinked(bool keep_for_redo);
@@ -114,7 +116,8 @@ class CUndoManager {
 
   static constexpr int kLostMark = -1;
 
-  int GetPosition() const { return static_cast<int>(undo_stack_.size()); }
+  /// The place in the history. Reopening an operation does not move it; recording into that operation does.
+  int GetPosition() const { return static_cast<int>(undo_stack_.size()) + (reopened_unchanged_ && uncommitted_); }
   bool CanRecord() const { return IsUndoRecording() && level_limit_ != 0; }
 
   void BeginNewOperation(OperationCode code, const quillo_ustring& name, bool linked);
@@ -129,10 +132,13 @@ class CUndoManager {
   void DropOldestOperation();
   void RollBackOpenOperation(CommitFlags flags);
   void AbandonOpenOperation();
+  /// Deletes an operation that stood, or would have stood, right above the undo stack.
+  void DeleteFromHistory(std::unique_ptr<CUndoOperation> operation);
   void Replay(CUndoOperation& operation, OperationKind kind);
 
-  /// Keeps the marks on their states when the undo stack loses `count` operations from place `first` on.
+  /// Lowers the marks from place `first` on by `count`; one that falls below the start is lost.
   void ShiftMarks(int first, int count);
+  void LoseMarksAbove(int position);
 
   static inline bool check_after_operation_ = false;
 

@@ -74,6 +74,9 @@ class CUndoOperation {
  private:
   void RecordEditing(const CUndoOpenClose& step);
   void ForgetAndDelete(CEntity* entity);
+  /// True for an entity that this operation has deleted, but that a KeepErasedAlive still keeps.
+  bool IsAwaitingDeletion(const CEntity& entity) const;
+  void RecordMembership(EntityEvent event, CEntity* entity, IEntityContainer* container);
   void Touch(CEntity* entity);
 
   /// Brings the model to the other side of the operation, and turns the records round for the way back.
@@ -96,6 +99,8 @@ class CUndoOperation {
   absl::flat_hash_set<const CEntity*> created_and_erased_;
   std::vector<CUndoOpenClose> editing_records_;
   bool applied_ = true;
+  /// Stays set when an exception breaks off an undo or a redo.
+  bool reversing_ = false;
   bool continued_;
   CommitFlags flags_ = 0;
   CEntitySet touched_components_;

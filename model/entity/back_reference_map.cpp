@@ -1,0 +1,100 @@
+#include "model/entity/back_reference_map.h"
+
+#include <algorithm>
+#include <utility>
+
+CBackReferenceMap::Entry* CBackReferenceMap::FindEntry(const CEntity* referenced) const {
+  if (!referenced) return nullptr;
+  const auto found = entries_.find(referenced->GetSerial());
+  return found != entries_.end() ? found->second.get() : nullptr;
+}
+
+void CBackReferenceMap::Add(CEntity* referenced, CEntity* referrer) {
+  if (!enabled_ || !referenced || !referrer) return;
+  if (Entry* entry = FindEntry(referenced)) {
+    if (!entry->busy) entry->referrers.push_back(referrer);
+    return;
+  }
+  entries_.emplace(referenced->GetSerial(),
+                   std::make_unique<Entry>(Entry{.referenced = referenced, .referrers = {referrer}}));
+}
+
+void CBackReferenceMap::Remove(const CEntity* referenced, const CEntity* referrer) {
+  Entry* entry = enabled_ && referrer ? FindEntry(referenced) : nullptr;
+  if (!entry) return;
+  const auto slot = std::find(entry->referrers.begin(), entry->referrers.end(), referrer);
+  if (slot == entry->referrers.end()) return;
+  if (entry->busy) {
+    *slot = nullptr;
+    return;
+  }
+  entry->referrers.erase(slot);
+  if (entry->referrers.empty()) RemoveEntry(referenced);
+}
+
+void CBackReferenceMap::RemoveEntry(const CEntity* referenced) {
+  Entry* entry = FindEntry(referenced);
+  if (!entry) return;
+  if (entry->busy) {
+    entry->removal_pending = true;
+  } else {
+    entries_.erase(referenced->GetSerial());
+  }
+}
+
+void CBackReferenceMap::Notify(CEntity* referenced, ReferenceEvent event, void* extra) {
+  Entry* entry = FindEntry(referenced);
+  if (!entry) return;
+  if (event == ReferenceEvent::kErased && !IsUndoRecording()) entry->removal_pending = true;
+  if (entry->busy) return;
+
+  entry->busy = true;
+  // A referrer may erase the entity, so its serial is taken now.
+  const utils::ScopeExit end([this, entry, serial = referenced->GetSerial()] { EndNotification(serial, *entry); });
+  for (CEntity* referrer : entry->referrers) {
+    if (referrer) referrer->OnReferenceEvent(event, referenced, extra);
+  }
+}
+
+void CBackReferenceMap::EndNotification(uint64_t serial, Entry& entry) {
+  entry.busy = false;
+  std::erase(entry.referrers, nullptr);
+  if (entry.referrers.empty() || entry.removal_pending) entries_.erase(serial);
+}
+
+bool CBackReferenceMap::HasEntry(const CEntity* referenced, const CEntity* referrer) const {
+  return referrer && FindEntry(referenced);
+}
+
+std::unique_ptr<IEntityIterator> CBackReferenceMap::NewIterator(const CEntity* referenced) const {
+  if (!FindEntry(referenced)) return nullptr;
+  return std::make_unique<CBackReferenceIterator>(*this, referenced->GetSerial());
+}
+
+bool CBackReferenceIterator::Next(CEntity*& entity) {
+  const auto found = map_.entries_.find(serial_);
+  if (found == map_.entries_.end() || position_ >= found->second->referrers.size()) return false;
+  entity = found->second->referrers[position_++];
+  return true;
+}
+
+std::unique_ptr<CBackReferenceMatchIterator> CBackReferenceMatchIterator::Create(const CBackReferenceMap* map,
+                                                                                 Predicate predicate) {
+  return std::make_unique<CBackReferenceMatchIterator>(map, std::move(predicate));
+}
+
+CBackReferenceMatchIterator::CBackReferenceMatchIterator(const CBackReferenceMap* map, Predicate predicate)
+    : map_(map), predicate_(std::move(predicate)) {}
+
+bool CBackReferenceMatchIterator::Next(CEntity*& entity) {
+  if (!map_) return false;
+  while (true) {
+    const auto next = map_->entries_.lower_bound(next_serial_);
+    if (next == map_->entries_.end()) return false;
+    next_serial_ = next->first + 1;
+    CEntity* referenced = next->second->referenced;
+    if (predicate_ && !predicate_(referenced)) continue;
+    entity = referenced;
+    return true;
+  }
+}

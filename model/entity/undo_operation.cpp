@@ -1,0 +1,207 @@
+#include "model/entity/undo_operation.h"
+
+#include <utility>
+
+#include "model/entity/undo_manager.h"
+
+namespace {
+
+int32_t NextSerial() {
+  static uint32_t last_serial = 0;
+  return static_cast<int32_t>(++last_serial);
+}
+
+bool IsComponent(const CEntity& entity) {
+  const EntityType type = entity.GetType();
+  return type == EntityType::kComponent || type == EntityType::kComponentDefinition;
+}
+
+}  // namespace
+
+CUndoOperation::CUndoOperation(OperationCode code, const quillo_ustring& name, CUndoManager& manager, bool linked)
+    : code_(code), name_(name), serial_(NextSerial()), manager_(manager), continued_(linked) {}
+
+CUndoOperation::~CUndoOperation() {
+  change_records_.clear();
+  // After half an undo or redo, any of these may be back in the model.
+  if (reversing_) return;
+  for (CEntity* entity : erased_) CEntity::Destroy(entity);
+}
+
+// Recording
+
+void CUndoOperation::RecordCreated(CEntity* entity) {
+  manager_.BeforeRecord();
+  // The address may be that of an entity which was created and erased before.
+  created_and_erased_.erase(entity);
+  BroadcastEntityEvent(EntityEvent::kCreated, entity);
+  created_.Insert(entity);
+}
+
+void CUndoOperation::RecordChange(CEntity* entity, bool keep_snapshot) {
+  manager_.BeforeRecord();
+  if (created_.Contains(entity) || IsAwaitingDeletion(*entity)) return;
+  // The record comes before its snapshot, since cloning may report further changes.
+  const auto [record, is_new] = change_records_.try_emplace(entity->GetSerial(), entity, /*keep_snapshot=*/false);
+  if (keep_snapshot) record->second.EnsureSnapshot();
+  if (is_new) Touch(entity->GetParent());
+}
+
+void CUndoOperation::RecordErased(CEntity* entity) {
+  manager_.BeforeRecord();
+  if (created_.Remove(entity)) return ForgetAndDelete(entity);
+  BroadcastEntityEvent(EntityEvent::kErased, entity);
+  erased_.Insert(entity);
+  entity->NegateId();
+}
+
+void CUndoOperation::ForgetAndDelete(CEntity* entity) {
+  created_and_erased_.insert(entity);
+  BroadcastEntityEvent(EntityEvent::kErased, entity);
+  change_records_.erase(entity->GetSerial());
+  added_.Purge(entity);
+  removed_.Purge(entity);
+  touched_components_.Remove(entity);
+  CEntity::Destroy(entity);
+}
+
+bool CUndoOperation::IsAwaitingDeletion(const CEntity& entity) const {
+  return entity.IsErased() && IsCreatedAndErased(&entity);
+}
+
+void CUndoOperation::RecordEntityAdded(CEntity* entity, IEntityContainer* container) {
+  RecordMembership(EntityEvent::kAdded, entity, container);
+}
+
+void CUndoOperation::RecordEntityRemoved(CEntity* entity, IEntityContainer* container) {
+  RecordMembership(EntityEvent::kRemoved, entity, container);
+}
+
+void CUndoOperation::RecordMembership(EntityEvent event, CEntity* entity, IEntityContainer* container) {
+  manager_.BeforeRecord();
+  BroadcastEntityEvent(event, entity, container);
+  auto* holder = dynamic_cast<CEntity*>(container);
+  if (IsAwaitingDeletion(*entity) || (holder && IsAwaitingDeletion(*holder))) return;
+  MembershipJournal& journal = event == EntityEvent::kAdded ? added_ : removed_;
+  MembershipJournal& opposite = event == EntityEvent::kAdded ? removed_ : added_;
+  if (!opposite.Cancel(entity, container)) journal.Append(entity, container);
+  Touch(holder);
+}
+
+void CUndoOperation::Touch(CEntity* entity) {
+  if (entity && IsComponent(*entity) && !IsAwaitingDeletion(*entity)) touched_components_.Insert(entity);
+}
+
+void CUndoOperation::RecordEditOpened(CBrixelonModel* owner, CComponentInstance* instance) {
+  RecordEditing({owner, instance, /*opened=*/true});
+}
+
+void CUndoOperation::RecordEditClosed(CBrixelonModel* owner, CComponentInstance* instance) {
+  RecordEditing({owner, instance, /*opened=*/false});
+}
+
+void CUndoOperation::RecordEditing(const CUndoOpenClose& step) {
+  manager_.BeforeRecord();
+  editing_records_.push_back(step);
+  BroadcastEditingChanged(step.GetOwner(), step.GetInstance(), step.IsOpened());
+}
+
+// Queries
+
+bool CUndoOperation::IsEmpty() const {
+  return change_records_.empty() && added_.IsEmpty() && removed_.IsEmpty() && created_.IsEmpty() && erased_.IsEmpty() &&
+         editing_records_.empty();
+}
+
+bool CUndoOperation::HoldsEntities() const { return !erased_.IsEmpty(); }
+
+void CUndoOperation::CollectTouchedComponents(CEntitySet& components) const {
+  components.InsertAll(touched_components_);
+  for (const OrderedSet<CEntity*>* set : {&created_, &erased_}) {
+    for (CEntity* entity : *set) {
+      if (IsComponent(*entity)) components.Insert(entity);
+    }
+  }
+}
+
+// Undo and redo
+
+bool CUndoOperation::Undo() {
+  Reverse();
+  for (auto step = editing_records_.rbegin(); step != editing_records_.rend(); ++step) {
+    step->Undo();
+    BroadcastEditingChanged(step->GetOwner(), step->GetInstance(), !step->IsOpened());
+  }
+  return applied_;
+}
+
+bool CUndoOperation::Redo() {
+  for (const CUndoOpenClose& step : editing_records_) {
+    step.Redo();
+    BroadcastEditingChanged(step.GetOwner(), step.GetInstance(), step.IsOpened());
+  }
+  Reverse();
+  return applied_;
+}
+
+void CUndoOperation::Reverse() {
+  reversing_ = true;
+  RestoreErased();
+  SwapChangedStates();
+  ReverseMemberships();
+  WithdrawCreated();
+  std::swap(added_, removed_);
+  created_.SwapContents(erased_);
+  applied_ = !applied_;
+  reversing_ = false;
+}
+
+void CUndoOperation::RestoreErased() {
+  for (CEntity* entity : erased_) {
+    entity->NegateId();
+    BroadcastEntityEvent(EntityEvent::kCreated, entity);
+    entity->RunHook(EntityHook::kRestore);
+  }
+}
+
+void CUndoOperation::SwapChangedStates() {
+  for (auto& [serial, record] : change_records_) {
+    record.SwapState();
+    BroadcastEntityEvent(EntityEvent::kChanged, record.GetEntity());
+    record.GetEntity()->PostChanged();
+  }
+}
+
+void CUndoOperation::ReverseMemberships() {
+  added_.ForEach([this](CEntity* entity, IEntityContainer* container) {
+    container->Remove(entity);
+    BroadcastEntityEvent(EntityEvent::kRemoved, entity, container);
+  });
+  removed_.ForEach([this](CEntity* entity, IEntityContainer* container) {
+    container->Add(entity);
+    BroadcastEntityEvent(EntityEvent::kAdded, entity, container);
+  });
+}
+
+void CUndoOperation::WithdrawCreated() {
+  for (CEntity* entity : created_) {
+    entity->NegateId();
+    BroadcastEntityEvent(EntityEvent::kErased, entity);
+    entity->RunHook(EntityHook::kRemove);
+  }
+}
+
+// Listeners
+
+void CUndoOperation::BroadcastChanges(CommitFlags flags) {
+  if (flags & kCommitWithoutChangeEvents) return;
+  for (const auto& [serial, record] : change_records_) BroadcastEntityEvent(EntityEvent::kChanged, record.GetEntity());
+}
+
+void CUndoOperation::BroadcastEntityEvent(EntityEvent event, CEntity* entity, IEntityContainer* container) {
+  manager_.BroadcastEntityEvent(event, entity, container);
+}
+
+void CUndoOperation::BroadcastEditingChanged(CBrixelonModel* owner, CComponentInstance* instance, bool opened) {
+  manager_.GetBroadcaster().BroadcastOpenClose(owner, instance, opened);
+}
