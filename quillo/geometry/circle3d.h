@@ -57,6 +57,10 @@ class CCircle3d {
   /// The angle of the point's projection, in [0, 2π] give or take the squared tolerance.
   double AngleOfPoint(const CPoint3d& point) const;
 
+  /// The angle in (-π, π] from the x axis to a point of the plane, as seen from the centre. Unlike AngleOfPoint, this
+  /// does not allow for an ellipse.
+  double SignedAngleTowards(const CPoint3d& point) const;
+
   /// Where the ray from the centre through `point` meets the curve. The point is not projected onto the plane first.
   CPoint3d ClosestPoint(const CPoint3d& point) const;
 

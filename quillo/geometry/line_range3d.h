@@ -62,7 +62,7 @@ class CLineRange3d : public CLine3d {
   /// Whether the line is valid and the bounds are finite numbers, as those of open ends are.
   bool IsFinite() const { return IsFiniteNumber(t_min) && IsFiniteNumber(t_max) && IsValidLine(); }
 
-  /// Reverses the direction. A segment covers the same points as before; a ray keeps its end and points the other way.
+  /// Reverses the direction; the range covers the same points as before.
   void Reverse();
 
   /// Keeps the part on the positive side. False when nothing is left, or when the cut leaves a degenerate range.

@@ -30,7 +30,7 @@ struct SymmetricSystem3 {
   double a33 = 0, r3 = 0;
 };
 
-/// Eliminates without pivoting. False, with no change, when a pivot vanishes.
+/// False, with no change, when a11 or the determinant is negligible.
 bool SolveSymmetric3(const SymmetricSystem3& system, CPoint3d& solution);
 
 /// Finds the least-squares point of three or more planes and tells whether it lies within the tolerance of them all.
