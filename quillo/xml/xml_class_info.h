@@ -15,7 +15,7 @@ namespace quillo {
 /// global record:
 ///
 ///     const XmlClassInfo kClassInfo("Style", "style", NamespaceUri(XmlNamespace::kStyle), 0, 0,
-///     CreateXmlObject<Style>);
+///                                   CreateXmlObject<Style>);
 class XmlClassInfo {
  public:
   using Factory = std::unique_ptr<IXMLSerializableObject> (*)();

@@ -139,10 +139,15 @@ class [[nodiscard]] ScopedXmlChild {
 inline constexpr int kMaxXmlDepth = 256;
 
 /// Null when the file cannot be read or parsed. From the first call on, every reader of the process keeps the white
-/// space of texts as it is written; until then it is condensed.
+/// space of texts as it is written; until then it is condensed. A text of white space alone always reads as empty.
 std::unique_ptr<IXMLInput> CreateXMLInputFromFile(const quillo_ustring& path);
 
 /// Never null: the reader's IXMLError tells whether the text parsed.
 std::unique_ptr<IXMLInput> CreateXMLInputFromText(std::string_view utf8);
+
+/// A null address does nothing.
+inline void DestroyXMLInput(std::unique_ptr<IXMLInput>* input) {
+  if (input) input->reset();
+}
 
 }  // namespace quillo

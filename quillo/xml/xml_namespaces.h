@@ -31,11 +31,18 @@ inline constexpr char kFormerNamespaceHost[] = "http://brixelon.example.org";
 inline constexpr char kXmlNamespaceName[] = "http://www.w3.org/XML/1998/namespace";
 inline constexpr char kXmlSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
+inline constexpr char16_t kXmlPrefix[] = u"xml";
+/// The attribute that declares the default namespace; followed by ":" and a prefix, it declares that prefix.
+inline constexpr char kXmlnsAttribute[] = "xmlns";
+
 /// Accepted namespace URI to canonical namespace URI.
 using NamespaceConversions = std::map<quillo_ustring, quillo_ustring>;
 
 /// The namespace's URI. Safe to call from a global initialiser.
 quillo_ustring NamespaceUri(XmlNamespace name_space, const char* host = kCanonicalNamespaceHost);
+
+/// Whether the URI contains kXmlNamespaceName, and so goes by kXmlPrefix where nothing else is declared for it.
+bool IsXmlNamespace(const quillo_ustring& uri);
 
 /// The name under which readers and writers know an element or attribute of a namespace: URI, ":", local name.
 quillo_ustring ExpandedName(const quillo_ustring& namespace_uri, const quillo_ustring& local_name);

@@ -96,4 +96,9 @@ std::unique_ptr<IXMLOutput> CreateXMLOutput(std::ostream& stream, const quillo_u
 std::unique_ptr<IXMLOutput> CreateXMLOutputToFile(const quillo_ustring& path, const quillo_ustring& root_name,
                                                   const quillo_ustring& namespace_uri, const quillo_ustring& prefix);
 
+/// Ends the writer, which writes its document out. A null address does nothing.
+inline void DestroyXMLOutput(std::unique_ptr<IXMLOutput>* output) {
+  if (output) output->reset();
+}
+
 }  // namespace quillo

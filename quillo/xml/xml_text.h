@@ -78,6 +78,12 @@ bool TakeXmlNumber(std::string_view& text, Number& number) {
 /// Takes the character off the front of the text; false when another stands there.
 bool TakeXmlSeparator(std::string_view& text, char separator);
 
+/// Appends a number to a list that commas separate.
+void AppendXmlListItem(std::string& list, const XmlText& number);
+
+/// Takes everything up to the next comma, or to the end, off the front of the text. The comma goes too.
+std::string_view TakeXmlListItem(std::string_view& text);
+
 /// As TakeXmlNumber(), for a text whose remainder is of no interest.
 template <XmlNumber Number>
 bool ScanXmlNumber(std::string_view text, Number& number) {
