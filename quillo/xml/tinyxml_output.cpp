@@ -15,25 +15,13 @@
 namespace quillo {
 namespace {
 
-/// TinyXML takes "&#x" for a character reference and prints it unescaped, with all that follows up to a semicolon, so
-/// a text could change or break the markup around it. Such an ampersand is therefore made a reference itself.
-std::string ProtectReferences(std::string_view text) {
-  std::string result;
-  for (size_t found; (found = text.find("&#x")) != std::string_view::npos; text.remove_prefix(found + 1)) {
-    result.append(text.substr(0, found)).append("&#x26;");
-  }
-  return result.append(text);
-}
-
 TiXmlElement& AppendElement(TiXmlNode& parent, const quillo_ustring& qualified_name) {
   auto* element = new TiXmlElement(qualified_name.ToUTF8());
   parent.LinkEndChild(element);
   return *element;
 }
 
-void AppendText(TiXmlElement& element, const XmlText& value) {
-  element.LinkEndChild(new TiXmlText(ProtectReferences(value.Utf8())));
-}
+void AppendText(TiXmlElement& element, const XmlText& value) { element.LinkEndChild(new TiXmlText(value.Utf8())); }
 
 /// Builds a TinyXML document, and hands it to a stream or a file at its end.
 class tinyxml_output final : public IXMLOutput {
@@ -120,7 +108,7 @@ void tinyxml_output::EndElement(const quillo_ustring& name) {
 }
 
 void tinyxml_output::SetAttribute(const quillo_ustring& name, const XmlText& value) {
-  if (!open_.empty()) Current().SetAttribute(ResolveName(name).ToUTF8(), ProtectReferences(value.Utf8()));
+  if (!open_.empty()) Current().SetAttribute(ResolveName(name).ToUTF8(), value.Utf8());
 }
 
 void tinyxml_output::SetReferenceAttribute(const quillo_ustring& name, uint32_t id) {
@@ -130,7 +118,7 @@ void tinyxml_output::SetReferenceAttribute(const quillo_ustring& name, uint32_t 
 quillo_ustring tinyxml_output::DeclareNamespace(const quillo_ustring& uri, const quillo_ustring& prefix) {
   if (open_.empty() || uri.IsEmpty()) return {};
   const quillo_ustring attribute = prefix.IsEmpty() ? kXmlnsAttribute : QualifiedName(kXmlnsAttribute, prefix);
-  Current().SetAttribute(attribute.ToUTF8(), ProtectReferences(uri.ToUTF8()));
+  Current().SetAttribute(attribute.ToUTF8(), uri.ToUTF8());
   open_.back().prefix_of_uri[uri] = prefix;
   return prefix;
 }
