@@ -1,6 +1,7 @@
 #include "quillo/geometry/point_pairs.h"
 
 #include <array>
+#include <cmath>
 
 #include "quillo/geometry/proximity.h"
 
@@ -19,7 +20,9 @@ CMatrix3d MapBetween(CMatrix3d source, const CMatrix3d& target) {
 
 bool MapSquareToPins(std::span<const PointPair> pairs, CPoint2d PointPair::*side, CMatrix3d& map) {
   const std::array<CPoint2d, 4> quad = {pairs[0].*side, pairs[1].*side, pairs[3].*side, pairs[2].*side};
-  return CMatrix3d::SquareToQuad(quad, map) != CMatrix3d::kDegenerateMap;
+  if (CMatrix3d::SquareToQuad(quad, map) == CMatrix3d::kDegenerateMap) return false;
+  // SquareToQuad lets some flat quadrilaterals through, such as that of four evenly spaced pins in a row.
+  return std::abs(map.GetDeterminant()) >= kNegligible;
 }
 
 bool SolveFourPairs(std::span<const PointPair> pairs, CMatrix3d& matrix) {
