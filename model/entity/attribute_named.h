@@ -37,6 +37,7 @@ class CAttributeNamed : public CAttribute {
   const quillo_ustring& GetName() const { return name_; }
   const Entries& GetEntries() const { return entries_; }
   int32_t GetTagsFlag() const { return tags_flag_; }
+  void SetTagsFlag(int32_t flag) { tags_flag_ = flag; }
 
   /// Empty for a missing key.
   CTypedValue GetValue(const quillo_ustring& key) const;

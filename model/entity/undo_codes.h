@@ -48,6 +48,12 @@ enum class OperationKind : int32_t {
   kDiscarded = 4,
 };
 
+/// Keeps the balance of operations that were committed or redone over those undone, which never falls below 0.
+constexpr int32_t ChangeCountAfter(OperationKind kind, int32_t count) {
+  if (kind == OperationKind::kRecorded || kind == OperationKind::kRedone) return count + 1;
+  return kind == OperationKind::kUndone && count > 0 ? count - 1 : count;
+}
+
 /// The events of CDBListenerBroadcaster::BroadcastEntityEvent.
 enum class EntityEvent : int32_t {
   kCreated = 0,
