@@ -25,7 +25,7 @@ class NestingProbe : private TiXmlDocument {
   bool IsTooDeep(const std::string& text) {
     if (text.starts_with(kByteOrderMark)) encoding_ = TIXML_ENCODING_UTF8;
     const char* position = SkipWhiteSpace(text.c_str(), encoding_);
-    while (position && *position && depth_ <= kMaxXmlDepth) position = SkipWhiteSpace(SkipNode(position), encoding_);
+    while (position && *position) position = SkipWhiteSpace(SkipNode(position), encoding_);
     return depth_ > kMaxXmlDepth;
   }
 
@@ -43,7 +43,7 @@ class NestingProbe : private TiXmlDocument {
   }
 
   const char* SkipStartTag(const char* position) {
-    ++depth_;
+    if (++depth_ > kMaxXmlDepth) return nullptr;
     position = SkipWhiteSpace(position + 1, encoding_);
     if (!position || !*position) return nullptr;
     std::string name;

@@ -145,7 +145,7 @@ TEST(XmlInput, TellsWhereParsingStopped) {
 }
 
 TEST(XmlInput, BoundsTheNestingAndNothingElse) {
-  const auto nested = [](int depth) { return Repeated("<a>", depth) + Repeated("</a>", depth); };
+  const auto nested = [](int depth) { return Repeated("<a>", depth - 1) + "<a/>" + Repeated("</a>", depth - 1); };
   EXPECT_TRUE(Parses(nested(kMaxXmlDepth)));
   EXPECT_FALSE(Parses(nested(kMaxXmlDepth + 1)));
   EXPECT_TRUE(Parses("<r>" + Repeated("<a b='<c>'/><a>t</a ><!--<a>--><![CDATA[<a>]]><?a?>", 1000) + "</r>"));
