@@ -56,7 +56,7 @@ TEST(ArchiveOperators, OnlyDirectionsAndPlanesAreNormalised) {
 }
 
 TEST(ArchiveOperators, ATransformationIsStoredRowByRow) {
-  const Bytes bytes = Doubles({0, -1, 0, 1, 0, 0, 0, 0, 1, 7, 8, 9, 1});
+  const Bytes bytes = Doubles({0, -3, 0, 2, 0, 0, 0, 0, 4, 7, 8, 9, 1});
   LoadFromBytes(bytes, [](CArchive& archive) {
     const auto transformation = archive.Read<CTransformation>();
     EXPECT_EQ(transformation.GetXAxis().y, 1);

@@ -26,7 +26,8 @@ std::vector<std::string> EntryNames(const char* path) {
   unzFile archive = unzOpen(path);
   for (int found = unzGoToFirstFile(archive); found == UNZ_OK; found = unzGoToNextFile(archive)) {
     char name[512];
-    unzGetCurrentFileInfo(archive, nullptr, name, sizeof name, nullptr, 0, nullptr, 0);
+    unz_file_info info;
+    unzGetCurrentFileInfo(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0);
     names.emplace_back(name);
   }
   unzClose(archive);
