@@ -1,0 +1,25 @@
+#include "model/annotations/locale_number.h"
+
+#include "quillo/os/user_locale.h"
+
+char16_t GetDecimalSeparator() {
+  static const char16_t separator = quillo::utils::GetDecimalSeparator();
+  return separator;
+}
+
+char16_t GetListSeparator() { return GetDecimalSeparator() == u',' ? u';' : u','; }
+
+double ParseLocaleNumber(const quillo_ustring& text) {
+  double value = 0.0;
+  quillo::utils::ParseLocaleDouble(text, value);
+  return value;
+}
+
+quillo_ustring WithDecimalSeparator(quillo_ustring text) {
+  text.ReplaceChar(u'.', GetDecimalSeparator());
+  return text;
+}
+
+quillo_ustring WithoutApproximationMark(const quillo_ustring& text) {
+  return text.View().starts_with(u'~') ? text.Mid(1).TrimmedLeft(u" ") : text;
+}
