@@ -163,8 +163,8 @@ TEST(DocumentPersister, OnlyTheTimesMayBeMissing) {
   }
 }
 
-TEST(DocumentPersister, AliasesAdmitFormerNamespaces) {
-  WriteEditedPackage("documentProperties.xml", kCanonicalNamespaceHost, kFormerNamespaceHost);
+TEST(DocumentPersister, AliasesAdmitAnotherHost) {
+  WriteEditedPackage("documentProperties.xml", kCanonicalNamespaceHost, kAlternateNamespaceHost);
   Note note;
   note.SetNamespaceAliases(QuilloNamespaceConversionMap::Get());
   EXPECT_TRUE(note.LoadFromFile("edited.zip", false));
