@@ -37,19 +37,20 @@ CArchive::CArchive(CFile* file, uint32_t mode, int32_t buffer_size, void* buffer
     start_ = static_cast<uint8_t*>(buffer);
   } else if (file->GetBufferPtr(CFile::BufferCommand::kCheck) != 0) {
     direct_buffer_ = true;
-    return;
   } else {
     own_buffer_ = std::make_unique_for_overwrite<uint8_t[]>(buffer_size_);
     start_ = own_buffer_.get();
   }
-  end_ = start_ + buffer_size_;
+  if (start_) end_ = start_ + buffer_size_;
   current_ = IsLoading() ? end_ : start_;
+  JoinLoadingArchives();
 }
 
 CArchive::~CArchive() {
   if (file_ && !(mode_ & kNoFlushOnDelete)) RunCatchingAll([this] { Flush(); });
   Abort();
   ReleaseDeferredObjects();
+  LeaveLoadingArchives();
 }
 
 void CArchive::Flush() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 
 #include <bit>
 #include <concepts>
@@ -221,7 +220,10 @@ class CArchive {
   /// forgotten. A load that fails frees these; the archive never does.
   std::vector<CObject*> GetCreatedObjects(uint32_t first_index = 0) const;
 
-  /// Loading: to be called for an object that is freed while the archive lives. Later references to it are kBadIndex.
+  /// Loading: the object that ReadObject made under the index; null when there is none, or it was forgotten.
+  CObject* GetCreatedObject(uint32_t index) const;
+
+  /// Loading: makes later references to the object kBadIndex. This happens by itself when an object is destroyed.
   void ForgetObject(const CObject* object);
 
   using Releaser = void (*)(CObject*);
@@ -231,6 +233,8 @@ class CArchive {
   void AddDeferredObject(CObject* object, Releaser release = nullptr);
 
  private:
+  friend class CObject;
+
   struct LoadEntry {
     enum class Kind : uint8_t { kClass, kCreatedObject, kMappedObject, kForgottenObject };
 
@@ -266,6 +270,8 @@ class CArchive {
   CObject* ResolveReference(uint32_t index, const CRuntimeClass* expected) const;
   CObject* CreateAndRead(const CRuntimeClass& runtime_class, int32_t schema);
   void SerializeNested(CObject& object);
+  void JoinLoadingArchives();
+  void LeaveLoadingArchives();
   void ClearTables();
   void ReleaseDeferredObjects();
 
@@ -283,13 +289,14 @@ class CArchive {
   uint32_t map_count_ = 1;
   int32_t object_schema_ = kNoSchema;
   int32_t depth_ = 0;
-  /// Storing: every object. Loading: the first `indexed_entries_` of the load table, filled only for ForgetObject.
   absl::flat_hash_map<const CObject*, uint32_t> object_indices_;
   absl::flat_hash_map<const CRuntimeClass*, uint32_t> class_indices_;
   std::vector<LoadEntry> load_table_;  ///< index i is at i - 1
-  uint32_t indexed_entries_ = 0;
+  /// The map count at which an address was last forgotten. An entry with a higher index is a new object.
+  absl::flat_hash_map<const CObject*, uint32_t> forgotten_at_;
+  CArchive* older_loading_archive_ = nullptr;
   std::vector<DeferredObject> deferred_;
-  absl::flat_hash_set<const CObject*> deferred_set_;
+  absl::flat_hash_map<const CObject*, size_t> deferred_places_;
 };
 
 }  // namespace quillo::mfc

@@ -122,45 +122,57 @@ std::vector<CArchive::IndexedObject> CArchive::GetStoredObjects() const {
 CObject* CArchive::GetLoadedObject(uint32_t index) const {
   if (index == kNullIndex || index > load_table_.size()) return nullptr;
   const LoadEntry& entry = load_table_[index - 1];
-  return entry.HoldsObject() ? entry.object : nullptr;
+  if (!entry.HoldsObject()) return nullptr;
+  const auto forgotten = forgotten_at_.find(entry.object);
+  return forgotten != forgotten_at_.end() && index < forgotten->second ? nullptr : entry.object;
+}
+
+CObject* CArchive::GetCreatedObject(uint32_t index) const {
+  CObject* object = GetLoadedObject(index);
+  return object && load_table_[index - 1].kind == LoadEntry::Kind::kCreatedObject ? object : nullptr;
 }
 
 std::vector<CObject*> CArchive::GetCreatedObjects(uint32_t first_index) const {
   std::vector<CObject*> objects;
-  for (size_t index = std::max(first_index, 1u); index <= load_table_.size(); ++index) {
-    const LoadEntry& entry = load_table_[index - 1];
-    if (entry.kind == LoadEntry::Kind::kCreatedObject && !deferred_set_.contains(entry.object)) {
-      objects.push_back(entry.object);
-    }
+  for (uint32_t index = first_index; index <= load_table_.size(); ++index) {
+    CObject* object = GetCreatedObject(index);
+    if (object && !deferred_places_.contains(object)) objects.push_back(object);
   }
   return objects;
 }
 
 void CArchive::ForgetObject(const CObject* object) {
-  if (deferred_set_.erase(object) != 0) {
-    for (DeferredObject& deferred : deferred_) {
-      if (deferred.object == object) deferred.object = nullptr;
-    }
-  }
-  if (IsStoring()) return;
+  if (const auto place = deferred_places_.extract(object)) deferred_[place.mapped()].object = nullptr;
+  if (IsLoading() && !load_table_.empty()) forgotten_at_[object] = map_count_;
+}
 
-  // Most loads forget next to nothing, so the entries are indexed only now. An object with several gets no index.
-  while (indexed_entries_ < load_table_.size()) {
-    const LoadEntry& entry = load_table_[indexed_entries_++];
-    if (!entry.HoldsObject()) continue;
-    const auto [position, is_first] = object_indices_.emplace(entry.object, indexed_entries_);
-    if (!is_first) position->second = kNullIndex;
+void CArchive::JoinLoadingArchives() {
+  if (IsLoading()) older_loading_archive_ = std::exchange(CObject::loading_archives_, this);
+}
+
+void CArchive::LeaveLoadingArchives() {
+  for (CArchive** link = &CObject::loading_archives_; *link; link = &(*link)->older_loading_archive_) {
+    if (*link != this) continue;
+    *link = older_loading_archive_;
+    return;
   }
-  const auto found = object_indices_.extract(object);
-  if (!found) return;
-  const std::span<LoadEntry> table = load_table_;
-  for (LoadEntry& entry : found.mapped() == kNullIndex ? table : table.subspan(found.mapped() - 1, 1)) {
-    if (entry.HoldsObject() && entry.object == object) entry.kind = LoadEntry::Kind::kForgottenObject;
+}
+
+void CObject::LeaveLoadingArchives() const noexcept {
+  for (CArchive* archive = loading_archives_; archive; archive = archive->older_loading_archive_) {
+    // An archive that has no memory to remember this can trust none of its objects.
+    if (!RunCatchingAll([&] { archive->ForgetObject(this); })) {
+      for (CArchive::LoadEntry& entry : archive->load_table_) {
+        if (entry.HoldsObject()) entry.kind = CArchive::LoadEntry::Kind::kForgottenObject;
+      }
+    }
   }
 }
 
 void CArchive::AddDeferredObject(CObject* object, Releaser release) {
-  if (object && deferred_set_.insert(object).second) deferred_.push_back({object, release});
+  if (!object || deferred_places_.contains(object)) return;
+  deferred_.push_back({object, release});
+  deferred_places_.emplace(object, deferred_.size() - 1);
 }
 
 uint32_t CArchive::TakeNextIndex() {
@@ -226,7 +238,7 @@ void CArchive::ClearTables() {
   object_indices_.clear();
   class_indices_.clear();
   load_table_ = std::vector<LoadEntry>();
-  indexed_entries_ = 0;
+  forgotten_at_.clear();
   map_count_ = 1;
 }
 
@@ -235,7 +247,7 @@ void CArchive::ReleaseDeferredObjects() {
   for (size_t i = 0; i < deferred_.size(); ++i) {
     const DeferredObject deferred = std::exchange(deferred_[i], {});
     if (!deferred.object) continue;
-    deferred_set_.erase(deferred.object);
+    deferred_places_.erase(deferred.object);
     if (deferred.release) {
       deferred.release(deferred.object);
     } else {

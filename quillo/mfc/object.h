@@ -24,7 +24,10 @@ class CObject {
   CObject() = default;
   CObject(const CObject&) = default;
   CObject& operator=(const CObject&) = default;
-  virtual ~CObject() = default;
+  /// Makes the archives that are loading forget the object.
+  virtual ~CObject() {
+    if (loading_archives_) LeaveLoadingArchives();
+  }
 
   /// Reads or writes the object's fields, as the archive loads or stores.
   virtual void Serialize(CArchive& /*archive*/) {}
@@ -42,6 +45,14 @@ class CObject {
       return IsKindOf(RuntimeClassOf<T>());
     }
   }
+
+ private:
+  friend class CArchive;
+
+  void LeaveLoadingArchives() const noexcept;
+
+  /// The newest of a list.
+  static inline CArchive* loading_archives_ = nullptr;
 };
 
 /// The object when it is a kind of the class; otherwise, and for null, null.

@@ -120,12 +120,16 @@ TEST(ArchiveObjects, AKnownObjectMustSuitItsField) {
   EXPECT_EQ(failure([](CArchive& archive) { archive.ReadObject<Unmakeable>(); }), ArchiveCause::kBadClass);
   EXPECT_EQ(failure([](CArchive& archive) { archive.ReadNewObject<Node>(); }), ArchiveCause::kBadData);
   EXPECT_EQ(failure([](CArchive& archive) { archive.ReadClass(); }), ArchiveCause::kBadIndex);
-  EXPECT_EQ(failure([&](CArchive& archive) {
-              archive.MapObject(&node);
-              archive.ForgetObject(&node);
-              archive.ReadObject<Node>();
-            }),
-            ArchiveCause::kBadIndex);
+}
+
+TEST(ArchiveObjects, ADestroyedObjectIsForgottenButANewOneInItsPlaceIsNot) {
+  LoadFromHex("02 00 01 00", [](CArchive& archive) {
+    std::optional<Node> place;
+    archive.MapObject(&place.emplace());
+    archive.MapObject(&place.emplace());
+    EXPECT_EQ(archive.ReadObject<Node>(), &*place);
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<Node>(); }), ArchiveCause::kBadIndex);
+  });
 }
 
 TEST(ArchiveObjects, ClassesThatCannotBeArchivedOrMadeRaiseTheirOwnExceptions) {
