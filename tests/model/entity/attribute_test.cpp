@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/relationship_map.h"
+#include "model/entity/validity_check.h"
+#include "quillo/mfc/version_info.h"
+#include "tests/support/archive_bytes.h"
+
+namespace {
+
+class AttributeRecords : public testing::Test {
+  ScopedUndoRecording recording_{false};
+};
+
+TEST_F(AttributeRecords, ADictionaryIsStoredInKeyOrderWithoutItsEmptyKey) {
+  CAttributeNamed dictionary("d");
+  for (const char16_t* key : {u"\uFF5E", u"\U00010000", u"n", u"N", u""}) dictionary.SetValue(key, CTypedValue(true));
+  EXPECT_EQ(StoreToBytes([&](CArchive& archive) { dictionary.Serialize(archive); }),
+            FromHex("0000 00000000 FFFEFF01 6400  FFFEFF01 4E00 0701  FFFEFF01 6E00 0701"
+                    "FFFEFF02 00D8 00DC 0701  FFFEFF01 5EFF 0701  FFFEFF00 00000000"));
+}
+
+TEST_F(AttributeRecords, OlderVersionsRenameOrLeaveOutDictionaries) {
+  for (const int version : {6000, 7000}) {
+    const mfc::ScopedSaveVersion saving(version);
+    EXPECT_EQ(CAttributeNamed("Dynamic_Attributes").ShouldSave(), version == 7000);
+  }
+  const mfc::ScopedSaveVersion saving(15000);
+  const auto store = [](const char* name) {
+    return StoreToBytes([&](CArchive& archive) { CAttributeNamed(name).Serialize(archive); });
+  };
+  EXPECT_EQ(store("Location Terrain"), store("Terravue Terrain"));
+  CAttributeNamed loaded;
+  LoadFromBytes(store("Terravue Terrain"), [&](CArchive& archive) { loaded.Serialize(archive); });
+  EXPECT_EQ(loaded.GetName(), "Location Terrain");
+}
+
+TEST_F(AttributeRecords, ASharedDictionaryLoadsOnceAndOutlivesEitherOwner) {
+  EntityPtr<CEntity> first(new CEntity), second(new CEntity);
+  first->AddAttribute(new CAttributeNamed("d"));
+  second->CopyAttributesFrom(first.get(), /*share=*/true);
+  LoadFromBytes(StoreToBytes([&](CArchive& archive) { archive << first.get() << second.get(); }),
+                [&](CArchive& archive) {
+                  first.reset(archive.ReadObject<CEntity>());
+                  second.reset(archive.ReadObject<CEntity>());
+                });
+  CAttribute* shared = first->GetAttributeContainer()->GetAt(0);
+  EXPECT_EQ(shared->GetRefCount(), 2);
+  second.reset();
+  EXPECT_EQ(shared->GetRefCount(), 1);
+  EXPECT_EQ(shared->GetParent(), nullptr);
+}
+
+TEST_F(AttributeRecords, ACloneWithNestedDictionariesOutlivesItsSource) {
+  EntityPtr<CEntity> source(new CEntity), copy(new CEntity);
+  auto* outer = new CAttributeNamed("outer");
+  outer->AddAttribute(new CAttributeNamed("inner"));
+  source->AddAttribute(outer);
+  copy->CopyAttributesFrom(source.get(), /*share=*/false);
+  source.reset();
+  CAttribute* clone = copy->GetAttributeContainer()->GetAt(0);
+  EXPECT_EQ(clone->GetRefCount(), 1);
+  EXPECT_NE(clone->GetAttributeContainer()->FindDictionary("inner"), nullptr);
+}
+
+TEST_F(AttributeRecords, AFullContainerRefusesMore) {
+  EntityPtr<CEntity> owner(new CEntity);
+  auto* attribute = new CAttribute;
+  for (int count = 1; count <= 65535; ++count) ASSERT_EQ(owner->AddAttribute(attribute), count);
+  EXPECT_EQ(owner->AddAttribute(attribute), 0);
+}
+
+TEST_F(AttributeRecords, ABlankKeyAndABadTagsFlagAreRepairedOnlyOnRequest) {
+  const CheckValidity::EnableChecks checks;
+  CAttributeNamed dictionary;
+  LoadFromHex("0000 00000000 FFFEFF01 6400 FFFEFF01 2000 0701 FFFEFF00 02000000",
+              [&](CArchive& archive) { dictionary.Serialize(archive); });
+  EXPECT_EQ(Validate(&dictionary), Validity::kRepairable);
+  EXPECT_EQ(dictionary.GetEntries().size(), 1u);
+  CheckValidity::ClearReport();
+  EXPECT_EQ(Validate(&dictionary, CheckMode::kRepair), Validity::kValid);
+  EXPECT_THAT(CheckValidity::GetReport().ToUTF8(), testing::MatchesRegex("The key .* - fixed\nThe tags .* - fixed\n"));
+  EXPECT_TRUE(dictionary.GetEntries().empty());
+  EXPECT_EQ(dictionary.GetTagsFlag(), 1);
+}
+
+TEST_F(AttributeRecords, AMapLoadsWithoutRepeatsAndSelfRelationships) {
+  CEntity face, instance;
+  CRelationship glue(&face, &instance), loop(&face, &face);
+  EntityPtr<CRelationshipMap> map(new CRelationshipMap);
+  const auto map_ends = [&](CArchive& archive) {
+    archive.MapObject(&face);
+    archive.MapObject(&instance);
+  };
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    map_ends(archive);
+    archive << int32_t{3} << &loop << &glue << &glue;
+  });
+  LoadFromBytes(record, [&](CArchive& archive) {
+    map_ends(archive);
+    map->Serialize(archive);
+  });
+  ASSERT_EQ(map->GetCount(), 1);
+  EXPECT_EQ(map->GetAt(0)->GetDriven(), &instance);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/back_reference_map.h"
+#include "model/entity/relationship_map.h"
+#include "model/entity/undo_log.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_operation.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+constexpr OperationCode kCode = OperationCode::kSetName;
+
+struct Cell : CEntity {
+  std::unique_ptr<CEntity> Clone() const override { return std::make_unique<Cell>(*this); }
+  void Swap(CEntity& other) override {
+    CEntity::Swap(other);
+    std::swap(value, static_cast<Cell&>(other).value);
+  }
+  void OnReferenceEvent(ReferenceEvent, CEntity*, void*) override { react(); }
+  void Set(int new_value) { SetField(value, new_value); }
+
+  int value = 0;
+  std::function<void()> react;
+};
+
+struct Listener : CDBListener {
+  void OnOperationBegin(OperationKind, OperationCode) override {
+    ++calls;
+    if (react) react();
+  }
+  int calls = 0;
+  std::function<void()> react;
+};
+
+class UndoHistory : public testing::Test {
+ protected:
+  void Edit(int value, bool continue_previous = false) {
+    manager.StartOperation(kCode, "Macro", false, continue_previous);
+    cells[0].Set(value);
+    manager.CommitOperation();
+  }
+
+  std::string DescribeState() {
+    std::ostringstream state;
+    for (Cell& cell : cells) {
+      state << "\ncell " << cell.value;
+      std::vector<CRelationship*> driven;
+      map.FindByDriving(&cell, driven);
+      std::set<std::pair<int, int>> links;
+      for (auto* link : driven) links.emplace(link->GetId(), link->GetDriven()->GetId());
+      state << testing::PrintToString(links);
+      if (!cell.GetAttributeContainer()) continue;
+      for (CAttribute* attribute : *cell.GetAttributeContainer()) {
+        state << " #" << attribute->GetId() << "x" << attribute->GetRefCount() << "="
+              << static_cast<CAttributeNamed*>(attribute)->GetValue("key").GetInt();
+        EXPECT_FALSE(attribute->GetParent() && attribute->GetParent()->IsErased());
+      }
+    }
+    return state.str();
+  }
+
+  void MakeRandomChange(std::mt19937& random) {
+    Cell& cell = cells[random() % 4];
+    Cell& other = cells[random() % 4];
+    const CTypedValue value(static_cast<int32_t>(random() % 1000));
+    auto* dictionary = static_cast<CAttributeNamed*>(CEntity::FindAttributeByType(&cell, EntityType::kAttributeNamed));
+    switch (random() % 9) {
+      case 0:
+        return cell.Set(value.GetInt());
+      case 1:
+        if (!dictionary) cell.AddAttribute(dictionary = new CAttributeNamed("data"));
+        dictionary->SetValue("key", value);
+        return;
+      case 2:
+        if (!other.GetAttributeContainer()) other.CopyAttributesFrom(&cell, random() % 2);
+        return;
+      case 3:
+        return cell.RemoveAttribute(dictionary);
+      case 4:
+        return map.ReplaceEntity(&cell, &other);
+      case 5:
+        return random() % 4 ? map.EraseRelationshipsOf(&cell) : map.EraseAll(true);
+      default:
+        if (auto* link = new CRelationship(&cell, &other); !map.AddRelationship(link)) link->Erase();
+    }
+  }
+
+  ScopedUndoRecording recording{true};
+  Cell cells[4];
+  CRelationshipMap map;
+  CUndoManager manager{nullptr};
+  ScopedUndoManager current{&manager};
+};
+
+TEST_F(UndoHistory, UndoAndRedoVisitEveryStateOfARandomHistory) {
+  std::mt19937 random(7);
+  std::vector<std::string> states = {DescribeState()};
+  for (int step = 0; step < 90; ++step) {
+    manager.StartOperation(kCode, "Macro");
+    for (int change = 0; change < 6; ++change) MakeRandomChange(random);
+    manager.CommitOperation(kCommitKeepingEmpty);
+    states.push_back(DescribeState());
+  }
+  const auto undo_all = [&] {
+    for (size_t state = states.size() - 1; state-- > 0;) {
+      manager.UndoCommand();
+      ASSERT_EQ(DescribeState(), states[state]);
+    }
+  };
+  undo_all();
+  for (size_t state = 1; state < states.size(); ++state) {
+    manager.RedoGroup();
+    ASSERT_EQ(DescribeState(), states[state]);
+  }
+  undo_all();
+}
+
+TEST_F(UndoHistory, AnEntityThatCameAndWentLeavesTheOperationEmpty) {
+  for (const CommitFlags flags : {0u, kCommitKeepingEmpty}) {
+    manager.StartOperation(kCode, "Macro");
+    auto* link = new CRelationship(&cells[0], &cells[1]);
+    map.AddRelationship(link);
+    link->Erase();
+    EXPECT_TRUE(CUndoManager::IsDiscardedInCurrentOperation(link));
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_EQ(manager.CommitOperation(flags) != 0, flags != 0);
+    EXPECT_EQ(manager.HasUndo(), flags != 0);
+  }
+}
+
+TEST_F(UndoHistory, AReopenedOperationEndsRedoAndTheMarkOnlyWhenItGrows) {
+  Edit(1);
+  manager.MarkSaved();
+  Edit(2);
+  manager.UndoCommand();
+  for (const int value : {1, 3}) {
+    manager.OpenOperation(kCode, "Macro");
+    cells[0].Set(value);
+    manager.CommitOperation();
+    EXPECT_EQ(manager.HasRedo(), value == 1);
+    EXPECT_EQ(manager.IsModified(), value != 1);
+  }
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 0);
+}
+
+TEST_F(UndoHistory, TheSavedMarkFollowsItsState) {
+  for (int value = 1; value <= 100; ++value) Edit(value);
+  manager.MarkSaved();
+  Edit(101);
+  EXPECT_TRUE(manager.IsModified() && manager.IsHistoryChanged());
+  manager.UndoCommand();
+  EXPECT_FALSE(manager.IsModified());
+  manager.UndoCommand();
+  Edit(-1);
+  EXPECT_TRUE(manager.IsModified());
+}
+
+TEST_F(UndoHistory, AbortRollsBackAtTheLastLevelAndRedoRollsBackFirst) {
+  manager.StartOperation(kCode, "Outer");
+  manager.StartOperation(kCode, "Inner");
+  cells[0].Set(1);
+  manager.AbortOperation(0, true);
+  EXPECT_EQ(cells[0].value, 1);
+  manager.AbortOperation(0, true);
+  EXPECT_EQ(cells[0].value, 0);
+  manager.StartOperation(kCode, "Macro");
+  cells[0].Set(2);
+  manager.Redo();
+  EXPECT_EQ(cells[0].value, 0);
+  EXPECT_EQ(manager.GetOpenOperation(), nullptr);
+}
+
+TEST_F(UndoHistory, LinkedOperationsAreOneStep) {
+  Edit(1);
+  Edit(2);
+  Edit(3, /*continue_previous=*/true);
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 1);
+  manager.RedoGroup();
+  EXPECT_EQ(cells[0].value, 3);
+}
+
+TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [&] {
+    Edit(1);
+    manager.UndoCommand();
+    manager.RedoGroup();
+    const auto log = [] { return ReadTestFile(CUndoLog::GetGlobalPath().ToUTF8()); };
+    const bool began_well = log() == "Start(Macro)Commit(1)\nUndo(Macro)\nRedo(Macro)\n";
+    for (int value = 2; value <= 101; ++value) Edit(value);
+    std::exit(began_well && log().ends_with("Commit(101)\n~UndoOp(1)\n") ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestTempFolder())) {
+    EXPECT_NE(entry.path().extension(), ".log");
+  }
+}
+
+TEST(DatabaseListeners, RegistrationsWaitButARemovedListenerIsNotCalled) {
+  CDBListenerBroadcaster broadcaster;
+  const auto broadcast = [&] { broadcaster.BroadcastOperationStart(OperationKind::kRecorded, kCode); };
+  Listener first, late, cancelled;
+  auto doomed = std::make_unique<Listener>();
+  broadcaster.AddListener(&first);
+  broadcaster.AddListener(doomed.get());
+  first.react = [&] {
+    if (!doomed) return;
+    broadcaster.RemoveListener(doomed.get());
+    doomed.reset();
+    broadcaster.AddListener(&late);
+    broadcaster.RemoveListener(&cancelled);
+    broadcaster.AddListener(&cancelled);
+    broadcast();
+  };
+  broadcast();
+  broadcast();
+  EXPECT_THAT((std::array{first.calls, late.calls, cancelled.calls}), testing::ElementsAre(3, 1, 0));
+}
+
+TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
+  CBackReferenceMap references;
+  Cell target, first, second;
+  int calls = 0;
+  references.Add(&target, &first);
+  references.Add(&target, &second);
+  second.react = [&] { ++calls; };
+  first.react = [] { throw std::runtime_error("referrer"); };
+  EXPECT_THROW(references.Notify(&target, ReferenceEvent::kSplit, nullptr), std::runtime_error);
+  first.react = [&] {
+    references.Notify(&target, ReferenceEvent::kSplit, nullptr);
+    references.Remove(&target, &first);
+    references.Add(&target, &second);
+    references.RemoveEntry(&target);
+  };
+  references.Notify(&target, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+}  // namespace
