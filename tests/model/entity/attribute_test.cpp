@@ -106,4 +106,32 @@ TEST_F(AttributeRecords, AMapLoadsWithoutRepeatsAndSelfRelationships) {
   EXPECT_EQ(map->GetAt(0)->GetDriven(), &instance);
 }
 
+TEST_F(AttributeRecords, AChainOfReferencesCannotNestWithoutBound) {
+  EntityPtr<CEntity> owner(new CEntity);
+  CAttribute* previous = nullptr;
+  for (int level = 0; level < 800; ++level) {
+    auto* attribute = new CAttribute;
+    if (previous) attribute->AddAttribute(previous);
+    owner->AddAttribute(previous = attribute);
+  }
+  const Bytes record = StoreToBytes([&](CArchive& archive) { archive << owner.get(); });
+  LoadFromBytes(record, [](CArchive& archive) {
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
+}
+
+TEST_F(AttributeRecords, OnlyADeepCheckOfAMapFindsAMissingEnd) {
+  const CheckValidity::EnableChecks checks;
+  CEntity face;
+  CRelationship loose(&face, nullptr);
+  CRelationshipMap map;
+  map.Add(&loose);
+  EXPECT_EQ(Validate(&map), Validity::kValid);
+  CheckValidity::ClearReport();
+  ValidityResults results;
+  EXPECT_EQ(Validate(&map, CheckMode::kRepair, &results), Validity::kFatal);
+  EXPECT_THAT(CheckValidity::GetReport().ToUTF8(), testing::StartsWith("The driven pointer for CRelationship ("));
+}
+
 }  // namespace

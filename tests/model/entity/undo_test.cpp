@@ -12,6 +12,7 @@
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
+#include "quillo/utils/notification_center.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -245,6 +246,29 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+TEST_F(UndoHistory, EachStepPostsItsNotifications) {
+  struct Observer : quillo::IObserver {
+    void OnNotification(const char* name, void* value) override {
+      heard += name[0] + std::to_string(*static_cast<int32_t*>(value)) + " ";
+    }
+    std::string heard;
+  } observer;
+  utils::ObserverRegistration registration(&observer, "API Notification");
+  registration.Observe("Undo Notification");
+  const auto heard = [&] { return std::exchange(observer.heard, {}); };
+  Edit(1);
+  EXPECT_EQ(heard(), "A0 A1 U0 ");
+  Edit(1);
+  EXPECT_EQ(heard(), "A0 A1 U4 ");
+  manager.UndoCommand();
+  manager.RedoGroup();
+  manager.AbortOperation(0, true);
+  EXPECT_EQ(heard(), "A1 U2 A1 U3 A1 U1 ");
+  manager.OpenOperation(OperationCode::kGeneral, "Macro");
+  manager.CommitOperation(kCommitKeepingEmpty);
+  EXPECT_EQ(heard(), "U0 ");
 }
 
 }  // namespace
