@@ -79,11 +79,15 @@ void CAttributeContainer::RemoveAt(int index) {
 
 void CAttributeContainer::ReleaseAll() {
   // The list goes first, so that no observer finds a freed attribute in it.
-  for (CAttribute* attribute : std::exchange(list_, {})) ReleaseAttribute(*attribute);
+  const List held = std::move(list_);
+  list_.clear();
+  for (CAttribute* attribute : held) ReleaseAttribute(*attribute);
 }
 
 void CAttributeContainer::DropShared() {
-  for (CAttribute* attribute : std::exchange(list_, {})) {
+  const List held = std::move(list_);
+  list_.clear();
+  for (CAttribute* attribute : held) {
     if (attribute->GetRefCount() > 1) attribute->Release();
     Disown(*attribute);
   }
