@@ -1,0 +1,54 @@
+#include "quillo/utils/color.h"
+
+#include <gtest/gtest.h>
+
+#include "quillo/utils/ustring.h"
+
+namespace quillo::utils {
+namespace {
+
+TEST(Color, ReadsNamesAndHexadecimalTexts) {
+  CColor color;
+  EXPECT_TRUE(color.SetFromName("lightgrey"));
+  EXPECT_EQ(color, CColor(211, 211, 211, 255));
+  EXPECT_TRUE(color.SetFromName("##0F8"));
+  for (const char* text : {"lightgray", "0f80", "0x1234", "-12345", ""}) EXPECT_FALSE(color.SetFromName(text)) << text;
+  EXPECT_EQ(color, CColor(0, 255, 136, 255));
+}
+
+TEST(Color, TheFirstOfTheNearestNamesWins) {
+  EXPECT_STREQ(CColor(250, 250, 250, 0).GetNearestName(), "Snow");
+  EXPECT_STREQ(CColor(0, 255, 255, 0).GetNearestName(), "Aqua");
+  EXPECT_STREQ(CColor::GetNamedColorName(139), "YellowGreen");
+  EXPECT_EQ(CColor::GetNamedColorName(140), nullptr);
+}
+
+TEST(Color, HueModelsGoRoundTheCircle) {
+  const std::pair<double, uint32_t> hues[] = {{0, 0x0000FF},   {60, 0x00FFFF},  {120, 0x00FF00},
+                                              {180, 0xFFFF00}, {240, 0xFF0000}, {300, 0xFF00FF}};
+  CColor color;
+  double hue = 0, lightness = 0, saturation = 0;
+  EXPECT_FALSE(color.GetHLS(hue, lightness, saturation));
+  for (const auto& [degrees, rgb] : hues) {
+    color.SetHSV(degrees, 1, 1);
+    EXPECT_EQ(color.GetRGB(), rgb);
+    color.SetHLS(degrees, 0.5, 1);
+    EXPECT_EQ(color.GetRGB(), rgb);
+    color.GetHLS(hue, lightness, saturation);
+    EXPECT_EQ(std::tuple(hue, lightness, saturation), std::tuple(degrees, 0.5, 1.0));
+  }
+  color.SetHSV(361, 1, 1);
+  EXPECT_EQ(color, kWhite);
+}
+
+TEST(Color, MixingTruncates) {
+  CColor color = kRed;
+  color.BlendWith(CColor(), 0.5);
+  EXPECT_EQ(color, CColor(127, 0, 0, 127));
+  color = CColor(0, 0, 0, 127);
+  color.CompositeOver(CColor(101, 0, 0, 0));
+  EXPECT_EQ(color, CColor(50, 0, 0, 63));
+}
+
+}  // namespace
+}  // namespace quillo::utils

@@ -1,0 +1,63 @@
+#include "quillo/utils/typed_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "quillo/geometry/transformation.h"
+
+namespace quillo::utils {
+namespace {
+
+using geometry::CPoint3d;
+using geometry::CTransformation;
+
+template <typename... Values>
+CTypedValue ArrayOf(Values... values) {
+  return CTypedValue(std::vector<CTypedValue>{CTypedValue(values)...});
+}
+
+TEST(TypedValue, ConvertsBetweenTypes) {
+  EXPECT_EQ(CTypedValue(65537).GetShort(), 1);
+  EXPECT_EQ(CTypedValue(300).GetByte(), 44);
+  EXPECT_EQ(CTypedValue(1e20).GetInt(), INT32_MIN);
+  EXPECT_EQ(CTypedValue(kWhite).GetInt(), -1);
+  EXPECT_TRUE(CTypedValue("").GetBool());
+  EXPECT_TRUE(CTypedValue(std::nan("")).GetBool());
+  EXPECT_FALSE(CTypedValue(std::nan("")).IsValid());
+  EXPECT_EQ(CTypedValue::FromStoredDouble(ValueType::kLastOtherDouble, 0.5).GetString(), "0.5");
+  EXPECT_EQ(CTypedValue(false).GetString(), "false");
+  EXPECT_EQ(CTypedValue(CLocalTime(1'000'000'000)).GetString().Right(5), "2001\n");
+  EXPECT_EQ(ArrayOf(1.0, 0.5, -4).GetColor(), CColor(255, 127, 0, 255));
+  EXPECT_EQ(CTypedValue("red").GetColor(), kRed);
+}
+
+TEST(TypedValue, RefusesWhatHasNoSuchForm) {
+  float single = 1;
+  EXPECT_FALSE(CTypedValue(3.4028234663852886e+38).TryGetFloat(single));
+  EXPECT_EQ(single, 0);
+  EXPECT_THROW(ArrayOf(1, 2).GetColor(), CConversionError);
+  EXPECT_THROW(ArrayOf(1, 2, true).GetColor(), CConversionError);
+  EXPECT_THROW(CTypedValue(kRed).GetBool(), CConversionError);
+  try {
+    CTypedValue(kRed).GetByte();
+    FAIL();
+  } catch (const CConversionError& error) {
+    EXPECT_EQ(error.GetRequestedType(), ValueType::kByte);
+  }
+}
+
+TEST(TypedValue, TransformingANestedArrayLeavesItsCopiesAlone) {
+  const CTypedValue original = ArrayOf("label", ArrayOf(CPoint3d(1, 2, 3)));
+  CTypedValue moved = original;
+  EXPECT_TRUE(moved.HasGeometry());
+  EXPECT_TRUE(moved.Transform(CTransformation::Translation({10, 0, 0})));
+  for (const auto& [value, x] : {std::pair{original, 1.0}, {moved, 11.0}}) {
+    CPoint3d point;
+    EXPECT_TRUE(value.GetElements()[1].GetElements()[0].TryGetPoint(point));
+    EXPECT_EQ(point.x, x);
+  }
+}
+
+}  // namespace
+}  // namespace quillo::utils
