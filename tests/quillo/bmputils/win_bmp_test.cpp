@@ -1,0 +1,69 @@
+#include "quillo/bmputils/win_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/bitmap_resources.h"
+#include "quillo/bmputils/icons.h"
+#include "quillo/imageutils/encoded_image.h"
+#include "quillo/utils/ustring.h"
+
+namespace quillo::bmputils {
+namespace {
+
+using platform::Bitmap;
+using utils::CColor;
+
+TEST(WinBmp, AdjustedDrawingKeepsProportionsAndSpendsTheReplacement) {
+  CWinBmp image;
+  image.CreateSolid(20, 10, 0x0000FF);
+  image.SetReplaceColors(utils::kRed, utils::kYellow, utils::kBlack);
+  const auto target = Bitmap::Create(8, 8, 24);
+  platform::DeviceContext context(*target);
+  for (const platform::ColorRef expected : {0x00FFFF, 0x0000FF}) {
+    ASSERT_TRUE(image.DrawAdjusted(context, {0, 0, 8, 8}, true));
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(target->GetPixel(7, y), y >= 2 && y < 6 ? expected : 0) << y;
+  }
+  ASSERT_TRUE(image.DrawWithRop(context, {-5, -5, 50, 50}, platform::RasterOperation::kSourceXor));
+  EXPECT_EQ(target->GetPixel(0, 0), 0x0000FFu);
+  EXPECT_EQ(target->GetPixel(0, 2), 0u);
+}
+
+TEST(WinBmp, CompositingMustFit) {
+  CWinBmp image;
+  CWinBmp overlay;
+  image.CreateSolid(2, 2, 0xFFFFFF);
+  overlay.CreateSolid(1, 1, 0x0000FF);
+  for (const int x : {-1, 2, INT32_MAX}) EXPECT_FALSE(image.CompositeAt(overlay, x, 0));
+  ASSERT_TRUE(image.CompositeAt(overlay, 1, 1));
+  EXPECT_EQ(image.GetPixelColor(1, 1), utils::kRed);
+  image.MakeDisabledLook(0);
+  EXPECT_EQ(image.GetPixelColor(1, 1), CColor(155, 155, 155, 255));
+}
+
+TEST(WinBmp, IconsAndCursorsComeOutUpright) {
+  const uint8_t red_over_nothing[] = {255, 0, 0, 255, 0, 0, 0, 0};
+  CWinBmp image;
+  image.CreateFromRGBA(1, 2, red_over_nothing);
+  imageutils::EncodedImage png;
+  ASSERT_TRUE(png.SetFromImageRep(image, imageutils::ImageType::kPng, 4));
+  const quillo_ustring type = u"PNG";
+  platform::ResourceModule module;
+  module.Add(type.str(), u"#7", {png.GetBytes(), png.GetLength()});
+
+  const auto icon = CreateIconFromResource({7, type, module}, true);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->color->GetPixel(0, 0), 0x0000FFu);
+  EXPECT_EQ(icon->color->GetPixel(0, 1), platform::kButtonFaceColor);
+  ASSERT_TRUE(image.LoadFromHBITMAP(icon->mask.get()));
+  EXPECT_EQ(image.GetPixelColor(0, 0), utils::kBlack);
+  EXPECT_EQ(image.GetPixelColor(0, 1), utils::kWhite);
+
+  const auto cursor = CreateCursorFromResource({7, type, module}, 0, 16);
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->color->GetPixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(cursor->hot_spot_y, 1);
+  EXPECT_FALSE(CreateIconFromResource({8, type, module}, true));
+}
+
+}  // namespace
+}  // namespace quillo::bmputils
