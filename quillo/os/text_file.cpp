@@ -79,7 +79,9 @@ bool CTextFile::ReadByteLine(quillo_ustring& line) {
   if (bytes.empty()) return false;
   if (bytes.size() == kMaxPieceLength) {
     const size_t unfinished = CountUnfinishedBytes(bytes);
-    if (std::fseek(file_.get(), -static_cast<long>(unfinished), SEEK_CUR) == 0) bytes.resize(bytes.size() - unfinished);
+    if (std::fseek(file_.get(), -static_cast<long>(unfinished), SEEK_CUR) == 0) {
+      bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(unfinished), bytes.end());
+    }
   }
   line = quillo_ustring(bytes);
   return true;
