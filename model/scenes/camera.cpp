@@ -347,7 +347,7 @@ void CCamera::LoadOldRecord(CArchive& archive) {
   image_aspect_ratio_ = 0;
   fov_is_height_ = true;
   extra_flag_ = false;
-  text_ = {};
+  text_.Empty();
   image_width_ = 0;
   Set2DView(false, 1, 0, 0);
   Repair();
