@@ -373,6 +373,9 @@ class CRenderingOptions : public CEntity {
   /// Whether the drawing code draws elements that are hidden along their instance path as hidden geometry.
   static bool IsShowingHiddenGeometry() { return showing_hidden_geometry_; }
   static void SetShowingHiddenGeometry(bool on) { showing_hidden_geometry_ = on; }
+  /// Whether the contents of selected instances take the selection colours too. On at first.
+  static bool ExtendsSelectionColors() { return extends_selection_colors_; }
+  static void SetExtendsSelectionColors(bool on) { extends_selection_colors_ = on; }
 
  protected:
   void Load(CArchive& archive) override;
@@ -397,6 +400,7 @@ class CRenderingOptions : public CEntity {
   void LoadOldSkyAndGround(CArchive& archive);
 
   static inline bool showing_hidden_geometry_ = false;
+  static inline bool extends_selection_colors_ = true;
 
   // The keyed settings, in the order of their keys' registration
   int32_t render_mode_;

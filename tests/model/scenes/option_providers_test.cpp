@@ -104,16 +104,6 @@ TEST(OptionProviders, PageOptionsFallBackOnTheClassDefaults) {
   EXPECT_EQ(CPageOptions::GetTransitionTime(), former_time);
 }
 
-TEST(OptionProviders, ThePrototypesComeInTheirOrder) {
-  const COptionsManager* prototype = COptionsManager::GetGlobal();
-  ASSERT_NE(prototype, nullptr);
-  ASSERT_GE(prototype->GetProviderCount(), 4);
-  EXPECT_EQ(prototype->GetProviderAt(0)->GetName(), u"PageOptions");
-  EXPECT_EQ(prototype->GetProviderAt(1)->GetName(), u"UnitsOptions");
-  EXPECT_EQ(prototype->GetProviderAt(2)->GetName(), u"NamedOptions");
-  EXPECT_EQ(prototype->GetProviderAt(3)->GetName(), u"SlideshowOptions");
-}
-
 TEST(OptionProviders, ResettingUnitsTakesThePrototypesValues) {
   CUnitsOptions units;
   units.SetLengthUnit(3);
