@@ -99,6 +99,7 @@ class CDib : public CObject {
   utils::CColor GetAverageColor() const;
   /// The same bitmap, or encoded forms of equal bytes and quality; the pixels are not compared.
   bool IsEqual(const CDib* other) const;
+  bool IsEqual(const CDib& other) const { return IsEqual(&other); }
   /// False for a PICT or unknown stored type, or a probed size of 0. Decodes nothing.
   bool IsValid() const;
   /// Made once from the pixels; null when there are none.

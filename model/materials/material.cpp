@@ -14,6 +14,8 @@
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/to_integer.h"
 #include "quillo/xml/xml_class_info.h"
+#include "quillo/xml/xml_input.h"
+#include "quillo/xml/xml_output.h"
 
 namespace {
 
@@ -475,4 +477,62 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
   if (colorize_type < 0 || colorize_type > 1) {
     return check.Fail(Validity::kInvalid, "The colorize type for %s is not valid\n", this);
   }
+}
+
+// XML
+
+bool CMaterial::WriteXML(quillo::IXMLOutput& output) const {
+  output.WriteStringLeaf("name", name_);
+  output.WriteLeaf("type", static_cast<int32_t>(type_));
+  output.WriteLeaf("colorRed", int32_t{color_.GetRedByte()});
+  output.WriteLeaf("colorGreen", int32_t{color_.GetGreenByte()});
+  output.WriteLeaf("colorBlue", int32_t{color_.GetBlueByte()});
+  output.WriteLeaf("colorizeType", static_cast<int32_t>(colorize_type_));
+  output.WriteLeaf("trans", transparency_);
+  output.WriteLeaf("useTrans", int32_t{use_transparency_});
+  output.WriteLeaf("hasTexture", int32_t{texture_ != nullptr});
+  if (texture_) output.WriteObject(texture_);
+  return true;
+}
+
+bool CMaterial::ReadXML(quillo::IXMLInput& input) {
+  bool complete = input.ReadStringLeaf("name", name_);
+  int32_t type = static_cast<int32_t>(type_);
+  complete = input.ReadLeaf("type", type) && complete;
+  type_ = static_cast<MaterialType>(type);
+  int32_t red = color_.GetRedByte(), green = color_.GetGreenByte(), blue = color_.GetBlueByte();
+  complete = input.ReadLeaf("colorRed", red) && complete;
+  complete = input.ReadLeaf("colorGreen", green) && complete;
+  complete = input.ReadLeaf("colorBlue", blue) && complete;
+  color_ = CColor(red, green, blue, 255);
+  int32_t colorize_type = static_cast<int32_t>(colorize_type_);
+  complete = input.ReadLeaf("colorizeType", colorize_type) && complete;
+  colorize_type_ = static_cast<ColorizeType>(colorize_type);
+  complete = input.ReadLeaf("trans", transparency_) && complete;
+  int32_t use_transparency = use_transparency_;
+  complete = input.ReadLeaf("useTrans", use_transparency) && complete;
+  use_transparency_ = use_transparency != 0;
+  int32_t has_texture = 0;
+  complete = input.ReadLeaf("hasTexture", has_texture) && complete;
+  if (has_texture != 0) {
+    CTexture* texture = nullptr;
+    bool read = false;
+    {
+      const CUndoRecordingGuard suspended;
+      texture = new CTexture;
+      read = input.ReadObject(texture);
+    }
+    if (read) {
+      SetTexture(texture);
+    } else {
+      texture->Erase();
+      complete = false;
+    }
+  } else if (texture_) {
+    NotifyChanged();
+    EraseTexture();
+    UpdateTextureColorization();
+    PostNotification(this, MaterialEvent::kChanged);
+  }
+  return complete;
 }

@@ -1,5 +1,8 @@
 #include "model/materials/texture.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "model/annotations/drawing_helper.h"
@@ -7,8 +10,12 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
+#include "quillo/geometry/bounding_box3d.h"
+#include "quillo/geometry/matrix3d.h"
+#include "quillo/geometry/point3d.h"
 #include "quillo/imageutils/color_shift.h"
 #include "quillo/imageutils/encoded_image.h"
+#include "quillo/imageutils/image_filters.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -16,6 +23,8 @@
 #include "quillo/os/path.h"
 #include "quillo/utils/to_integer.h"
 #include "quillo/xml/xml_class_info.h"
+#include "quillo/xml/xml_input.h"
+#include "quillo/xml/xml_output.h"
 
 using imageutils::ImageType;
 
@@ -26,6 +35,8 @@ constexpr int32_t kFirstInlineSchema = 2;
 constexpr int32_t kSchemaWithSkippedPair = 3;
 constexpr int32_t kLastInlineSchema = 5;
 constexpr int32_t kFirstSchemaWithEntity = 5;
+/// Images written at power-of-two sizes go to renderers, which need no fine detail.
+constexpr int32_t kPowerOfTwoQuality = 35;
 
 std::unique_ptr<quillo::IXMLSerializableObject> CreateXmlTexture() {
   auto* texture = new CTexture;
@@ -275,4 +286,122 @@ void CTexture::CheckValidity(ValidityCheck& check) {
     NotifyChanged();
     y_scale_ = 1.0;
   }
+}
+
+// XML
+
+bool CTexture::WriteXML(quillo::IXMLOutput& output) const {
+  output.WriteStringLeaf("textureFilename", file_name_);
+  output.WriteLeaf("xScale", x_scale_);
+  output.WriteLeaf("yScale", y_scale_);
+  output.WriteLeaf("avgColor", average_color_.GetWord());
+  return true;
+}
+
+bool CTexture::ReadXML(quillo::IXMLInput& input) {
+  bool complete = input.ReadStringLeaf("textureFilename", file_name_);
+  complete = input.ReadLeaf("xScale", x_scale_) && complete;
+  complete = input.ReadLeaf("yScale", y_scale_) && complete;
+  uint32_t word = 0;
+  if (input.ReadLeaf("avgColor", word)) {
+    average_color_ = CColor(word);
+  } else {
+    complete = false;
+  }
+  return complete;
+}
+
+// Images for drawing and writing
+
+const imageutils::ImageRep* CTexture::DrawingImage(int32_t opacity,
+                                                   std::unique_ptr<imageutils::ImageRep>& owned) const {
+  owned.reset();
+  const imageutils::ImageRep* image = dib_ ? dib_->GetImageRep() : nullptr;
+  if (!image) return nullptr;
+  if (opacity < 0) opacity = opacity_;
+  imageutils::ColorShift shift;
+  if (colorize_color_.GetWord() != 0) {
+    ComputeColorShift(shift.hue, shift.saturation, shift.lightness, colorize_color_, colorize_mode_);
+  }
+  const bool unshifted = shift.hue == 0.0 && shift.saturation == 0.0 && shift.lightness == 0.0;
+  if (unshifted && opacity == 255 && image->GetBytesPerPixel() != 1) return image;
+  auto copy = std::make_unique<imageutils::ImageRep>();
+  if (!copy->CopyFrom(*image) || !copy->IsValid()) return nullptr;
+  if (copy->GetBytesPerPixel() == 1) {
+    if (opacity != 255) {
+      copy->EnsureRGBA();
+    } else {
+      copy->EnsureRGB();
+    }
+  }
+  copy->ShiftHueSaturationLightness(shift.hue, shift.lightness, shift.saturation, colorize_mode_ != 0);
+  if (copy->GetPixelType() != imageutils::PixelType::kRGBA) copy->EnsureRGBA();
+  copy->ApplyFilter(imageutils::ScaleAlpha(opacity / 255.0));
+  owned = std::move(copy);
+  return owned.get();
+}
+
+void CTexture::RenderRegion(imageutils::ImageRep& target, const geometry::CMatrix3d& matrix, double u_min, double v_min,
+                            double u_max, double v_max, int32_t width, int32_t height) const {
+  std::unique_ptr<imageutils::ImageRep> owned;
+  const imageutils::ImageRep* source = DrawingImage(255, owned);
+  if (!source) return;
+  std::array<imageutils::WarpCorner, 4> corners;
+  const CPoint3d region[] = {{u_min, v_max, 1}, {u_max, v_max, 1}, {u_min, v_min, 1}, {u_max, v_min, 1}};
+  for (size_t i = 0; i < corners.size(); ++i) {
+    CPoint3d mapped;
+    matrix.TransformRaw(region[i], mapped);
+    corners[i] = {mapped.x, -mapped.y, mapped.z};
+  }
+  target.Create(width, height, source->GetPixelType());
+  target.WarpFrom(*source, corners, /*bilinear=*/true, /*clamp=*/false);
+}
+
+CTexture::SaveResult CTexture::SaveImageFile(const quillo_ustring& path, const geometry::CMatrix3d* matrix,
+                                             const CBoundingBox3d* uv_box, bool power_of_two) const {
+  const geometry::CMatrix3d identity;
+  const geometry::CMatrix3d& map = matrix ? *matrix : identity;
+  double u_min = 0.0, v_min = 0.0, u_max = 1.0, v_max = 1.0;
+  double width_fraction = 1.0, height_fraction = 1.0;
+  if (uv_box) {
+    CBoundingBox3d extent;
+    for (const double u : {uv_box->x.min, uv_box->x.max}) {
+      for (const double v : {uv_box->y.min, uv_box->y.max}) {
+        CPoint3d mapped;
+        map.TransformRaw(CPoint3d(u, v, 1), mapped);
+        extent.Add(CPoint3d(mapped.x / mapped.z, mapped.y / mapped.z, 0));
+      }
+    }
+    width_fraction = std::min(1.0, std::max(0.0, extent.x.max - extent.x.min));
+    height_fraction = std::min(1.0, std::max(0.0, extent.y.max - extent.y.min));
+    u_min = uv_box->x.min;
+    v_min = uv_box->y.min;
+    u_max = uv_box->x.max;
+    v_max = uv_box->y.max;
+  }
+  if (!dib_) return SaveResult::kFailed;
+  if (!dib_->CanSaveAs(utils::GetFileExtension(path))) return SaveResult::kWrongType;
+  const bool whole = !uv_box || (width_fraction == 1.0 && height_fraction == 1.0);
+  if (!power_of_two && colorize_color_.GetWord() == 0 && whole && (!matrix || matrix->IsIdentity()) &&
+      dib_->GetEncodedImage() && dib_->GetEncodedImage()->SaveToFile(path)) {
+    return SaveResult::kSaved;
+  }
+  const imageutils::ImageRep* image = dib_->GetImageRep();
+  if (!image) return SaveResult::kFailed;
+  int32_t width = std::max(1, utils::ToInt32(std::round(width_fraction * image->GetWidth())));
+  int32_t height = std::max(1, utils::ToInt32(std::round(height_fraction * image->GetHeight())));
+  if (power_of_two) {
+    width = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(width)));
+    height = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(height)));
+  }
+  imageutils::ImageRep region;
+  RenderRegion(region, map, u_min, v_min, u_max, v_max, width, height);
+  int32_t quality = imageutils::kDefaultJpegQuality;
+  if (power_of_two) {
+    quality = kPowerOfTwoQuality;
+  } else if (dib_->GetQuality() > 0) {
+    quality = dib_->GetQuality();
+  }
+  if (!region.IsValid() || !region.SaveToFileWithQuality(path, quality)) return SaveResult::kFailed;
+  return SaveResult::kSaved;
 }
