@@ -14,12 +14,12 @@
 
 using ModelPtr = utils::RefPtr<CBrixelonModel>;
 
-/// An empty model, which is not made current.
+/// An empty model; the current model stays as it was.
 ModelPtr NewModel();
 
 /// The bytes of the model's file in one of the ten versions.
 std::string SaveToBytes(CBrixelonModel& model, int32_t version = mfc::kNewestSaveVersion);
-/// Null when the bytes do not load as a model. Nothing is checked or repaired.
+/// Null when the bytes do not load as a model. Checks run as they are switched.
 ModelPtr LoadFromBytes(const std::string& bytes);
 /// Throws, and so fails the test, when the model does not come back.
 ModelPtr SaveAndReload(CBrixelonModel& model, int32_t version = mfc::kNewestSaveVersion);
@@ -35,7 +35,7 @@ struct CheckOutcome {
 /// Checks one entity and its parts, with the checks switched on.
 CheckOutcome CheckEntity(CEntity* entity, CheckMode mode = CheckMode::kCheck);
 
-/// A test in a new, current model, with undo recording off.
+/// A test in a new, current model, with undo recording off. The former current model is current again afterwards.
 class ModelTest : public testing::Test {
  protected:
   ModelTest();
@@ -51,10 +51,10 @@ class ModelTest : public testing::Test {
  private:
   ScopedUndoRecording recording_{false};
   ModelPtr owner_ = NewModel();
+  CBrixelonModel* former_ = nullptr;
 
  protected:
   CBrixelonModel& model = *owner_;
-  CComponent& root = *model.GetRootComponent();
 };
 
 /// Runs each test twice: with recording off, and inside an open operation. Name a suite with

@@ -1,0 +1,96 @@
+#include "model/document/brixelon_model.h"
+
+#include "model/entity/attribute_container.h"
+#include "model/entity/back_reference_map.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
+#include "platform/console.h"
+#include "quillo/utils/notification_center.h"
+
+constinit const CRuntimeClass CBrixelonModel::kClass =
+    CRuntimeClass::Persistent<CBrixelonModel, CObject>("CBrixelonModel", {25, 24, 24, 22, 22, 22, 18, 12, 12, 10});
+
+namespace {
+
+/// The models that exist, so that entity ids are given out again only when no other model holds any.
+int32_t live_models = 0;
+
+}  // namespace
+
+CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo) {
+  ++live_models;
+  InitManagers();
+  if (!no_undo_) {
+    undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
+    if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
+  }
+  CUndoManager::AddListener(undo_manager_.get(), this);
+}
+
+CBrixelonModel::~CBrixelonModel() {
+  utils::PostNotification(kDeleteModelNotification, this);
+  if (undo_manager_) undo_manager_->GetBroadcaster().BroadcastModelDestroyed(this);
+  ReleaseManagers();
+  undo_manager_.reset();
+  back_references_.reset();
+  if (GetCurrentModel() == this) {
+    document_detail::current_model = nullptr;
+    ModelSwitch change{this, nullptr};
+    utils::PostNotification(kModelSwitchedNotification, &change);
+  }
+  --live_models;
+}
+
+int32_t CBrixelonModel::Release() {
+  if (reference_count_ == 0) {
+    platform::WriteToConsole("CBrixelonModel::Release called with reference count == 0\n");
+    return 0;
+  }
+  const int32_t count = --reference_count_;
+  if (count == 0) {
+    const CUndoRecordingGuard suspended;
+    delete this;
+  }
+  return count;
+}
+
+void CBrixelonModel::InitManagers() { const CurrentModelGuard current(this); }
+
+void CBrixelonModel::ReleaseManagers() {
+  const CurrentModelGuard current(this);
+  if (CAttributeContainer* attributes = std::exchange(attributes_, nullptr)) attributes->Erase();
+  CUndoManager::RemoveListener(undo_manager_.get(), this);
+}
+
+void CBrixelonModel::ResetToEmpty() {
+  if (undo_manager_) {
+    undo_manager_->BroadcastEntityEvent(EntityEvent::kModelReset, this);
+    undo_manager_->Reset();
+  }
+  active_path_.Clear();
+  // Ids are unique across the open models, so the counter only starts again for the only one.
+  if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
+  utils::ClearGuid(guid_);
+  if (CAttributeContainer* attributes = std::exchange(attributes_, nullptr)) attributes->Erase();
+  back_references_.reset();
+  change_count_ = 0;
+}
+
+bool CBrixelonModel::IsOnlyModel() const { return live_models == 1; }
+
+void CBrixelonModel::OnOperationEnd(OperationKind kind, OperationCode /*code*/, CommitFlags /*flags*/) {
+  change_count_ = ChangeCountAfter(kind, change_count_);
+}
+
+CBackReferenceMap& CBrixelonModel::GetBackReferenceMap() {
+  if (!back_references_) back_references_ = std::make_unique<CBackReferenceMap>();
+  return *back_references_;
+}
+
+bool CBrixelonModel::IsModified() const { return undo_manager_ && undo_manager_->IsModified(); }
+
+void CBrixelonModel::SetMipmapping(bool mipmapping) {
+  if (mipmapping_ == mipmapping) return;
+  mipmapping_ = mipmapping;
+  utils::PostNotification(kModelMipmapChangedNotification, this);
+}

@@ -1,0 +1,134 @@
+#include <string>
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/entity.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
+#include "platform/file_system.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/exception.h"
+#include "quillo/mfc/file.h"
+#include "quillo/mfc/version_map.h"
+
+namespace {
+
+constexpr uint32_t kLoadGrowthStep = 2048;
+constexpr uint32_t kStoreHashSize = 5003;
+constexpr uint32_t kStoreBlockSize = 128;
+constexpr uint32_t kNumberWithGuid = 1046;
+
+/// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
+/// forgets, so the objects are asked for one at a time, oldest first.
+void FreeCreatedObjects(CArchive& archive) {
+  for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+    CObject* object = archive.GetCreatedObject(index);
+    if (!object) continue;
+    if (CEntity* entity = DynamicDownCast<CEntity>(object)) {
+      CEntity::Destroy(entity);
+    } else {
+      delete object;
+    }
+  }
+}
+
+void ReportUnlessQuiet(const mfc::CException& error) {
+  const auto* archive_error = DynamicDownCast<mfc::CArchiveException>(&error);
+  if (!archive_error || archive_error->GetCause() != mfc::ArchiveCause::kNone) error.ReportError();
+}
+
+}  // namespace
+
+bool CBrixelonModel::Load(CArchive& archive) {
+  mfc::ExceptionPtr error;
+  try {
+    error = mfc::RunGuarded([&] { Serialize(archive); });
+  } catch (const std::exception&) {
+    error.reset(new mfc::CArchiveException(mfc::ArchiveCause::kBadData, archive.GetFileName()));
+  }
+  if (!error) return true;
+  ReportUnlessQuiet(*error);
+  {
+    const CUndoRecordingGuard suspended;
+    ResetToEmpty();
+    FreeCreatedObjects(archive);
+  }
+  file_path_.Empty();
+  archive.Abort();
+  mfc::SetActiveVersionMap(nullptr);
+  return false;
+}
+
+bool CBrixelonModel::LoadFromFile(const quillo_ustring& path) {
+  mfc::CFile file;
+  if (!file.Open(path, mfc::CFile::kModeRead | mfc::CFile::kShareDenyWrite)) return false;
+  CArchive archive(&file, CArchive::kLoad | CArchive::kNoFlushOnDelete, CArchive::kDefaultBufferSize);
+  archive.SetLoadParams(kLoadGrowthStep);
+  bool loaded = true;
+  if (const mfc::ExceptionPtr error = mfc::RunGuarded([&] {
+        if (file.GetLength() != 0) loaded = Load(archive);
+        if (loaded) archive.Close();
+      })) {
+    ReportUnlessQuiet(*error);
+    archive.Abort();
+    loaded = false;
+  }
+  file.Close();
+  if (!loaded) return false;
+  file_path_ = path;
+  return true;
+}
+
+bool CBrixelonModel::SaveToFile(const quillo_ustring& path) {
+  const utils::ScopeExit newest([] { mfc::SetSaveVersion(mfc::kNewestSaveVersion); });
+  if (utils::IsNullGuid(guid_) || IsModified()) utils::CreateGuid(guid_);
+  return platform::WriteThenReplace(path.ToUTF8(), [&](const std::string& draft) {
+    mfc::CFile file;
+    if (!file.Open(quillo_ustring(draft),
+                   mfc::CFile::kModeCreate | mfc::CFile::kModeReadWrite | mfc::CFile::kShareExclusive)) {
+      return false;
+    }
+    CArchive archive(&file, CArchive::kStore | CArchive::kNoFlushOnDelete, CArchive::kDefaultBufferSize);
+    archive.SetStoreParams(kStoreHashSize, kStoreBlockSize);
+    const mfc::ExceptionPtr error = mfc::RunGuarded([&] {
+      Serialize(archive);
+      archive.Close();
+      file.Close();
+    });
+    if (!error) return true;
+    archive.Abort();
+    file.Abort();
+    return false;
+  });
+}
+
+bool CBrixelonModel::ResaveInFileVersion(const quillo_ustring& source_path, const quillo_ustring& target_path) {
+  {
+    const CUndoRecordingGuard suspended;
+    if (!LoadFromFile(source_path) || load_status_ != LoadStatus::kLoaded) return false;
+  }
+  const int64_t version = int64_t{version_.GetMajor()} * 1000;
+  if (version > INT32_MAX || !mfc::IsValidSaveVersion(static_cast<int32_t>(version))) return false;
+  mfc::SetSaveVersion(static_cast<int32_t>(version));
+  return SaveToFile(target_path);
+}
+
+HeadReadResult ReadModelGuid(const quillo_ustring& path, utils::Guid& guid) {
+  mfc::CFile file;
+  if (!file.Open(path, mfc::CFile::kModeRead | mfc::CFile::kShareDenyWrite)) return HeadReadResult::kNotOpened;
+  CArchive archive(&file, CArchive::kLoad | CArchive::kNoFlushOnDelete, CArchive::kDefaultBufferSize);
+  bool is_model = false;
+  const mfc::ExceptionPtr error = mfc::RunGuarded([&] {
+    is_model = ReadModelFileHeader(archive);
+    if (!is_model) return;
+    mfc::CVersionInfo version;
+    version.Serialize(archive);
+    if (version.ToNumber() >= kNumberWithGuid) archive >> guid;
+  });
+  archive.Abort();
+  if (error) {
+    utils::ClearGuid(guid);
+    return HeadReadResult::kFailed;
+  }
+  return is_model ? HeadReadResult::kRead : HeadReadResult::kNotAModelFile;
+}

@@ -1,0 +1,218 @@
+#include <memory>
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/undo_recording.h"
+#include "model/entity/validity_report.h"
+#include "platform/clock.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/exception.h"
+#include "quillo/mfc/version_map.h"
+#include "quillo/utils/scoped_value.h"
+
+namespace {
+
+quillo_ustring path_being_serialized;
+
+// The gates on N, the number of the file's version record, which only files of the earliest versions fail.
+constexpr uint32_t kNumberWithVersionMap = 1022;
+constexpr uint32_t kNumberWithGuid = 1046;
+constexpr uint32_t kNumberWithLegacyTexts = 1047;
+constexpr uint32_t kNumberWithDescription = 1059;
+constexpr uint32_t kNumberWithReservedBlock = 1199;
+
+// The gates on S, the model's schema in the file's class-version table.
+constexpr int32_t kSchemaWithRootComponent = 1;
+constexpr int32_t kSchemaWithPreview = 4;
+constexpr int32_t kSchemaWithTwoNumbers = 7;
+constexpr int32_t kSchemaWithoutLegacyTexts = 6;
+constexpr int32_t kSchemaWithValidatedFlag = 17;
+constexpr int32_t kSchemaWithReservedNumber = 18;
+constexpr int32_t kSchemaWithMatchPhotoFlag = 19;
+constexpr int32_t kSchemaWithMatchPhotoMode = 20;
+constexpr int32_t kSchemaWithAttributes = 21;
+constexpr int32_t kSchemaWithMipmapping = 22;
+
+// What a save writes as it stands.
+constexpr int32_t kFirstNumber = 1;
+constexpr int32_t kSecondNumber = 1200;
+constexpr int kReservedBlockSize = 16;
+
+/// The match-photo mode that an old file's flag stands for.
+constexpr int32_t kMatchPhotoModeForFlag = 0;
+constexpr int32_t kMatchPhotoModeWithoutFlag = 2;
+
+/// Holds the archive's file name as the path being serialised until the end of the scope.
+class ScopedSerializedPath {
+ public:
+  explicit ScopedSerializedPath(const CArchive& archive) : path_(path_being_serialized, archive.GetFileName()) {}
+
+ private:
+  utils::ScopedValue<quillo_ustring> path_;
+};
+
+}  // namespace
+
+bool ReadModelFileHeader(CArchive& archive) {
+  quillo_ustring header;
+  if (mfc::RunGuarded([&] { archive >> header; })) return false;
+  return header == kModelFileHeader || header == kLegacyModelFileHeader;
+}
+
+const quillo_ustring& GetPathBeingSerialized() { return path_being_serialized; }
+
+/// Reads a model file into a model, field by field; see docs/file-format.md.
+class ModelReader {
+ public:
+  ModelReader(CBrixelonModel& model, CArchive& archive) : model_(model), archive_(archive) {}
+
+  void Read() {
+    if (!ReadModelFileHeader(archive_)) {
+      model_.load_status_ = LoadStatus::kNotAModelFile;
+      return;
+    }
+    std::unique_ptr<mfc::CVersionMap> table = ReadHead();
+    if (mfc::IsVersionMapNewer(table.get())) {
+      model_.load_status_ = LoadStatus::kTooNew;
+      return;
+    }
+    schema_ = table->GetVersion(&CBrixelonModel::kClass);
+    {
+      const mfc::ScopedVersionMap active(std::move(table));
+      ReadParts();
+    }
+    if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
+  }
+
+ private:
+  /// The version record, the GUID, the time stamp and the class-version table, which is empty for the oldest files.
+  std::unique_ptr<mfc::CVersionMap> ReadHead() {
+    model_.version_.Serialize(archive_);
+    mfc::CVersionInfo::CopyToFileVersion(model_.version_);
+    number_ = model_.version_.ToNumber();
+    if (number_ >= kNumberWithGuid) {
+      archive_ >> model_.guid_;
+      archive_.ReadString();
+    }
+    archive_.ReadInt();
+    std::unique_ptr<mfc::CVersionMap> table;
+    if (number_ >= kNumberWithVersionMap) table = mfc::ReadVersionMap(archive_);
+    if (!table) table = std::make_unique<mfc::CVersionMap>();
+    return table;
+  }
+
+  void ReadParts() {
+    if (schema_ >= kSchemaWithTwoNumbers) {
+      archive_.ReadInt();
+      archive_.ReadInt();
+    }
+    if (schema_ >= kSchemaWithReservedNumber) archive_ >> model_.reserved_number_;
+    if (schema_ >= kSchemaWithPreview) archive_ >> model_.preview_flag_;
+    quillo_ustring description;
+    if (number_ >= kNumberWithDescription) archive_ >> description;
+    if (schema_ >= kSchemaWithAttributes) ReadAttributes();
+    if (!description.IsEmpty()) model_.SetDescription(description);
+    ReadVertices();
+    if (schema_ < kSchemaWithRootComponent) archive_.Fail(mfc::ArchiveCause::kBadSchema);
+    if (schema_ >= kSchemaWithValidatedFlag) validated_ = archive_.ReadInt() != 0;
+    if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
+    if (number_ >= kNumberWithReservedBlock) {
+      for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
+    }
+    ReadMatchPhotoMode();
+    ReadMipmapping();
+  }
+
+  void ReadAttributes() {
+    if (CAttributeContainer* former = std::exchange(model_.attributes_, nullptr)) former->Erase();
+    model_.attributes_ = archive_.ReadNewObject<CAttributeContainer>();
+  }
+
+  /// Files kept loose vertices once; they are read past.
+  void ReadVertices() {
+    const int32_t count = archive_.ReadInt();
+    for (int32_t index = 0; index < count; ++index) delete archive_.ReadNewObject(nullptr);
+  }
+
+  void SkipLegacyTexts() {
+    const int32_t count = archive_.ReadInt();
+    for (int32_t index = 0; index < count; ++index) archive_.ReadString();
+  }
+
+  void ReadMatchPhotoMode() {
+    if (schema_ >= kSchemaWithMatchPhotoMode) {
+      archive_ >> model_.match_photo_mode_;
+    } else if (schema_ == kSchemaWithMatchPhotoFlag) {
+      model_.match_photo_mode_ = archive_.ReadBool() ? kMatchPhotoModeForFlag : kMatchPhotoModeWithoutFlag;
+    } else {
+      model_.match_photo_mode_ = 0;
+    }
+  }
+
+  void ReadMipmapping() {
+    if (schema_ >= kSchemaWithMipmapping) {
+      archive_ >> model_.mipmapping_;
+    } else {
+      model_.mipmapping_ = schema_ == kSchemaWithAttributes;
+    }
+  }
+
+  CBrixelonModel& model_;
+  CArchive& archive_;
+  uint32_t number_ = 0;
+  int32_t schema_ = 0;
+  bool validated_ = false;
+};
+
+/// Writes a model file in the save version in force; see docs/file-format.md.
+class ModelWriter {
+ public:
+  ModelWriter(CBrixelonModel& model, CArchive& archive) : model_(model), archive_(archive) {}
+
+  void Write(bool validated) {
+    WriteHead();
+    archive_ << kFirstNumber << kSecondNumber;
+    if (mfc::IsSaveVersionAtLeast6000()) {
+      model_.reserved_number_ = 0;
+      archive_ << model_.reserved_number_;
+    }
+    archive_ << model_.preview_flag_;
+    archive_ << model_.GetDescription();
+    if (mfc::IsSaveVersionAtLeast7000()) archive_.WriteObject(model_.attributes_);
+    archive_ << int32_t{0};  // no loose vertices
+    if (mfc::IsSaveVersionAtLeast6000()) archive_ << int32_t{validated ? 1 : 0};
+    for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
+    if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
+  }
+
+ private:
+  void WriteHead() {
+    archive_ << quillo_ustring(kModelFileHeader);
+    model_.version_ = mfc::CVersionInfo();
+    model_.version_.Serialize(archive_);
+    if (utils::IsNullGuid(model_.guid_)) utils::CreateGuid(model_.guid_);
+    archive_ << model_.guid_ << quillo_ustring();
+    archive_ << static_cast<int32_t>(static_cast<uint32_t>(platform::GetWallTime()));
+    mfc::WriteVersionMap(archive_);
+  }
+
+  CBrixelonModel& model_;
+  CArchive& archive_;
+};
+
+void CBrixelonModel::Serialize(CArchive& archive) {
+  const CurrentModelGuard current(this);
+  const ScopedSerializedPath path(archive);
+  load_status_ = LoadStatus::kLoaded;
+  if (archive.IsLoading()) {
+    const CUndoRecordingGuard suspended(!no_undo_);
+    ModelReader(*this, archive).Read();
+    return;
+  }
+  // Whatever happens, the next save is in the newest version unless its caller says otherwise.
+  const utils::ScopeExit newest([] { mfc::SetSaveVersion(mfc::kNewestSaveVersion); });
+  const bool validated = !CheckValidity::IsValidityCheckSkipped() && CheckBeforeSaving();
+  ModelWriter(*this, archive).Write(validated);
+}

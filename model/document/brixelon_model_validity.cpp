@@ -1,0 +1,125 @@
+#include <cstdlib>
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/undo_log.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
+#include "model/entity/validity_check.h"
+#include "quillo/mfc/exception.h"
+#include "quillo/os/localization.h"
+#include "quillo/utils/scoped_value.h"
+
+using utils::GetLocalizedString;
+
+namespace {
+
+/// Set when the host asked to repair always: from then on problems that can be repaired are, without asking.
+bool repair_from_now_on = false;
+FatalErrorHook fatal_error_hook = nullptr;
+
+/// Whether a load or a save is checking, which the host is told and the undo log names.
+enum class CheckContext : int32_t { kSaving = 0, kLoading = 1 };
+
+constexpr char kLoadErrorsHeading[] = "\nCheck Validity Errors (Load)\n";
+constexpr char kSaveErrorsHeading[] = "\nCheck Validity Errors (Save)\n";
+
+ValidityAnswer Ask(ValidityQuestion question, CheckContext context) {
+  return CheckValidity::Ask(question, static_cast<int32_t>(context));
+}
+
+/// A load or save that the host refused ends quietly: the loader does not report a quiet abort.
+[[noreturn]] void Refuse() {
+  CheckValidity::ClearReport();
+  mfc::ThrowArchiveException(mfc::ArchiveCause::kNone);
+}
+
+[[noreturn]] void FailFatally(const char* heading) {
+  CUndoLog::WriteGlobal(GetLocalizedString(heading) + CheckValidity::GetReport());
+  CheckValidity::ClearReport();
+  ProcessFatalError();
+}
+
+/// What the host wants done about problems that can be repaired; true to repair them.
+bool ShouldRepair(CheckContext context) {
+  if (repair_from_now_on) return true;
+  switch (Ask(ValidityQuestion::kRepairProblems, context)) {
+    case ValidityAnswer::kRefuse:
+      Refuse();
+    case ValidityAnswer::kAlwaysRepair:
+      repair_from_now_on = true;
+      return true;
+    case ValidityAnswer::kRepair:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+/// Marks the model as being checked until the end of the scope.
+class ValidityCheckScope {
+ public:
+  explicit ValidityCheckScope(CBrixelonModel& model) : running_(model.validity_check_running_, true) {}
+
+ private:
+  utils::ScopedValue<bool> running_;
+};
+
+void SetFatalErrorHook(FatalErrorHook hook) { fatal_error_hook = hook; }
+
+void ProcessFatalError() {
+  if (fatal_error_hook) fatal_error_hook();
+  std::exit(EXIT_FAILURE);
+}
+
+void ResetRepairFromNowOn() { repair_from_now_on = false; }
+
+Validity CBrixelonModel::CheckManagers(CheckMode /*mode*/, bool /*use_results*/) {
+  const CheckValidity::EnableChecks checks_on;
+  return Validity::kValid;
+}
+
+void CBrixelonModel::CheckAfterLoading() {
+  const ValidityCheckScope running(*this);
+  CheckValidity::ClearReport();
+  const Validity result = CheckManagers(CheckMode::kCheck, true);
+  if (result == Validity::kValid) return;
+  const CUndoRecordingOnGuard recording;
+  const utils::ScopedValue<bool> restore_recording(undo_detail::recording, true);
+  if (result == Validity::kFatal) {
+    if (Ask(ValidityQuestion::kGoOnWithUnrepairable, CheckContext::kLoading) == ValidityAnswer::kRefuse) Refuse();
+    FailFatally(kLoadErrorsHeading);
+  }
+  CheckValidity::ClearReport();
+  if (repair_without_asking_ || ShouldRepair(CheckContext::kLoading)) Repair();
+}
+
+bool CBrixelonModel::CheckBeforeSaving() {
+  const ValidityCheckScope running(*this);
+  CheckValidity::ClearReport();
+  const Validity result = CheckManagers(CheckMode::kCheck, true);
+  if (result == Validity::kValid) return true;
+  if (result == Validity::kFatal) {
+    if (Ask(ValidityQuestion::kGoOnWithUnrepairable, CheckContext::kSaving) == ValidityAnswer::kRefuse) Refuse();
+    FailFatally(kSaveErrorsHeading);
+  }
+  CheckValidity::ClearReport();
+  return ShouldRepair(CheckContext::kSaving) && Repair();
+}
+
+bool CBrixelonModel::Repair() {
+  CUndoManager::StartOperation(undo_manager_.get(), OperationCode::kCheckValidity,
+                               GetLocalizedString("Check Validity"));
+  const Validity result = CheckManagers(CheckMode::kRepair, true);
+  CUndoManager::CommitOperation(undo_manager_.get(), 3, /*skip_check=*/true);
+  quillo_ustring text = GetLocalizedString("Results of Validity Check.\n");
+  if (result != Validity::kValid) {
+    text += GetLocalizedString("*** Problems were found that could not be fixed! ***\n");
+    CheckValidity::ShowReport(text);
+  } else if (!repair_from_now_on && CheckValidity::Ask(ValidityQuestion::kShowResults, 0) == ValidityAnswer::kShow) {
+    CheckValidity::ShowReport(text);
+  }
+  CheckValidity::ClearReport();
+  return result == Validity::kValid;
+}

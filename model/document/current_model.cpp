@@ -1,0 +1,21 @@
+#include "model/document/current_model.h"
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/undo_recording.h"
+#include "quillo/utils/notification_center.h"
+
+CBrixelonModel* SetCurrentModel(CBrixelonModel* model) {
+  CBrixelonModel* const former = document_detail::current_model;
+  if (model == former) return former;
+  document_detail::current_model = model;
+  ModelSwitch change{former, model};
+  utils::PostNotification(kModelSwitchedNotification, &change);
+  if (model && model->GetUndoManager()) SetCurrentUndoManager(model->GetUndoManager());
+  return former;
+}
+
+CurrentModelGuard::~CurrentModelGuard() { RestoreCurrentModel(); }
+
+bool HoldsNotifications(const CBrixelonModel& model) { return model.AreNotificationsHeld(); }
+
+CBackReferenceMap& BackReferencesOf(CBrixelonModel& model) { return model.GetBackReferenceMap(); }

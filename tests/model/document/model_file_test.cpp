@@ -1,0 +1,261 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/attribute.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/mem_file.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+/// The length of the header text's record: its length prefix and the 14 UTF-16 units of "Brixelon Model".
+constexpr size_t kHeaderSize = 4 + 2 * 14;
+
+std::string AsText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+Bytes AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+/// A model whose load leaves the current model as it was: the tests look at the load alone.
+struct LoadOutcome {
+  bool read;
+  LoadStatus status;
+};
+
+LoadOutcome LoadInto(CBrixelonModel& model, const std::string& bytes) {
+  std::string copy = bytes;
+  mfc::CMemFile file(reinterpret_cast<uint8_t*>(copy.data()), static_cast<uint32_t>(copy.size()));
+  CArchive archive(&file, CArchive::kLoad);
+  const bool read = model.Load(archive);
+  return {read, model.GetLoadStatus()};
+}
+
+/// An attribute that cannot be written, so that a save fails in the middle.
+class UnwritableAttribute : public CAttribute {
+ public:
+  static const CRuntimeClass kClass;
+  const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+};
+
+constinit const CRuntimeClass UnwritableAttribute::kClass =
+    CRuntimeClass::Transient<UnwritableAttribute, CAttribute>("CUnwritableAttribute");
+
+using ModelFile = ModelTest;
+
+TEST_F(ModelFile, StartsWithTheHeaderTextAndTheVersionRecord) {
+  const std::string hex = ToHex(AsBytes(SaveToBytes(model)));
+  const std::string header =
+      "FF FE FF 0E 42 00 72 00 69 00 78 00 65 00 6C 00 6F 00 6E 00 20 00 4D 00 6F 00 64 00 65 00 6C 00";
+  const std::string version = "FF FE FF 0B 7B 00 31 00 36 00 2E 00 31 00 2E 00 32 00 31 00 30 00 35 00 7D 00";
+  EXPECT_EQ(hex.substr(0, header.size() + 1 + version.size()), header + " " + version);
+}
+
+TEST_F(ModelFile, TheTableOfEachVersionGivesTheModelItsSchema) {
+  const std::array<int32_t, 10> expected = {25, 24, 24, 22, 22, 22, 18, 12, 12, 10};
+  for (size_t index = 0; index < mfc::kSaveVersions.size(); ++index) {
+    const int32_t version = mfc::kSaveVersions[index];
+    const Bytes bytes = AsBytes(SaveToBytes(model, version));
+    int32_t schema = -1;
+    LoadFromBytes(bytes, [&](CArchive& archive) {
+      archive.ReadString();
+      archive.ReadString();  // the version record
+      utils::Guid guid;
+      archive >> guid;
+      archive.ReadString();
+      archive.ReadInt();
+      schema = mfc::ReadVersionMap(archive)->GetVersion(&CBrixelonModel::kClass);
+    });
+    EXPECT_EQ(schema, expected[index]) << version;
+  }
+}
+
+TEST_F(ModelFile, EachVersionKeepsWhatItCanHold) {
+  model.SetDescription(u"A shed");
+  model.SetName(u"Shed");
+  model.SetMipmapping(true);
+  model.SetDefaultMatchPhotoMode(2);
+  for (const int32_t version : mfc::kSaveVersions) {
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    const bool current = version >= 7000;
+    EXPECT_EQ(reloaded->GetVersion().GetMajor(), version / 1000);
+    EXPECT_EQ(reloaded->GetDescription(), u"A shed") << version;
+    EXPECT_EQ(reloaded->GetName(), current ? u"Shed" : u"") << version;
+    EXPECT_EQ(reloaded->IsMipmapping(), current) << version;
+    EXPECT_EQ(reloaded->GetDefaultMatchPhotoMode(), current ? 2 : 0) << version;
+    EXPECT_EQ(reloaded->GetGuid(), model.GetGuid()) << version;
+    EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+  }
+}
+
+TEST_F(ModelFile, AcceptsTheLegacyHeaderAndAnEmptyStream) {
+  model.SetDescription(u"Old");
+  const std::string saved = SaveToBytes(model);
+  const std::string legacy =
+      AsText(FromHex("FF FE FF 0C 56 00 65 00 6C 00 6D 00 6F 00 72 00 61 00 20 00 70 00 61 00 67 00 65 00")) +
+      saved.substr(kHeaderSize);
+  const ModelPtr reloaded = LoadFromBytes(legacy);
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(reloaded->GetDescription(), u"Old");
+
+  const ModelPtr fresh = NewModel();
+  const LoadOutcome empty = LoadInto(*fresh, "");
+  EXPECT_TRUE(empty.read);
+  EXPECT_EQ(empty.status, LoadStatus::kNotAModelFile) << "an empty stream holds no header";
+}
+
+TEST_F(ModelFile, AnyOtherHeaderIsNotAModelFile) {
+  const std::string other = AsText(FromHex("FF FE FF 02 41 00 42 00")) + SaveToBytes(model).substr(kHeaderSize);
+  const ModelPtr fresh = NewModel();
+  const LoadOutcome outcome = LoadInto(*fresh, other);
+  EXPECT_TRUE(outcome.read);
+  EXPECT_EQ(outcome.status, LoadStatus::kNotAModelFile);
+}
+
+/// The head of a file whose class-version table is the given one.
+std::string HeadWithTable(const mfc::CVersionMap& table, const utils::Guid& guid) {
+  return AsText(StoreToBytes([&](CArchive& archive) {
+    archive << quillo_ustring(kModelFileHeader);
+    mfc::CVersionInfo(16, 1, 2105).Serialize(archive);
+    archive << guid << quillo_ustring() << int32_t{0};
+    archive.WriteObject(&table);
+  }));
+}
+
+TEST_F(ModelFile, ATableThatNamesAnUnknownClassOrANewerSchemaIsTooNew) {
+  const utils::Guid guid{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+  mfc::CVersionMap newer_model;
+  newer_model.Add(&CBrixelonModel::kClass, 26);
+  mfc::CVersionMap unknown_class;
+  unknown_class.Add(&CBrixelonModel::kClass, 25);
+  unknown_class.Add("CNoSuchClass", 0);
+  for (const mfc::CVersionMap* table : {&newer_model, &unknown_class}) {
+    const ModelPtr fresh = NewModel();
+    const LoadOutcome outcome = LoadInto(*fresh, HeadWithTable(*table, guid));
+    EXPECT_TRUE(outcome.read);
+    EXPECT_EQ(outcome.status, LoadStatus::kTooNew);
+    EXPECT_EQ(fresh->GetGuid(), guid) << "the head read so far stays";
+    EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
+  }
+}
+
+TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
+  model.SetName(u"Cut");
+  const std::string saved = SaveToBytes(model);
+  for (size_t length = 1; length < saved.size(); ++length) {
+    const ModelPtr fresh = NewModel();
+    fresh->SetName(u"Before");
+    const LoadOutcome outcome = LoadInto(*fresh, saved.substr(0, length));
+    if (length < kHeaderSize) {
+      EXPECT_TRUE(outcome.read) << length;
+      EXPECT_EQ(outcome.status, LoadStatus::kNotAModelFile) << length;
+      EXPECT_EQ(fresh->GetName(), u"Before") << length;
+    } else {
+      EXPECT_FALSE(outcome.read) << length;
+      EXPECT_EQ(fresh->GetName(), u"") << "a failed load leaves an empty model";
+    }
+    EXPECT_EQ(GetCurrentModel(), &model);
+    EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
+    EXPECT_EQ(GetPathBeingSerialized(), u"");
+  }
+}
+
+class ModelFileOnDisk : public ModelTest {
+ protected:
+  static quillo_ustring PathOf(const char* name) { return quillo_ustring((TestFolder() / name).string()); }
+};
+
+TEST_F(ModelFileOnDisk, AFailedSaveLeavesTheTargetAndNothingBesideIt) {
+  WriteTestFile(TestFolder() / "target.bxm", "former bytes");
+  model.AddAttribute(new UnwritableAttribute);
+  mfc::SetSaveVersion(7000);
+  EXPECT_FALSE(model.SaveToFile(PathOf("target.bxm")));
+  EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "former bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TestFolder()), {}), 1);
+  EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+  EXPECT_EQ(GetCurrentModel(), &model);
+}
+
+TEST_F(ModelFileOnDisk, ASaveGivesANullGuidAFreshOneAndKeepsItWithoutChanges) {
+  ASSERT_TRUE(utils::IsNullGuid(model.GetGuid()));
+  ASSERT_TRUE(model.SaveToFile(PathOf("first.bxm")));
+  const utils::Guid first = model.GetGuid();
+  EXPECT_FALSE(utils::IsNullGuid(first));
+  ASSERT_TRUE(model.SaveToFile(PathOf("second.bxm")));
+  EXPECT_EQ(model.GetGuid(), first);
+
+  utils::Guid read;
+  EXPECT_EQ(ReadModelGuid(PathOf("second.bxm"), read), HeadReadResult::kRead);
+  EXPECT_EQ(read, first);
+}
+
+TEST_F(ModelFileOnDisk, TheGuidReaderTellsTheFailures) {
+  const std::string saved = SaveToBytes(model);
+  WriteTestFile(TestFolder() / "cut.bxm", saved.substr(0, kHeaderSize + 30));
+  WriteTestFile(TestFolder() / "other.bxm", "not a model");
+  utils::Guid guid{1, 2, 3, {}};
+  EXPECT_EQ(ReadModelGuid(PathOf("missing.bxm"), guid), HeadReadResult::kNotOpened);
+  EXPECT_EQ(ReadModelGuid(PathOf("other.bxm"), guid), HeadReadResult::kNotAModelFile);
+  EXPECT_EQ(ReadModelGuid(PathOf("cut.bxm"), guid), HeadReadResult::kFailed);
+  EXPECT_TRUE(utils::IsNullGuid(guid));
+}
+
+TEST_F(ModelFileOnDisk, LoadingAFileKeepsItsPathAndAnEmptyFileLoadsAsNothing) {
+  model.SetName(u"Disk");
+  ASSERT_TRUE(model.SaveToFile(PathOf("disk.bxm")));
+  const ModelPtr loaded = NewModel();
+  ASSERT_TRUE(loaded->LoadFromFile(PathOf("disk.bxm")));
+  EXPECT_EQ(loaded->GetLoadStatus(), LoadStatus::kLoaded);
+  EXPECT_EQ(loaded->GetName(), u"Disk");
+  EXPECT_EQ(loaded->GetFilePath(), PathOf("disk.bxm"));
+
+  WriteTestFile(TestFolder() / "empty.bxm", "");
+  const ModelPtr empty = NewModel();
+  EXPECT_TRUE(empty->LoadFromFile(PathOf("empty.bxm")));
+  EXPECT_EQ(empty->GetLoadStatus(), LoadStatus::kLoaded);
+  EXPECT_FALSE(empty->LoadFromFile(PathOf("missing.bxm")));
+}
+
+TEST_F(ModelFileOnDisk, AFailedLoadEmptiesTheModelAndItsPath) {
+  model.SetName(u"Whole");
+  ASSERT_TRUE(model.SaveToFile(PathOf("whole.bxm")));
+  const std::string saved = ReadTestFile(TestFolder() / "whole.bxm");
+  WriteTestFile(TestFolder() / "cut.bxm", saved.substr(0, saved.size() - 3));
+  const ModelPtr loaded = NewModel();
+  ASSERT_TRUE(loaded->LoadFromFile(PathOf("whole.bxm")));
+  EXPECT_FALSE(loaded->LoadFromFile(PathOf("cut.bxm")));
+  EXPECT_EQ(loaded->GetFilePath(), u"");
+  EXPECT_EQ(loaded->GetName(), u"");
+}
+
+TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
+  model.SetName(u"Seven");
+  mfc::SetSaveVersion(7000);
+  ASSERT_TRUE(model.SaveToFile(PathOf("seven.bxm")));
+  const ModelPtr resaving = NewModel();
+  ASSERT_TRUE(resaving->ResaveInFileVersion(PathOf("seven.bxm"), PathOf("copy.bxm")));
+  const ModelPtr copy = NewModel();
+  ASSERT_TRUE(copy->LoadFromFile(PathOf("copy.bxm")));
+  EXPECT_EQ(copy->GetVersion().GetMajor(), 7);
+  EXPECT_EQ(copy->GetName(), u"Seven");
+  EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+
+  const std::string saved = ReadTestFile(TestFolder() / "seven.bxm");
+  WriteTestFile(TestFolder() / "broken.bxm", saved.substr(0, saved.size() - 1));
+  WriteTestFile(TestFolder() / "other.bxm", "not a model");
+  WriteTestFile(TestFolder() / "target.bxm", "kept");
+  const ModelPtr refusing = NewModel();
+  EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("broken.bxm"), PathOf("target.bxm")));
+  EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("other.bxm"), PathOf("target.bxm")));
+  EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+}
+
+}  // namespace
