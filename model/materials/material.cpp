@@ -7,6 +7,7 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material_manager.h"
+#include "model/materials/shared_images.h"
 #include "model/materials/texture.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive.h"
@@ -344,10 +345,10 @@ bool CMaterial::SetTextureFromFile(const quillo_ustring& path, double x_scale, d
 
 bool CMaterial::ImportTexture(const quillo_ustring& path) {
   NotifyChanged();
-  CBrixelonModel* model = GetModel();
+  const CBrixelonModel* model = GetModel();
   if (!model) model = GetCurrentModel();
   if (!model) return false;
-  const utils::RefPtr<CDib> dib = model->LoadDib(path, /*share=*/true);
+  const utils::RefPtr<CDib> dib = LoadSharedImage(path, /*share=*/true);
   // The pointer lets go of the bitmap; only one that nothing else holds goes with it.
   if (!dib || !dib->GetImageRep()) return false;
   const double new_width = dib->GetWidth();

@@ -1,9 +1,11 @@
 #include "model/materials/material_factories.h"
 
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/materials/shared_images.h"
 #include "model/materials/texture.h"
 #include "quillo/imageutils/image_type.h"
 #include "quillo/os/path.h"
@@ -46,15 +48,15 @@ EntityPtr<CTexture> CreateTextureFromFile(CBrixelonModel* model, const quillo_us
   description.texture_path = path;
   description.x_scale = x_scale;
   description.y_scale = y_scale;
-  return CreateTextureFromDescription(model ? model->GetMaterialManager() : nullptr, description, share);
+  CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return CreateTextureFromDescription(root ? root->GetMaterialManager() : nullptr, description, share);
 }
 
 EntityPtr<CTexture> CreateTextureFromDescription(CMaterialManager* /*manager*/, const CMaterialDescription& description,
                                                  bool share) {
   if (!description.has_texture || description.texture_path.IsEmpty()) return nullptr;
-  const CBrixelonModel* model = GetCurrentModel();
-  if (!model) return nullptr;
-  const utils::RefPtr<CDib> dib = model->LoadDib(description.texture_path, share);
+  if (!GetCurrentModel()) return nullptr;
+  const utils::RefPtr<CDib> dib = LoadSharedImage(description.texture_path, share);
   return EntityPtr<CTexture>(
       new CTexture(description.texture_path, dib.get(), description.x_scale, description.y_scale));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
@@ -47,9 +48,8 @@ void CMaterialManager::Erase() {
 }
 
 void CMaterialManager::Reset() {
-  const CEntity* parent = GetParent();
-  const bool in_root = parent && parent->GetType() == EntityType::kComponent && !parent->GetParent();
-  if (in_root && parent->GetModel() == GetModel()) {
+  const CBrixelonModel* model = GetModel();
+  if (model && GetParent() && GetParent() == model->GetRootComponent()) {
     PostNotification(nullptr, MaterialEvent::kManagerReset);
   }
   DropCurrentMaterial();
@@ -380,8 +380,8 @@ void CMaterialManager::PostNotification(CMaterial* material, MaterialEvent kind)
 
 CMaterialManager* CMaterialManager::GetActiveManager() {
   const CBrixelonModel* model = GetCurrentModel();
-  if (!model || !model->GetRootComponent()) return nullptr;
-  return model->GetMaterialManager();
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetMaterialManager() : nullptr;
 }
 
 // The record

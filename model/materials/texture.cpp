@@ -10,6 +10,7 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
+#include "model/materials/shared_images.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/matrix3d.h"
 #include "quillo/geometry/point3d.h"
@@ -174,9 +175,8 @@ void CTexture::CopyFrom(const CTexture& other) {
   gl_texture_stale_ = false;
   SetBitmap(nullptr);
   const CDib* source = other.dib_;
-  CBrixelonModel* model = GetCurrentModel();
-  if (source && source->HasEncodedImage() && model) {
-    CDib* shared = model->FindSharedDib(*source);
+  if (source && source->HasEncodedImage() && GetCurrentModel()) {
+    CDib* shared = FindSharedImage(*source);
     if (!shared) {
       auto copy = std::make_unique<CDib>();
       copy->CopyFrom(*source);
