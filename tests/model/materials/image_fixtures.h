@@ -9,6 +9,7 @@
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/notification_center.h"
 
 namespace fixtures {
 
@@ -65,6 +66,22 @@ class ReadingSchema {
   }
 
   quillo::mfc::ScopedVersionMap active_;
+};
+
+/// The kinds and materials of the material notifications posted while it lives.
+template <typename Notification>
+class NotificationRecorder : public quillo::IObserver {
+ public:
+  explicit NotificationRecorder(const char* name) { registration_.Observe(name); }
+
+  void OnNotification(const char* /*name*/, void* argument) override {
+    posted.push_back(*static_cast<const Notification*>(argument));
+  }
+
+  std::vector<Notification> posted;
+
+ private:
+  quillo::utils::ObserverRegistration registration_{this};
 };
 
 }  // namespace fixtures
