@@ -14,7 +14,6 @@
 class CEnumEdge;
 class CEnumEdgeUse;
 class CEnumLoop;
-class CEnumOpeningLoop;
 class CEnumVertex;
 
 /// How a texture lies on one side of a face: u and v are the two planes evaluated at a point, then carried by the
@@ -64,6 +63,9 @@ class CFace : public CDrawingElement {
   /// The cached box of the outer loop.
   CBoundingBox3d GetBounds() const override;
   bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// Where the ray meets the plane, when that point lies in the face or on its boundary; the path stays as it is.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
   bool EraseFromComponent(CComponent* component) override;
   void CopyDisplayProperties(const CDrawingElement& other) override;
 
@@ -111,14 +113,13 @@ class CFace : public CDrawingElement {
   std::unique_ptr<CEnumEdgeUse> NewEdgeUseEnumerator() const;
   std::unique_ptr<CEnumEdge> NewEdgeEnumerator() const;
   std::unique_ptr<CEnumVertex> NewVertexEnumerator() const;
-  /// The openings that glued components cut into the face, as the view shows them; the view may be null.
-  std::unique_ptr<CEnumOpeningLoop> NewOpeningLoopEnumerator(ITavikView* view = nullptr) const;
 
   // Geometric queries
 
-  /// A PointInFace code: the outer loop's, then the holes', then the openings' unless they are ignored.
+  /// A PointInFace code: the outer loop's, then the holes'. Glued components cut no openings here, so
+  /// `ignore_openings` changes nothing.
   int ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_openings = false) const;
-  /// The outer loop less the holes and openings; in the coordinates that the transformation gives, when one is given.
+  /// The outer loop less the holes; in the coordinates that the transformation gives, when one is given.
   double GetArea(const CTransformation* transformation = nullptr) const;
   /// Whether the face lies in the plane, which is the face's own when null. A triangle must also wind counter-
   /// clockwise about it.

@@ -11,10 +11,10 @@
 #include "model/topology/loop.h"
 #include "model/topology/loop_point_procs.h"
 #include "model/topology/loop_ring.h"
-#include "model/topology/opening.h"
 #include "model/topology/smooth_normals.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/geom_filter.h"
+#include "quillo/geometry/line_range3d.h"
 #include "quillo/geometry/polygon2d.h"
 
 namespace {
@@ -50,7 +50,7 @@ CPoint3d TextureMapping::MapPoint(const CPoint3d& point) const {
   return uvq;
 }
 
-int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_openings) const {
+int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool /*ignore_openings*/) const {
   if (loops_.GetCount() == 0) return kNoLoops;
   if (plane_.DistanceTo(point) > tolerance) return kOffPlane;
   if (!GetBounds().Contains(point)) return kOutside;
@@ -61,16 +61,6 @@ int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_op
     const CLoop* const hole = GetLoop(index);
     if (!hole) continue;
     const int code = hole->ClassifyPoint(point, tolerance, axis);
-    if (code == kInside) return kOutside;
-    if (code == kOnVertex || code == kOnEdge) return code;
-  }
-  if (ignore_openings) return kInside;
-  std::unique_ptr<CEnumOpeningLoop> openings = NewOpeningLoopEnumerator();
-  COpeningLoop* opening = nullptr;
-  while (openings->Next(opening)) {
-    if (!opening->GetLoop()) continue;
-    const CTransformation& transformation = opening->GetTransformation();
-    const int code = opening->GetLoop()->ClassifyPoint(point, tolerance, axis, &transformation);
     if (code == kInside) return kOutside;
     if (code == kOnVertex || code == kOnEdge) return code;
   }
@@ -88,9 +78,6 @@ double CFace::GetArea(const CTransformation* transformation) const {
     const double size = std::abs(loop->ComputeArea(normal, transformation));
     area += loop->IsOuter() ? size : -size;
   }
-  std::unique_ptr<CEnumOpeningLoop> openings = NewOpeningLoopEnumerator();
-  COpeningLoop* opening = nullptr;
-  while (openings->Next(opening)) area += opening->GetArea(transformation);
   return area;
 }
 
@@ -340,4 +327,18 @@ bool CFace::IntersectLineParameters(const CLine3d& line, std::vector<double>& pa
     }
   }
   return !parameters.empty();
+}
+
+bool CFace::IntersectPickRay(const CLineRange3d& ray, double /*scale*/, CPoint3d& point, CInstancePath& /*path*/,
+                             bool skip_hidden) {
+  if (skip_hidden && IsHidden(nullptr)) return false;
+  CBoundingBox3d box = GetBounds();
+  box.Inflate(geometry::Tolerance);
+  if (!ray.IntersectsBox(box)) return false;
+  double t = 0;
+  if (!plane_.IntersectLineParameter(ray, t)) return false;
+  if (ray.IsStartBounded() && t <= -geometry::Tolerance) return false;
+  if (ray.IsEndBounded() && t - ray.t_max >= geometry::Tolerance) return false;
+  point = ray.PointAt(t);
+  return (ClassifyPoint(point, geometry::Tolerance) & (kInside | kOnVertex | kOnEdge)) != 0;
 }

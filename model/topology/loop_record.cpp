@@ -24,7 +24,8 @@ void CLoop::Load(CArchive& archive) {
   archive >> outer_ >> convex_;
   first_use_ = nullptr;
   CEdgeUse* const first = archive.ReadObject<CEdgeUse>();
-  if (first && first->GetLoop() != this) archive.Fail();
+  // A use without an edge has no vertices for the passes that follow loading.
+  if (first && (first->GetLoop() != this || !first->GetEdge())) archive.Fail();
   first_use_ = first;
   if (!first) return;
   if (GetClassSchema<CLoop>() >= kSchemaWithRing) {
@@ -41,7 +42,10 @@ void CLoop::CheckRingOfOldRecord(CArchive& archive) const {
   const CEdgeUse* use = first_use_;
   do {
     const CEdgeUse* const next = use->GetNext();
-    if (!next || next->GetPrevious() != use || next->GetLoop() != this || !visited.insert(use).second) archive.Fail();
+    if (!next || next->GetPrevious() != use || next->GetLoop() != this || !next->GetEdge() ||
+        !visited.insert(use).second) {
+      archive.Fail();
+    }
     use = next;
   } while (use != first_use_);
 }
@@ -51,7 +55,7 @@ void CLoop::CheckRingOfOldRecord(CArchive& archive) const {
 void CLoop::LinkRingOfLoadedUses(CArchive& archive) {
   CEdgeUse* previous = first_use_;
   while (CEdgeUse* use = archive.ReadObject<CEdgeUse>()) {
-    if (use->GetLoop() != this || use == first_use_ || use->GetPrevious() != use) archive.Fail();
+    if (use->GetLoop() != this || !use->GetEdge() || use == first_use_ || use->GetPrevious() != use) archive.Fail();
     previous->SetNext(use);
     use->SetPrevious(previous);
     previous = use;
