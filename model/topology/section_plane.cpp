@@ -1,9 +1,11 @@
 #include "model/topology/section_plane.h"
 
 #include "model/components/component.h"
+#include "model/components/pick_helper.h"
 #include "model/entity/validity_check.h"
 #include "model/operations/section_plane_slice.h"
 #include "quillo/geometry/bounding_box3d.h"
+#include "quillo/geometry/line3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -47,6 +49,16 @@ void CSectionPlane::ApplyTransform(const CTransformation& transformation) {
   NotifyChanged();
   transformation.TransformPlane(plane_);
   ClearCachedCut();
+}
+
+bool CSectionPlane::GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) {
+  CPoint3d eye;
+  CVector3d direction;
+  pick.GetPickRay(eye, direction);
+  CPoint3d hit;
+  if (!CLine3d(eye, direction).IntersectPlane(plane_, hit)) return false;
+  nearest = farthest = eye.DistanceTo(hit);
+  return true;
 }
 
 CTransformation CSectionPlane::GetFrame() const { return {plane_.PointNearestOrigin(), plane_.GetNormal()}; }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/components/component.h"
+#include "model/components/pick_helper.h"
 #include "model/entity/validity_check.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/notification_center.h"
@@ -118,6 +119,31 @@ TEST_F(SectionPlanes, ThePlaneReloadsAndABadOneIsInvalid) {
   const CheckOutcome outcome = CheckEntity(plane);
   EXPECT_EQ(outcome.result, Validity::kInvalid);
   EXPECT_THAT(outcome.report, HasSubstr("The plane for CSectionPlane"));
+}
+
+/// A pick along one ray.
+struct RayPick : IPickHelper {
+  RayPick(const CPoint3d& eye, const CVector3d& direction) : eye(eye), direction(direction) {}
+  void GetPickRay(CPoint3d& point, CVector3d& along) override {
+    point = eye;
+    along = direction;
+  }
+  CPoint3d eye;
+  CVector3d direction;
+};
+
+TEST_F(SectionPlanes, APickRayMeetsThePlaneAtOneDistance) {
+  auto* plane = new CSectionPlane;
+  root.AddElement(plane);
+  plane->SetPlane(CPlane3d({0, 0, 2}, {0, 0, 1}));
+  double nearest = -1;
+  double farthest = -1;
+  RayPick down({1, 1, 7}, {0, 0, -1});
+  ASSERT_TRUE(plane->GetDistanceRange(down, nearest, farthest));
+  EXPECT_DOUBLE_EQ(nearest, 5);
+  EXPECT_DOUBLE_EQ(farthest, 5);
+  RayPick along({1, 1, 7}, {1, 0, 0});
+  EXPECT_FALSE(plane->GetDistanceRange(along, nearest, farthest));
 }
 
 }  // namespace
