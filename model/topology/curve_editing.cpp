@@ -137,6 +137,8 @@ void CCurve::SplitAtVertex(CVertex* vertex, CEdge* first, CEdge* second) {
     if (GetStartVertex() == vertex) return;
   }
 
+  // The part that stays keeps its orientation, which only the whole chain can tell.
+  second->GetCurveDirection();
   // The edges from `first` onwards move to a new curve. Releasing them may erase this curve.
   const KeepErasedAlive keep_erased;
   CCurve* const split_off = NewSibling();

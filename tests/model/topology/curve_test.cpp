@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Undo, CurveEditing, testing::Bool());
 TEST_P(CurveEditing, AThirdEdgeCutsAnOpenCurveInTwo) {
   auto* curve = new CCurve;
   curve->SetFlag(true);
-  const Chain chain = BuildChain(root, curve, kOpenPath);
+  // The part that stays begins with an edge that is stored against the chain.
+  const Chain chain = BuildChain(root, curve, kOpenPath, false, {2});
   root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/true));
 
   CCurve* head = chain.edges[0]->GetCurve();
