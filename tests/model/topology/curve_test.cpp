@@ -8,6 +8,7 @@
 #include "model/components/component.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/validity_check.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
 #include "quillo/mfc/version_info.h"
@@ -309,6 +310,38 @@ TEST_F(Curves, ASoundCurveChecksCleanTwice) {
   const CheckOutcome again = CheckEntity(curve);
   EXPECT_EQ(again.result, Validity::kValid);
   EXPECT_EQ(again.report, "");
+}
+
+TEST_F(Curves, RebuildingTheEndsCountsTheChainThroughAnEdge) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath, false, {1});
+  curve->ClearEnds();
+  curve->SetReferenceCount(0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 3), 0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 5), 0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 4), 4);
+  EXPECT_EQ(curve->GetReferenceCount(), 4);
+  EXPECT_EQ(EdgesOf(*curve), chain.edges);
+}
+
+TEST_F(Curves, AChainOnACircleBecomesAnArcCurve) {
+  auto* straight = new CCurve;
+  BuildChain(root, straight, kOpenPath);
+  EXPECT_EQ(straight->ConvertToArcCurve(), straight);
+
+  auto* curve = new CCurve;
+  std::vector<CPoint3d> points;
+  for (int index = 0; index <= 4; ++index) points.emplace_back(2 * std::cos(index * 0.5), 2 * std::sin(index * 0.5), 1);
+  const Chain chain = BuildChain(root, curve, points);
+  CCurve* converted = curve->ConvertToArcCurve();
+  ASSERT_TRUE(converted->IsArc());
+  EXPECT_EQ(EdgesOf(*converted), chain.edges);
+  EXPECT_EQ(converted->GetReferenceCount(), 4);
+  const CArc3d& arc = static_cast<CArcCurve*>(converted)->GetArc();
+  EXPECT_THAT(arc.GetCenter(), PointNear(0, 0, 1, 1e-9));
+  EXPECT_NEAR(arc.GetRadius(), 2, 1e-9);
+  EXPECT_NEAR(arc.GetEndAngle() - arc.GetStartAngle(), 2, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 TEST_F(Curves, OnlyVersion3000StoresTheEndsAndOlderFilesAreRepairedOnLoading) {
