@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+
+#include "model/base_types.h"
+#include "model/entity/drawing_element.h"
+#include "quillo/geometry/transformation.h"
+#include "quillo/utils/guid.h"
+#include "quillo/utils/ustring.h"
+
+/// Places a component definition into a component with a transformation from the definition's coordinates into the
+/// parent's. Its material and layer pass to the definition's elements that have none. It is in the instance list of
+/// exactly the definition it names; see CComponentDefinition.
+///
+/// An instance is glued to the driving entity of the first relationship that it is driven by, in the relationship map
+/// of an enclosing component.
+class CComponentInstance : public CDrawingElement {
+ public:
+  static const CRuntimeClass kClass;
+  const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+
+  /// No definition, the identity, no material, an empty name and a new GUID.
+  CComponentInstance();
+  /// The undo snapshot, which is in no instance list.
+  CComponentInstance(const CComponentInstance& other);
+  ~CComponentInstance() override;
+
+  /// Leaves the definition's list and gives up the use of the material.
+  void Erase() override;
+  /// Applies the transformation after the instance's own.
+  void ApplyTransform(const CTransformation& transformation) override;
+  std::unique_ptr<CEntity> Clone() const override;
+  /// Exchanges definition, transformation, name and GUID, but touches no instance list.
+  void Swap(CEntity& other) override;
+  void CheckValidity(ValidityCheck& check) override;
+  EntityType GetType() const override { return EntityType::kComponentInstance; }
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Every element of the definition adds itself under the transformation and the instance's own.
+  void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  /// The definition's box under the instance's transformation.
+  void AddToBounds(CBoundingBox3d& box) const override;
+  CBoundingBox3d GetBounds() const override;
+  bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// Invalidates the elements that the instance is glued to.
+  void InvalidateDependents() override;
+  /// True when the definition has this instance alone.
+  virtual bool IsOnlyInstance() const;
+  /// Runs after every change of the transformation.
+  virtual void OnTransformationChanged();
+
+  // The definition
+
+  CComponentDefinition* GetDefinition() const { return definition_; }
+  /// Records the change. The instance lists are the definition's business.
+  void SetDefinition(CComponentDefinition* definition);
+
+  // The transformation. Every change records, stores, then runs OnTransformationChanged() and InvalidateDependents().
+
+  const CTransformation& GetTransformation() const { return transformation_; }
+  void SetTransformation(const CTransformation& transformation);
+  /// Squares the axes, keeping the origin, the direction of x, the scales and any mirroring.
+  void Orthogonalize();
+  void RemoveScalingAndMirroring();
+  void SetScale(double x, double y, double z);
+  void SetUniformScale(double scale) { SetScale(scale, scale, scale); }
+  /// Moves the instance along the direction onto plane B, turning it to B's normal; false when the line through its
+  /// origin misses B.
+  bool ProjectOntoPlane(const CVector3d& direction, const CPlane3d& plane_a, const CPlane3d& plane_b);
+
+  // Name and GUID
+
+  const quillo_ustring& GetName() const { return name_; }
+  /// Trims white space first.
+  void SetName(const quillo_ustring& name);
+  const utils::Guid& GetGuid() const { return guid_; }
+  /// Unrecorded, like the C interface's change of it.
+  void SetGuid(const utils::Guid& guid) { guid_ = guid; }
+
+  // Gluing
+
+  bool IsGlued() const;
+  /// The plane through the origin along the instance's z axis, and what it is glued to; false, (0, 0, 1, 0) and null
+  /// when it is not glued.
+  bool GetGluePlane(CPlane3d& plane, CEntity*& glued_to) const;
+
+  /// The definition's box, widened for any turn about z when the behaviour faces the camera.
+  CBoundingBox3d GetDefinitionBox() const;
+
+ protected:
+  void Load(CArchive& archive) override;
+  void Store(CArchive& archive) const override;
+
+  /// Records, stores and runs the two virtual steps.
+  void ChangeTransformation(const CTransformation& transformation);
+  /// A moved instance changes the box of the component that holds it.
+  void InvalidateParentBounds();
+
+ private:
+  /// Old records name the material here.
+  void LoadOldMaterial(CArchive& archive);
+  void CheckDefinitionLinks(ValidityCheck& check);
+  void CheckGlue(ValidityCheck& check);
+  void CheckRedundantGlue(ValidityCheck& check);
+
+  CComponentDefinition* definition_ = nullptr;
+  CTransformation transformation_;
+  quillo_ustring name_;
+  utils::Guid guid_;
+};
+
+/// Grows a definition's box to cover every turn of the definition about its z axis.
+void WidenForFaceCamera(CBoundingBox3d& box);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include "model/entity/drawing_element.h"
+#include "quillo/geometry/bounding_box2d.h"
+#include "quillo/geometry/plane3d.h"
+
+class CSectionPlaneSlice;
+
+/// A plane that cuts its component open while it is the component's active section plane: what lies behind it is
+/// hidden and the cut through the geometry is drawn. The normal points to the side that stays visible. It is shown and
+/// picked as a rectangle sized to the component, in the plane's own frame: the origin is the point of the plane
+/// nearest the model origin and the z axis is the normal.
+class CSectionPlane : public CDrawingElement {
+ public:
+  static const CRuntimeClass kClass;
+  const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+
+  /// The plane z = 0, facing up, with an empty rectangle and no cut.
+  CSectionPlane();
+  /// Copies the drawing element and the plane; the copy has an empty rectangle and no cut.
+  CSectionPlane(const CSectionPlane& other);
+  ~CSectionPlane() override;
+
+  void ApplyTransform(const CTransformation& transformation) override;
+  std::unique_ptr<CEntity> Clone() const override;
+  /// Also drops this plane's cut.
+  void Swap(CEntity& other) override;
+  void CheckValidity(ValidityCheck& check) override;
+  EntityType GetType() const override { return EntityType::kSectionPlane; }
+  /// The centre of the box, or the origin for an empty box, projected onto the plane.
+  void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  void AddToBounds(CBoundingBox3d& box) const override;
+  /// Clears the model's active section plane first when it is this one.
+  bool EraseFromComponent(CComponent* component) override;
+
+  const CPlane3d& GetPlane() const { return plane_; }
+  /// Records the change and drops the cut when the plane differs, orientation included.
+  void SetPlane(const CPlane3d& plane);
+  /// As SetPlane(); then, when `post` is set, posts kSectionTransition with this plane, changed or not.
+  void SetPlaneNotify(const CPlane3d& plane, CEntity* plane_entity, bool post);
+  /// The frame whose xy plane is the section plane.
+  CTransformation GetFrame() const;
+  /// In the plane's own frame; empty until it is computed.
+  const CBoundingBox2d& GetBoundsRectangle() const { return bounds_; }
+  /// Projects the corners of the parent component's bounds into the plane's frame.
+  void ComputeBounds();
+
+  /// Whether the parent component names this plane as its active one.
+  bool IsActive() const;
+  void Activate();
+  void Deactivate();
+  void ToggleActive();
+
+  CSectionPlaneSlice* GetCachedCut() const { return cached_cut_.get(); }
+  void ClearCachedCut();
+
+ protected:
+  void Load(CArchive& archive) override;
+  void Store(CArchive& archive) const override;
+
+ private:
+  CComponent* GetOwningComponent() const;
+
+  CPlane3d plane_;
+  CBoundingBox2d bounds_;
+  std::unique_ptr<CSectionPlaneSlice> cached_cut_;
+};
+
+/// Posted with the CSectionPlane.
+inline constexpr char kSectionTransition[] = "Section Transition";
