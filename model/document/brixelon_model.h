@@ -16,6 +16,7 @@
 class CBackReferenceMap;
 class CComponentBehavior;
 class CComponentCS;
+class CContributorManager;
 class CPageList;
 class CShadowInfo;
 class CTavikCS;
@@ -77,6 +78,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   CComponentBehavior* GetBehavior() const { return behavior_; }
   CPageList* GetPageList() const { return page_list_; }
   const CPageList* GetPageListConst() const { return page_list_; }
+  CContributorManager* GetContributorManager() const { return contributor_manager_.get(); }
   /// Created on first use.
   CBackReferenceMap& GetBackReferenceMap();
   /// Null for a model without undo.
@@ -160,6 +162,21 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetName(const quillo_ustring& name);
   void SetDescription(const quillo_ustring& description);
   void SetTags(const quillo_ustring& tags);
+  /// Notes in the properties whether the root has behaviours and classified entities, and the contributors.
+  void UpdatePropertyFlags();
+  bool HasBehaviors() const;
+  bool HasAppliedSchemaTypes() const;
+
+  // Contributors
+
+  /// An array of nicknames, which may be empty.
+  CTypedValue GetContributorList() const;
+  bool AddContributor(const quillo_ustring& user_id, const quillo_ustring& nickname);
+  /// False for an entity of another model.
+  bool AddContributorTo(const quillo_ustring& user_id, const quillo_ustring& nickname, CEntity* entity);
+  void ClearContributors();
+  /// Notes the user as the last to modify the model, if it has changes.
+  void RecordContributor(const quillo_ustring& user);
 
   // The instances that are open for editing, outermost first
 
@@ -195,6 +212,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
   int32_t match_photo_mode_ = 0;
+  std::unique_ptr<CContributorManager> contributor_manager_;
   CComponentCS* component_axes_ = nullptr;
   LoadStatus load_status_ = LoadStatus::kLoaded;
   CInstancePath active_path_;
