@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/base_types.h"
 #include "model/document/current_model.h"
@@ -185,6 +186,25 @@ class CBrixelonModel : public CObject, public CDBListener {
   void PopActivePath() { active_path_.Pop(); }
   void ClearActivePath() { active_path_.Clear(); }
   bool IsActivePath(const CInstancePath& path) const { return active_path_ == path; }
+  /// Whether an entry of the path is an instance of the definition.
+  bool IsOnActivePath(const CComponentDefinition* definition) const;
+  /// The innermost entry when it is an instance, a group or an image; null otherwise.
+  CComponentInstance* GetActivePathInstance() const;
+  /// The component being edited: the definition of GetActivePathInstance(), else the root.
+  CComponent* GetActiveEntities() const;
+  const CTransformation& GetActiveTransform() const;
+  CDrawingElement* AddToActiveEntities(CDrawingElement* element);
+  void AddToActiveEntities(const std::vector<CEntity*>& elements);
+  bool RemoveFromActiveEntities(CDrawingElement* element);
+
+  /// That of the component being edited; may be null.
+  CSectionPlane* GetActiveSectionPlane() const;
+  /// Drops the cached cuts of the former and the new plane, then activates the plane in the component being edited.
+  void SetActiveSectionPlane(CSectionPlane* plane);
+  /// Those of the root and of the definitions that are placed in the model, as scenes keep them.
+  std::vector<CSectionPlane*> CollectActiveSectionPlanes() const;
+  /// Makes exactly these the active planes of those components.
+  void ApplyActiveSectionPlanes(const std::vector<CSectionPlane*>& planes);
 
  private:
   friend class ModelReader;
