@@ -2,6 +2,8 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
 #include "model/document/contributor_manager.h"
 #include "model/entity/attribute_container.h"
@@ -104,6 +106,14 @@ void CBrixelonModel::OnOperationEnd(OperationKind kind, OperationCode /*code*/, 
 CBackReferenceMap& CBrixelonModel::GetBackReferenceMap() {
   if (!back_references_) back_references_ = std::make_unique<CBackReferenceMap>();
   return *back_references_;
+}
+
+CComponentDefinition* CBrixelonModel::CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind) {
+  CDefinitionList* definitions = root_ ? root_->GetDefinitionList() : nullptr;
+  if (!definitions) return nullptr;
+  CComponentDefinition* definition = CComponentDefinition::Create(definitions->GetUniqueName(name), kind);
+  definitions->AddDefinition(definition);
+  return definition;
 }
 
 bool CBrixelonModel::IsModified() const { return undo_manager_ && undo_manager_->IsModified(); }

@@ -23,6 +23,7 @@ class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
 enum class CheckMode : int32_t;
+enum class DefinitionKind : int32_t;
 enum class Validity : int32_t;
 
 /// Both are posted with the model.
@@ -82,6 +83,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   CContributorManager* GetContributorManager() const { return contributor_manager_.get(); }
   /// Created on first use.
   CBackReferenceMap& GetBackReferenceMap();
+  /// Adds an empty definition to the root's list, under the name made unique there.
+  CComponentDefinition* CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind = {});
   /// Null for a model without undo.
   CUndoManager* GetUndoManager() const { return undo_manager_.get(); }
 
