@@ -132,6 +132,16 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Read from the file and set to 0 by every save; nothing else uses it.
   int32_t GetReservedNumber() const { return reserved_number_; }
 
+  /// Loads the file as a new, nameless model. A failed load leaves an empty model with all its managers.
+  bool OpenAsTemplate(const quillo_ustring& path);
+
+  // Upkeep
+
+  /// Removes the definitions and layers that nothing uses; with `as_undo_operation`, as one operation.
+  void Purge(bool as_undo_operation);
+  /// Whether some definition is unused. Layers are not asked.
+  bool HasUnusedItems() const;
+
   // Validity
 
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
