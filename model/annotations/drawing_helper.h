@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/base_types.h"
+#include "quillo/utils/color.h"
+
+namespace quillo::imageutils {
+class ImageRep;
+}  // namespace quillo::imageutils
+
+/// The graphics calls of the host, in the manner of OpenGL 1.1; the library only calls them. Numbers are passed as
+/// the graphics library knows them. A host makes one current, and callers without a helper at hand keep their
+/// texture ids until they meet one.
+class IDrawingHelper {
+ public:
+  /// The matrix stacks.
+  static constexpr int32_t kModelView = 5888;
+  static constexpr int32_t kProjection = 5889;
+  static constexpr int32_t kTexture = 5890;
+
+  IDrawingHelper() = default;
+  IDrawingHelper(const IDrawingHelper&) = delete;
+  IDrawingHelper& operator=(const IDrawingHelper&) = delete;
+  /// Stops being the current helper.
+  virtual ~IDrawingHelper();
+
+  virtual bool GetLighting() = 0;
+  virtual void SetLighting(bool on) = 0;
+  virtual bool GetDepthTest() = 0;
+  virtual void SetDepthTest(bool on) = 0;
+  virtual void SetDepthWrite(bool on) = 0;
+  /// The function 0 switches the test off.
+  virtual void AlphaFunc(int32_t function, double reference) = 0;
+  virtual bool GetBlend() = 0;
+  virtual void SetBlend(bool on) = 0;
+  virtual void BlendFunc(int32_t source, int32_t target) = 0;
+  virtual void BlendFuncSeparate(int32_t source, int32_t target, int32_t source_alpha, int32_t target_alpha) = 0;
+  virtual void SetColor(CColor color) = 0;
+
+  virtual void SetTexturing(bool on) = 0;
+  /// The id of a new texture of the image; 0 when none was made.
+  virtual int32_t CreateTexture(const quillo::imageutils::ImageRep& image, bool mipmaps, bool linear, bool repeat) = 0;
+  virtual bool DeleteTexture(int32_t id) = 0;
+  virtual void BindTexture(int32_t id) = 0;
+  /// On while a photo or watermark is drawn.
+  virtual void SetOverlay(bool on) = 0;
+  virtual void SetTextureEnv(int32_t first, int32_t second) = 0;
+  virtual void ResetTextureEnv() = 0;
+
+  /// 2 line loop, 3 line strip, 4 triangles, 7 quads.
+  virtual void Begin(int32_t primitive) = 0;
+  virtual void End() = 0;
+  virtual void Vertex2(double x, double y) = 0;
+  virtual void Vertex3(double x, double y, double z) = 0;
+  virtual void VertexPoint(const CPoint3d& point) = 0;
+  virtual void Normal(double x, double y, double z) = 0;
+  virtual void TexCoord(double s, double t) = 0;
+
+  virtual void LoadIdentity(int32_t mode) = 0;
+  virtual void PushMatrix(int32_t mode) = 0;
+  virtual void PopMatrix(int32_t mode) = 0;
+  virtual void MultMatrix(int32_t mode, const CTransformation& transformation) = 0;
+  virtual void Scale(int32_t mode, double x, double y, double z) = 0;
+  virtual void Translate(int32_t mode, double x, double y, double z) = 0;
+  virtual void Ortho(int32_t mode, double left, double right, double bottom, double top, double near_plane,
+                     double far_plane) = 0;
+
+  virtual int32_t GetIntState() = 0;
+  virtual void SetIntState(int32_t state) = 0;
+
+  /// Null until the host sets one.
+  static IDrawingHelper* GetCurrent();
+  void SetCurrent();
+  /// Deletes the texture through the current helper; false without one.
+  static bool DeleteTextureIfCurrent(int32_t id);
+};

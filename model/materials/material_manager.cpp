@@ -1,0 +1,448 @@
+#include "model/materials/material_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/components/component.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/undo_recording.h"
+#include "model/entity/validity_check.h"
+#include "model/materials/dib.h"
+#include "model/materials/face_texture_coords.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/utils/notification_center.h"
+
+namespace {
+
+constexpr double kScaleTolerance = 0.001;
+constexpr std::u16string_view kDigits = u"0123456789";
+
+constexpr int32_t kSchemaWithEntity = 1;
+constexpr int32_t kSchemaWithCurrentMaterial = 2;
+constexpr int32_t kSchemaWithSpareMaterial = 3;
+
+/// Posted by the rendering options with the code of the option that changed first in its argument.
+constexpr char kRenderingOptionsChange[] = "Rendering Options Change";
+constexpr int32_t kModelTransparencyChanged = 39;
+constexpr int32_t kMaterialTransparencyChanged = 40;
+
+bool NamesMatch(const quillo_ustring& a, const quillo_ustring& b) { return a.CompareNoCase(b.View()) == 0; }
+
+}  // namespace
+
+constinit const CRuntimeClass CMaterialManager::kClass =
+    CRuntimeClass::Persistent<CMaterialManager, CEntity>("CMaterialManager", ClassSchemas::Always(4));
+
+CMaterialManager::CMaterialManager() { registration_.Observe(kRenderingOptionsChange); }
+
+CMaterialManager::~CMaterialManager() = default;
+
+void CMaterialManager::Erase() {
+  DropCurrentMaterial();
+  for (CMaterial* material : std::exchange(materials_, {})) material->Erase();
+  members_.clear();
+  CEntity::Erase();
+}
+
+void CMaterialManager::Reset() {
+  const CBrixelonModel* model = GetModel();
+  if (model && GetParent() && GetParent() == model->GetRootComponent()) {
+    PostNotification(nullptr, MaterialEvent::kManagerReset);
+  }
+  DropCurrentMaterial();
+  for (CMaterial* material : std::exchange(materials_, {})) {
+    // A material that an undo operation holds has a negative id already.
+    if (material->GetId() > 0) material->Erase();
+  }
+  members_.clear();
+  current_placement_.reset();
+}
+
+// The container
+
+bool CMaterialManager::Contains(const CEntity* entity) const {
+  const auto* material = DynamicDownCast<CMaterial>(entity);
+  return Contains(material);
+}
+
+void CMaterialManager::Add(CEntity* entity) {
+  auto* material = DynamicDownCast<CMaterial>(entity);
+  if (!material) return;
+  SetParent(material, this);
+  if (!members_.insert(material).second) return;
+  materials_.push_back(material);
+  PostNotification(material, MaterialEvent::kAdded);
+}
+
+bool CMaterialManager::Remove(CEntity* entity) {
+  auto* material = DynamicDownCast<CMaterial>(entity);
+  if (material && material == current_) SetCurrentMaterial(nullptr, nullptr);
+  if (!Contains(material)) return false;
+  materials_.erase(std::find(materials_.begin(), materials_.end(), material));
+  members_.erase(material);
+  PostNotification(material, MaterialEvent::kRemoved);
+  SetParent(material, nullptr);
+  return true;
+}
+
+void CMaterialManager::RemoveAll() {
+  for (CMaterial* material : std::exchange(materials_, {})) {
+    members_.erase(material);
+    if (CTexture* texture = material->GetTexture()) texture->ReleaseGLTexture(nullptr);
+    if (material == current_) current_ = nullptr;
+    PostNotification(material, MaterialEvent::kRemoved);
+    material->Erase();
+  }
+  members_.clear();
+  if (current_) {
+    PostNotification(current_, MaterialEvent::kRemoved);
+    DropCurrentMaterial();
+  }
+}
+
+CEntity* CMaterialManager::GetAt(int index) const { return GetMaterialAt(index); }
+
+CMaterial* CMaterialManager::GetMaterialAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return materials_[static_cast<size_t>(index)];
+}
+
+std::unique_ptr<IEntityIterator> CMaterialManager::NewIterator() const {
+  return std::make_unique<CMaterialIterator>(*this, /*all=*/false);
+}
+
+std::unique_ptr<IEntityIterator> CMaterialManager::CreateIterator() const {
+  return std::make_unique<CMaterialIterator>(*this, /*all=*/true);
+}
+
+bool CMaterialIterator::Next(CEntity*& entity) {
+  const std::vector<CMaterial*>& materials = manager_.GetMaterials();
+  while (index_ < materials.size()) {
+    CMaterial* material = materials[index_++];
+    if (all_ || !material->IsInternal()) {
+      entity = material;
+      return true;
+    }
+  }
+  entity = nullptr;
+  return false;
+}
+
+void CMaterialManager::OnNotification(const char* name, void* argument) {
+  if (std::strcmp(name, kRenderingOptionsChange) != 0 || !argument) return;
+  int32_t code = 0;
+  std::memcpy(&code, argument, sizeof code);
+  if (code == kModelTransparencyChanged || code == kMaterialTransparencyChanged) ReleaseGLTextures(nullptr);
+}
+
+// Adding and removing
+
+void CMaterialManager::AddMaterial(CMaterial* material) {
+  if (!material) return;
+  JournalAddition(material, this);
+  Add(material);
+}
+
+void CMaterialManager::RemoveMaterial(CMaterial* material) {
+  if (Remove(material)) JournalRemoval(material, this);
+}
+
+int CMaterialManager::GetCount(bool all) const {
+  if (all) return GetCount();
+  return static_cast<int>(std::count_if(materials_.begin(), materials_.end(),
+                                        [](const CMaterial* material) { return !material->IsInternal(); }));
+}
+
+// Finding
+
+CMaterial* CMaterialManager::FindByName(const quillo_ustring& name) const {
+  if (name.IsEmpty()) return nullptr;
+  for (CMaterial* material : materials_) {
+    if (NamesMatch(material->GetDisplayName(), name)) return material;
+  }
+  return nullptr;
+}
+
+CMaterial* CMaterialManager::FindByDescription(const quillo_ustring& description) const {
+  if (description.IsEmpty()) return nullptr;
+  for (CMaterial* material : materials_) {
+    if (NamesMatch(CEntity::Describe(material), description)) return material;
+  }
+  return nullptr;
+}
+
+CMaterial* CMaterialManager::FindByTextureFileName(const quillo_ustring& name) const {
+  if (name.IsEmpty()) return nullptr;
+  for (CMaterial* material : materials_) {
+    if (material->HasTexture() && NamesMatch(material->GetTexture()->GetFileName(), name)) return material;
+  }
+  return nullptr;
+}
+
+CMaterial* CMaterialManager::FindByDib(const CDib* dib, bool compare_content) const {
+  for (CMaterial* material : materials_) {
+    const CDib* own = material->GetTextureDib();
+    if (own && (own == dib || (compare_content && own->IsEqual(dib)))) return material;
+  }
+  return nullptr;
+}
+
+CMaterial* CMaterialManager::FindEquivalent(const CMaterial& material) const {
+  for (CMaterial* listed : materials_) {
+    if (listed->IsEquivalent(material)) return listed;
+  }
+  return nullptr;
+}
+
+CMaterial* CMaterialManager::FindMaterial(CColor color, const quillo_ustring& texture_file_name, double x_scale,
+                                          double y_scale, bool internal) const {
+  for (CMaterial* material : materials_) {
+    if (material->GetColor() != color) continue;
+    const CTexture* texture = material->GetTexture();
+    const quillo_ustring own_name = texture ? texture->GetFileName() : quillo_ustring();
+    if (own_name.IsEmpty() != texture_file_name.IsEmpty()) continue;
+    if (!own_name.IsEmpty() && !NamesMatch(own_name, texture_file_name)) continue;
+    const double own_x = texture ? texture->GetXScale() : 0.0;
+    const double own_y = texture ? texture->GetYScale() : 0.0;
+    if (std::abs(own_x - x_scale) > kScaleTolerance || std::abs(own_y - y_scale) > kScaleTolerance) continue;
+    if (material->IsInternalInManager() == internal) return material;
+  }
+  return nullptr;
+}
+
+bool CMaterialManager::IsNameTaken(const quillo_ustring& candidate) const {
+  if (current_ && NamesMatch(current_->GetName(), candidate)) return true;
+  return FindByName(candidate) != nullptr;
+}
+
+quillo_ustring CMaterialManager::MakeUniqueName(const quillo_ustring& base) const {
+  quillo_ustring stem = base;
+  stem.TrimRight(kDigits);
+  // Each name is folded once, so that a long list is not walked once per candidate.
+  absl::flat_hash_set<std::u16string> taken;
+  const auto fold = [](const quillo_ustring& name) {
+    std::u16string folded(name.View());
+    for (char16_t& unit : folded) unit = utils::ToUpper(unit);
+    return folded;
+  };
+  for (const CMaterial* material : materials_) taken.insert(fold(material->GetDisplayName()));
+  if (current_) taken.insert(fold(current_->GetName()));
+  for (int32_t n = 1;; ++n) {
+    quillo_ustring candidate = utils::Format("%s%d", stem, n);
+    if (!taken.contains(fold(candidate))) return candidate;
+  }
+}
+
+quillo_ustring CMaterialManager::MakeUniqueColorName() const { return MakeUniqueName("*"); }
+
+quillo_ustring CMaterialManager::MakeUniqueNameFor(const CMaterial& material) const {
+  return MakeUniqueName(material.GetName());
+}
+
+// Copies from elsewhere
+
+CMaterial* CMaterialManager::AddCopyOf(const CMaterial& material) {
+  if (CMaterial* equivalent = FindEquivalent(material)) return equivalent;
+  auto* copy = new CMaterial;
+  copy->CopyFrom(material);
+  if (FindByName(copy->GetDisplayName())) copy->SetName(MakeUniqueName(copy->GetName()));
+  AddMaterial(copy);
+  return copy;
+}
+
+CMaterial* CMaterialManager::AddMaterialCopy(CMaterial* material, bool reuse) {
+  if (!material) return nullptr;
+  if (Contains(material)) return material;
+  if (reuse) {
+    if (CMaterial* equivalent = FindEquivalent(*material)) return equivalent;
+  }
+  auto* copy = new CMaterial;
+  copy->CopyFrom(*material);
+  if (FindByName(material->GetName()) || FindByName(material->GetDisplayName())) {
+    copy->SetName(MakeUniqueName(material->GetName()));
+  }
+  AddMaterial(copy);
+  return copy;
+}
+
+CMaterial* CMaterialManager::GetOrCreateColorMaterial(CColor color) {
+  if (CMaterial* found = FindMaterial(color, {}, 0.0, 0.0, false)) return found;
+  auto* material = new CMaterial;
+  material->SetColor(color);
+  material->SetName(MakeUniqueColorName());
+  AddMaterial(material);
+  return material;
+}
+
+// Use counts and purging
+
+void CMaterialManager::ResetUseCounts() {
+  for (CMaterial* material : materials_) {
+    while (material->GetUseCount() > 0) material->ReleaseUse(false);
+  }
+}
+
+bool CMaterialManager::HasUnusedMaterials() const {
+  return std::any_of(materials_.begin(), materials_.end(),
+                     [&](const CMaterial* material) { return material->GetUseCount() == 0 && material != current_; });
+}
+
+int CMaterialManager::CountUsedMaterials() const {
+  return static_cast<int>(std::count_if(materials_.begin(), materials_.end(),
+                                        [](const CMaterial* material) { return material->GetUseCount() > 0; }));
+}
+
+void CMaterialManager::PurgeUnused() { Purge(false); }
+
+void CMaterialManager::PurgeUnusedInternal() { Purge(true); }
+
+void CMaterialManager::Purge(bool internal_only) {
+  std::vector<CMaterial*> unused;
+  for (CMaterial* material : materials_) {
+    if (material->GetUseCount() == 0 && material != current_ && (!internal_only || material->IsInternal())) {
+      unused.push_back(material);
+    }
+  }
+  for (CMaterial* material : unused) {
+    if (!Remove(material)) continue;
+    JournalRemoval(material, this);
+    material->Erase();
+  }
+}
+
+void CMaterialManager::ReleaseGLTextures(IDrawingHelper* helper) {
+  for (CMaterial* material : materials_) {
+    if (material->HasTexture()) material->GetTexture()->ReleaseGLTexture(helper);
+  }
+}
+
+void CMaterialManager::ReparentMaterials() {
+  for (CMaterial* material : materials_) SetParent(material, this);
+}
+
+void CMaterialManager::Clear() {
+  DropCurrentMaterial();
+  materials_.clear();
+  members_.clear();
+}
+
+void CMaterialManager::CopyFrom(const CMaterialManager& other) {
+  materials_.clear();
+  members_.clear();
+  for (CMaterial* material : other.materials_) AddMaterial(material);
+  current_ = other.current_;
+}
+
+// The current material
+
+CMaterial* CMaterialManager::GetCurrentMaterial(bool add) {
+  if (add && current_ && !Contains(current_)) {
+    CMaterial* listed = AddMaterialCopy(current_, /*reuse=*/true);
+    SetCurrentMaterial(listed, nullptr);
+  }
+  return current_;
+}
+
+bool CMaterialManager::SetCurrentMaterial(CMaterial* material, const CTexturePlacement* placement) {
+  if (material != current_) DropCurrentMaterial();
+  current_ = material;
+  SetCurrentPlacement(placement);
+  PostNotification(current_, MaterialEvent::kCurrentSet);
+  return true;
+}
+
+void CMaterialManager::SetCurrentPlacement(const CTexturePlacement* placement) {
+  if (placement == current_placement_.get()) return;
+  current_placement_.reset();
+  if (!placement) return;
+  current_placement_ = std::make_unique<CTexturePlacement>(*placement);
+  current_placement_->correspondences.clear();
+}
+
+void CMaterialManager::DropCurrentMaterial() {
+  CMaterial* current = std::exchange(current_, nullptr);
+  if (!current || Contains(current)) return;
+  const CUndoRecordingGuard suspended;
+  CBrixelonModel* model = GetCurrentModel();
+  const bool was_held = model && model->AreNotificationsHeld();
+  if (model) model->SetNotificationsHeld(true);
+  current->Erase();
+  if (model) model->SetNotificationsHeld(was_held);
+}
+
+void CMaterialManager::PostNotification(CMaterial* material, MaterialEvent kind) {
+  MaterialNotification record{kind, material, {}};
+  utils::PostNotification(kMaterialNotification, &record);
+}
+
+CMaterialManager* CMaterialManager::GetActiveManager() {
+  const CBrixelonModel* model = GetCurrentModel();
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetMaterialManager() : nullptr;
+}
+
+// The record
+
+void CMaterialManager::Store(CArchive& archive) const {
+  CEntity::Store(archive);
+  archive.WriteCount(materials_.size());
+  for (const CMaterial* material : materials_) archive.WriteObject(material);
+  archive.WriteObject(Contains(current_) ? current_ : nullptr);
+}
+
+void CMaterialManager::Load(CArchive& archive) {
+  const int32_t schema = GetClassSchema<CMaterialManager>();
+  if (schema >= kSchemaWithEntity) CEntity::Load(archive);
+  const int32_t count = archive.ReadInt();
+  for (int32_t i = 0; i < count; ++i) {
+    CMaterial* material = archive.ReadObject<CMaterial>();
+    if (!material) continue;
+    JournalAddition(material, this);
+    Add(material);
+  }
+  if (schema >= kSchemaWithCurrentMaterial) {
+    CMaterial* current = archive.ReadObject<CMaterial>();
+    if (current && !Contains(current)) {
+      EraseLoadedStray(current);
+      current = nullptr;
+    }
+    current_ = current;
+  }
+  if (schema == kSchemaWithSpareMaterial) {
+    CMaterial* spare = archive.ReadObject<CMaterial>();
+    if (spare && !Contains(spare)) EraseLoadedStray(spare);
+  }
+}
+
+void CMaterialManager::EraseLoadedStray(CMaterial* material) {
+  material->SetTexture(nullptr);
+  material->Erase();
+}
+
+// The check
+
+void CMaterialManager::CheckValidity(ValidityCheck& check) {
+  CEntity::CheckValidity(check);
+  if (!check.IsClean()) return;
+  for (size_t i = materials_.size(); i-- > 0;) {
+    CMaterial* material = materials_[i];
+    if (!material || !material->IsKindOf<CMaterial>()) {
+      check.RecordValidityResult(material, Validity::kFatal);
+      return check.Fail(Validity::kFatal, "The material %d in %s is not valid\n", static_cast<int32_t>(i), this);
+    }
+    if (check.IsDeep() && !check.Include(material)) return;
+  }
+  if (current_) {
+    if (!current_->IsKindOf<CMaterial>()) {
+      check.RecordValidityResult(current_, Validity::kFatal);
+      return check.Fail(Validity::kFatal, "The front material for %s is not valid\n", this);
+    }
+    if (check.IsDeep() && !check.Include(current_)) return;
+  }
+  if (!check.IsLenient() && current_placement_ && !current_placement_->IsValid()) {
+    check.Fail(Validity::kInvalid, "The texture info for %s is not valid\n", this);
+  }
+}

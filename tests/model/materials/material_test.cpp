@@ -1,0 +1,224 @@
+#include "model/materials/material.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/entity/validity_check.h"
+#include "model/materials/dib.h"
+#include "model/materials/texture.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/version_info.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using namespace fixtures;
+using Recorder = NotificationRecorder<MaterialNotification>;
+
+class Materials : public testing::Test {
+ protected:
+  ScopedUndoRecording recording_{false};
+};
+
+CDib* BitmapOf(std::unique_ptr<ImageRep> image) {
+  auto* dib = new CDib;
+  dib->SetImageRep(std::move(image));
+  return dib;
+}
+
+/// A material of type 1 with a texture of one colour.
+EntityPtr<CMaterial> Textured(CColor pixels, PixelType type = PixelType::kRGB) {
+  EntityPtr<CMaterial> material(new CMaterial);
+  material->SetTexture(new CTexture("wall.png", BitmapOf(Plain(4, 4, pixels, type)), 10.0, 20.0));
+  material->SetMaterialType(MaterialType::kTexture);
+  return material;
+}
+
+TEST_F(Materials, ANewMaterialIsAnOpaqueUnusedColourNamedAuto) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  EXPECT_EQ(material->GetName(), "<auto>");
+  EXPECT_EQ(material->GetMaterialType(), MaterialType::kColor);
+  EXPECT_DOUBLE_EQ(material->GetTransparency(), 0.5);
+  EXPECT_FALSE(material->GetUseTransparency());
+  EXPECT_DOUBLE_EQ(material->GetOpacity(), 1.0);
+  EXPECT_EQ(material->GetUseCount(), 0);
+  EXPECT_TRUE(material->UsesColorOnly());
+}
+
+TEST_F(Materials, SettersPostAChangeOnlyWhenTheValueChanges) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  const auto changes = [&](const std::function<void()>& set) {
+    const Recorder recorder(kMaterialNotification);
+    set();
+    return recorder.posted.size();
+  };
+  EXPECT_EQ(changes([&] { material->SetTransparency(0.5004); }), 0U);
+  EXPECT_EQ(changes([&] { material->SetTransparency(0.25); }), 1U);
+  EXPECT_EQ(changes([&] { material->SetName("<auto>"); }), 0U);
+  EXPECT_EQ(changes([&] { material->SetName("<Auto>"); }), 1U);
+  EXPECT_EQ(changes([&] { material->SetColor(CColor(1, 2, 3, 255)); }), 1U);
+  EXPECT_EQ(changes([&] { material->SetColor(CColor(1, 2, 3, 255)); }), 0U);
+  EXPECT_EQ(changes([&] { material->SetInternal(true); }), 0U);
+  EXPECT_EQ(changes([&] { material->AddUse(false); }), 0U);
+  EXPECT_EQ(changes([&] { material->ReleaseUse(true); }), 1U);
+  material->ReleaseUse(false);
+  EXPECT_EQ(material->GetUseCount(), 0);
+}
+
+TEST_F(Materials, OpacityBelowOneMakesTheTransparencyApply) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  material->SetOpacity(0.75);
+  EXPECT_TRUE(material->GetUseTransparency());
+  EXPECT_DOUBLE_EQ(material->GetOpacity(), 0.75);
+  EXPECT_TRUE(material->IsTransparent());
+  EXPECT_FALSE(material->HasOpaqueParts());
+}
+
+TEST_F(Materials, TheTypeDecidesWhetherAndHowTheTextureIsColourised) {
+  const CColor grey(128, 128, 128, 255), orange(255, 128, 0, 255);
+  EntityPtr<CMaterial> material = Textured(grey);
+  material->SetColor(orange);
+  EXPECT_EQ(material->GetDisplayColor(), grey);
+  material->SetMaterialType(MaterialType::kColorizedTexture);
+  EXPECT_EQ(material->GetTexture()->GetColorizeColor(), orange);
+  EXPECT_EQ(material->GetDisplayColor(), orange);
+  material->SetMaterialType(MaterialType::kColor);
+  EXPECT_EQ(material->GetTexture(), nullptr);
+  EXPECT_EQ(material->GetDisplayColor(), orange);
+}
+
+TEST_F(Materials, SwitchingTheTransparencyOffMakesTheTextureOpaqueAgain) {
+  EntityPtr<CMaterial> material = Textured(CColor(90, 90, 90, 255));
+  material->SetUseTransparency(true);
+  material->SetTransparency(0.25);
+  EXPECT_EQ(material->GetTexture()->GetOpacity(), 191);
+  material->SetUseTransparency(false);
+  EXPECT_EQ(material->GetTexture()->GetOpacity(), 255);
+  EXPECT_EQ(material->GetTexture()->GetAverageColor(), CColor(90, 90, 90, 255));
+}
+
+TEST_F(Materials, AlphaOfTheTextureOrColourDecidesWhichPartsThereAre) {
+  EntityPtr<CMaterial> clear = Textured(CColor(0, 0, 0, 0), PixelType::kRGBA);
+  EXPECT_TRUE(clear->IsTransparent());
+  EXPECT_TRUE(clear->HasFullyTransparentParts());
+  EXPECT_FALSE(clear->HasOpaqueParts());
+  EXPECT_FALSE(clear->IsTextureOpaque());
+  const EntityPtr<CMaterial> colour(new CMaterial);
+  colour->SetColor(CColor(1, 2, 3, 255));
+  EXPECT_TRUE(colour->HasOpaqueParts());
+  EXPECT_FALSE(colour->HasFullyTransparentParts());
+}
+
+TEST_F(Materials, EquivalenceIgnoresCaseAndTrailingDigitsOfTheName) {
+  const EntityPtr<CMaterial> a(new CMaterial), b(new CMaterial);
+  a->SetName("Brick12");
+  b->SetName("brick");
+  EXPECT_TRUE(a->IsEquivalent(*b));
+  b->SetColor(CColor(1, 1, 1, 255));
+  EXPECT_FALSE(a->IsEquivalent(*b));
+  b->SetColor(CColor());
+  b->SetName("Stone");
+  EXPECT_FALSE(a->IsEquivalent(*b));
+}
+
+TEST_F(Materials, ACopyHasItsOwnTextureAndNoUses) {
+  EntityPtr<CMaterial> source = Textured(CColor(10, 20, 30, 255));
+  source->SetName("wall");
+  source->AddUse(false);
+  const EntityPtr<CMaterial> copy(new CMaterial);
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetName(), "wall");
+  EXPECT_EQ(copy->GetUseCount(), 0);
+  ASSERT_NE(copy->GetTexture(), nullptr);
+  EXPECT_NE(copy->GetTexture(), source->GetTexture());
+  EXPECT_EQ(copy->GetTexture()->GetParent(), copy.get());
+  EXPECT_DOUBLE_EQ(copy->GetTexture()->GetYScale(), 20.0);
+  EXPECT_EQ(copy->GetTexture()->GetFileName(), "wall.png");
+  // Only a current model can hold the copy's bitmap.
+  EXPECT_EQ(copy->GetTexture()->GetDib(), nullptr);
+}
+
+// The record
+
+size_t LoadAsSchema(CMaterial& material, const Bytes& record, int32_t schema) {
+  const ReadingSchema reading(CMaterial::kClass, schema);
+  return LoadFromBytes(record, [&](CArchive& archive) { material.Serialize(archive); });
+}
+
+TEST_F(Materials, EachSchemaReadsItsFieldsAndFillsInTheRest) {
+  for (int32_t schema = 0; schema <= 12; ++schema) {
+    const Bytes record = StoreToBytes([&](CArchive& archive) {
+      archive.WriteObject(nullptr);
+      archive << quillo_ustring("m");
+      if (schema < 3) archive << true << int32_t{7};
+      archive << false;
+      if (schema >= 2 && schema <= 4) archive << int32_t{5};
+      if (schema >= 6) archive << true;
+      if (schema >= 7) archive << CColor(10, 20, 30, 255);
+      if (schema >= 8) archive << quillo_ustring("s");
+      if (schema >= 9) archive << int32_t{1};
+      if (schema >= 10) archive << int32_t{1};
+      if (schema >= 11) archive << 0.25;
+      if (schema >= 12) archive << false;
+    });
+    const EntityPtr<CMaterial> material(new CMaterial);
+    ASSERT_EQ(LoadAsSchema(*material, record, schema), 0U) << schema;
+    EXPECT_EQ(material->GetName(), "m") << schema;
+    EXPECT_EQ(material->GetUseCount(), schema >= 2 && schema <= 4 ? 5 : 0) << schema;
+    EXPECT_EQ(material->IsInternal(), schema >= 6) << schema;
+    EXPECT_EQ(material->GetColor(), schema >= 7 ? CColor(10, 20, 30, 255) : CColor(64, 64, 64, 255)) << schema;
+    EXPECT_EQ(material->GetSecondName(), schema >= 8 ? "s" : "") << schema;
+    EXPECT_EQ(material->GetMaterialType(), MaterialType::kColor) << schema;  // no texture
+    EXPECT_EQ(material->GetColorizeType(), schema >= 10 ? ColorizeType::kRelative : ColorizeType::kAbsolute);
+    EXPECT_DOUBLE_EQ(material->GetTransparency(), schema >= 11 ? 0.25 : 0.0) << schema;
+    EXPECT_EQ(material->GetUseTransparency(), schema == 11) << schema;
+  }
+}
+
+TEST_F(Materials, ATexturedMaterialReadBackTakesItsTexturesAverageColour) {
+  EntityPtr<CMaterial> material = Textured(CColor(30, 60, 90, 255), PixelType::kRGBA);
+  material->SetColor(CColor(1, 1, 1, 255));
+  material->SetTransparency(0.3);
+  material->SetSecondName("second");
+  const Bytes record = StoreToBytes([&](CArchive& archive) { material->Serialize(archive); });
+  const EntityPtr<CMaterial> read(new CMaterial);
+  ASSERT_EQ(LoadAsSchema(*read, record, 12), 0U);
+  EXPECT_EQ(read->GetMaterialType(), MaterialType::kTexture);
+  EXPECT_EQ(read->GetColor(), CColor(30, 60, 90, 255));
+  EXPECT_DOUBLE_EQ(read->GetTransparency(), 0.3);
+  EXPECT_EQ(read->GetSecondName(), "second");
+  ASSERT_NE(read->GetTexture(), nullptr);
+  EXPECT_EQ(read->GetTexture()->GetParent(), read.get());
+  EXPECT_EQ(read->GetTexture()->GetFileName(), "wall.png");
+  EXPECT_TRUE(read->HasTexture());
+}
+
+TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring("m") << false << false << CColor(1, 2, 3, 255) << quillo_ustring();
+    archive << int32_t{0} << int32_t{0} << 1.5 << true;
+  });
+  LoadAsSchema(*material, record, 12);
+  const CheckOutcome found = CheckEntity(material.get(), CheckMode::kCheck);
+  EXPECT_EQ(found.result, Validity::kRepairable);
+  const CheckOutcome repaired = CheckEntity(material.get(), CheckMode::kRepair);
+  EXPECT_EQ(repaired.result, Validity::kValid);
+  EXPECT_THAT(repaired.report, testing::HasSubstr("The transparency value for CMaterial"));
+  EXPECT_THAT(repaired.report, testing::EndsWith(" - fixed\n"));
+  EXPECT_DOUBLE_EQ(material->GetTransparency(), 0.0);
+
+  const Bytes bad_colorize_type = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring("m") << false << false << CColor(1, 2, 3, 255) << quillo_ustring();
+    archive << int32_t{0} << int32_t{3} << 0.0 << false;
+  });
+  LoadAsSchema(*material, bad_colorize_type, 12);
+  EXPECT_EQ(CheckEntity(material.get(), CheckMode::kRepair).result, Validity::kInvalid);
+}
+
+}  // namespace
