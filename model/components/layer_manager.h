@@ -120,6 +120,13 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// Lets the textures of the colour materials give up their graphics textures; with null they are only marked.
   void UpdateLayerTextures(IDrawingHelper* helper);
 
+  // Loading
+
+  /// A layer reference just read from a file, or the listed layer that stands in for it. A file can name as current
+  /// layer a layer that its manager does not list; that layer is dropped when the file has been read, and readers of
+  /// layer references pass what they read through this.
+  static CLayer* ResolveLoadedLayer(CLayer* layer);
+
   // Notifications
 
   bool IsPostingNotifications() const { return posting_; }
@@ -137,7 +144,7 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   int IndexOf(const CEntity* entity) const;
   void EraseAllLayers();
   void LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name);
-  void ResolveStrayCurrentLayer(CLayer* stray);
+  void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray);
   void RepairDefaultLayerName();
 
   std::vector<CLayer*> layers_;

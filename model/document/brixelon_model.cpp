@@ -1,5 +1,11 @@
 #include "model/document/brixelon_model.h"
 
+#include "model/components/component.h"
+#include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/components/layer_manager.h"
+#include "model/document/contributor_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/undo_manager.h"
@@ -15,6 +21,12 @@ namespace {
 /// The models that exist, so that entity ids are given out again only when no other model holds any.
 int32_t live_models = 0;
 
+/// Erases what the model owns and forgets it. With recording off, as while a model is released, erasing frees.
+template <typename T>
+void EraseOwned(T*& owned) {
+  if (T* entity = std::exchange(owned, nullptr)) entity->Erase();
+}
+
 }  // namespace
 
 CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo) {
@@ -23,7 +35,9 @@ CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo) {
   if (!no_undo_) {
     undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
+    if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   }
+  CUndoManager::AddListener(undo_manager_.get(), contributor_manager_.get());
   CUndoManager::AddListener(undo_manager_.get(), this);
 }
 
@@ -67,12 +81,19 @@ void CBrixelonModel::ResetToEmpty() {
     undo_manager_->BroadcastEntityEvent(EntityEvent::kModelReset, this);
     undo_manager_->Reset();
   }
+  const bool contributors_enabled = contributor_manager_ && contributor_manager_->SetEnabled(false);
   active_path_.Clear();
   // Ids are unique across the open models, so the counter only starts again for the only one.
   if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
+  if (behavior_) behavior_->Reset();
+  if (root_) root_->EraseAll();
   utils::ClearGuid(guid_);
-  if (CAttributeContainer* attributes = std::exchange(attributes_, nullptr)) attributes->Erase();
+  EraseOwned(attributes_);
   back_references_.reset();
+  if (contributor_manager_) {
+    contributor_manager_->ResetChangeState();
+    contributor_manager_->SetEnabled(contributors_enabled);
+  }
   change_count_ = 0;
 }
 
@@ -85,6 +106,14 @@ void CBrixelonModel::OnOperationEnd(OperationKind kind, OperationCode /*code*/, 
 CBackReferenceMap& CBrixelonModel::GetBackReferenceMap() {
   if (!back_references_) back_references_ = std::make_unique<CBackReferenceMap>();
   return *back_references_;
+}
+
+CComponentDefinition* CBrixelonModel::CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind) {
+  CDefinitionList* definitions = root_ ? root_->GetDefinitionList() : nullptr;
+  if (!definitions) return nullptr;
+  CComponentDefinition* definition = CComponentDefinition::Create(definitions->GetUniqueName(name), kind);
+  definitions->AddDefinition(definition);
+  return definition;
 }
 
 bool CBrixelonModel::IsModified() const { return undo_manager_ && undo_manager_->IsModified(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/base_types.h"
 #include "model/document/current_model.h"
@@ -16,11 +17,13 @@
 class CBackReferenceMap;
 class CComponentBehavior;
 class CComponentCS;
+class CContributorManager;
 class CPageList;
 class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
 enum class CheckMode : int32_t;
+enum class DefinitionKind : int32_t;
 enum class Validity : int32_t;
 
 /// Both are posted with the model.
@@ -77,8 +80,11 @@ class CBrixelonModel : public CObject, public CDBListener {
   CComponentBehavior* GetBehavior() const { return behavior_; }
   CPageList* GetPageList() const { return page_list_; }
   const CPageList* GetPageListConst() const { return page_list_; }
+  CContributorManager* GetContributorManager() const { return contributor_manager_.get(); }
   /// Created on first use.
   CBackReferenceMap& GetBackReferenceMap();
+  /// Adds an empty definition to the root's list, under the name made unique there.
+  CComponentDefinition* CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind = {});
   /// Null for a model without undo.
   CUndoManager* GetUndoManager() const { return undo_manager_.get(); }
 
@@ -126,6 +132,16 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Read from the file and set to 0 by every save; nothing else uses it.
   int32_t GetReservedNumber() const { return reserved_number_; }
 
+  /// Loads the file as a new, nameless model. A failed load leaves an empty model with all its managers.
+  bool OpenAsTemplate(const quillo_ustring& path);
+
+  // Upkeep
+
+  /// Removes the definitions and layers that nothing uses; with `as_undo_operation`, as one operation.
+  void Purge(bool as_undo_operation);
+  /// Whether some definition is unused. Layers are not asked.
+  bool HasUnusedItems() const;
+
   // Validity
 
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
@@ -160,6 +176,21 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetName(const quillo_ustring& name);
   void SetDescription(const quillo_ustring& description);
   void SetTags(const quillo_ustring& tags);
+  /// Notes in the properties whether the root has behaviours and classified entities, and the contributors.
+  void UpdatePropertyFlags();
+  bool HasBehaviors() const;
+  bool HasAppliedSchemaTypes() const;
+
+  // Contributors
+
+  /// An array of nicknames, which may be empty.
+  CTypedValue GetContributorList() const;
+  bool AddContributor(const quillo_ustring& user_id, const quillo_ustring& nickname);
+  /// False for an entity of another model.
+  bool AddContributorTo(const quillo_ustring& user_id, const quillo_ustring& nickname, CEntity* entity);
+  void ClearContributors();
+  /// Notes the user as the last to modify the model, if it has changes.
+  void RecordContributor(const quillo_ustring& user);
 
   // The instances that are open for editing, outermost first
 
@@ -168,6 +199,25 @@ class CBrixelonModel : public CObject, public CDBListener {
   void PopActivePath() { active_path_.Pop(); }
   void ClearActivePath() { active_path_.Clear(); }
   bool IsActivePath(const CInstancePath& path) const { return active_path_ == path; }
+  /// Whether an entry of the path is an instance of the definition.
+  bool IsOnActivePath(const CComponentDefinition* definition) const;
+  /// The innermost entry when it is an instance, a group or an image; null otherwise.
+  CComponentInstance* GetActivePathInstance() const;
+  /// The component being edited: the definition of GetActivePathInstance(), else the root.
+  CComponent* GetActiveEntities() const;
+  const CTransformation& GetActiveTransform() const;
+  CDrawingElement* AddToActiveEntities(CDrawingElement* element);
+  void AddToActiveEntities(const std::vector<CEntity*>& elements);
+  bool RemoveFromActiveEntities(CDrawingElement* element);
+
+  /// That of the component being edited; may be null.
+  CSectionPlane* GetActiveSectionPlane() const;
+  /// Drops the cached cuts of the former and the new plane, then activates the plane in the component being edited.
+  void SetActiveSectionPlane(CSectionPlane* plane);
+  /// Those of the root and of the definitions that are placed in the model, as scenes keep them.
+  std::vector<CSectionPlane*> CollectActiveSectionPlanes() const;
+  /// Makes exactly these the active planes of those components.
+  void ApplyActiveSectionPlanes(const std::vector<CSectionPlane*>& planes);
 
  private:
   friend class ModelReader;
@@ -195,6 +245,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
   int32_t match_photo_mode_ = 0;
+  std::unique_ptr<CContributorManager> contributor_manager_;
   CComponentCS* component_axes_ = nullptr;
   LoadStatus load_status_ = LoadStatus::kLoaded;
   CInstancePath active_path_;

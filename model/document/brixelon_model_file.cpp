@@ -19,17 +19,13 @@ constexpr uint32_t kStoreBlockSize = 128;
 constexpr uint32_t kNumberWithGuid = 1046;
 
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
-/// forgets, so the objects are asked for one at a time, oldest first.
+/// forgets, so the objects are asked for one at a time, oldest first. Entities go first: they release the counted
+/// objects that they share, such as images, and what is left of those belongs to nobody.
 void FreeCreatedObjects(CArchive& archive) {
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
-    CObject* object = archive.GetCreatedObject(index);
-    if (!object) continue;
-    if (CEntity* entity = DynamicDownCast<CEntity>(object)) {
-      CEntity::Destroy(entity);
-    } else {
-      delete object;
-    }
+    if (CEntity* entity = DynamicDownCast<CEntity>(archive.GetCreatedObject(index))) CEntity::Destroy(entity);
   }
+  for (uint32_t index = 1; index < archive.GetMapCount(); ++index) delete archive.GetCreatedObject(index);
 }
 
 void ReportUnlessQuiet(const mfc::CException& error) {

@@ -1,4 +1,6 @@
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/contributor_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
@@ -10,6 +12,8 @@ constexpr char16_t kModelProperties[] = u"ModelProperties";
 constexpr char16_t kName[] = u"Name";
 constexpr char16_t kDescription[] = u"Description";
 constexpr char16_t kTags[] = u"Tags";
+constexpr char16_t kIsDynamic[] = u"IsDynamic";
+constexpr char16_t kIsClassified[] = u"IsClassified";
 
 }  // namespace
 
@@ -64,3 +68,40 @@ void CBrixelonModel::SetDescription(const quillo_ustring& description) {
   SetProperty(kDescription, CTypedValue(description));
 }
 void CBrixelonModel::SetTags(const quillo_ustring& tags) { SetProperty(kTags, CTypedValue(tags)); }
+
+bool CBrixelonModel::HasBehaviors() const { return root_ && root_->HasBehaviors(); }
+
+bool CBrixelonModel::HasAppliedSchemaTypes() const { return root_ && root_->HasAppliedSchemaTypes(); }
+
+void CBrixelonModel::UpdatePropertyFlags() {
+  const CUndoRecordingGuard suspended;
+  SetProperty(kIsDynamic, CTypedValue(HasBehaviors()));
+  SetProperty(kIsClassified, CTypedValue(HasAppliedSchemaTypes()));
+  if (contributor_manager_) contributor_manager_->CopyNicknamesToProperties();
+}
+
+CTypedValue CBrixelonModel::GetContributorList() const {
+  const CAttributeNamed* properties = GetModelProperties();
+  CTypedValue list = properties ? properties->GetValue(kContributorsProperty) : CTypedValue();
+  if (list.GetType() != utils::ValueType::kArray) list = CTypedValue(std::vector<CTypedValue>());
+  return list;
+}
+
+bool CBrixelonModel::AddContributor(const quillo_ustring& user_id, const quillo_ustring& nickname) {
+  return contributor_manager_ && contributor_manager_->AddContributor(user_id, nickname);
+}
+
+bool CBrixelonModel::AddContributorTo(const quillo_ustring& user_id, const quillo_ustring& nickname, CEntity* entity) {
+  if (!contributor_manager_ || !entity || entity->GetModel() != this) return false;
+  return contributor_manager_->AddContributorTo(user_id, nickname, *entity);
+}
+
+void CBrixelonModel::ClearContributors() {
+  if (!contributor_manager_) return;
+  contributor_manager_->Clear();
+  contributor_manager_->ResetChangeState();
+}
+
+void CBrixelonModel::RecordContributor(const quillo_ustring& user) {
+  if (contributor_manager_) contributor_manager_->SetLastModifiedByIfChanged(user);
+}

@@ -1,10 +1,16 @@
 #include <memory>
 
+#include "model/components/component.h"
+#include "model/components/component_behavior.h"
+#include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
+#include "model/topology/curve_repair_list.h"
+#include "model/topology/vertex.h"
 #include "platform/clock.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -20,6 +26,7 @@ quillo_ustring path_being_serialized;
 constexpr uint32_t kNumberWithVersionMap = 1022;
 constexpr uint32_t kNumberWithGuid = 1046;
 constexpr uint32_t kNumberWithLegacyTexts = 1047;
+constexpr uint32_t kNumberWithBehavior = 1055;
 constexpr uint32_t kNumberWithDescription = 1059;
 constexpr uint32_t kNumberWithReservedBlock = 1199;
 
@@ -110,13 +117,18 @@ class ModelReader {
     }
     if (schema_ >= kSchemaWithReservedNumber) archive_ >> model_.reserved_number_;
     if (schema_ >= kSchemaWithPreview) archive_ >> model_.preview_flag_;
+    if (number_ >= kNumberWithBehavior) model_.behavior_->Serialize(archive_);
     quillo_ustring description;
     if (number_ >= kNumberWithDescription) archive_ >> description;
     if (schema_ >= kSchemaWithAttributes) ReadAttributes();
     if (!description.IsEmpty()) model_.SetDescription(description);
     ReadVertices();
-    if (schema_ < kSchemaWithRootComponent) archive_.Fail(mfc::ArchiveCause::kBadSchema);
-    if (schema_ >= kSchemaWithValidatedFlag) validated_ = archive_.ReadInt() != 0;
+    if (schema_ < kSchemaWithRootComponent) {
+      ReadRootElements();
+    } else {
+      if (schema_ >= kSchemaWithValidatedFlag) validated_ = archive_.ReadInt() != 0;
+      ReadRootComponent();
+    }
     if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
     if (number_ >= kNumberWithReservedBlock) {
       for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
@@ -133,7 +145,27 @@ class ModelReader {
   /// Files kept loose vertices once; they are read past.
   void ReadVertices() {
     const int32_t count = archive_.ReadInt();
-    for (int32_t index = 0; index < count; ++index) delete archive_.ReadNewObject(nullptr);
+    for (int32_t index = 0; index < count; ++index) CEntity::Destroy(archive_.ReadNewObject<CVertex>());
+  }
+
+  /// The oldest files list the model's elements without a component around them.
+  void ReadRootElements() {
+    const int32_t count = archive_.ReadInt();
+    for (int32_t index = 0; index < count; ++index) {
+      if (CDrawingElement* element = archive_.ReadNewObject<CDrawingElement>()) model_.root_->Add(element);
+    }
+  }
+
+  /// Curves whose edges arrive in pieces are mended once the whole component is there.
+  void ReadRootComponent() {
+    CCurveRepairList::Clear();
+    model_.root_->Serialize(archive_);
+    CCurveRepairList::Repair(/*erase_orphans=*/true);
+    // A definition that holds an instance of itself would make every walk of the model endless.
+    if (const CDefinitionList* definitions = model_.root_->GetDefinitionList();
+        definitions && definitions->HasSelfNesting()) {
+      archive_.Fail(mfc::ArchiveCause::kBadData);
+    }
   }
 
   void SkipLegacyTexts() {
@@ -179,10 +211,15 @@ class ModelWriter {
       archive_ << model_.reserved_number_;
     }
     archive_ << model_.preview_flag_;
+    model_.behavior_->Serialize(archive_);
     archive_ << model_.GetDescription();
-    if (mfc::IsSaveVersionAtLeast7000()) archive_.WriteObject(model_.attributes_);
+    if (mfc::IsSaveVersionAtLeast7000()) {
+      model_.UpdatePropertyFlags();
+      archive_.WriteObject(model_.attributes_);
+    }
     archive_ << int32_t{0};  // no loose vertices
     if (mfc::IsSaveVersionAtLeast6000()) archive_ << int32_t{validated ? 1 : 0};
+    model_.root_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
   }

@@ -1,5 +1,8 @@
 #include <cstdlib>
 
+#include "model/components/component.h"
+#include "model/components/definition_list.h"
+#include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
@@ -75,9 +78,54 @@ void ProcessFatalError() {
 
 void ResetRepairFromNowOn() { repair_from_now_on = false; }
 
-Validity CBrixelonModel::CheckManagers(CheckMode /*mode*/, bool /*use_results*/) {
+namespace {
+
+/// The run of the managers' checks: it folds their results into the worst, and ends at a manager that is missing.
+class ManagerChecks {
+ public:
+  ManagerChecks(CheckMode mode, bool use_results) : mode_(mode), results_(use_results ? &results_store_ : nullptr) {}
+
+  Validity GetResult() const { return result_; }
+  bool HasEnded() const { return ended_; }
+
+  /// A manager without which the model cannot be checked: its absence is reported and is fatal.
+  template <typename T>
+  void Require(T* manager, const char* missing_message) {
+    if (ended_) return;
+    if (!manager) {
+      CheckValidity::AppendReportText(GetLocalizedString(missing_message));
+      result_ = Validity::kFatal;
+      ended_ = true;
+      return;
+    }
+    Check(manager);
+  }
+
+  /// A part that is checked when there is one.
+  template <typename T>
+  void Check(T* part) {
+    if (ended_ || !part) return;
+    const Validity result = Validate(part, mode_, results_);
+    if (result > Validity::kValid && result <= Validity::kFatal) result_ = std::max(result_, result);
+  }
+
+ private:
+  CheckMode mode_;
+  ValidityResults results_store_;
+  ValidityResults* results_;
+  Validity result_ = Validity::kValid;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   const CheckValidity::EnableChecks checks_on;
-  return Validity::kValid;
+  ManagerChecks checks(mode, use_results);
+  checks.Require(root_ ? root_->GetLayerManager() : nullptr, "The Layer Manager for this model is not valid\n");
+  checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
+  checks.Check(root_);
+  return checks.GetResult();
 }
 
 void CBrixelonModel::CheckAfterLoading() {

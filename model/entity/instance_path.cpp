@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "model/components/component_instance.h"
+#include "quillo/geometry/transformation.h"
+
 int CInstancePath::Append(const CInstancePath& other) {
   // By index, since the other path may be this one.
   const int count = other.GetCount();
@@ -19,4 +22,32 @@ bool CInstancePath::IsEqualUpTo(const CInstancePath& other, int count) const {
 
 int CInstancePath::CommonPrefixLength(const CInstancePath& other) const {
   return static_cast<int>(std::mismatch(begin(), end(), other.begin(), other.end()).first - begin());
+}
+
+namespace {
+
+bool IsInstanceStep(const CEntity* entity) {
+  if (!entity) return false;
+  const EntityType type = entity->GetType();
+  return type == EntityType::kComponentInstance || type == EntityType::kGroup || type == EntityType::kImage;
+}
+
+}  // namespace
+
+CComponentInstance* CInstancePath::GetInstanceAt(int index) const {
+  CEntity* entry = GetAt(index);
+  return IsInstanceStep(entry) ? DynamicDownCast<CComponentInstance>(entry) : nullptr;
+}
+
+CTransformation CInstancePath::GetTransformation() const { return GetTransformationUpTo(-1); }
+
+CTransformation CInstancePath::GetTransformationUpTo(int last) const {
+  if (last < 0 || last >= GetCount()) last = GetCount() - 1;
+  CTransformation transformation;
+  for (int index = 0; index <= last; ++index) {
+    const CComponentInstance* instance = GetInstanceAt(index);
+    if (!instance) break;
+    transformation = transformation * instance->GetTransformation();
+  }
+  return transformation;
 }

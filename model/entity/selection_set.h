@@ -94,6 +94,8 @@ class CSelectionSet : public CEntitySet, public quillo::IObserver {
   void RemoveWhere(Predicate matches);
   void Send(SelectionEvent event, CEntity* entity = nullptr);
   void UpdateLockedState() const;
+  /// Step 4 of GetSelectionKind(): several entities that are no whole shape.
+  bool ClassifyMixture(SelectionKind& kind) const;
 
   std::vector<ISelectionListener*> listeners_;
   CEntity* last_added_ = nullptr;

@@ -42,8 +42,6 @@ class CEdge : public CDrawingElement, public ILineProvider {
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
   bool CanUseSelectionColors() const override { return false; }
-  /// EraseMergingFaces() with the orientation check and healing on.
-  bool EraseFromComponent(CComponent* component) override;
   /// The start position and the unit direction to the end; the origin and +z when a vertex is missing.
   void GetLine(CPoint3d& point, CVector3d& direction) const override;
 
@@ -103,6 +101,8 @@ class CEdge : public CDrawingElement, public ILineProvider {
   int GetCurveSnapPoint(CPoint3d& point) const;
   /// Every edge of the curve leaves it, and the curve ends with its last reference.
   void ExplodeCurve();
+  /// Leaves the curve, recording the change and telling the referrers. The curve's count is left to the caller.
+  void LeaveCurve();
 
   // The radial ring and the faces
 
@@ -142,29 +142,19 @@ class CEdge : public CDrawingElement, public ILineProvider {
 
   // Editing
 
-  /// Cuts the edge at a vertex off its ends: this edge ends at the vertex, and the new edge, which is added to the
-  /// component and given to every loop beside this one, runs on to the old end. Edges that already joined the vertex
-  /// to either end are merged into the halves.
-  CEdge* SplitAt(CVertex* vertex);
-  /// As SplitAt() for a vertex strictly inside the segment, within the tolerance; null otherwise. The new edge is not
-  /// added to any component, and no coincident edges are merged.
+  /// Cuts the edge at a vertex strictly inside the segment, within the tolerance: this edge ends at the vertex, and the
+  /// new edge, which runs on to the old end and is given to every loop beside this one, is returned. Null when the
+  /// vertex is not inside. The new edge is not added to any component.
   CEdge* SplitAtPoint(CVertex* vertex);
   /// Cuts the edge into `count` equal parts, appending the new ones to `edges` when it is given. The edge of a circular
   /// arc curve rebuilds the whole arc into `count` arcs, and only when it is the curve's last edge.
   void Divide(int count, std::vector<CEdge*>* edges);
-  /// Takes over the other edge, which joins the same two vertices either way round: its referrers, curve and uses.
-  /// Faces that then run along this edge twice are split or joined.
-  void MergeCoincident(CEdge* other, CComponent* component);
   /// Takes over the other edge, which continues this one through `vertex` (found when null), and erases it. False when
   /// the vertex has other edges, the edges belong to one curve, or to arcs of different circles.
   bool MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component, bool heal);
   /// Two faces that the edge separates and that can become one, the one to keep first; or one face twice whose loop
   /// runs along the edge both ways. `check_orientation` refuses faces that face apart across the edge.
   bool FindMergeableFaces(CFace*& first, CFace*& second, bool check_orientation) const;
-  /// Erases the edge with what depends on it: merges the two coplanar faces beside it, erases the other faces and inner
-  /// loops on it, and heals its vertices. An edge that a face on a hidden layer needs stays, takes that layer, and
-  /// the result is false. Otherwise the result is that of taking it out of the component.
-  bool EraseMergingFaces(CComponent* component, bool check_orientation, bool heal);
 
  protected:
   void Load(CArchive& archive) override;
@@ -176,11 +166,11 @@ class CEdge : public CDrawingElement, public ILineProvider {
   void InvalidateFaceBounds() const;
   /// Leaves the vertex, erasing it when it has no edges left.
   void LeaveVertex(CVertex* vertex);
-  /// Leaves the curve with an event, recording the change; the reference is not released.
-  void DropCurve();
   void DivideStraight(int count, std::vector<CEdge*>* edges);
   void DivideArc(int count, std::vector<CEdge*>* edges);
-  void RepairDoubleUses(CComponent* component);
+  /// Erases an edge that no loop runs along: it leaves its curve and its vertices, which are healed, and then the
+  /// component. The result is that of taking it out of the component.
+  bool EraseWithoutFaces(CComponent* component, bool heal);
   void CheckVertices(ValidityCheck& check);
   bool CheckTopology(ValidityCheck& check);
   void CheckUses(ValidityCheck& check);

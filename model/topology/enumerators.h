@@ -113,13 +113,17 @@ class CEnumVertexSet : public CEnumVertex {
 class CEnumEdgeUseEdge : public CEnumEdgeUse {
  public:
   explicit CEnumEdgeUseEdge(const CEdge* edge);
-  void Reset() override { current_ = nullptr; }
+  void Reset() override {
+    current_ = nullptr;
+    done_ = false;
+  }
   bool NextInDirection(CEdgeUse*& use, bool /*forward*/) override { return Next(use); }
   bool Next(CEdgeUse*& use) override;
 
  private:
   CEdgeUse* first_;
   CEdgeUse* current_ = nullptr;
+  bool done_ = false;
 };
 
 /// The loop of each use of the ring; a loop used twice comes twice.
@@ -150,13 +154,17 @@ class CEnumFaceEdge : public CEnumFace {
 class CEnumEdgeUsePartners : public CEnumEdgeUse {
  public:
   explicit CEnumEdgeUsePartners(CEdgeUse* use) : start_(use) {}
-  void Reset() override { current_ = nullptr; }
+  void Reset() override {
+    current_ = nullptr;
+    done_ = false;
+  }
   bool NextInDirection(CEdgeUse*& use, bool /*forward*/) override { return Next(use); }
   bool Next(CEdgeUse*& use) override;
 
  private:
   CEdgeUse* start_;
   CEdgeUse* current_ = nullptr;
+  bool done_ = false;
 };
 
 // From a loop
@@ -165,13 +173,17 @@ class CEnumEdgeUsePartners : public CEnumEdgeUse {
 class CEnumEdgeUseLoop : public CEnumEdgeUse {
  public:
   explicit CEnumEdgeUseLoop(const CLoop* loop) : loop_(loop) {}
-  void Reset() override { current_ = nullptr; }
+  void Reset() override {
+    current_ = nullptr;
+    done_ = false;
+  }
   bool NextInDirection(CEdgeUse*& use, bool forward) override;
   bool Next(CEdgeUse*& use) override { return NextInDirection(use, true); }
 
  private:
   const CLoop* loop_;
   CEdgeUse* current_ = nullptr;
+  bool done_ = false;
 };
 
 /// The start vertex of each use of the loop.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <memory>
 #include <vector>
 
@@ -37,12 +39,18 @@ class COctree : public CDBListener {
  private:
   struct Node;
 
+  /// The node whose vertex lies near the position; with `insert`, a new node on the position's own side when none
+  /// does, holding `vertex`, or a new vertex when that is null.
   Node* Find(const CPoint3d& position, bool insert, CVertex* vertex);
-  Node* FindFrom(Node* start, const CPoint3d& position, bool insert, CVertex* vertex);
-  void ReplaceErased(CVertex* vertex);
+  Node* AddNode(Node* parent, int octant, const CPoint3d& position, CVertex* vertex);
+  void Hold(Node& node, CVertex* vertex, bool made);
+  /// A vertex of the tree has been erased: its node gets a fresh one at the same place.
+  void ReplaceErased(const CEntity* vertex);
 
-  std::unique_ptr<Node> root_;
-  std::vector<Node*> nodes_;
+  Node* root_ = nullptr;
+  /// Every node, the root first, in the order made: they are freed from here, never down the tree.
+  std::vector<std::unique_ptr<Node>> nodes_;
+  absl::flat_hash_map<const CEntity*, Node*> node_of_vertex_;
   std::unique_ptr<class ErasureWatcher> watcher_;
 };
 

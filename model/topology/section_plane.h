@@ -29,6 +29,8 @@ class CSectionPlane : public CDrawingElement {
   void Swap(CEntity& other) override;
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kSectionPlane; }
+  /// Where the pick ray meets the plane: both distances are the same.
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   /// The centre of the box, or the origin for an empty box, projected onto the plane.
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;

@@ -1,0 +1,95 @@
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/document/brixelon_model.h"
+#include "model/topology/section_plane.h"
+
+namespace {
+
+bool IsOpenable(const CEntity* entity) {
+  if (!entity) return false;
+  const EntityType type = entity->GetType();
+  return type == EntityType::kComponentInstance || type == EntityType::kGroup || type == EntityType::kImage;
+}
+
+CComponentInstance* AsOpenable(CEntity* entity) {
+  return IsOpenable(entity) ? DynamicDownCast<CComponentInstance>(entity) : nullptr;
+}
+
+}  // namespace
+
+CComponentInstance* CBrixelonModel::GetActivePathInstance() const { return AsOpenable(active_path_.Back()); }
+
+bool CBrixelonModel::IsOnActivePath(const CComponentDefinition* definition) const {
+  for (int index = active_path_.GetCount() - 1; index >= 0; --index) {
+    const CComponentInstance* instance = AsOpenable(active_path_.GetAt(index));
+    if (instance && instance->GetDefinition() == definition) return true;
+  }
+  return false;
+}
+
+CComponent* CBrixelonModel::GetActiveEntities() const {
+  const CComponentInstance* instance = GetActivePathInstance();
+  if (instance && instance->GetDefinition()) return instance->GetDefinition();
+  return root_;
+}
+
+const CTransformation& CBrixelonModel::GetActiveTransform() const { return GetActiveEntities()->GetEditTransform(); }
+
+CDrawingElement* CBrixelonModel::AddToActiveEntities(CDrawingElement* element) {
+  return GetActiveEntities()->AddElement(element);
+}
+
+void CBrixelonModel::AddToActiveEntities(const std::vector<CEntity*>& elements) {
+  GetActiveEntities()->AddElements(elements);
+}
+
+bool CBrixelonModel::RemoveFromActiveEntities(CDrawingElement* element) {
+  return GetActiveEntities()->RemoveElement(element);
+}
+
+CSectionPlane* CBrixelonModel::GetActiveSectionPlane() const { return GetActiveEntities()->GetActiveSectionPlane(); }
+
+void CBrixelonModel::SetActiveSectionPlane(CSectionPlane* plane) {
+  CComponent* edited = GetActiveEntities();
+  if (CSectionPlane* former = edited->GetActiveSectionPlane()) former->ClearCachedCut();
+  if (plane) plane->ClearCachedCut();
+  edited->SetActiveSectionPlane(plane);
+}
+
+namespace {
+
+/// The components whose active plane a scene keeps: the root, and the definitions that are placed in the model.
+template <typename Visit>
+void ForEachSceneComponent(CComponent& root, Visit visit) {
+  visit(root);
+  const CDefinitionList* definitions = root.GetDefinitionList();
+  if (!definitions) return;
+  for (CComponentDefinition* definition : definitions->GetDefinitions()) {
+    if (definition && definition->CountPlacements() > 0) visit(*definition);
+  }
+}
+
+}  // namespace
+
+std::vector<CSectionPlane*> CBrixelonModel::CollectActiveSectionPlanes() const {
+  std::vector<CSectionPlane*> planes;
+  if (!root_) return planes;
+  ForEachSceneComponent(*root_, [&](const CComponent& component) {
+    if (CSectionPlane* plane = component.GetActiveSectionPlane()) planes.push_back(plane);
+  });
+  return planes;
+}
+
+void CBrixelonModel::ApplyActiveSectionPlanes(const std::vector<CSectionPlane*>& planes) {
+  if (!root_) return;
+  ForEachSceneComponent(*root_, [](CComponent& component) {
+    if (component.GetActiveSectionPlane()) component.SetActiveSectionPlane(nullptr);
+  });
+  for (CSectionPlane* plane : planes) {
+    if (CComponent* parent = plane ? plane->GetParentComponent() : nullptr) parent->SetActiveSectionPlane(plane);
+  }
+}

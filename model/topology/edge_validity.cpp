@@ -1,0 +1,95 @@
+#include "model/entity/validity_check.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
+#include "model/topology/vertex.h"
+
+namespace {
+
+bool IsVertex(const CVertex* vertex) { return vertex->IsKindOf(&CVertex::kClass); }
+
+/// Each edge checks both of its vertices and its curve; a clean result is remembered until something is found, so a
+/// vertex of many edges is not checked once for each.
+template <typename T>
+bool IncludeShared(ValidityCheck& check, T* part, bool shallow) {
+  return check.IncludeOnce(*part,
+                           [&] { return Validate(part, check.GetMode(), shallow ? nullptr : check.GetResults()); });
+}
+
+}  // namespace
+
+void CEdge::CheckValidity(ValidityCheck& check) {
+  CDrawingElement::CheckValidity(check);
+  if (!check.IsClean()) return;
+  CheckVertices(check);
+  if (check.HasFailed()) return;
+  if (!check.IsLenient() && !CheckTopology(check)) return;
+  CheckUses(check);
+}
+
+void CEdge::CheckVertices(ValidityCheck& check) {
+  if (!start_ || !end_) return check.Fail(Validity::kInvalid, "One of the vertices for %s is NULL.\n", this);
+  if (!IsVertex(start_)) {
+    check.RecordValidityResult(start_, Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The start vertex for %s is not a CVertex\n", this);
+  }
+  if (!IsVertex(end_)) {
+    check.RecordValidityResult(end_, Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The end vertex for %s is not a CVertex\n", this);
+  }
+  if (check.IsDeep() && IncludeShared(check, start_, false)) IncludeShared(check, end_, false);
+}
+
+// False when the check has ended, by a failure or by the merging away of this edge.
+bool CEdge::CheckTopology(ValidityCheck& check) {
+  if (start_ == end_ || start_->GetPosition().IsEqualWithin(end_->GetPosition(), geometry::Tolerance)) {
+    check.Fail(Validity::kInvalid, "The start and end vertices are identical for %s\n", this);
+    return false;
+  }
+  for (CVertex* vertex : {start_, end_}) {
+    if (!vertex->HasEdge(this) && check.Repairs("%s is not referenced by %s", this, vertex))
+      vertex->AddEdge(this, false);
+  }
+  if (curve_ && !curve_->IsKindOf(&CCurve::kClass)) {
+    if (check.Repairs("The curve pointer for %s is not valid", this)) {
+      NotifyChanged();
+      curve_ = nullptr;
+    }
+  } else if (curve_ && check.IsDeep() && !IncludeShared(check, curve_, true)) {
+    return false;
+  }
+
+  const CShortArray<CEdge>& edges = start_->GetEdges();
+  for (int index = edges.GetCount() - 1; index >= 0; --index) {
+    CEdge* other = edges[index];
+    if (!other || other == this || other->GetOtherVertex(start_) != end_) continue;
+    // Merging the two needs the faces on them to be split or joined, which is not offered here: the problem is
+    // reported, in repair mode too, and left.
+    check.Report("%s and %s connect the same 2 vertices", this, other);
+    check.Raise(Validity::kRepairable);
+    break;
+  }
+  return true;
+}
+
+void CEdge::CheckUses(ValidityCheck& check) {
+  CEdgeUse* use = first_use_;
+  while (use) {
+    if (!use->IsKindOf(&CEdgeUse::kClass)) {
+      check.RecordValidityResult(use, Validity::kFatal);
+      return check.Fail(Validity::kFatal, "An edge use for %s is not a CEdgeUse\n", this);
+    }
+    if (check.IsDeep() && !check.Include(use)) return;
+    if (use->GetEdge() != this) {
+      check.RecordValidityResult(use, Validity::kInvalid);
+      return check.Fail(Validity::kInvalid, "The edge use (%s) for %s is not valid\n", use, this);
+    }
+    use = use->GetPartner();
+    if (use == first_use_) return;
+  }
+  // A ring that breaks off before it comes back.
+  if (first_use_) {
+    check.RecordValidityResult(use, Validity::kFatal);
+    check.Fail(Validity::kFatal, "An edge use for %s is not a CEdgeUse\n", this);
+  }
+}

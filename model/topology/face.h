@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "model/entity/drawing_element.h"
+#include "model/topology/short_array.h"
+#include "quillo/geometry/bounding_box3d.h"
+#include "quillo/geometry/matrix3d.h"
+#include "quillo/geometry/plane3d.h"
+
+class CEnumEdge;
+class CEnumEdgeUse;
+class CEnumLoop;
+class CEnumVertex;
+
+/// How a texture lies on one side of a face: u and v are the two planes evaluated at a point, then carried by the
+/// matrix when there is a placement.
+struct TextureMapping {
+  /// (u, v, q) of the point.
+  CPoint3d MapPoint(const CPoint3d& point) const;
+
+  bool has_placement = false;
+  bool projective = false;
+  geometry::CMatrix3d matrix;
+  CPlane3d u_plane;
+  CPlane3d v_plane;
+};
+
+/// A bounded piece of a plane: one outer loop and any number of holes, which the face owns, and a material for each
+/// side. The normal (a, b, c) of the plane points to the front, about which the outer loop runs counter-clockwise.
+class CFace : public CDrawingElement {
+ public:
+  static const CRuntimeClass kClass;
+  const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+
+  /// A loop count that a record may give; a larger one is bad data.
+  static constexpr uint32_t kMaxStoredLoopCount = 99999;
+
+  /// The plane z = 0, facing up, and no loops.
+  CFace() = default;
+  /// For undo snapshots: the same loops, whose face is not changed, and the back material without a further use.
+  CFace(const CFace& other);
+  /// The loop becomes loop 0. When it runs clockwise about the plane's normal the plane is reversed.
+  CFace(const CPlane3d& plane, CLoop* outer);
+  /// A new outer loop from edges in ring order, counter-clockwise about the plane's normal.
+  CFace(int count, CEdge** edges, const CPlane3d& plane);
+  /// The loops are left alone: Erase() ends them.
+  ~CFace() override = default;
+
+  /// Releases both materials and erases the loops.
+  void Erase() override;
+  std::unique_ptr<CEntity> Clone() const override { return std::make_unique<CFace>(*this); }
+  /// The loops' face pointers stay: each loop's own snapshot restores them.
+  void Swap(CEntity& other) override;
+  void CheckValidity(ValidityCheck& check) override;
+  EntityType GetType() const override { return EntityType::kFace; }
+
+  void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  void AddToBounds(CBoundingBox3d& box) const override;
+  /// The cached box of the outer loop.
+  CBoundingBox3d GetBounds() const override;
+  bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// Where the ray meets the plane, when that point lies in the face or on its boundary; the path stays as it is.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
+  bool EraseFromComponent(CComponent* component) override;
+  void CopyDisplayProperties(const CDrawingElement& other) override;
+
+  // The plane and the back side
+
+  const CPlane3d& GetPlane() const { return plane_; }
+  CUnitVector3d GetNormal() const;
+  void SetPlane(const CPlane3d& plane);
+  /// Reverses the plane only.
+  void FlipPlane();
+  CMaterial* GetBackMaterial() const { return back_material_; }
+  void SetBackMaterial(CMaterial* material);
+  /// 1 when the normal is mostly along x, 2 when along y, else 0: the axis that CLoop::ClassifyPoint takes.
+  int GetDominantAxis() const;
+  /// Fits a plane to the outer loop. With `store` the face takes it, turned so that the outer loop runs
+  /// counter-clockwise. The fitted plane, before that turn, goes to `plane` when given; false when the fit fails.
+  bool ComputePlaneFromOuterLoop(CPlane3d* plane, bool store);
+  /// Empties the cached box, which the next GetBounds() fills.
+  void InvalidateBounds() { bounds_.SetEmpty(); }
+
+  // Loops
+
+  int GetLoopCount() const { return loops_.GetCount(); }
+  /// Null outside the array.
+  CLoop* GetLoop(int index) const;
+  CLoop* GetOuterLoop() const { return GetLoop(0); }
+  bool HasLoop(const CLoop* loop) const;
+  /// Makes the loop loop 0. The loop it replaces loses this face and is no longer held; without loops it is
+  /// appended.
+  void SetOuterLoop(CLoop* loop);
+  /// Erases every loop but the outer one.
+  void RemoveInnerLoops();
+  /// Takes the loop out of the array, then erases it or else clears its face.
+  void RemoveLoop(CLoop* loop, bool erase);
+  /// Appends a loop that already names this face, as a record or an edit does.
+  void AppendLoop(CLoop* loop);
+  int GetEdgeUseCount() const;
+  CPoint3d GetOuterLoopStartPoint() const;
+  /// CLoop::RemoveRepeatedEdges() on every loop; the last loop's answer.
+  bool RemoveRepeatedEdges();
+
+  // Enumerators, each belonging to the caller
+
+  std::unique_ptr<CEnumLoop> NewLoopEnumerator() const;
+  std::unique_ptr<CEnumEdgeUse> NewEdgeUseEnumerator() const;
+  std::unique_ptr<CEnumEdge> NewEdgeEnumerator() const;
+  std::unique_ptr<CEnumVertex> NewVertexEnumerator() const;
+
+  // Geometric queries
+
+  /// A PointInFace code: the outer loop's, then the holes'. Glued components cut no openings here, so
+  /// `ignore_openings` changes nothing.
+  int ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_openings = false) const;
+  /// The outer loop less the holes; in the coordinates that the transformation gives, when one is given.
+  double GetArea(const CTransformation* transformation = nullptr) const;
+  /// Whether the face lies in the plane, which is the face's own when null. A triangle must also wind counter-
+  /// clockwise about it.
+  bool IsPlanar(const CPlane3d* plane = nullptr) const;
+  bool AreVerticesOnPlane() const;
+  CEdge* FindCommonEdge(const CFace* other) const;
+  /// The smoothed normal at the use when the parent component has them, else the face's normal.
+  CVector3d GetVertexNormal(const CEdgeUse* use) const;
+  /// From the line's start to the vertex, or to the point of the edge's line nearest the line. -1 for anything else.
+  double GetDistanceToElement(const CLine3d& line, const CEntity* element) const;
+  double GetMaxDistanceFromLine(const CEdge* edge) const;
+  /// A loop of another face against this face: 0 when empty, 1 inside, 16 outside, 32 off the plane, 64 crossing.
+  int ClassifyLoop(const CLoop* loop, bool outer_only, const CTransformation* transformation = nullptr) const;
+  /// The hole of another face in this plane that has this face's outer boundary, or null.
+  CLoop* FindMatchingInnerLoops() const;
+  /// Loops that lie outside the outer loop (only with `test_outside`), inside a hole, or on a hole's outline.
+  void FindLoopPlacementProblems(std::vector<CLoop*>& outside, std::vector<CLoop*>& in_hole,
+                                 std::vector<CLoop*>& coincident, bool test_outside) const;
+  bool HasLoopWithRepeatedVertex() const;
+  /// The parameters, in increasing order, that bound the intervals of a line in the face's plane that lie in the face:
+  /// each two make one. The line is its origin and direction. False when it misses.
+  bool IntersectLineParameters(const CLine3d& line, std::vector<double>& parameters) const;
+
+ protected:
+  void Load(CArchive& archive) override;
+  void Store(CArchive& archive) const override;
+  bool VisitDependents(DependentsWalk& walk) override;
+
+ private:
+  void LoadLoops(CArchive& archive);
+  void LoadMaterials(CArchive& archive, int32_t schema);
+  void ShareTransparentMaterialOfOldFile();
+  void CheckOuterLoop(ValidityCheck& check);
+  void CheckLoops(ValidityCheck& check, std::vector<CLoop*>& to_remove);
+  void CheckLoopPlacement(ValidityCheck& check, std::vector<CLoop*>& to_remove);
+  void RemoveListedLoops(ValidityCheck& check, const std::vector<CLoop*>& to_remove);
+  void CheckBackMaterial(ValidityCheck& check);
+  void CheckPlane(ValidityCheck& check);
+  void FillBounds() const;
+
+  CPlane3d plane_;
+  CShortArray<CLoop> loops_;
+  CMaterial* back_material_ = nullptr;
+  mutable CBoundingBox3d bounds_;
+};

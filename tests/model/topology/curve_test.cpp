@@ -1,0 +1,365 @@
+#include "model/topology/curve.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/entity/erasure_signal.h"
+#include "model/entity/validity_check.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
+#include "quillo/mfc/version_info.h"
+#include "tests/support/geometry_matchers.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Chain {
+  std::vector<CVertex*> vertices;
+  std::vector<CEdge*> edges;
+};
+
+/// New edges through the points, in order and on the curve, added to the component. A closed chain returns to its
+/// first vertex. `against` lists the edges that are stored from their far end to their near end.
+Chain BuildChain(CComponent& component, CCurve* curve, const std::vector<CPoint3d>& points, bool closed = false,
+                 const std::vector<int>& against = {}) {
+  Chain chain;
+  for (const CPoint3d& point : points) chain.vertices.push_back(new CVertex(point));
+  const size_t count = closed ? points.size() : points.size() - 1;
+  for (size_t index = 0; index < count; ++index) {
+    CVertex* from = chain.vertices[index];
+    CVertex* to = chain.vertices[(index + 1) % points.size()];
+    if (std::ranges::find(against, static_cast<int>(index)) != against.end()) std::swap(from, to);
+    auto* edge = new CEdge(from, to, /*split_curves=*/true);
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+    chain.edges.push_back(edge);
+  }
+  curve->SetFirstEdge(chain.edges.front());
+  curve->SetLastEdge(chain.edges.back());
+  return chain;
+}
+
+const std::vector<CPoint3d> kOpenPath = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}};
+const std::vector<CPoint3d> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+std::vector<CPoint3d> Positions(const std::vector<CVertex*>& vertices) {
+  std::vector<CPoint3d> positions;
+  for (const CVertex* vertex : vertices) positions.push_back(vertex->GetPosition());
+  return positions;
+}
+
+std::vector<CEdge*> EdgesOf(const CCurve& curve) {
+  std::vector<CEdge*> edges;
+  curve.GetEdges(edges);
+  return edges;
+}
+
+class Curves : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+};
+
+TEST_F(Curves, AOneEdgeCurveRunsAlongWhicheverWayItIsStored) {
+  for (const bool reversed : {false, true}) {
+    auto* curve = new CCurve;
+    const Chain chain =
+        BuildChain(root, curve, {{0, 0, 0}, {1, 0, 0}}, false, reversed ? std::vector{0} : std::vector<int>{});
+    EXPECT_EQ(curve->GetFirstEdge(), curve->GetLastEdge());
+    EXPECT_EQ(chain.edges[0]->GetCurveDirection(), CurveDirection::kAlong);
+    std::vector<CVertex*> points;
+    EXPECT_EQ(curve->GetPoints(points), 2);
+    EXPECT_EQ(points[0], chain.edges[0]->GetStartVertex());
+  }
+}
+
+TEST_F(Curves, EdgesStoredAgainstTheChainAreWalkedInChainOrder) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath, false, {0, 2});
+  EXPECT_EQ(chain.edges[0]->GetCurveDirection(), CurveDirection::kAgainst);
+  EXPECT_EQ(chain.edges[1]->GetCurveDirection(), CurveDirection::kAlong);
+  EXPECT_EQ(chain.edges[2]->GetCurveDirection(), CurveDirection::kAgainst);
+  EXPECT_EQ(chain.edges[3]->GetCurveDirection(), CurveDirection::kAlong);
+  EXPECT_EQ(curve->GetStartVertex(), chain.vertices.front());
+  EXPECT_EQ(curve->GetEndVertex(), chain.vertices.back());
+  EXPECT_EQ(EdgesOf(*curve), chain.edges);
+  std::vector<CVertex*> points;
+  curve->GetPoints(points);
+  EXPECT_EQ(points, chain.vertices);
+  EXPECT_DOUBLE_EQ(curve->GetLength(), 4);
+  EXPECT_EQ(curve->CountEdgesToEnd(), 4);
+  EXPECT_FALSE(curve->IsClosed(true));
+}
+
+TEST_F(Curves, AClosedChainEndsWhereItStartsButIsClosedOnlyByGeometry) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
+  std::vector<CVertex*> points;
+  EXPECT_EQ(curve->GetPoints(points), 5);
+  EXPECT_EQ(points.front(), points.back());
+  EXPECT_FALSE(curve->IsClosed(false));
+  EXPECT_TRUE(curve->IsClosed(true));
+  for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurveDirection(), CurveDirection::kAlong);
+  EXPECT_THAT(curve->GetNormal(), VectorNear(0, 0, 1));
+}
+
+TEST_F(Curves, AChainThatNeverReachesItsLastEdgeIsWalkedOnce) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
+  // The last edge lies off the ring, so no walk can end there.
+  auto* stray = new CEdge(new CVertex({5, 5, 0}), new CVertex({6, 5, 0}), false);
+  root.AddElement(stray);
+  stray->SetCurve(curve);
+  curve->SetLastEdge(stray);
+  EXPECT_EQ(EdgesOf(*curve).size(), 4u);
+  std::vector<CVertex*> points;
+  EXPECT_EQ(curve->GetPoints(points), 5);
+  EXPECT_EQ(curve->CountEdgesToEnd(), 4);
+  EXPECT_EQ(curve->GetEdgeDirection(chain.edges[1]), CurveDirection::kUnknown);
+}
+
+TEST_F(Curves, ResettingAClosedChainStartsItWhereAHardEdgeMeetsIt) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
+  root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, 2, 0}), /*split_curves=*/false));
+  curve->ResetEndsFrom(chain.edges[0]);
+  EXPECT_EQ(curve->GetStartVertex(), chain.vertices[2]);
+  EXPECT_EQ(curve->GetFirstEdge(), chain.edges[2]);
+  EXPECT_EQ(curve->GetLastEdge(), chain.edges[1]);
+}
+
+class CurveEditing : public WithAndWithoutUndo {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+};
+INSTANTIATE_TEST_SUITE_P(Undo, CurveEditing, testing::Bool());
+
+TEST_P(CurveEditing, AThirdEdgeCutsAnOpenCurveInTwo) {
+  auto* curve = new CCurve;
+  curve->SetFlag(true);
+  // The part that stays begins with an edge that is stored against the chain.
+  const Chain chain = BuildChain(root, curve, kOpenPath, false, {2});
+  root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/true));
+
+  CCurve* head = chain.edges[0]->GetCurve();
+  CCurve* tail = chain.edges[2]->GetCurve();
+  ASSERT_NE(head, tail);
+  EXPECT_TRUE(head == curve || tail == curve);
+  EXPECT_THAT(EdgesOf(*head), ElementsAre(chain.edges[0], chain.edges[1]));
+  EXPECT_THAT(EdgesOf(*tail), ElementsAre(chain.edges[2], chain.edges[3]));
+  for (const CCurve* part : {head, tail}) {
+    EXPECT_EQ(part->GetReferenceCount(), 2);
+    EXPECT_TRUE(part->GetFlag());
+  }
+  EXPECT_EQ(head->GetStartVertex(), chain.vertices[0]);
+  EXPECT_EQ(head->GetEndVertex(), chain.vertices[2]);
+  EXPECT_EQ(tail->GetStartVertex(), chain.vertices[2]);
+  EXPECT_EQ(tail->GetEndVertex(), chain.vertices[4]);
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (IsRecording()) {
+    CommitOperation();
+    Undo();
+    for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), curve);
+    EXPECT_EQ(curve->GetReferenceCount(), 4);
+    EXPECT_EQ(EdgesOf(*curve), chain.edges);
+    StartOperation();
+  }
+}
+
+TEST_P(CurveEditing, AClosedPlainCurveIsCutOpenExceptAtItsStart) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
+  root.AddElement(new CEdge(chain.vertices[0], new CVertex({-1, -1, 0}), /*split_curves=*/true));
+  EXPECT_EQ(EdgesOf(*curve).size(), 4u);
+  EXPECT_EQ(curve->GetReferenceCount(), 4);
+
+  root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, 2, 0}), /*split_curves=*/true));
+  CCurve* first = chain.edges[0]->GetCurve();
+  CCurve* second = chain.edges[2]->GetCurve();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(chain.edges[1]->GetCurve(), first);
+  EXPECT_EQ(chain.edges[3]->GetCurve(), second);
+  for (const CCurve* part : {first, second}) {
+    EXPECT_EQ(part->GetReferenceCount(), 2);
+    EXPECT_FALSE(part->IsClosed(true));
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(CurveEditing, TheLastReleaseErasesTheCurve) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  const KeepErasedAlive keep;
+  for (CEdge* edge : chain.edges) {
+    EXPECT_FALSE(curve->IsErased());
+    edge->SetCurve(nullptr);
+    curve->Release();
+  }
+  EXPECT_TRUE(curve->IsErased());
+}
+
+TEST_P(CurveEditing, DissolvingLeavesFreeEdgesAndErasesTheCurve) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  // One edge of the chain lies outside the component: it must not go on naming the erased curve.
+  root.RemoveElement(chain.edges[3]);
+  const KeepErasedAlive keep;
+  curve->Dissolve();
+  EXPECT_TRUE(curve->IsErased());
+  EXPECT_EQ(curve->GetReferenceCount(), 0);
+  for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
+  root.AddElement(chain.edges[3]);
+}
+
+TEST_P(CurveEditing, ABranchedChainSplitsIntoSimpleChains) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  // A branch at the middle vertex that also names the curve, made without splitting.
+  auto* branch = new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/false);
+  root.AddElement(branch);
+  branch->SetCurve(curve);
+
+  std::vector<CCurve*> chains;
+  ASSERT_TRUE(curve->SplitIntoChains(chains));
+  ASSERT_EQ(chains.size(), 3u);
+  int total = 0;
+  for (const CCurve* each : chains) {
+    total += each->GetReferenceCount();
+    EXPECT_EQ(static_cast<int>(EdgesOf(*each).size()), each->GetReferenceCount());
+  }
+  EXPECT_EQ(total, 5);
+  for (CEdge* edge : chain.edges) EXPECT_NE(edge->GetCurve(), curve);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(CurveEditing, MovingAnEndTurnsAndScalesTheChainAboutTheOtherEnd) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  CPoint3d former;
+  curve->MoveVertexTo(chain.vertices[2], former, {0, 2, 0});
+  EXPECT_THAT(former, PointNear(1, 1, 0));
+  // A quarter turn and a scale of √2 about the origin.
+  EXPECT_THAT(Positions(chain.vertices),
+              ElementsAre(PointNear(0, 0, 0), PointNear(1, 1, 0, 1e-9), PointNear(0, 2, 0, 1e-9)));
+}
+
+struct Finding {
+  const char* name;
+  std::function<void(CCurve&, const Chain&)> damage;
+  const char* message;
+};
+
+class CurveChecks : public ModelTest, public testing::WithParamInterface<Finding> {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+};
+
+TEST_P(CurveChecks, AreReportedAndRepairedByDissolving) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  GetParam().damage(*curve, chain);
+
+  const CheckOutcome found = CheckEntity(curve);
+  EXPECT_EQ(found.result, Validity::kRepairable);
+  EXPECT_THAT(found.report, HasSubstr(GetParam().message));
+
+  const KeepErasedAlive keep;
+  const CheckOutcome repaired = CheckEntity(curve, CheckMode::kRepair);
+  EXPECT_EQ(repaired.result, Validity::kValid);
+  EXPECT_THAT(repaired.report, HasSubstr(" - fixed\n"));
+  EXPECT_TRUE(curve->IsErased());
+  for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, CurveChecks,
+    testing::Values(Finding{"MissingEnd", [](CCurve& curve, const Chain&) { curve.SetLastEdge(nullptr); },
+                            "The start or end edge for CCurve"},
+                    Finding{"EndOffTheCurve",
+                            [](CCurve& curve, const Chain& chain) {
+                              auto* other = new CEdge(new CVertex({9, 9, 0}), new CVertex({9, 8, 0}), false);
+                              chain.edges[0]->GetParentComponent()->AddElement(other);
+                              curve.SetFirstEdge(other);
+                            },
+                            "is not on the curve"},
+                    Finding{"WrongCount", [](CCurve& curve, const Chain&) { curve.SetReferenceCount(7); },
+                            "The reference count for CCurve"},
+                    Finding{
+                        "HardCrossing",
+                        [](CCurve&, const Chain& chain) {
+                          auto* crossing = new CEdge(chain.vertices[1], new CVertex({1, 1, 0}), /*split_curves=*/false);
+                          chain.edges[0]->GetParentComponent()->AddElement(crossing);
+                          auto* other = new CCurve;
+                          crossing->SetCurve(other);
+                          other->SetFirstEdge(crossing);
+                          other->SetLastEdge(crossing);
+                        },
+                        "The connectivity for CCurve"}),
+    [](const testing::TestParamInfo<Finding>& info) { return info.param.name; });
+
+TEST_F(Curves, ASoundCurveChecksCleanTwice) {
+  auto* curve = new CCurve;
+  BuildChain(root, curve, kOpenPath);
+  EXPECT_EQ(CheckEntity(curve, CheckMode::kRepair).result, Validity::kValid);
+  const CheckOutcome again = CheckEntity(curve);
+  EXPECT_EQ(again.result, Validity::kValid);
+  EXPECT_EQ(again.report, "");
+}
+
+TEST_F(Curves, RebuildingTheEndsCountsTheChainThroughAnEdge) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath, false, {1});
+  curve->ClearEnds();
+  curve->SetReferenceCount(0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 3), 0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 5), 0);
+  EXPECT_EQ(curve->RebuildEndsFromChain(chain.edges[2], 4), 4);
+  EXPECT_EQ(curve->GetReferenceCount(), 4);
+  EXPECT_EQ(EdgesOf(*curve), chain.edges);
+}
+
+TEST_F(Curves, AChainOnACircleBecomesAnArcCurve) {
+  auto* straight = new CCurve;
+  BuildChain(root, straight, kOpenPath);
+  EXPECT_EQ(straight->ConvertToArcCurve(), straight);
+
+  auto* curve = new CCurve;
+  std::vector<CPoint3d> points;
+  for (int index = 0; index <= 4; ++index) points.emplace_back(2 * std::cos(index * 0.5), 2 * std::sin(index * 0.5), 1);
+  const Chain chain = BuildChain(root, curve, points);
+  CCurve* converted = curve->ConvertToArcCurve();
+  ASSERT_TRUE(converted->IsArc());
+  EXPECT_EQ(EdgesOf(*converted), chain.edges);
+  EXPECT_EQ(converted->GetReferenceCount(), 4);
+  const CArc3d& arc = static_cast<CArcCurve*>(converted)->GetArc();
+  EXPECT_THAT(arc.GetCenter(), PointNear(0, 0, 1, 1e-9));
+  EXPECT_NEAR(arc.GetRadius(), 2, 1e-9);
+  EXPECT_NEAR(arc.GetEndAngle() - arc.GetStartAngle(), 2, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Curves, OnlyVersion3000StoresTheEndsAndOlderFilesAreRepairedOnLoading) {
+  auto* curve = new CCurve;
+  BuildChain(root, curve, kOpenPath, false, {1});
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr loaded = SaveAndReload(model, version);
+    std::vector<CDrawingElement*> elements;
+    loaded->GetRootComponent()->GetElements(elements);
+    ASSERT_EQ(elements.size(), 4u);
+    const CCurve* reloaded = static_cast<CEdge*>(elements[0])->GetCurve();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetReferenceCount(), 4);
+    EXPECT_EQ(EdgesOf(*reloaded).size(), 4u);
+    EXPECT_EQ(reloaded->GetStartVertex()->GetPosition(), kOpenPath.front());
+    EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
+}
+
+}  // namespace

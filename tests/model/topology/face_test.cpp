@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "model/entity/erasure_signal.h"
+#include "model/topology/enumerators.h"
+#include "tests/model/topology/face_fixture.h"
+#include "tests/support/archive_bytes.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+using FaceTest = TopologyTest;
+
+using FaceEditing = TopologyEditing;
+INSTANTIATE_TEST_SUITE_P(Undo, FaceEditing, testing::Bool());
+
+TEST_F(FaceTest, ADefaultFaceHasNoOuterLoopAndFailsItsCheck) {
+  auto* const face = new CFace;
+  root.AddElement(face);
+  EXPECT_EQ(face->GetPlane().c, 1);
+  EXPECT_EQ(face->GetLoopCount(), 0);
+  EXPECT_EQ(face->GetOuterLoop(), nullptr);
+  const CheckOutcome outcome = CheckEntity(face);
+  EXPECT_EQ(outcome.result, Validity::kInvalid);
+  EXPECT_THAT(outcome.report, HasSubstr("The outer loop for CFace"));
+}
+
+TEST_F(FaceTest, AClockwiseOuterLoopReversesThePlane) {
+  std::vector<CEdge*> edges = sketch.Ring({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+  auto* const loop = new CLoop(CVector3d(0, 0, 1), 4, edges.data());
+  auto* const face = new CFace(CPlane3d(CVector3d(0, 0, 1), 2), loop);
+  root.AddElement(face);
+  EXPECT_EQ(face->GetPlane().c, -1);
+  EXPECT_EQ(face->GetPlane().d, -2);
+  EXPECT_EQ(loop->GetFace(), face);
+}
+
+TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
+  auto* const face = new CFace;
+  root.AddElement(face);
+  // A plane that is easy to find in the bytes: the count follows it.
+  constexpr double kMarker = 7.25;
+  face->SetPlane(CPlane3d(CVector3d(0, 0, 1), kMarker));
+  Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(face); });
+  uint8_t marker[sizeof kMarker];
+  std::memcpy(marker, &kMarker, sizeof kMarker);
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
+  ASSERT_NE(at, bytes.end());
+  const size_t count_at = static_cast<size_t>(at - bytes.begin()) + sizeof kMarker;
+
+  struct Case {
+    uint32_t count;
+    std::optional<mfc::ArchiveCause> cause;
+  };
+  // A count the array holds is trusted, and the record then ends too soon.
+  for (const Case& test : {Case{100000, mfc::ArchiveCause::kBadData}, Case{65536, mfc::ArchiveCause::kBadData},
+                           Case{65535, mfc::ArchiveCause::kEndOfFile}}) {
+    std::memcpy(&bytes[count_at], &test.count, sizeof test.count);
+    std::vector<CObject*> read;
+    EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { archive.ReadObject<CFace>(); }), test.cause) << test.count;
+  }
+}
+
+TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
+  CFace* const first = sketch.Face(Square(0, 0, 1));
+  CFace* const second = sketch.Face(Square(5, 0, 1));
+  CLoop* const borrowed = second->GetOuterLoop();
+  // As a damaged record can leave it: the other face's loop, and its own outer loop a second time.
+  first->AppendLoop(borrowed);
+  borrowed->SetFace(second);
+  first->AppendLoop(first->GetOuterLoop());
+  root.RemoveElement(first);
+  KeepErasedAlive keep;
+  first->Erase();
+  EXPECT_FALSE(borrowed->IsErased());
+  EXPECT_EQ(borrowed->GetFace(), second);
+  EXPECT_EQ(second->GetOuterLoop()->GetEdgeUseCount(), 4);
+}
+
+TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
+  CFace* const face = sketch.Face(Square(0, 0, 1));
+  face->SetPlane(CPlane3d(CVector3d(0, 0, 1), -0.5));
+
+  CheckOutcome outcome = CheckEntity(face, CheckMode::kCheck);
+  EXPECT_EQ(outcome.result, Validity::kRepairable);
+  EXPECT_THAT(outcome.report, HasSubstr("The plane equation for CFace"));
+  EXPECT_EQ(face->GetPlane().d, -0.5);
+
+  outcome = CheckEntity(face, CheckMode::kRepair);
+  EXPECT_EQ(outcome.result, Validity::kValid);
+  EXPECT_NEAR(face->GetPlane().d, 0, 1e-12);
+  EXPECT_NEAR(face->GetPlane().c, 1, 1e-12);
+  EXPECT_EQ(CheckEntity(face).report, "");
+}
+
+TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 6), Square(2, 2, 2)});
+  // The small hole lies inside the large one.
+  const CheckOutcome strict = CheckEntity(face, CheckMode::kCheck);
+  EXPECT_EQ(strict.result, Validity::kRepairable);
+  EXPECT_THAT(strict.report, HasSubstr("inside hole of"));
+  const CheckOutcome lenient = CheckEntity(face, CheckMode::kLenient);
+  EXPECT_EQ(lenient.result, Validity::kValid) << lenient.report;
+
+  EXPECT_EQ(CheckEntity(face, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_EQ(face->GetLoopCount(), 2);
+  EXPECT_EQ(CheckEntity(face).report, "");
+}
+
+TEST_P(FaceEditing, ErasingAHoledFaceErasesItsLoopsAndUses) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 2)});
+  std::vector<CEdge*> edges;
+  std::unique_ptr<CEnumEdge> walk = face->NewEdgeEnumerator();
+  for (CEdge* edge = nullptr; walk->Next(edge);) edges.push_back(edge);
+  ASSERT_EQ(edges.size(), 12u);
+  Checkpoint();
+  root.RemoveElement(face);
+  face->Erase();
+  for (CEdge* edge : edges) EXPECT_EQ(edge->GetUseCount(), 0);
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(face->GetLoopCount(), 3);
+  for (CEdge* edge : edges) EXPECT_EQ(edge->GetUseCount(), 1);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace

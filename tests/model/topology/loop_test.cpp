@@ -1,0 +1,198 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/entity/validity_report.h"
+#include "model/topology/enumerators.h"
+#include "tests/model/topology/face_fixture.h"
+#include "tests/support/archive_bytes.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const CVector3d kUp(0, 0, 1);
+
+using LoopTest = TopologyTest;
+
+TEST_F(LoopTest, ConstructorsOrientTheRingAsTheirKindRequires) {
+  // Clockwise seen from above.
+  const std::vector<CPoint3d> clockwise = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  std::vector<CEdge*> edges = sketch.Ring(clockwise);
+
+  CFace face;
+  CLoop outer(3, edges.data(), &face);
+  EXPECT_GT(outer.ComputeArea(kUp), 0);
+  EXPECT_TRUE(outer.IsOuter());
+
+  CLoop hole(3, edges.data(), kUp);
+  EXPECT_NEAR(hole.ComputeArea(kUp), -0.5, 1e-12);
+  EXPECT_FALSE(hole.IsOuter());
+  EXPECT_THAT(CornersOf(&hole), ElementsAre(clockwise[0], clockwise[1], clockwise[2]));
+
+  outer.Erase();
+  hole.Erase();
+}
+
+TEST_F(LoopTest, BuildingTurnsEachUseToMeetTheNextEdge) {
+  const CPoint3d a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+  std::vector<CEdge*> edges = {sketch.EdgeBetween(a, b), sketch.EdgeBetween(c, b), sketch.EdgeBetween(c, a)};
+  CLoop loop(kUp, 3, edges.data());
+  const CEdgeUse* const first = loop.GetFirstEdgeUse();
+  EXPECT_FALSE(first->IsReversed());
+  EXPECT_TRUE(first->GetNext()->IsReversed());
+  EXPECT_FALSE(first->GetNext()->GetNext()->IsReversed());
+  EXPECT_THAT(CornersOf(&loop), ElementsAre(a, b, c));
+  loop.Erase();
+}
+
+TEST_F(LoopTest, ConvexityTreatsStraightCornersAndDoublingBackAsTold) {
+  struct Case {
+    const char* name;
+    std::vector<CPoint3d> points;
+    bool strict;
+    bool allowing_straight;
+  };
+  const std::vector<Case> cases = {
+      {"square", Square(0, 0, 1), true, true},
+      {"square with a middle vertex", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, false, true},
+      {"L shape", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, false, false},
+      {"doubling back", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Sketch own(root);
+    std::vector<CEdge*> edges = own.Ring(test.points);
+    CLoop loop(kUp, static_cast<int>(edges.size()), edges.data());
+    EXPECT_EQ(loop.ComputeIsConvex(kUp, false), test.strict);
+    EXPECT_EQ(loop.ComputeIsConvex(kUp, true), test.allowing_straight);
+    loop.Erase();
+  }
+}
+
+TEST_F(LoopTest, ClassifiesPointsByCrossingsAlongTheAxis) {
+  // A diamond whose side and top vertices lie on the rays of the points tested.
+  const std::vector<CPoint3d> diamond = {{0, -2, 0}, {2, 0, 0}, {0, 2, 0}, {-2, 0, 0}};
+  std::vector<CEdge*> edges = sketch.Ring(diamond);
+  CLoop loop(kUp, 4, edges.data());
+  CLoop square_loop(kUp, 4, sketch.Ring(Square(10, 0, 2)).data());
+  constexpr int kAlongX = 0;
+  struct Case {
+    CPoint3d point;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, -2, 0}, kOnVertex},  // the first vertex
+      {{1, -1, 0}, kOnEdge},
+      {{0, 0, 0}, kInside},    // the ray passes through the vertex (2, 0), where the boundary crosses
+      {{-3, 2, 0}, kOutside},  // the ray only touches the top vertex
+      {{3, 0, 0}, kOutside},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(loop.ClassifyPoint(test.point, 0.001, kAlongX), test.expected) << test.point.x << ", " << test.point.y;
+  }
+  // A point on a side that lies along the ray's line.
+  EXPECT_EQ(square_loop.ClassifyPoint({11, 0, 0}, 0.001, kAlongX), kOnEdge);
+  EXPECT_EQ(square_loop.ClassifyPoint({11, 1, 0}, 0.001, kAlongX), kInside);
+  EXPECT_EQ(square_loop.ClassifyPoint({13, 1, 0}, 0.001, kAlongX), kOutside);
+  loop.Erase();
+  square_loop.Erase();
+}
+
+TEST_F(LoopTest, AreaNeedsThreeVerticesAndTheSquaredTolerance) {
+  CLoop empty;
+  EXPECT_EQ(empty.ComputeArea(kUp), 0);
+  std::vector<CEdge*> two = {sketch.EdgeBetween({0, 0, 0}, {1, 0, 0}), sketch.EdgeBetween({1, 0, 0}, {0, 0, 0})};
+  CLoop pair(kUp, 2, two.data());
+  EXPECT_EQ(pair.ComputeArea(kUp), 0);
+
+  // Triangles of base 1 whose heights give areas just below and above 1e-6.
+  for (const auto& [height, expected] : {std::pair{1.9e-6, false}, std::pair{2.1e-6, true}}) {
+    Sketch own(root);
+    std::vector<CEdge*> edges = own.Ring({{20, 0, 0}, {21, 0, 0}, {20, height, 0}});
+    CLoop loop(kUp, 3, edges.data());
+    double area = 0;
+    EXPECT_EQ(loop.HasNonZeroArea(kUp, &area), expected);
+    EXPECT_NEAR(area, height / 2, 1e-15);
+    loop.Erase();
+  }
+  pair.Erase();
+}
+
+TEST_F(LoopTest, ARingThatMissesItsFirstUseIsCountedToTheCapAndNoFurther) {
+  std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
+  CLoop loop(kUp, 4, edges.data());
+  CEdgeUse* const first = loop.GetFirstEdgeUse();
+  CEdgeUse* const last = first->GetPrevious();
+  last->SetNext(first->GetNext());
+  EXPECT_EQ(loop.GetEdgeUseCount(), 10001);
+  std::vector<CPoint3d> positions(static_cast<size_t>(loop.GetEdgeUseCount()));
+  EXPECT_EQ(loop.GetVertexPositions(positions.data()), 10001);
+  last->SetNext(first);
+  EXPECT_EQ(loop.GetEdgeUseCount(), 4);
+  loop.Erase();
+}
+
+TEST_F(LoopTest, RemovingRepeatedEdgesTakesAnOutAndBackEdgeOnce) {
+  // a-b-c-b: the edge b-c is walked out and straight back.
+  const CPoint3d a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(1, 1, 0);
+  std::vector<CEdge*> edges = {sketch.EdgeBetween(a, b), sketch.EdgeBetween(b, c), sketch.EdgeBetween(c, b),
+                               sketch.EdgeBetween(b, d), sketch.EdgeBetween(d, a)};
+  CLoop loop(kUp, 5, edges.data());
+  CheckValidity::ClearReport();
+  EXPECT_TRUE(loop.RemoveRepeatedEdges());
+  EXPECT_EQ(loop.GetEdgeUseCount(), 3);
+  EXPECT_THAT(CornersOf(&loop), ElementsAre(a, b, d));
+  EXPECT_FALSE(loop.RemoveRepeatedEdges());
+  const std::string report = CheckValidity::GetReport().ToUTF8();
+  EXPECT_THAT(report, HasSubstr("Repeated edge (CEdge"));
+  EXPECT_EQ(report.find("Repeated edge"), report.rfind("Repeated edge"));
+  loop.Erase();
+}
+
+TEST_F(LoopTest, ARecordListingAUseOfAnotherLoopIsBadData) {
+  std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
+  CLoop loop(kUp, 4, edges.data());
+  CLoop other(kUp, 4, sketch.Ring(Square(5, 0, 1)).data());
+  // The second use of the record names the other loop.
+  CEdgeUse* const second = loop.GetFirstEdgeUse()->GetNext();
+  second->SetLoop(&other);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(&loop); });
+  second->SetLoop(&loop);
+  std::vector<CObject*> read;
+  EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.push_back(archive.ReadObject<CLoop>()); }),
+            mfc::ArchiveCause::kBadData);
+  loop.Erase();
+  other.Erase();
+}
+
+TEST_F(LoopTest, CheckingAClockwiseOuterLoopFlipsALoneLoopsFaceAndReversesOtherwise) {
+  CFace* const lone = sketch.Face(Square(0, 0, 1));
+  lone->GetOuterLoop()->Reverse();
+  EXPECT_EQ(CheckEntity(lone->GetOuterLoop(), CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_LT(lone->GetPlane().c, 0);
+  EXPECT_LT(lone->GetOuterLoop()->ComputeArea(kUp), 0);
+
+  CFace* const holed = sketch.Face(Square(10, 0, 4), {Square(11, 1, 1)});
+  holed->GetOuterLoop()->Reverse();
+  const CheckOutcome outcome = CheckEntity(holed->GetOuterLoop(), CheckMode::kRepair);
+  EXPECT_EQ(outcome.result, Validity::kValid);
+  EXPECT_THAT(outcome.report, HasSubstr("is oriented wrong - fixed"));
+  EXPECT_GT(holed->GetPlane().c, 0);
+  EXPECT_GT(holed->GetOuterLoop()->ComputeArea(kUp), 0);
+}
+
+TEST_F(LoopTest, ACheckWithoutResultsSkipsTheWalkOfTheUses) {
+  CFace* const face = sketch.Face(Square(0, 0, 1));
+  CLoop* const loop = face->GetOuterLoop();
+  // A gap between two uses is found only by the deep check.
+  CEdgeUse* const use = loop->GetFirstEdgeUse()->GetNext();
+  use->SetReversed(!use->IsReversed());
+  EXPECT_EQ(Validate(loop, CheckMode::kCheck, nullptr), Validity::kValid);
+  EXPECT_THAT(CheckEntity(loop).report, HasSubstr("Edges are not connected"));
+  use->SetReversed(!use->IsReversed());
+}
+
+}  // namespace
