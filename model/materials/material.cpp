@@ -9,7 +9,6 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material_manager.h"
-#include "model/materials/shared_images.h"
 #include "model/materials/texture.h"
 #include "model/scenes/rendering_options.h"
 #include "quillo/imageutils/image_rep.h"
@@ -387,7 +386,7 @@ bool CMaterial::ImportTexture(const quillo_ustring& path) {
   const CBrixelonModel* model = GetModel();
   if (!model) model = GetCurrentModel();
   if (!model) return false;
-  const utils::RefPtr<CDib> dib = LoadSharedImage(path, /*share=*/true);
+  const utils::RefPtr<CDib> dib = model->LoadDib(path, /*share=*/true);
   // The pointer lets go of the bitmap; only one that nothing else holds goes with it.
   if (!dib || !dib->GetImageRep()) return false;
   const double new_width = dib->GetWidth();
