@@ -505,7 +505,9 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
       check.RecordValidityResult(texture_, Validity::kFatal);
       return check.Fail(Validity::kFatal, "The texture for %s is not valid\n", this);
     }
-    if (!check.Include(texture_)) return;
+    // Only a texture that cannot be mended makes the material fail.
+    const Validity texture = ValidityCheck::Run(texture_, &CTexture::kClass, check.GetMode(), check.GetResults());
+    if (texture >= Validity::kInvalid) return check.Raise(texture);
   }
   if (name_.IsEmpty()) return check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
   if ((!std::isfinite(transparency_) || transparency_ < -kTransparencyTolerance ||
