@@ -43,6 +43,7 @@ struct ArcSide {
 bool FindArcSides(const CEdge& first_edge, const EntitySetOf<CEdge>& arc_edges, std::vector<ArcSide>& sides) {
   const int length = arc_edges.GetCount();
   for (CEdgeUse* use : CollectRing(first_edge)) {
+    if (!use->GetLoop()) continue;
     if (sides.size() == 2) return false;
     CEdgeUse* outside = use->GetPrevious();
     for (int steps = 0; outside && arc_edges.Contains(outside->GetEdge()); ++steps) {
