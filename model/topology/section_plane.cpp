@@ -2,8 +2,10 @@
 
 #include "model/components/component.h"
 #include "model/components/pick_helper.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/validity_check.h"
 #include "model/operations/section_plane_slice.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/line3d.h"
 #include "quillo/geometry/transformation.h"
@@ -99,6 +101,11 @@ bool CSectionPlane::IsActive() const {
   return component && component->GetActiveSectionPlane() == this;
 }
 
+bool CSectionPlane::IsActiveIn(ITavikView& view) const {
+  const CRenderingOptions* options = view.GetRenderingOptions();
+  return IsActive() && options && (options->GetSectionDisplayBits() & kSectionCutsShown) != 0;
+}
+
 void CSectionPlane::Activate() {
   if (CComponent* component = GetOwningComponent()) component->SetActiveSectionPlane(this);
 }
@@ -122,6 +129,15 @@ bool CSectionPlane::EraseFromComponent(CComponent* component) {
     if (naming && naming->GetStoredActiveSectionPlane() == this) naming->SetActiveSectionPlane(nullptr);
   }
   return CDrawingElement::EraseFromComponent(component);
+}
+
+CColor CSectionPlane::GetDefaultColor(const CRenderingOptions& options) const {
+  return options.GetSectionDefaultCutColor();
+}
+
+CColor CSectionPlane::GetCutColor(ITavikView& view) const {
+  const CRenderingOptions* options = view.GetRenderingOptions();
+  return options ? GetDefaultColor(*options) : CColor();
 }
 
 // Record and validity

@@ -36,6 +36,8 @@ class CSectionPlane : public CDrawingElement {
   void AddToBounds(CBoundingBox3d& box) const override;
   /// Clears the model's active section plane first when it is this one.
   bool EraseFromComponent(CComponent* component) override;
+  /// The rendering options' default cut colour, whatever the material.
+  CColor GetDefaultColor(const CRenderingOptions& options) const override;
 
   const CPlane3d& GetPlane() const { return plane_; }
   /// Records the change and drops the cut when the plane differs, orientation included.
@@ -51,9 +53,14 @@ class CSectionPlane : public CDrawingElement {
 
   /// Whether the parent component names this plane as its active one.
   bool IsActive() const;
+  /// Active, and the view displays section cuts.
+  bool IsActiveIn(ITavikView& view) const;
   void Activate();
   void Deactivate();
   void ToggleActive();
+
+  /// The colour of the cut in the view; 0, which changes no colour, for a view without rendering options.
+  CColor GetCutColor(ITavikView& view) const;
 
   CSectionPlaneSlice* GetCachedCut() const { return cached_cut_.get(); }
   void ClearCachedCut();
