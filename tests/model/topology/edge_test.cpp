@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "model/entity/erasure_signal.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge_use.h"
+#include "model/topology/loop.h"
+#include "model/topology/octree.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
 #include "tests/model/topology/edge_fixture.h"
@@ -196,6 +201,51 @@ TEST_F(ModelTest, EdgesAndVerticesComeBackFromEveryVersionInTheirOrder) {
     EXPECT_EQ(edges[1]->GetEndVertex()->GetEdge(1), edges[2]);
     EXPECT_TRUE(PassesValidityCheck(*copy));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
+  EdgeBuilder builder(model);
+  COctree octree;
+  auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
+  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, 6, &builder.Root(), octree);
+  circle->Erase();
+  octree.Clear();
+  std::vector<CEdge*> old_edges;
+  arc->GetEdges(old_edges);
+  ASSERT_EQ(old_edges.size(), 6u);
+  CEdge* diameter = builder.Edge(old_edges.back()->GetEndVertex(), old_edges.front()->GetStartVertex());
+  auto* loop = new CLoop();
+  CEdgeUse* previous = nullptr;
+  for (CEdge* edge : old_edges) previous = new CEdgeUse(edge, false, previous, loop);
+  new CEdgeUse(diameter, false, previous, loop);
+
+  std::vector<CEdge*> parts;
+  old_edges.front()->Divide(3, &parts);
+  EXPECT_TRUE(parts.empty());
+  old_edges.back()->Divide(3, &parts);
+  ASSERT_EQ(parts.size(), 6u);
+  EXPECT_EQ(builder.Root().GetCount(), 7);
+  double sweep = 0;
+  for (size_t index = 0; index < parts.size(); index += 2) {
+    auto* part = static_cast<CArcCurve*>(parts[index]->GetCurve());
+    EXPECT_EQ(parts[index + 1]->GetCurve(), part);
+    sweep += part->GetArc().GetEndAngle() - part->GetArc().GetStartAngle();
+  }
+  EXPECT_NEAR(sweep, std::numbers::pi, 1e-9);
+  EXPECT_EQ(parts.front()->GetStartVertex(), diameter->GetEndVertex());
+  EXPECT_EQ(parts.back()->GetEndVertex(), diameter->GetStartVertex());
+
+  const std::vector<CEdgeUse*> uses = LoopOf(loop->GetFirstEdgeUse());
+  ASSERT_EQ(uses.size(), 7u);
+  for (CEdgeUse* use : uses) {
+    EXPECT_EQ(use->GetLoop(), loop);
+    EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
+  }
+  loop->Erase();
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "model/entity/erasure_signal.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/enumerators.h"
+#include "model/topology/octree.h"
 #include "quillo/geometry/plane3d.h"
 #include "tests/model/topology/edge_fixture.h"
 #include "tests/support/geometry_matchers.h"
@@ -140,6 +144,36 @@ TEST_F(ModelTest, VertexCheckRepairsAParentAndAPositionThatIsNotANumber) {
   EXPECT_THAT(repair.report, HasSubstr("The parent for CVertex"));
   EXPECT_THAT(repair.report, HasSubstr("The position for CVertex"));
   EXPECT_THAT(vertex->GetPosition(), PointNear(CPoint3d(0, 0, 0)));
+}
+
+}  // namespace
+
+namespace {
+
+class ArcMerging : public ModelTest, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(ThirdEdgeSoft, ArcMerging, testing::Bool());
+
+TEST_P(ArcMerging, TwoArcsOfOneCircleLeftAloneAtAVertexBecomeOneCurveUnlessAHardEdgeStays) {
+  EdgeBuilder builder(model);
+  COctree octree;
+  auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
+  CArcCurve* first = circle->BuildEdges(0, std::numbers::pi / 2, 3, &builder.Root(), octree);
+  CArcCurve* second = circle->BuildEdges(std::numbers::pi / 2, std::numbers::pi, 3, &builder.Root(), octree);
+  circle->Erase();
+  CVertex* joint = octree.FindVertexAt(CPoint3d(0, 1, 0));
+  ASSERT_EQ(joint->GetEdgeCount(), 2);
+  CEdge* leaving = builder.Edge(joint, new CVertex(CPoint3d(0, 2, 0)));
+  CEdge* third = builder.Edge(joint, new CVertex(CPoint3d(0, 0.5, 0)));
+  third->SetSoft(GetParam());
+  octree.Clear();
+
+  const KeepErasedAlive keep;
+  builder.Root().EraseElement(leaving);
+  EXPECT_EQ(second->IsErased(), GetParam());
+  std::vector<CEdge*> edges;
+  first->GetEdges(edges);
+  EXPECT_EQ(edges.size(), GetParam() ? 6u : 3u);
+  EXPECT_EQ(first->GetReferenceCount(), GetParam() ? 6 : 3);
 }
 
 }  // namespace
