@@ -10,6 +10,7 @@
 #include "model/entity/erasure_signal.h"
 #include "model/entity/relationship_map.h"
 #include "model/topology/smooth_normals.h"
+#include "quillo/utils/scoped_value.h"
 
 constinit const CRuntimeClass CComponent::kClass =
     CRuntimeClass::Persistent<CComponent, CDrawingElement>("CComponent", ClassSchemas::Always(11));
@@ -55,8 +56,8 @@ CComponent::CComponent(CComponent& source, bool take)
       relationships_(source.relationships_),
       definitions_(source.definitions_),
       material_manager_(source.material_manager_),
-      layer_manager_(source.layer_manager_),
-      active_section_plane_(source.active_section_plane_) {
+      layer_manager_(source.layer_manager_) {
+  PutActiveSectionPlane(source.active_section_plane_);
   for (CDrawingElement* element : source.elements_) {
     elements_.Insert(element);
     AddToInstanceSet(element);
@@ -72,7 +73,8 @@ CComponent::CComponent(CComponent& source, bool take)
     source.definitions_ = nullptr;
     source.material_manager_ = nullptr;
     source.layer_manager_ = nullptr;
-    source.active_section_plane_ = nullptr;
+    source.PutMaterial(nullptr);
+    source.PutActiveSectionPlane(nullptr);
     source.normals_.reset();
     source.PostChanged();
   }
@@ -80,6 +82,18 @@ CComponent::CComponent(CComponent& source, bool take)
 }
 
 CComponent::~CComponent() = default;
+
+void CComponent::PutActiveSectionPlane(CDrawingElement* plane) {
+  if (active_plane_watch_) active_plane_watch_->UnwatchAll();
+  active_section_plane_ = plane;
+  if (!plane) return;
+  if (!active_plane_watch_) {
+    active_plane_watch_ = std::make_unique<ErasureWatcher>([this](CEntity* erased) {
+      if (erased == active_section_plane_) active_section_plane_ = nullptr;
+    });
+  }
+  active_plane_watch_->Watch(plane);
+}
 
 void CComponent::ReparentOwned() {
   if (definitions_) SetParent(definitions_, this);
@@ -92,7 +106,7 @@ void CComponent::Swap(CEntity& other) {
   CDrawingElement::Swap(other);
   auto& snapshot = static_cast<CComponent&>(other);
   CDrawingElement* mine = active_section_plane_;
-  active_section_plane_ = snapshot.active_section_plane_.get();
+  PutActiveSectionPlane(snapshot.active_section_plane_);
   snapshot.active_section_plane_ = mine;
 }
 
@@ -186,7 +200,7 @@ void CComponent::RemoveAll(bool keep_owned) {
   definitions_ = nullptr;
   ForgetManagers();
   PutMaterial(nullptr);
-  active_section_plane_ = nullptr;
+  PutActiveSectionPlane(nullptr);
   draw_counter_ = 0;
   // A cache shared with the model that lent the managers stays with it.
   normals_.reset();
@@ -235,7 +249,7 @@ bool CComponent::EraseElement(CDrawingElement* element) {
   if (!element) return false;
   element->EraseRelationships();
   // Recorded, so that undo brings the plane back as the active one.
-  if (element == active_section_plane_.get()) SetActiveSectionPlane(nullptr);
+  if (element == active_section_plane_) SetActiveSectionPlane(nullptr);
   const bool removed = RemoveElement(element);
   element->Erase();
   return removed;
@@ -249,26 +263,27 @@ void CComponent::EraseRelationship(CRelationship* relationship) {
 
 // Erasure
 
+// The members stay in the sets, so that undo finds them there; their deletion waits until the end.
 void CComponent::Erase() {
+  const KeepErasedAlive keep;
   NotifyChanged();
-  {
-    // The members stay in the sets while they are erased, so their deletion waits for the end of the walk.
-    const KeepErasedAlive keep;
-    for (CDrawingElement* element : elements_) element->Erase();
-  }
-  elements_.Clear();
-  instances_and_annotations_.Clear();
+  for (CDrawingElement* element : elements_) element->Erase();
   if (definitions_) definitions_->Erase();
   if (relationships_) relationships_->Erase();
   EraseManagers();
-  if (normals_) EmptyEdgeUseNormals();
+  EmptyEdgeUseNormals();
   PostChanged();
   CDrawingElement::Erase();
 }
 
+// An erased member may take others with it, so none is deleted before the end.
 void CComponent::EraseElements() {
+  const KeepErasedAlive keep;
   NotifyChanged();
   instances_and_annotations_.Clear();
+  // The slots keep their places until the walk is over.
+  elements_.BeginIteration();
+  const utils::ScopeExit end_walk([&] { elements_.EndIteration(); });
   const std::vector<CDrawingElement*>& slots = elements_.GetSlots();
   for (size_t slot = slots.size(); slot-- > 0;) {
     if (slot >= slots.size()) continue;
@@ -279,16 +294,14 @@ void CComponent::EraseElements() {
     element->Erase();
   }
   elements_.Clear();
-  active_section_plane_ = nullptr;
+  PutActiveSectionPlane(nullptr);
   InvalidateBounds();
 }
 
 void CComponent::EraseAll() {
+  const KeepErasedAlive keep;
   NotifyChanged();
-  {
-    const KeepErasedAlive keep;
-    for (CDrawingElement* element : elements_) element->Erase();
-  }
+  for (CDrawingElement* element : elements_) element->Erase();
   elements_.Clear();
   instances_and_annotations_.Clear();
   PostChanged();
@@ -298,7 +311,7 @@ void CComponent::EraseAll() {
   ResetManagers();
   if (CAttributeContainer* attributes = GetAttributeContainer()) attributes->ReleaseAll();
   section_planes_.clear();
-  active_section_plane_ = nullptr;
+  PutActiveSectionPlane(nullptr);
   PutLayer(nullptr);
   PutMaterial(nullptr);
   draw_counter_ = 0;

@@ -144,7 +144,7 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   CMaterialManager* GetMaterialManager() const { return material_manager_; }
   CLayerManager* GetLayerManager() const { return layer_manager_; }
   /// The root component of a model knows it; all others ask their parent.
-  void SetOwningModel(CBrixelonModel* model) { owning_model_ = model; }
+  void SetModel(CBrixelonModel* model) { owning_model_ = model; }
   /// Created empty on first request.
   CSmoothNormals& GetEdgeUseNormals();
   CSmoothNormals* FindEdgeUseNormals() const { return normals_.get(); }
@@ -188,6 +188,10 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Read and written only by the entity-set transformer.
   CTransformation& GetTransformerState() { return transformer_state_; }
 
+  /// A closed shell: no instances, groups or images, every edge between exactly two faces, at least 6 edges and more
+  /// than 3 faces.
+  bool IsManifoldSolid() const;
+
   // Materials and layers
 
   /// Counts one use for the component's material, each member's materials and every definition's.
@@ -219,13 +223,13 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// For the bounds of a derived class, which may grow what the component keeps.
   CBoundingBox3d& GetCachedBounds() const { return bounds_; }
   CBoundingBox3d& GetCachedAxesBounds() const { return axes_bounds_; }
+  /// A definition also keeps the bounds of its elements in its own axes.
+  virtual void AddToAxesBounds(const CDrawingElement& /*element*/) const {}
   void RecomputeBoundsIfStale() const {
     if (!bounds_valid_) RecomputeBounds();
   }
 
  private:
-  friend class ComponentLoader;
-
   void InsertLoadedElement(CDrawingElement* element);
   void LoadElements(CArchive& archive);
   void LoadCurrentForm(CArchive& archive, int32_t schema);
@@ -234,6 +238,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void RecomputeBounds() const;
   void CheckMembers(ValidityCheck& check);
   void ReparentOwned();
+  /// Sets the active plane, unrecorded, and watches it.
+  void PutActiveSectionPlane(CDrawingElement* plane);
   void AddEdgesOfFace(CDrawingElement& face, CEntitySet& handled);
   void NoteSectionPlaneAdded(CDrawingElement& element);
   void NoteSectionPlaneRemoved(CDrawingElement& element);
@@ -260,14 +266,17 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   mutable bool bounds_valid_ = false;
   mutable bool has_construction_lines_or_text_ = false;
   mutable bool has_section_planes_ = false;
+  /// Set while the bounds are recomputed, so that a component placed within itself ends the walk.
+  mutable bool recomputing_bounds_ = false;
   CMaterialManager* material_manager_ = nullptr;
   CLayerManager* layer_manager_ = nullptr;
   CTransformation edit_transform_;
   bool unread_flag_ = false;
   mutable CBoundingBox3d axes_bounds_;
   CTransformation transformer_state_;
-  /// Null once the plane is erased, however that happens.
-  WatchedPtr<CDrawingElement> active_section_plane_;
+  CDrawingElement* active_section_plane_ = nullptr;
+  /// Clears the active plane however it is erased. Undo snapshots keep the plain pointer and watch nothing.
+  std::unique_ptr<ErasureWatcher> active_plane_watch_;
   mutable std::vector<CSectionPlane*> section_planes_;
   CBrixelonModel* owning_model_ = nullptr;
   uint32_t draw_counter_ = 0;

@@ -1,5 +1,8 @@
 #include "model/components/component_definition.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -8,6 +11,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/group.h"
+#include "model/components/image.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
@@ -107,7 +111,7 @@ void CComponentDefinition::Swap(CEntity& other) {
 void CComponentDefinition::Erase() {
   NotifyChanged();
   PostNotification(ComponentNotificationCode::kDefinitionRemoved, this);
-  if (behavior_) std::exchange(behavior_, nullptr)->Erase();
+  if (behavior_) behavior_->Erase();
   EraseThumbnail();
   CComponent::Erase();
 }
@@ -245,7 +249,7 @@ CComponentInstance* CComponentDefinition::CreateInstance() {
       instance = new CGroup;
       break;
     case DefinitionKind::kImage:
-      instance = NewImageInstance();
+      instance = new CImage;
       break;
     default:
       instance = new CComponentInstance;
@@ -292,20 +296,22 @@ bool IsComponent(const CEntity* entity) { return entity && entity->IsKindOf(&CCo
 
 }  // namespace
 
-// Shared nesting makes the plain recursion exponential, so each definition is counted once. Counts wrap at 32 bits.
+// Shared nesting makes the plain recursion exponential, so each definition is counted once. A definition that holds
+// itself at any depth counts no placements through that loop. Counts wrap at 32 bits.
 int CComponentDefinition::CountPlacements() const {
-  absl::flat_hash_map<const CComponentDefinition*, uint32_t> memo;
+  absl::flat_hash_map<const CComponentDefinition*, uint32_t> counted;
+  absl::flat_hash_set<const CComponentDefinition*> expanding;
   std::vector<std::pair<const CComponentDefinition*, bool>> stack{{this, false}};
   while (!stack.empty()) {
     auto [definition, expanded] = stack.back();
     stack.pop_back();
-    if (memo.contains(definition)) continue;
+    if (counted.contains(definition)) continue;
     if (!expanded) {
+      if (!expanding.insert(definition).second) continue;
       stack.push_back({definition, true});
       for (const CComponentInstance* instance : definition->instances_) {
         const CComponentDefinition* holder = AsDefinition(instance->GetParent());
-        // A definition that holds itself counts no placements through itself.
-        if (holder && !memo.contains(holder) && holder != definition) stack.push_back({holder, false});
+        if (holder && !counted.contains(holder) && !expanding.contains(holder)) stack.push_back({holder, false});
       }
       continue;
     }
@@ -316,13 +322,13 @@ int CComponentDefinition::CountPlacements() const {
       const CComponentDefinition* holder = AsDefinition(parent);
       if (!holder) {
         ++count;
-      } else if (const auto known = memo.find(holder); known != memo.end()) {
+      } else if (const auto known = counted.find(holder); known != counted.end()) {
         count += known->second;
       }
     }
-    memo[definition] = count;
+    counted[definition] = count;
   }
-  return static_cast<int>(memo[this]);
+  return static_cast<int>(counted[this]);
 }
 
 void CComponentDefinition::CollectInstanceParents(CEntitySet& parents, bool recursive) const {
@@ -401,8 +407,12 @@ void CComponentDefinition::InvalidateBounds() {
 
 void CComponentDefinition::ExtendBounds(const CDrawingElement& element) {
   CComponent::ExtendBounds(element);
-  element.AddToBounds(GetEditTransform().Inverse(), GetCachedAxesBounds());
+  AddToAxesBounds(element);
   InvalidateInstanceParents();
+}
+
+void CComponentDefinition::AddToAxesBounds(const CDrawingElement& element) const {
+  element.AddToBounds(GetEditTransform().Inverse(), GetCachedAxesBounds());
 }
 
 void CComponentDefinition::InvalidateInstanceParents() {

@@ -179,12 +179,10 @@ class CComponentDefinition : public CComponent {
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
+  void AddToAxesBounds(const CDrawingElement& element) const override;
 
  private:
-  friend class DefinitionLoader;
-
   void NoteRenamed(const quillo_ustring& former);
-  CComponentInstance* NewImageInstance();
   void AttachNewThumbnail();
   void EraseThumbnail();
   void StoreComponentPart(CArchive& archive) const;

@@ -9,6 +9,7 @@
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/entity/relationship.h"
+#include "model/materials/material.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/geom_filter.h"
 #include "quillo/geometry/plane3d.h"
@@ -92,6 +93,11 @@ bool CComponentInstance::GetDistanceRange(IPickHelper& /*pick*/, double& nearest
   nearest = 0;
   farthest = 0;
   return false;
+}
+
+bool CComponentInstance::CanModify(bool ignore_lock) const {
+  if (!ignore_lock && IsLocked()) return false;
+  return definition_ && definition_->IsManifoldSolid();
 }
 
 bool CComponentInstance::IsOnlyInstance() const { return definition_ && definition_->GetInstanceCount() == 1; }
@@ -280,3 +286,5 @@ void CComponentInstance::Load(CArchive& archive) {
   if (schema >= 4) archive >> name_;
   if (schema >= 5) archive >> guid_;
 }
+
+void CComponentInstance::LoadOldMaterial(CArchive& archive) { PutMaterial(archive.ReadObject<CMaterial>()); }

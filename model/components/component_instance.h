@@ -76,12 +76,23 @@ class CComponentInstance : public CDrawingElement {
   /// Unrecorded, like the C interface's change of it.
   void SetGuid(const utils::Guid& guid) { guid_ = guid; }
 
+  /// Whether a solid operation may take the instance: it is not locked, unless locks are ignored, and its definition
+  /// is a closed shell.
+  bool CanModify(bool ignore_lock) const;
+
   // Gluing
 
   bool IsGlued() const;
   /// The plane through the origin along the instance's z axis, and what it is glued to; false, (0, 0, 1, 0) and null
   /// when it is not glued.
   bool GetGluePlane(CPlane3d& plane, CEntity*& glued_to) const;
+
+  /// The transformation that drawing and picking use: the stored one, turned towards the view's camera for a definition
+  /// that always faces the camera, unless that definition is open for editing.
+  CTransformation GetDrawTransformation(ITavikView& view) const;
+  /// The stored transformation turned about its z axis so that its y axis, under the view's transformation, follows
+  /// the direction.
+  CTransformation FaceTransformToward(const CVector3d& direction, const CTransformation& view_transformation) const;
 
   /// The definition's box, widened for any turn about z when the behaviour faces the camera.
   CBoundingBox3d GetDefinitionBox() const;

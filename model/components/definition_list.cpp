@@ -12,6 +12,7 @@
 #include "model/entity/instance_path.h"
 #include "model/entity/validity_check.h"
 #include "quillo/mfc/archive.h"
+#include "quillo/mfc/exception.h"
 #include "quillo/utils/guid.h"
 
 constinit const CRuntimeClass CDefinitionList::kClass =
@@ -486,6 +487,8 @@ void CDefinitionList::Load(CArchive& archive) {
     SetParent(definition, this);
     List(definition, definitions_.size());
   }
+  // Its bounds and counts would never end.
+  if (HasSelfNesting()) archive.Fail(mfc::ArchiveCause::kBadData);
 }
 
 // Validity

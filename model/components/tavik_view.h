@@ -49,6 +49,8 @@ class ITavikView {
   /// May be null.
   virtual IDrawingHelper* GetDrawingHelper() { return nullptr; }
   virtual CBrixelonModel* GetModel() { return nullptr; }
+  /// The instances being drawn, outermost first; null or empty for none.
+  virtual const CInstancePath* GetInstancePath() { return nullptr; }
   virtual const CViewState* GetViewState() { return nullptr; }
   /// The camera with the viewport's size; may be null.
   virtual const CViewDefinition* GetCamera() { return nullptr; }

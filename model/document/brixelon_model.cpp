@@ -6,10 +6,17 @@
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
 #include "model/document/contributor_manager.h"
+#include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/dib.h"
+#include "model/scenes/camera.h"
+#include "model/scenes/named_options.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/shadow_info.h"
+#include "model/scenes/units_options.h"
 #include "platform/console.h"
 #include "quillo/utils/notification_center.h"
 
@@ -21,6 +28,9 @@ namespace {
 /// The models that exist, so that entity ids are given out again only when no other model holds any.
 int32_t live_models = 0;
 
+/// The shadow notification of settings that were replaced as a whole.
+constexpr auto kShadowSettingsReplaced = static_cast<ShadowChangeCode>(6);
+
 /// Erases what the model owns and forgets it. With recording off, as while a model is released, erasing frees.
 template <typename T>
 void EraseOwned(T*& owned) {
@@ -29,9 +39,10 @@ void EraseOwned(T*& owned) {
 
 }  // namespace
 
-CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo) {
+CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo), camera_(std::make_unique<CCamera>()) {
   ++live_models;
   InitManagers();
+  SetDefaultCamera();
   if (!no_undo_) {
     undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
@@ -45,6 +56,8 @@ CBrixelonModel::~CBrixelonModel() {
   utils::PostNotification(kDeleteModelNotification, this);
   if (undo_manager_) undo_manager_->GetBroadcaster().BroadcastModelDestroyed(this);
   ReleaseManagers();
+  preview_image_ = nullptr;
+  thumbnail_image_ = nullptr;
   undo_manager_.reset();
   back_references_.reset();
   if (GetCurrentModel() == this) {
@@ -85,11 +98,16 @@ void CBrixelonModel::ResetToEmpty() {
   active_path_.Clear();
   // Ids are unique across the open models, so the counter only starts again for the only one.
   if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
+  if (shadow_info_) shadow_info_->SetDefaults();
+  if (rendering_options_) rendering_options_->SetDefaults();
   if (behavior_) behavior_->Reset();
   if (root_) root_->EraseAll();
   utils::ClearGuid(guid_);
   EraseOwned(attributes_);
+  preview_image_ = nullptr;
+  thumbnail_image_ = nullptr;
   back_references_.reset();
+  SetDefaultCamera();
   if (contributor_manager_) {
     contributor_manager_->ResetChangeState();
     contributor_manager_->SetEnabled(contributors_enabled);
@@ -115,6 +133,45 @@ CComponentDefinition* CBrixelonModel::CreateComponentDefinition(const quillo_ust
   definitions->AddDefinition(definition);
   return definition;
 }
+
+CLayerManager* CBrixelonModel::GetLayerManager() const { return root_ ? root_->GetLayerManager() : nullptr; }
+
+CMaterialManager* CBrixelonModel::GetMaterialManager() const { return root_ ? root_->GetMaterialManager() : nullptr; }
+
+CDefinitionList* CBrixelonModel::GetDefinitionList() const { return root_ ? root_->GetDefinitionList() : nullptr; }
+
+CUnitsOptions* CBrixelonModel::GetUnitsOptions() const {
+  if (!options_manager_) return nullptr;
+  return dynamic_cast<CUnitsOptions*>(options_manager_->FindProvider(u"UnitsOptions"));
+}
+
+CNamedOptions* CBrixelonModel::GetNamedOptions() const {
+  if (!options_manager_) {
+    NoOptionsManagerHook();
+    return nullptr;
+  }
+  return dynamic_cast<CNamedOptions*>(options_manager_->FindProvider(u"NamedOptions"));
+}
+
+void CBrixelonModel::SetCamera(const CCamera& camera) { *camera_ = camera; }
+
+void CBrixelonModel::SetDefaultCamera() {
+  camera_->Set(CPoint3d(0, 0, 500), CPoint3d(0, 0, 0), CVector3d(0, 1, 0), 1.0, 1000.0, /*perspective=*/true, 30.0,
+               133.0);
+  camera_->Set2DView(false, 1.0, 0, 0);
+  camera_->SetImageAspectRatio(0);
+}
+
+void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { rendering_options_->Assign(options); }
+
+void CBrixelonModel::SetShadowInfo(const CShadowInfo& shadow_info) {
+  *shadow_info_ = shadow_info;
+  PostShadowNotification(kShadowSettingsReplaced, shadow_info_);
+}
+
+void CBrixelonModel::SetPreviewImage(utils::RefPtr<CDib> image) { preview_image_ = std::move(image); }
+
+void CBrixelonModel::SetThumbnailImage(utils::RefPtr<CDib> image) { thumbnail_image_ = std::move(image); }
 
 bool CBrixelonModel::IsModified() const { return undo_manager_ && undo_manager_->IsModified(); }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/base_types.h"
@@ -10,11 +12,17 @@
 #include "model/entity/db_listener.h"
 #include "model/entity/entity_type.h"
 #include "model/entity/instance_path.h"
+#include "model/materials/dib.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/utils/guid.h"
+#include "quillo/utils/ref_ptr.h"
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+class CCamera;
+class CNamedOptions;
+class COptionsManager;
+class CUnitsOptions;
 class CComponentBehavior;
 class CComponentCS;
 class CContributorManager;
@@ -75,6 +83,15 @@ class CBrixelonModel : public CObject, public CDBListener {
   // The parts. Those that their classes do not provide yet are null.
 
   CComponent* GetRootComponent() const { return root_; }
+  /// Those of the root component.
+  CLayerManager* GetLayerManager() const;
+  CMaterialManager* GetMaterialManager() const;
+  CDefinitionList* GetDefinitionList() const;
+  CCamera& GetCamera() const { return *camera_; }
+  COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
+  /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
+  CUnitsOptions* GetUnitsOptions() const;
+  CNamedOptions* GetNamedOptions() const;
   CTavikCS* GetAxes() const { return axes_; }
   CComponentCS* GetComponentAxes() const { return component_axes_; }
   CComponentBehavior* GetBehavior() const { return behavior_; }
@@ -87,6 +104,14 @@ class CBrixelonModel : public CObject, public CDBListener {
   CComponentDefinition* CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind = {});
   /// Null for a model without undo.
   CUndoManager* GetUndoManager() const { return undo_manager_.get(); }
+
+  // These copy the values.
+  void SetCamera(const CCamera& camera);
+  void SetRenderingOptions(const CRenderingOptions& options);
+  /// Posts the shadow notification of a replacement.
+  void SetShadowInfo(const CShadowInfo& shadow_info);
+  /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
+  void SetDefaultCamera();
 
   // State
 
@@ -104,6 +129,13 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// The image mode of the photo of a new match-photo scene: 0 or 2.
   int32_t GetDefaultMatchPhotoMode() const { return match_photo_mode_; }
   void SetDefaultMatchPhotoMode(int32_t mode) { match_photo_mode_ = mode; }
+  /// The two pictures of the file; either may be null. Only pictures that hold encoded data are saved.
+  CDib* GetPreviewImage() const { return preview_image_.get(); }
+  CDib* GetThumbnailImage() const { return thumbnail_image_.get(); }
+  void SetPreviewImage(utils::RefPtr<CDib> image);
+  void SetThumbnailImage(utils::RefPtr<CDib> image);
+  utils::RefPtr<CDib> TakePreviewImage() { return std::exchange(preview_image_, nullptr); }
+  utils::RefPtr<CDib> TakeThumbnailImage() { return std::exchange(thumbnail_image_, nullptr); }
   bool GetPreviewFlag() const { return preview_flag_; }
   void SetPreviewFlag(bool flag) { preview_flag_ = flag; }
 
@@ -139,8 +171,29 @@ class CBrixelonModel : public CObject, public CDBListener {
 
   /// Removes the definitions and layers that nothing uses; with `as_undo_operation`, as one operation.
   void Purge(bool as_undo_operation);
-  /// Whether some definition is unused. Layers are not asked.
+  /// Whether some definition or material is unused. Layers are not asked.
   bool HasUnusedItems() const;
+  /// Null when the file cannot be read. With `share`, an equal image that the model holds is given instead.
+  utils::RefPtr<CDib> LoadDib(const quillo_ustring& path, bool share) const;
+  /// An image of the model's textures that equals this one; null when there is none.
+  CDib* FindSharedDib(const CDib& image) const;
+  /// Lets the textures with equal images hold the first of them.
+  void ShareEqualImages();
+
+  // The place on the earth
+
+  /// The root's "GeoReference" dictionary; may be null.
+  CAttributeNamed* GetGeoReferenceDictionary() const;
+  bool UsesGeoReferencing() const;
+  /// True without a dictionary, and for a location set by hand.
+  bool IsLocationManual() const;
+  /// Adds the entries that older files lack.
+  void CompleteGeoReference();
+  /// Those of the terrain and snapshot layers that exist.
+  std::vector<CLayer*> GetLocationLayers() const;
+  /// Adds the groups that hold a snapshot of the location, at any depth within the component or else the root.
+  void CollectLocationSnapshots(CEntitySet& snapshots, const CComponent* component = nullptr) const;
+  void LockLocationSnapshots(bool locked);
 
   // Validity
 
@@ -218,6 +271,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   std::vector<CSectionPlane*> CollectActiveSectionPlanes() const;
   /// Makes exactly these the active planes of those components.
   void ApplyActiveSectionPlanes(const std::vector<CSectionPlane*>& planes);
+  /// While section cuts are displayed, visits the active planes of the components that hold the entries of the path,
+  /// outermost first, and then, with `include_edited`, that of the component being edited.
+  void ForEachActiveComponent(const std::function<void(CSectionPlane&)>& visit, bool include_edited) const;
 
  private:
   friend class ModelReader;
@@ -236,11 +292,15 @@ class CBrixelonModel : public CObject, public CDBListener {
   CAttributeContainer* attributes_ = nullptr;
   CComponent* root_ = nullptr;
   CTavikCS* axes_ = nullptr;
+  std::unique_ptr<CCamera> camera_;
   CRenderingOptions* rendering_options_ = nullptr;
   CShadowInfo* shadow_info_ = nullptr;
+  std::unique_ptr<COptionsManager> options_manager_;
   CPageList* page_list_ = nullptr;
   utils::Guid guid_;
   CComponentBehavior* behavior_ = nullptr;
+  utils::RefPtr<CDib> preview_image_;
+  utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;

@@ -5,6 +5,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 
 namespace {
@@ -92,4 +93,15 @@ void CBrixelonModel::ApplyActiveSectionPlanes(const std::vector<CSectionPlane*>&
   for (CSectionPlane* plane : planes) {
     if (CComponent* parent = plane ? plane->GetParentComponent() : nullptr) parent->SetActiveSectionPlane(plane);
   }
+}
+
+void CBrixelonModel::ForEachActiveComponent(const std::function<void(CSectionPlane&)>& visit,
+                                            bool include_edited) const {
+  if (!rendering_options_ || !rendering_options_->GetDisplaySectionCuts()) return;
+  for (const CEntity* entry : active_path_) {
+    const CComponent* holder = entry ? entry->GetParentComponent() : nullptr;
+    if (CSectionPlane* plane = holder ? holder->GetActiveSectionPlane() : nullptr) visit(*plane);
+  }
+  if (!include_edited) return;
+  if (CSectionPlane* plane = GetActiveSectionPlane()) visit(*plane);
 }

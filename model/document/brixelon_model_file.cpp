@@ -1,6 +1,7 @@
 #include <string>
 
 #include "model/document/brixelon_model.h"
+#include "model/document/contributor_manager.h"
 #include "model/entity/entity.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
@@ -71,6 +72,7 @@ bool CBrixelonModel::LoadFromFile(const quillo_ustring& path) {
   }
   file.Close();
   if (!loaded) return false;
+  if (contributor_manager_) contributor_manager_->OnModelLoaded();
   file_path_ = path;
   return true;
 }

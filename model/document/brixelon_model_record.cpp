@@ -4,11 +4,16 @@
 #include "model/components/component_behavior.h"
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/options_manager.h"
+#include "model/document/thumbnail.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
+#include "model/scenes/camera.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/shadow_info.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
@@ -24,6 +29,7 @@ quillo_ustring path_being_serialized;
 
 // The gates on N, the number of the file's version record, which only files of the earliest versions fail.
 constexpr uint32_t kNumberWithVersionMap = 1022;
+constexpr uint32_t kNumberWithRenderingOptions = 1023;
 constexpr uint32_t kNumberWithGuid = 1046;
 constexpr uint32_t kNumberWithLegacyTexts = 1047;
 constexpr uint32_t kNumberWithBehavior = 1055;
@@ -32,14 +38,18 @@ constexpr uint32_t kNumberWithReservedBlock = 1199;
 
 // The gates on S, the model's schema in the file's class-version table.
 constexpr int32_t kSchemaWithRootComponent = 1;
+constexpr int32_t kSchemaWithShadowInfo = 2;
 constexpr int32_t kSchemaWithPreview = 4;
 constexpr int32_t kSchemaWithTwoNumbers = 7;
+constexpr int32_t kSchemaWithOldOptions = 5;
 constexpr int32_t kSchemaWithoutLegacyTexts = 6;
+constexpr int32_t kLastSchemaWithCameraRecord = 10;
 constexpr int32_t kSchemaWithValidatedFlag = 17;
 constexpr int32_t kSchemaWithReservedNumber = 18;
 constexpr int32_t kSchemaWithMatchPhotoFlag = 19;
 constexpr int32_t kSchemaWithMatchPhotoMode = 20;
 constexpr int32_t kSchemaWithAttributes = 21;
+constexpr int32_t kLastSchemaWithOldOptions = 20;
 constexpr int32_t kSchemaWithMipmapping = 22;
 
 // What a save writes as it stands.
@@ -89,7 +99,10 @@ class ModelReader {
     {
       const mfc::ScopedVersionMap active(std::move(table));
       ReadParts();
+      model_.ShareEqualImages();
     }
+    model_.root_->ApplyOwnTransform();
+    model_.CompleteGeoReference();
     if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
   }
 
@@ -116,12 +129,21 @@ class ModelReader {
       archive_.ReadInt();
     }
     if (schema_ >= kSchemaWithReservedNumber) archive_ >> model_.reserved_number_;
-    if (schema_ >= kSchemaWithPreview) archive_ >> model_.preview_flag_;
+    if (schema_ >= kSchemaWithPreview) {
+      model_.preview_image_ = ReadEncodedImage(archive_);
+      archive_ >> model_.preview_flag_;
+    }
     if (number_ >= kNumberWithBehavior) model_.behavior_->Serialize(archive_);
     quillo_ustring description;
     if (number_ >= kNumberWithDescription) archive_ >> description;
-    if (schema_ >= kSchemaWithAttributes) ReadAttributes();
+    if (schema_ >= kSchemaWithAttributes) {
+      model_.options_manager_->Serialize(archive_);
+      ReadAttributes();
+      model_.thumbnail_image_ = ReadEncodedImage(archive_);
+    }
     if (!description.IsEmpty()) model_.SetDescription(description);
+    model_.camera_->SerializeByCopy(archive_, /*old_record=*/schema_ <= kLastSchemaWithCameraRecord);
+    if (number_ >= kNumberWithRenderingOptions) model_.rendering_options_->Serialize(archive_);
     ReadVertices();
     if (schema_ < kSchemaWithRootComponent) {
       ReadRootElements();
@@ -129,9 +151,16 @@ class ModelReader {
       if (schema_ >= kSchemaWithValidatedFlag) validated_ = archive_.ReadInt() != 0;
       ReadRootComponent();
     }
+    if (schema_ >= kSchemaWithShadowInfo) {
+      model_.shadow_info_->Serialize(archive_);
+      model_.shadow_info_->SetDisplayShadowsRaw(model_.rendering_options_->GetReservedFlag());
+    }
     if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
     if (number_ >= kNumberWithReservedBlock) {
       for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
+    }
+    if (schema_ >= kSchemaWithOldOptions && schema_ <= kLastSchemaWithOldOptions) {
+      model_.options_manager_->Serialize(archive_);
     }
     ReadMatchPhotoMode();
     ReadMipmapping();
@@ -210,17 +239,25 @@ class ModelWriter {
       model_.reserved_number_ = 0;
       archive_ << model_.reserved_number_;
     }
+    archive_.WriteObject(model_.preview_image_.get());
     archive_ << model_.preview_flag_;
     model_.behavior_->Serialize(archive_);
     archive_ << model_.GetDescription();
     if (mfc::IsSaveVersionAtLeast7000()) {
+      model_.options_manager_->Serialize(archive_);
       model_.UpdatePropertyFlags();
       archive_.WriteObject(model_.attributes_);
+      archive_.WriteObject(model_.thumbnail_image_.get());
     }
+    WriteCamera();
+    model_.rendering_options_->SetReservedFlag(model_.shadow_info_->GetDisplayShadows());
+    model_.rendering_options_->Serialize(archive_);
     archive_ << int32_t{0};  // no loose vertices
     if (mfc::IsSaveVersionAtLeast6000()) archive_ << int32_t{validated ? 1 : 0};
     model_.root_->Serialize(archive_);
+    model_.shadow_info_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
+    if (!mfc::IsSaveVersionAtLeast7000()) model_.options_manager_->Serialize(archive_);
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
   }
 
@@ -233,6 +270,15 @@ class ModelWriter {
     archive_ << model_.guid_ << quillo_ustring();
     archive_ << static_cast<int32_t>(static_cast<uint32_t>(platform::GetWallTime()));
     mfc::WriteVersionMap(archive_);
+  }
+
+  /// Version 3000 keeps the camera's record in place; later versions write it as an object.
+  void WriteCamera() {
+    if (mfc::IsSaveVersionAtLeast4000()) {
+      archive_.WriteObject(model_.camera_.get());
+    } else {
+      model_.camera_->Serialize(archive_);
+    }
   }
 
   CBrixelonModel& model_;

@@ -1,10 +1,19 @@
+#include <absl/container/flat_hash_map.h>
+
+#include <vector>
+
 #include "model/components/component.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/contributor_manager.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
+#include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/localization.h"
 
 void CBrixelonModel::Purge(bool as_undo_operation) {
@@ -15,12 +24,78 @@ void CBrixelonModel::Purge(bool as_undo_operation) {
     definitions->PurgeUnused(/*non_components=*/false);
   }
   if (CLayerManager* layers = root_ ? root_->GetLayerManager() : nullptr) layers->PurgeUnusedLayers(*this);
+  if (CMaterialManager* materials = GetMaterialManager()) {
+    {
+      const CUndoRecordingGuard suspended;
+      materials->ResetUseCounts();
+      root_->AddMaterialUses();
+    }
+    materials->PurgeUnused();
+  }
   if (as_undo_operation) CUndoManager::CommitOperation(undo_manager_.get(), 0, /*skip_check=*/false);
 }
 
 bool CBrixelonModel::HasUnusedItems() const {
-  const CDefinitionList* definitions = root_ ? root_->GetDefinitionList() : nullptr;
-  return definitions && definitions->HasUnusedDefinitions();
+  const CDefinitionList* definitions = GetDefinitionList();
+  const CMaterialManager* materials = GetMaterialManager();
+  return (definitions && definitions->HasUnusedDefinitions()) || (materials && materials->HasUnusedMaterials());
+}
+
+namespace {
+
+/// The textures of the model's materials and of its layers' materials, in that order, each once.
+std::vector<CTexture*> CollectTextures(const CMaterialManager* materials, const CLayerManager* layers) {
+  std::vector<CTexture*> textures;
+  const auto add = [&](const CMaterial* material) {
+    CTexture* texture = material ? material->GetTexture() : nullptr;
+    if (texture && std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
+  };
+  if (materials) {
+    for (const CMaterial* material : materials->GetMaterials()) add(material);
+  }
+  if (layers) {
+    for (const CLayer* layer : *layers) add(layer ? layer->GetMaterial() : nullptr);
+  }
+  return textures;
+}
+
+}  // namespace
+
+utils::RefPtr<CDib> CBrixelonModel::LoadDib(const quillo_ustring& path, bool share) const {
+  if (path.IsEmpty()) return nullptr;
+  utils::RefPtr<CDib> image(new CDib);
+  if (!image->LoadFromFile(path)) return nullptr;
+  if (share) {
+    if (CDib* held = FindSharedDib(*image); held && held != image.get()) return held;
+  }
+  return image;
+}
+
+CDib* CBrixelonModel::FindSharedDib(const CDib& image) const {
+  for (const CTexture* texture : CollectTextures(GetMaterialManager(), GetLayerManager())) {
+    if (CDib* held = texture->GetDib(); held && held->IsEqual(&image)) return held;
+  }
+  return nullptr;
+}
+
+void CBrixelonModel::ShareEqualImages() {
+  // Equal images have equal encoded bytes, so the bytes find the first holder of each image without comparing all
+  // pairs; IsEqual() confirms the match.
+  std::vector<CDib*> firsts;
+  absl::flat_hash_map<std::string, size_t> by_bytes;
+  for (CTexture* texture : CollectTextures(GetMaterialManager(), GetLayerManager())) {
+    CDib* image = texture->GetDib();
+    if (!image || !image->HasEncodedImage()) continue;
+    const auto* encoded = image->GetEncodedImage();
+    std::string key(reinterpret_cast<const char*>(encoded->GetBytes()), encoded->GetLength());
+    const auto [place, inserted] = by_bytes.try_emplace(std::move(key), firsts.size());
+    if (inserted) {
+      firsts.push_back(image);
+      continue;
+    }
+    CDib* first = firsts[place->second];
+    if (first != image && first->IsEqual(image)) texture->SetDib(first);
+  }
 }
 
 bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {

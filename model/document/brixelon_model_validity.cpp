@@ -8,6 +8,9 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
+#include "model/materials/material_manager.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/shadow_info.h"
 #include "quillo/mfc/exception.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/scoped_value.h"
@@ -123,6 +126,9 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   const CheckValidity::EnableChecks checks_on;
   ManagerChecks checks(mode, use_results);
   checks.Require(root_ ? root_->GetLayerManager() : nullptr, "The Layer Manager for this model is not valid\n");
+  checks.Require(root_ ? root_->GetMaterialManager() : nullptr, "The Material Manager for this model is not valid\n");
+  checks.Require(rendering_options_, "The Rendering Options for this model are not valid\n");
+  checks.Require(shadow_info_, "The Shadow Info for this model is not valid\n");
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
   return checks.GetResult();

@@ -20,6 +20,8 @@ class COptionsManager : public CObject {
   /// Loading drops the providers and keys that are not known.
   void Serialize(CArchive& archive) override;
 
+  /// Appends the provider; null is ignored.
+  void AddProvider(std::unique_ptr<COptionsProvider> provider);
   int GetProviderCount() const { return static_cast<int>(providers_.size()); }
   /// These give null when there is none.
   COptionsProvider* GetProviderAt(int index) const;

@@ -146,10 +146,15 @@ void ReadGeometry(IXMLInput& input, ValueType type, CTypedValue& value) {
 }  // namespace
 
 void WriteAttributeDictionariesXML(IXMLOutput& output, const CAttributeContainer& container) {
+  WriteAttributeDictionariesXML(output, &container);
+}
+
+void WriteAttributeDictionariesXML(IXMLOutput& output, const CAttributeContainer* container) {
   const quillo_ustring& element = DictionariesElement();
   output.BeginElement(element);
   int32_t count = 0;
-  for (const CAttribute* attribute : container) {
+  for (const CAttribute* attribute :
+       container ? std::span(container->begin(), container->end()) : std::span<CAttribute* const>()) {
     const auto* dictionary = DynamicDownCast<CAttributeNamed>(attribute);
     if (!dictionary || !dictionary->ShouldSave()) continue;
     WriteAttributeDictionaryXML(output, *dictionary);

@@ -21,9 +21,14 @@ class IXMLOutput;
 
 /// The dictionaries that the current save version keeps.
 void WriteAttributeDictionariesXML(IXMLOutput& output, const CAttributeContainer& container);
+/// A null container writes a dictionaries element with a count of 0.
+void WriteAttributeDictionariesXML(IXMLOutput& output, const CAttributeContainer* container);
 /// Attaches each dictionary below the current element to the entity. True when there is none; false when the
 /// dictionaries element has no count.
 bool ReadAttributeDictionariesXML(IXMLInput& input, CEntity& entity);
+inline bool ReadAttributeDictionariesXML(IXMLInput& input, CEntity* entity) {
+  return entity && ReadAttributeDictionariesXML(input, *entity);
+}
 
 void WriteAttributeDictionaryXML(IXMLOutput& output, const CAttributeNamed& dictionary);
 /// The current element when it is a dictionary, else its first dictionary child; null when there is none. The new

@@ -319,6 +319,13 @@ void CMaterialManager::ReleaseGLTextures(IDrawingHelper* helper) {
   }
 }
 
+void CMaterialManager::LoadGLTextures(bool mipmaps, bool use_opacity, bool fade, double fade_factor,
+                                      IDrawingHelper& helper) {
+  for (CMaterial* material : materials_) {
+    if (material->HasTexture()) material->GetTexture()->LoadGLTexture(helper, mipmaps, use_opacity, fade, fade_factor);
+  }
+}
+
 void CMaterialManager::ReparentMaterials() {
   for (CMaterial* material : materials_) SetParent(material, this);
 }

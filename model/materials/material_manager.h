@@ -110,6 +110,8 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
 
   /// Marks the GL textures of the textured materials stale, or deletes them through the helper.
   void ReleaseGLTextures(IDrawingHelper* helper);
+  /// Makes the GL textures of the textured materials now.
+  void LoadGLTextures(bool mipmaps, bool use_opacity, bool fade, double fade_factor, IDrawingHelper& helper);
   /// Makes every material's parent this manager again.
   void ReparentMaterials();
   /// Forgets every material, without erasing or posting.

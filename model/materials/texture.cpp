@@ -11,6 +11,7 @@
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/shared_images.h"
+#include "model/materials/texture_upload.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/matrix3d.h"
 #include "quillo/geometry/point3d.h"
@@ -313,20 +314,30 @@ bool CTexture::ReadXML(quillo::IXMLInput& input) {
 
 // Images for drawing and writing
 
-const imageutils::ImageRep* CTexture::DrawingImage(int32_t opacity,
-                                                   std::unique_ptr<imageutils::ImageRep>& owned) const {
+const imageutils::ImageRep* CTexture::PrepareImageForGL(int32_t opacity, bool resize,
+                                                        std::unique_ptr<imageutils::ImageRep>& owned) const {
   owned.reset();
   const imageutils::ImageRep* image = dib_ ? dib_->GetImageRep() : nullptr;
   if (!image) return nullptr;
   if (opacity < 0) opacity = opacity_;
   imageutils::ColorShift shift;
   if (colorize_color_.GetWord() != 0) {
-    ComputeColorShift(shift.hue, shift.saturation, shift.lightness, colorize_color_, colorize_mode_);
+    // The shift routine's answer tells nothing of success.
+    static_cast<void>(ComputeColorShift(shift.hue, shift.saturation, shift.lightness, colorize_color_, colorize_mode_));
   }
+  const bool resized = resize && NeedsTextureResize(*image);
   const bool unshifted = shift.hue == 0.0 && shift.saturation == 0.0 && shift.lightness == 0.0;
-  if (unshifted && opacity == 255 && image->GetBytesPerPixel() != 1) return image;
+  if (!resized && unshifted && opacity == 255 && image->GetBytesPerPixel() != 1) return image;
   auto copy = std::make_unique<imageutils::ImageRep>();
-  if (!copy->CopyFrom(*image) || !copy->IsValid()) return nullptr;
+  if (resized) {
+    int32_t width = image->GetWidth();
+    int32_t height = image->GetHeight();
+    RoundTextureSizeToPowerOfTwo(width, height);
+    copy->CopyResampled(*image, width, height);
+  } else {
+    copy->CopyFrom(*image);
+  }
+  if (!copy->IsValid()) return nullptr;
   if (copy->GetBytesPerPixel() == 1) {
     if (opacity != 255) {
       copy->EnsureRGBA();
@@ -341,10 +352,52 @@ const imageutils::ImageRep* CTexture::DrawingImage(int32_t opacity,
   return owned.get();
 }
 
+int32_t CTexture::CreateGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade,
+                                  double fade_factor) const {
+  if (!dib_) return 0;
+  int32_t opacity = 255;
+  if (fade) {
+    opacity = std::clamp(utils::ToInt32(opacity_ * fade_factor), 0, 255);
+  } else if (use_opacity) {
+    opacity = opacity_;
+  }
+  std::unique_ptr<imageutils::ImageRep> owned;
+  const imageutils::ImageRep* image = PrepareImageForGL(opacity, /*resize=*/true, owned);
+  if (!image) return 0;
+  return helper.CreateTexture(*image, mipmaps, /*linear=*/true, /*repeat=*/true);
+}
+
+bool CTexture::LoadGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) {
+  if (!dib_) return false;
+  gl_texture_id_ = CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor);
+  return gl_texture_id_ != 0;
+}
+
+void CTexture::BindGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) {
+  if (gl_texture_id_ != 0 && gl_texture_stale_) ReleaseGLTexture(&helper);
+  if (gl_texture_id_ == 0 && dib_) gl_texture_id_ = CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor);
+  helper.SetTexturing(true);
+  helper.BindTexture(gl_texture_id_);
+}
+
+void CTexture::SetupTextureMatrix(IDrawingHelper& helper, int32_t first, int32_t second) {
+  helper.SetTextureEnv(first, second);
+  helper.PushMatrix(IDrawingHelper::kTexture);
+  const float u = 1.0f / static_cast<float>(x_scale_);
+  const float v = -1.0f / static_cast<float>(y_scale_);
+  helper.Scale(IDrawingHelper::kTexture, u, v, 1.0);
+}
+
+void CTexture::EndTexturing(IDrawingHelper& helper) {
+  helper.SetTexturing(false);
+  helper.ResetTextureEnv();
+  helper.PopMatrix(IDrawingHelper::kTexture);
+}
+
 void CTexture::RenderRegion(imageutils::ImageRep& target, const geometry::CMatrix3d& matrix, double u_min, double v_min,
                             double u_max, double v_max, int32_t width, int32_t height) const {
   std::unique_ptr<imageutils::ImageRep> owned;
-  const imageutils::ImageRep* source = DrawingImage(255, owned);
+  const imageutils::ImageRep* source = PrepareImageForGL(255, /*resize=*/false, owned);
   if (!source) return;
   std::array<imageutils::WarpCorner, 4> corners;
   const CPoint3d region[] = {{u_min, v_max, 1}, {u_max, v_max, 1}, {u_min, v_min, 1}, {u_max, v_min, 1}};

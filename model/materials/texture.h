@@ -68,6 +68,12 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   virtual bool ComputeColorShift(double& hue, double& saturation, double& lightness, CColor target, int32_t mode) const;
   /// Without a helper the GL texture is only marked stale, to be deleted at the next chance.
   virtual void ReleaseGLTexture(IDrawingHelper* helper);
+  /// Binds the GL texture, made first when there is none; the id 0 when none can be made. The opacity applies with
+  /// `use_opacity`, or times the fade factor with `fade`.
+  virtual void BindGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor);
+  /// Pushes the texture matrix, scaled so that one repetition spans the scales.
+  virtual void SetupTextureMatrix(IDrawingHelper& helper, int32_t first, int32_t second);
+  virtual void EndTexturing(IDrawingHelper& helper);
 
   // The XML element "texture"
 
@@ -92,6 +98,13 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   /// `power_of_two` the sides are rounded down to powers of two.
   SaveResult SaveImageFile(const quillo_ustring& path, const geometry::CMatrix3d* matrix, const CBoundingBox3d* uv_box,
                            bool power_of_two) const;
+  /// Makes the GL texture now. False without a bitmap, or when none was made.
+  bool LoadGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor);
+  /// The image to hand to the graphics library: colourised, faded by the opacity (-1 for the texture's own) and, when
+  /// allowed, resized to the texture limits. The decoded image itself when nothing changes it; else a copy in `owned`.
+  const quillo::imageutils::ImageRep* PrepareImageForGL(int32_t opacity, bool resize,
+                                                        std::unique_ptr<quillo::imageutils::ImageRep>& owned) const;
+
   /// The name itself for JPEG, TIFF and PNG; for any other type the name with the extension png.
   static quillo_ustring MakeWritableFileName(const quillo_ustring& name);
 
@@ -112,9 +125,7 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   void SetBitmap(CDib* dib);
   void LoadBitmapInline(CArchive& archive);
   void LoadBitmapReference(CArchive& archive);
-  /// The colourised and faded image; the decoded image itself when nothing changes it.
-  const quillo::imageutils::ImageRep* DrawingImage(int32_t opacity,
-                                                   std::unique_ptr<quillo::imageutils::ImageRep>& owned) const;
+  int32_t CreateGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) const;
   void RenderRegion(quillo::imageutils::ImageRep& target, const geometry::CMatrix3d& matrix, double u_min, double v_min,
                     double u_max, double v_max, int32_t width, int32_t height) const;
 

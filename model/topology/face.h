@@ -63,6 +63,8 @@ class CFace : public CDrawingElement {
   /// The cached box of the outer loop.
   CBoundingBox3d GetBounds() const override;
   bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// In render mode 0 only a selected face is displayed.
+  bool IsDisplayed(ITavikView* view) const override;
   /// Where the ray meets the plane, when that point lies in the face or on its boundary; the path stays as it is.
   bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
                         bool skip_hidden) override;
@@ -139,9 +141,16 @@ class CFace : public CDrawingElement {
   void FindLoopPlacementProblems(std::vector<CLoop*>& outside, std::vector<CLoop*>& in_hole,
                                  std::vector<CLoop*>& coincident, bool test_outside) const;
   bool HasLoopWithRepeatedVertex() const;
+  /// Whether a soft edge of the face is shared with another face, unless hidden geometry is shown.
+  bool HasSoftSharedEdge() const;
+  /// Inserts this face and the faces joined to it, depth first through soft edges between two faces, into the set.
+  /// Its size.
+  int CollectSmoothSurface(CEntitySet& set);
   /// The parameters, in increasing order, that bound the intervals of a line in the face's plane that lie in the face:
   /// each two make one. The line is its origin and direction. False when it misses.
   bool IntersectLineParameters(const CLine3d& line, std::vector<double>& parameters) const;
+  /// The front side when `front`.
+  void GetTextureMapping(bool front, TextureMapping& mapping) const;
 
  protected:
   void Load(CArchive& archive) override;

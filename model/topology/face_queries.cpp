@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/tavik_view.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "model/entity/entity_set.h"
+#include "model/materials/face_texture_coords.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
@@ -341,4 +347,113 @@ bool CFace::IntersectPickRay(const CLineRange3d& ray, double /*scale*/, CPoint3d
   if (ray.IsEndBounded() && t - ray.t_max >= geometry::Tolerance) return false;
   point = ray.PointAt(t);
   return (ClassifyPoint(point, geometry::Tolerance) & (kInside | kOnVertex | kOnEdge)) != 0;
+}
+
+bool CFace::IsDisplayed(ITavikView* view) const {
+  if (!CDrawingElement::IsDisplayed(view)) return false;
+  const CRenderingOptions* const options = view ? view->GetRenderingOptions() : nullptr;
+  return !options || options->GetRenderMode() != 0 || IsSelected();
+}
+
+namespace {
+
+/// The rendering options of the face's model, else of the current one; may be null.
+const CRenderingOptions* OptionsOf(const CFace& face) {
+  const CBrixelonModel* model = face.GetModel();
+  if (!model) model = GetCurrentModel();
+  return model ? model->GetRenderingOptions() : nullptr;
+}
+
+/// The face on the other side of an edge that exactly two faces use, or null.
+CFace* FaceAcross(const CEdge& edge, const CFace& face) {
+  if (edge.GetUseCount() != 2) return nullptr;
+  CFace* const first = edge.GetFirstUse()->GetFace();
+  CFace* const second = edge.GetFirstUse()->GetPartner()->GetFace();
+  if (!first || !second || first == second) return nullptr;
+  return first == &face ? second : (second == &face ? first : nullptr);
+}
+
+/// Whether some use of the edge lies in a face other than this one.
+bool IsSharedWithAnotherFace(const CEdge& edge, const CFace& face) {
+  std::unique_ptr<CEnumFace> faces = edge.NewFaceEnumerator();
+  for (CFace* other = nullptr; faces->Next(other);) {
+    if (other && other != &face) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CFace::HasSoftSharedEdge() const {
+  const CRenderingOptions* const options = OptionsOf(*this);
+  if (options && options->GetDrawHidden()) return false;
+  std::unique_ptr<CEnumEdge> edges = NewEdgeEnumerator();
+  for (CEdge* edge = nullptr; edges->Next(edge);) {
+    if (edge->IsSoft(options) && IsSharedWithAnotherFace(*edge, *this)) return true;
+  }
+  return false;
+}
+
+// Depth first, in the order a recursive walk would take, with a stack of its own: a smooth surface can have as many
+// faces as the model.
+int CFace::CollectSmoothSurface(CEntitySet& set) {
+  set.Insert(this);
+  const CRenderingOptions* const options = OptionsOf(*this);
+  if (!options || options->GetDrawHidden()) return set.GetCount();
+  struct Frame {
+    std::vector<CFace*> neighbours;
+    size_t next = 0;
+  };
+  const auto neighbours_of = [](CFace& face) {
+    Frame frame;
+    std::unique_ptr<CEnumEdge> edges = face.NewEdgeEnumerator();
+    for (CEdge* edge = nullptr; edges->Next(edge);) {
+      if (!edge->IsSoft()) continue;
+      if (CFace* across = FaceAcross(*edge, face)) frame.neighbours.push_back(across);
+    }
+    return frame;
+  };
+  std::vector<Frame> stack;
+  stack.push_back(neighbours_of(*this));
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.neighbours.size()) {
+      stack.pop_back();
+      continue;
+    }
+    CFace* const face = top.neighbours[top.next++];
+    if (set.Insert(face)) stack.push_back(neighbours_of(*face));
+  }
+  return set.GetCount();
+}
+
+void CFace::GetTextureMapping(bool front, TextureMapping& mapping) const {
+  mapping = TextureMapping();
+  const CFaceTextureCoords* const coords = CFaceTextureCoords::FindOnEntity(this);
+  const CTexturePlacement* const placement =
+      coords && !coords->IsSideEmpty(front) ? &coords->GetPlacement(front) : nullptr;
+  CUnitVector3d normal = GetNormal();
+  // While the face's component is being edited, a side without a placement follows the edit frame.
+  const CBrixelonModel* const model = placement ? nullptr : GetModel();
+  const bool in_edit = model && model->GetActivePathInstance() && model->GetActiveEntities() == GetParent();
+  if (placement) {
+    if (placement->HasDirection() && placement->direction.IsNonZero()) normal = CUnitVector3d(placement->direction);
+    mapping.has_placement = true;
+    mapping.projective = placement->inverse.IsProjective();
+    mapping.matrix = placement->inverse;
+    if (!mapping.projective) mapping.matrix.Normalize();
+  } else if (in_edit) {
+    CPlane3d plane = plane_;
+    model->GetActiveTransform().Inverse().TransformPlane(plane);
+    normal = CUnitVector3d(plane.GetNormal());
+  }
+  CUnitVector3d x_axis;
+  CUnitVector3d y_axis;
+  normal.GetArbitraryAxes(x_axis, y_axis);
+  mapping.u_plane = CPlane3d(x_axis, 0);
+  mapping.v_plane = CPlane3d(y_axis, 0);
+  if (in_edit) {
+    model->GetActiveTransform().TransformPlaneUnnormalized(mapping.u_plane);
+    model->GetActiveTransform().TransformPlaneUnnormalized(mapping.v_plane);
+  }
 }

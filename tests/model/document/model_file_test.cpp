@@ -8,6 +8,9 @@
 
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/scenes/camera.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/shadow_info.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -94,6 +97,35 @@ TEST_F(ModelFile, EachVersionKeepsWhatItCanHold) {
     EXPECT_EQ(reloaded->GetGuid(), model.GetGuid()) << version;
     EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
   }
+}
+
+TEST_F(ModelFile, TheViewTheDisplayAndTheShadowsComeBackFromEveryVersion) {
+  CCamera camera;
+  camera.Set(CPoint3d(1, 2, 3), CPoint3d(1, 2, 0), CVector3d(0, 1, 0), 0.5, 50, /*perspective=*/true, 35, 10);
+  model.SetCamera(camera);
+  model.GetRenderingOptions()->SetDisplayFog(true);
+  model.GetShadowInfo()->SetDisplayShadows(true);
+  for (const int32_t version : mfc::kSaveVersions) {
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    EXPECT_EQ(reloaded->GetCamera().GetEye(), CPoint3d(1, 2, 3)) << version;
+    EXPECT_EQ(reloaded->GetCamera().GetDirection(), CUnitVector3d(0, 0, -1)) << version;
+    EXPECT_DOUBLE_EQ(reloaded->GetCamera().GetFieldOfView(), 35) << version;
+    EXPECT_TRUE(reloaded->GetRenderingOptions()->GetDisplayFog()) << version;
+    EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows()) << version;
+  }
+}
+
+TEST_F(ModelFile, KeepsOnlyImagesThatHoldData) {
+  static const uint8_t bytes[] = {0x42, 0x4D, 9, 8, 7};
+  utils::RefPtr<CDib> encoded(new CDib);
+  encoded->SetEncodedBytes(sizeof bytes, bytes, /*take_ownership=*/false);
+  model.SetPreviewImage(encoded);
+  model.SetThumbnailImage(utils::RefPtr<CDib>(new CDib));
+  const ModelPtr reloaded = SaveAndReload(model);
+  ASSERT_NE(reloaded->GetPreviewImage(), nullptr);
+  EXPECT_EQ(reloaded->GetPreviewImage()->GetEncodedLength(), sizeof bytes);
+  EXPECT_EQ(reloaded->GetThumbnailImage(), nullptr);
+  EXPECT_EQ(SaveAndReload(model, 6000)->GetThumbnailImage(), nullptr) << "6000 keeps no thumbnail image";
 }
 
 TEST_F(ModelFile, AcceptsTheLegacyHeaderAndAnEmptyStream) {

@@ -3,9 +3,14 @@
 
 #include <vector>
 
+#include "model/components/tavik_view.h"
+#include "model/entity/entity_set.h"
+#include "model/entity/instance_path.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/enumerators.h"
 #include "model/topology/loop_point_procs.h"
 #include "quillo/geometry/line3d.h"
+#include "quillo/geometry/line_range3d.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -149,6 +154,73 @@ TEST_F(FaceQueries, PlacementProblemsNameHolesInHolesOutsideAndRepeated) {
   face->FindLoopPlacementProblems(outside, in_hole, coincident, false);
   EXPECT_TRUE(outside.empty());
   EXPECT_THAT(coincident, ElementsAre(face->GetLoop(4)));
+}
+
+}  // namespace
+
+namespace {
+
+class ViewWithOptions : public ITavikView {
+ public:
+  CRenderingOptions* GetRenderingOptions() override { return &options; }
+  CRenderingOptions options;
+};
+
+TEST_F(FaceQueries, InRenderModeZeroOnlyASelectedFaceIsDisplayed) {
+  ViewWithOptions view;
+  view.options.SetRenderMode(0);
+  EXPECT_FALSE(holed->IsDisplayed(&view));
+  holed->SetSelected(true);
+  EXPECT_TRUE(holed->IsDisplayed(&view));
+  holed->SetSelected(false);
+  view.options.SetRenderMode(2);
+  EXPECT_TRUE(holed->IsDisplayed(&view));
+}
+
+TEST_F(FaceQueries, ASmoothSurfaceSpreadsAcrossSoftEdgesBetweenTwoFaces) {
+  // Three squares in a row; only the edge between the first two is soft.
+  CFace* const first = sketch.Face(Square(20, 0, 1));
+  CFace* const second = sketch.Face(Square(21, 0, 1));
+  CFace* const third = sketch.Face(Square(22, 0, 1));
+  CEdge* const soft = sketch.EdgeBetween({21, 0, 0}, {21, 1, 0});
+  EXPECT_FALSE(first->HasSoftSharedEdge());
+  soft->SetSoft(true);
+  EXPECT_TRUE(first->HasSoftSharedEdge());
+  EXPECT_FALSE(third->HasSoftSharedEdge());
+
+  CEntitySet surface;
+  EXPECT_EQ(second->CollectSmoothSurface(surface), 2);
+  EXPECT_TRUE(surface.Contains(first));
+  EXPECT_FALSE(surface.Contains(third));
+  model.GetRenderingOptions()->SetDrawHidden(true);
+  EXPECT_FALSE(first->HasSoftSharedEdge());
+  CEntitySet alone;
+  EXPECT_EQ(second->CollectSmoothSurface(alone), 1);
+}
+
+TEST_F(FaceQueries, APickRayHitsThePlaneInsideTheFaceWithinItsRange) {
+  CInstancePath path;
+  CPoint3d hit;
+  // From above, downwards, over [0, 10].
+  CLineRange3d ray(CLine3d({2, 2, 5}, {0, 0, -1}), false, false);
+  ray.t_max = 10;
+  EXPECT_TRUE(holed->IntersectPickRay(ray, 1, hit, path, false));
+  EXPECT_EQ(hit, CPoint3d(2, 2, 0));
+  ray.t_max = 4;
+  EXPECT_FALSE(holed->IntersectPickRay(ray, 1, hit, path, false));
+  CLineRange3d through_hole(CLine3d({5, 5, 5}, {0, 0, -1}), false, true);
+  EXPECT_FALSE(holed->IntersectPickRay(through_hole, 1, hit, path, false));
+  holed->SetHidden(true);
+  ray.t_max = 10;
+  EXPECT_FALSE(holed->IntersectPickRay(ray, 1, hit, path, true));
+}
+
+TEST_F(FaceQueries, WithoutAPlacementTextureCoordinatesFollowTheFacesAxes) {
+  TextureMapping mapping;
+  holed->GetTextureMapping(true, mapping);
+  EXPECT_FALSE(mapping.has_placement);
+  // The arbitrary axes of the z axis are x and y.
+  EXPECT_EQ(mapping.MapPoint({3, 4, 0}), CPoint3d(3, 4, 1));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "model/entity/erasure_signal.h"
+#include "model/materials/material.h"
 #include "model/topology/enumerators.h"
+#include "quillo/mfc/version_info.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -40,6 +42,81 @@ TEST_F(FaceTest, AClockwiseOuterLoopReversesThePlane) {
   EXPECT_EQ(face->GetPlane().c, -1);
   EXPECT_EQ(face->GetPlane().d, -2);
   EXPECT_EQ(loop->GetFace(), face);
+}
+
+/// Reads back a face that was written alone, and erases what was read at the end of the test.
+class FaceRecord : public TopologyTest {
+ protected:
+  ~FaceRecord() override {
+    std::vector<CMaterial*> materials;
+    for (CFace* face : read_) {
+      for (CMaterial* material : {face->GetMaterial(), face->GetBackMaterial()}) {
+        if (material && std::find(materials.begin(), materials.end(), material) == materials.end()) {
+          materials.push_back(material);
+        }
+      }
+      std::vector<CEdge*> edges;
+      std::unique_ptr<CEnumEdge> walk = face->NewEdgeEnumerator();
+      for (CEdge* edge = nullptr; walk->Next(edge);) {
+        if (std::find(edges.begin(), edges.end(), edge) == edges.end()) edges.push_back(edge);
+      }
+      face->Erase();
+      for (CEdge* edge : edges) edge->Erase();
+    }
+    for (CMaterial* material : materials) material->Erase();
+  }
+
+  CFace* RoundTrip(CFace* face) {
+    const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(face); });
+    CFace* read = nullptr;
+    LoadFromBytes(bytes, [&](CArchive& archive) { read = archive.ReadObject<CFace>(); });
+    return read_.emplace_back(read);
+  }
+
+ private:
+  std::vector<CFace*> read_;
+};
+
+TEST_F(FaceRecord, KeepsThePlaneTheLoopsInOrderAndTheBackMaterial) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
+  face->SetPlane(CPlane3d(CVector3d(0, 0, 1), 0));
+  auto* const back = new CMaterial;
+  face->SetBackMaterial(back);
+  CFace* const read = RoundTrip(face);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetPlane().c, 1);
+  ASSERT_EQ(read->GetLoopCount(), 3);
+  for (int index = 0; index < 3; ++index) {
+    EXPECT_EQ(read->GetLoop(index)->GetFace(), read);
+    EXPECT_EQ(read->GetLoop(index)->IsOuter(), index == 0);
+    EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index))) << index;
+  }
+  ASSERT_NE(read->GetBackMaterial(), nullptr);
+  EXPECT_NE(read->GetBackMaterial(), back);
+  EXPECT_EQ(read->GetBackMaterial()->GetUseCount(), 1);
+  face->SetBackMaterial(nullptr);
+  back->Erase();
+}
+
+TEST_F(FaceRecord, FilesBefore71ShareATransparentMaterialWithTheEmptySide) {
+  CFace* const face = sketch.Face(Square(0, 0, 1));
+  auto* const glass = new CMaterial;
+  glass->SetUseTransparency(true);
+  glass->SetTransparency(0.5);
+  face->SetMaterial(glass);
+  struct Case {
+    mfc::CVersionInfo writer;
+    bool shared;
+  };
+  for (const Case& test : {Case{{6, 0, 0}, true}, Case{{7, 0, 1}, true}, Case{{7, 1, 0}, false}}) {
+    const mfc::ScopedFileVersion version(test.writer);
+    CFace* const read = RoundTrip(face);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMaterial(), nullptr);
+    EXPECT_EQ(read->GetBackMaterial() == read->GetMaterial(), test.shared) << test.writer.ToString().ToUTF8();
+  }
+  face->SetMaterial(nullptr);
+  glass->Erase();
 }
 
 TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {

@@ -1,0 +1,173 @@
+#include <algorithm>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/entity/entity_set.h"
+#include "model/scenes/rendering_options.h"
+#include "model/topology/section_plane.h"
+#include "quillo/utils/notification_center.h"
+
+namespace {
+
+bool IsSectionPlane(const CDrawingElement& element) { return element.GetType() == EntityType::kSectionPlane; }
+
+bool IsGuideOrText(const CDrawingElement& element) {
+  return element.GetType() == EntityType::kConstructionLine || element.GetType() == EntityType::kText;
+}
+
+/// The definition that an instance, group or image places; null for other elements.
+const CComponentDefinition* PlacedDefinition(const CDrawingElement& element) {
+  if (!IsInstanceLikeType(element.GetType())) return nullptr;
+  return static_cast<const CComponentInstance&>(element).GetDefinition();
+}
+
+}  // namespace
+
+// Bounds
+
+void CComponent::InvalidateBounds() {
+  bounds_valid_ = false;
+  has_construction_lines_or_text_ = false;
+  has_section_planes_ = false;
+}
+
+void CComponent::ExtendBounds(const CDrawingElement& element) { element.AddToBounds(bounds_); }
+
+void CComponent::RecomputeBounds() const {
+  if (recomputing_bounds_) return;
+  recomputing_bounds_ = true;
+  bounds_.SetEmpty();
+  axes_bounds_.SetEmpty();
+  has_construction_lines_or_text_ = false;
+  has_section_planes_ = false;
+  section_planes_.clear();
+  for (CDrawingElement* element : elements_) {
+    if (IsSectionPlane(*element)) {
+      section_planes_.push_back(static_cast<CSectionPlane*>(element));
+      has_section_planes_ = true;
+      continue;
+    }
+    element->AddToBounds(bounds_);
+    AddToAxesBounds(*element);
+    const CComponentDefinition* definition = PlacedDefinition(*element);
+    if (!has_construction_lines_or_text_) {
+      has_construction_lines_or_text_ =
+          IsGuideOrText(*element) || (definition && definition->HasConstructionLinesOrText());
+    }
+    if (!has_section_planes_ && definition) has_section_planes_ = definition->HasSectionPlanes();
+  }
+  if (!section_planes_.empty()) {
+    if (bounds_.IsEmpty()) bounds_.Add(CPoint3d());
+    for (const CSectionPlane* plane : section_planes_) plane->AddToBounds(bounds_);
+  }
+  bounds_valid_ = true;
+  recomputing_bounds_ = false;
+}
+
+CBoundingBox3d CComponent::GetBounds() const {
+  RecomputeBoundsIfStale();
+  return bounds_;
+}
+
+void CComponent::GetBoundsCenter(CPoint3d& center) const {
+  RecomputeBoundsIfStale();
+  center = bounds_.GetCenter();
+}
+
+void CComponent::GetAxesBounds(CBoundingBox3d& box) const {
+  RecomputeBoundsIfStale();
+  box = axes_bounds_;
+}
+
+void CComponent::InvalidateBoundsIfOutside(const CPoint3d& point) {
+  if (!bounds_.Contains(point)) InvalidateBounds();
+}
+
+bool CComponent::HasConstructionLinesOrText() const {
+  RecomputeBoundsIfStale();
+  return has_construction_lines_or_text_;
+}
+
+bool CComponent::HasSectionPlanes() const {
+  RecomputeBoundsIfStale();
+  return has_section_planes_;
+}
+
+void CComponent::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {
+  for (const CDrawingElement* element : elements_) element->AddToBounds(transformation, box);
+}
+
+void CComponent::AddToBounds(CBoundingBox3d& box) const {
+  RecomputeBoundsIfStale();
+  box.Add(bounds_);
+}
+
+// Section planes
+
+void CComponent::NoteSectionPlaneAdded(CDrawingElement& element) {
+  if (!IsSectionPlane(element)) return;
+  auto* plane = static_cast<CSectionPlane*>(&element);
+  if (std::find(section_planes_.begin(), section_planes_.end(), plane) == section_planes_.end()) {
+    section_planes_.push_back(plane);
+  }
+}
+
+void CComponent::NoteSectionPlaneRemoved(CDrawingElement& element) {
+  if (!IsSectionPlane(element)) return;
+  const auto found = std::find(section_planes_.begin(), section_planes_.end(), static_cast<CSectionPlane*>(&element));
+  if (found != section_planes_.end()) section_planes_.erase(found);
+}
+
+CSectionPlane* CComponent::GetStoredActiveSectionPlane() const {
+  return static_cast<CSectionPlane*>(active_section_plane_);
+}
+
+void CComponent::SetActiveSectionPlane(CSectionPlane* plane) {
+  CSectionPlane* former = GetStoredActiveSectionPlane();
+  if (former == plane) return;
+  if (former) former->ClearCachedCut();
+  if (plane) plane->ClearCachedCut();
+  NotifyChanged();
+  PutActiveSectionPlane(plane);
+  utils::PostNotification(kSectionPlaneActivated, this);
+}
+
+CSectionPlane* CComponent::GetActiveSectionPlane(const CRenderingOptions* options) const {
+  CSectionPlane* plane = GetStoredActiveSectionPlane();
+  if (!plane || (options && !options->GetDisplaySectionCuts())) return nullptr;
+  return plane->GetParent() == this ? plane : nullptr;
+}
+
+bool CComponent::HasActiveSectionPlaneInside() const {
+  // Each definition is asked once, however often it is placed.
+  CEntitySet asked;
+  std::vector<const CComponent*> pending{this};
+  while (!pending.empty()) {
+    const CComponent* component = pending.back();
+    pending.pop_back();
+    const CSectionPlane* plane = component->GetStoredActiveSectionPlane();
+    if (plane && plane->GetParent() == component) return true;
+    for (const CDrawingElement* element : component->elements_) {
+      const CComponentDefinition* definition = PlacedDefinition(*element);
+      if (definition && asked.Insert(const_cast<CComponentDefinition*>(definition))) pending.push_back(definition);
+    }
+  }
+  return false;
+}
+
+// Transformations
+
+void CComponent::ApplyTransform(const CTransformation& transformation) {
+  if (transformation.IsIdentity()) return;
+  // Each part that moves with a member, a vertex shared by edges for one, is moved once.
+  CEntitySet moving;
+  for (CDrawingElement* element : elements_) element->CollectDependents(moving);
+  for (CEntity* entity : moving) {
+    if (entity != this) entity->ApplyTransform(transformation);
+  }
+  InvalidateBounds();
+}
+
+void CComponent::ResetEditTransform() { edit_transform_.SetIdentity(); }

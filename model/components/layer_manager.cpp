@@ -1,0 +1,270 @@
+#include "model/components/layer_manager.h"
+
+#include <absl/container/flat_hash_set.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "model/components/component.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/layer_palette.h"
+#include "model/entity/validity_check.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
+
+namespace {
+
+/// Posted by the rendering options; the argument points to the code of the change.
+constexpr char kRenderingOptionsChange[] = "Rendering Options Change";
+constexpr int32_t kModelTransparencyChanged = 39;
+constexpr int32_t kMaterialTransparencyChanged = 40;
+
+quillo_ustring Folded(quillo_ustring name) {
+  name.MakeUpper();
+  return name;
+}
+
+}  // namespace
+
+CLayerManager::CLayerManager() { registration_.Observe(kRenderingOptionsChange); }
+
+CLayerManager::CLayerManager(const CLayerManager& other)
+    : CEntity(other), IEntityContainer(), IObserver(), current_(other.current_), posting_(other.posting_) {}
+
+CLayerManager::~CLayerManager() = default;
+
+CLayerManager* CLayerManager::GetCurrent() {
+  const CBrixelonModel* model = GetCurrentModel();
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetLayerManager() : nullptr;
+}
+
+void CLayerManager::Post(LayerChangeCode code, CLayer* layer) {
+  if (!posting_) return;
+  LayerChange change{code, layer};
+  utils::PostNotification(kLayerChanged, &change);
+}
+
+void CLayerManager::Journal(CLayer* layer, bool added) {
+  if (added) {
+    JournalAddition(layer, this);
+  } else {
+    JournalRemoval(layer, this);
+  }
+}
+
+int CLayerManager::IndexOf(const CEntity* entity) const {
+  if (!entity) return -1;
+  const auto found = std::find(layers_.begin(), layers_.end(), entity);
+  return found == layers_.end() ? -1 : static_cast<int>(found - layers_.begin());
+}
+
+bool CLayerManager::Contains(const CEntity* entity) const { return IndexOf(entity) >= 0; }
+
+CLayer* CLayerManager::GetAt(int index) const {
+  return index >= 0 && index < GetCount() ? layers_[static_cast<size_t>(index)] : nullptr;
+}
+
+std::unique_ptr<IEntityIterator> CLayerManager::NewIterator() const {
+  return std::make_unique<IndexedEntityIterator>(*this);
+}
+
+void CLayerManager::Add(CEntity* entity) {
+  auto* layer = DynamicDownCast<CLayer>(entity);
+  if (!layer || Contains(layer)) return;
+  layer->SetName(GetUniqueName(CLayer::GetDisplayName(layer)));
+  SetParent(layer, this);
+  layers_.push_back(layer);
+  Post(LayerChangeCode::kAdded, layer);
+}
+
+bool CLayerManager::Remove(CEntity* entity) {
+  const int index = IndexOf(entity);
+  if (index < 0) return false;
+  CLayer* layer = layers_[static_cast<size_t>(index)];
+  if (layer == current_) {
+    current_ = index == 0 ? nullptr : layers_.front();
+    Post(LayerChangeCode::kCurrentChanged, current_);
+  }
+  layers_.erase(layers_.begin() + index);
+  Post(LayerChangeCode::kRemoved, layer);
+  SetParent(layer, nullptr);
+  return true;
+}
+
+// The list is emptied first, so that no observer meets an erased layer in it.
+void CLayerManager::RemoveAll() {
+  const std::vector<CLayer*> layers = std::exchange(layers_, {});
+  current_ = nullptr;
+  for (CLayer* layer : layers) {
+    Post(LayerChangeCode::kRemoved, layer);
+    layer->Erase();
+  }
+  Post(LayerChangeCode::kCurrentChanged, nullptr);
+}
+
+void CLayerManager::EraseAllLayers() {
+  const std::vector<CLayer*> layers = std::exchange(layers_, {});
+  current_ = nullptr;
+  for (CLayer* layer : layers) layer->Erase();
+}
+
+void CLayerManager::KeepFirstLayerOnly() {
+  while (layers_.size() > 1) {
+    CLayer* layer = layers_.back();
+    layers_.pop_back();
+    if (layer == current_) current_ = nullptr;
+    Post(LayerChangeCode::kRemoved, layer);
+    layer->Erase();
+  }
+  // A manager that has lost even its default layer gets a new one.
+  if (layers_.empty()) {
+    CreateDefaultLayer();
+  } else {
+    current_ = layers_.front();
+  }
+}
+
+void CLayerManager::KeepOnlyDefaultLayer() {
+  if (layers_.size() > 1) layers_.resize(1);
+  current_ = GetDefaultLayer();
+  Post(LayerChangeCode::kCurrentChanged, current_);
+}
+
+void CLayerManager::AdoptLayers() {
+  for (CLayer* layer : layers_) SetParent(layer, this);
+}
+
+void CLayerManager::Clear() {
+  NotifyChanged();
+  EraseAllLayers();
+  Post(LayerChangeCode::kAllErased, nullptr);
+}
+
+// The list stays as it is, so that undo finds it whole when it brings the manager back.
+void CLayerManager::Erase() {
+  if (IsErased()) return;
+  NotifyChanged();
+  for (CLayer* layer : std::vector<CLayer*>(layers_)) layer->Erase();
+  CEntity::Erase();
+}
+
+void CLayerManager::Swap(CEntity& other) {
+  CEntity::Swap(other);
+  std::swap(current_, static_cast<CLayerManager&>(other).current_);
+}
+
+quillo_ustring CLayerManager::GetCurrentLayerName() const {
+  return current_ ? CLayer::GetDisplayName(current_) : CLayer::GetDefaultLayerName();
+}
+
+bool CLayerManager::SetCurrentLayer(CLayer* layer) {
+  if (layer == current_) return true;
+  if (!Contains(layer)) return false;
+  current_ = layer;
+  Post(LayerChangeCode::kCurrentChanged, current_);
+  return true;
+}
+
+CLayer* CLayerManager::FindLayerByName(const quillo_ustring& name) const {
+  for (CLayer* layer : layers_) {
+    if (layer && CLayer::GetDisplayName(layer).CompareNoCase(name.View()) == 0) return layer;
+  }
+  return nullptr;
+}
+
+bool CLayerManager::IsMaterialNameUsedByLayer(const quillo_ustring& name) const {
+  return std::any_of(layers_.begin(), layers_.end(), [&](const CLayer* layer) {
+    return layer && layer->GetMaterial() && layer->GetMaterial()->GetName().CompareNoCase(name.View()) == 0;
+  });
+}
+
+// The names in use are gathered once, so that a long run of numbered names costs no more than one pass each.
+quillo_ustring CLayerManager::GetUniqueName(const quillo_ustring& wanted) const {
+  if (!FindLayerByName(wanted)) return wanted;
+  absl::flat_hash_set<std::u16string> used;
+  for (const CLayer* layer : layers_) {
+    if (layer) used.insert(std::u16string(Folded(CLayer::GetDisplayName(layer)).View()));
+  }
+  for (int number = 0;; ++number) {
+    quillo_ustring candidate = utils::Format("%s%d", wanted, number);
+    if (!used.contains(std::u16string(Folded(candidate).View()))) return candidate;
+  }
+}
+
+quillo_ustring CLayerManager::GetNewLayerName(const quillo_ustring& base) const {
+  for (int number = 1;; ++number) {
+    quillo_ustring candidate = utils::Format("%s%d", base, number);
+    if (IsNameUnused(candidate)) return candidate;
+  }
+}
+
+CLayer* CLayerManager::AddLayer(const quillo_ustring& name) {
+  if (!IsNameUnused(name)) return nullptr;
+  auto* layer = new CLayer;
+  layer->SetName(name);
+  layer->SetColor(kLayerPalette[static_cast<size_t>(palette_index_)]);
+  palette_index_ = (palette_index_ + 1) % static_cast<int32_t>(kLayerPalette.size());
+  AddLayerJournaled(layer);
+  return layer;
+}
+
+CLayer* CLayerManager::CreateDefaultLayer() {
+  CLayer* layer = AddLayer(CLayer::kInternalDefaultName);
+  if (layer) current_ = layer;
+  return layer;
+}
+
+void CLayerManager::EnsureDefaultLayer() {
+  if (layers_.empty()) CreateDefaultLayer();
+}
+
+CLayer* CLayerManager::CopyLayerFrom(const CLayer* layer) {
+  if (CLayer::IsDefaultLayer(layer)) return nullptr;
+  if (CLayer* listed = FindLayerByName(layer->GetName())) return listed;
+  auto* copy = new CLayer(*layer, CLayer::CopyWithOwnMaterial{});
+  AddLayerJournaled(copy);
+  return copy;
+}
+
+bool CLayerManager::DeleteLayer(CLayer* layer) {
+  if (CLayer::IsDefaultLayer(layer) || !RemoveLayerJournaled(layer)) return false;
+  layer->Erase();
+  return true;
+}
+
+void CLayerManager::AddLayerJournaled(CLayer* layer) {
+  Journal(layer, /*added=*/true);
+  Add(layer);
+}
+
+bool CLayerManager::RemoveLayerJournaled(CLayer* layer) {
+  if (!Contains(layer)) return false;
+  Remove(layer);
+  Journal(layer, /*added=*/false);
+  return true;
+}
+
+bool CLayerManager::RenameLayer(CLayer* layer, const quillo_ustring& name) {
+  if (CLayer::IsDefaultLayer(layer) || !Contains(layer)) return false;
+  if (CLayer::GetDisplayName(layer).CompareNoCase(name.View()) != 0 && !IsNameUnused(name)) return false;
+  layer->SetName(name);
+  Post(LayerChangeCode::kRenamed, layer);
+  if (layer == current_) Post(LayerChangeCode::kCurrentChanged, layer);
+  return true;
+}
+
+void CLayerManager::UpdateLayerTextures(IDrawingHelper* helper) {
+  for (CLayer* layer : layers_) {
+    CMaterial* material = layer ? layer->GetMaterial() : nullptr;
+    if (material && material->HasTexture()) material->GetTexture()->ReleaseGLTexture(helper);
+  }
+}
+
+void CLayerManager::OnNotification(const char* name, void* argument) {
+  if (!argument || std::strcmp(name, kRenderingOptionsChange) != 0) return;
+  int32_t code = 0;
+  std::memcpy(&code, argument, sizeof code);
+  if (code == kModelTransparencyChanged || code == kMaterialTransparencyChanged) UpdateLayerTextures(nullptr);
+}

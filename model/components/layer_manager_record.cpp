@@ -1,0 +1,126 @@
+#include <absl/container/flat_hash_map.h>
+
+#include "model/components/layer_manager.h"
+#include "model/entity/validity_check.h"
+#include "model/materials/material.h"
+#include "quillo/mfc/archive.h"
+
+namespace {
+
+constexpr int32_t kSchemaWithEntityPart = 1;
+/// Older schemas name the default layer "Default".
+constexpr int32_t kSchemaWithLayer0 = 2;
+/// Older schemas store the current layer by its name.
+constexpr int32_t kSchemaWithCurrentLayerObject = 3;
+
+constexpr char16_t kOldDefaultName[] = u"Default";
+
+/// The stray current layers of the files being read, and the listed layers that stand in for them.
+absl::flat_hash_map<const CLayer*, CLayer*>& Replacements() {
+  static auto* replacements = new absl::flat_hash_map<const CLayer*, CLayer*>;
+  return *replacements;
+}
+
+void DestroyStrayLayer(CObject* object) {
+  auto* stray = static_cast<CLayer*>(object);
+  Replacements().erase(stray);
+  CEntity::Destroy(stray->GetMaterial());
+  CEntity::Destroy(stray);
+}
+
+}  // namespace
+
+constinit const CRuntimeClass CLayerManager::kClass =
+    CRuntimeClass::Persistent<CLayerManager, CEntity>("CLayerManager", ClassSchemas::Always(4));
+
+void CLayerManager::Store(CArchive& archive) const {
+  CEntity::Store(archive);
+  archive.WriteInt(GetCount());
+  for (const CLayer* layer : layers_) archive.WriteObject(layer);
+  if (GetCount() > 0) archive.WriteObject(current_);
+}
+
+void CLayerManager::Load(CArchive& archive) {
+  const int32_t schema = GetClassSchema<CLayerManager>();
+  if (schema >= kSchemaWithEntityPart) CEntity::Load(archive);
+  const int32_t count = archive.ReadInt();
+  if (count < 0) archive.Fail();
+  if (count == 0) {
+    KeepFirstLayerOnly();
+  } else {
+    RemoveAll();
+  }
+  for (int32_t index = 0; index < count; ++index) {
+    auto* layer = archive.ReadObject<CLayer>();
+    if (!layer) archive.Fail();
+    if (schema < kSchemaWithLayer0 && layer->GetName() == quillo_ustring(kOldDefaultName)) {
+      layer->SetName(CLayer::kInternalDefaultName);
+    }
+    Add(layer);
+  }
+  quillo_ustring current_name;
+  LoadCurrentLayer(archive, schema, count, current_name);
+  RepairDefaultLayerName();
+  if (schema < kSchemaWithCurrentLayerObject) {
+    if (current_name == quillo_ustring(CLayer::kInternalDefaultName)) current_name = CLayer::GetDefaultLayerName();
+    current_ = FindLayerByName(current_name);
+  }
+  if (current_ && current_->IsHidden()) current_->SetHiddenFlag(false);
+  Post(LayerChangeCode::kCurrentChanged, current_);
+}
+
+void CLayerManager::LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name) {
+  if (schema < kSchemaWithCurrentLayerObject) {
+    current_name = archive.ReadString();
+    if (schema < kSchemaWithLayer0 && current_name == quillo_ustring(kOldDefaultName)) {
+      current_name = CLayer::kInternalDefaultName;
+    }
+    return;
+  }
+  if (schema == kSchemaWithCurrentLayerObject || count > 0) {
+    current_ = archive.ReadObject<CLayer>();
+    if (current_ && !Contains(current_)) ResolveStrayCurrentLayer(archive, current_);
+  }
+}
+
+// The stray stays allocated, and later references find the replacement, until the archive is done with the file.
+void CLayerManager::ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray) {
+  CLayer* replacement = FindLayerByName(CLayer::GetDisplayName(stray));
+  if (!replacement) replacement = GetDefaultLayer();
+  current_ = replacement;
+  if (Replacements().contains(stray)) return;
+  Replacements()[stray] = replacement;
+  archive.AddDeferredObject(stray, DestroyStrayLayer);
+}
+
+CLayer* CLayerManager::ResolveLoadedLayer(CLayer* layer) {
+  if (!layer) return nullptr;
+  const auto found = Replacements().find(layer);
+  return found == Replacements().end() ? layer : found->second;
+}
+
+void CLayerManager::RepairDefaultLayerName() {
+  const quillo_ustring default_name(CLayer::kInternalDefaultName);
+  for (const CLayer* layer : layers_) {
+    if (CLayer::GetDisplayName(layer).CompareNoCase(default_name.View()) == 0) return;
+  }
+  if (!layers_.empty()) layers_.front()->SetName(default_name);
+}
+
+void CLayerManager::CheckValidity(ValidityCheck& check) {
+  CEntity::CheckValidity(check);
+  if (!check.IsClean()) return;
+  for (int index = GetCount() - 1; index >= 0; --index) {
+    CLayer* layer = layers_[static_cast<size_t>(index)];
+    if (!DynamicDownCast<CLayer>(layer)) {
+      check.RecordValidityResult(layer, Validity::kFatal);
+      return check.Fail(Validity::kFatal, "Layer %d for %s is not valid\n", index, this);
+    }
+    if (check.IsDeep() && !check.Include(layer)) return;
+  }
+  if (!DynamicDownCast<CLayer>(current_)) {
+    check.RecordValidityResult(current_, Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The current layer for %s is not valid\n", this);
+  }
+  if (check.IsDeep()) check.Include(current_);
+}

@@ -1,0 +1,105 @@
+#include <absl/container/flat_hash_set.h>
+
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/group.h"
+#include "model/components/layer_manager.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/entity_set.h"
+#include "model/scenes/shadow_info.h"
+#include "quillo/utils/typed_value.h"
+
+namespace {
+
+constexpr char16_t kUsesGeoReferencing[] = u"UsesGeoReferencing";
+constexpr char16_t kLocationSource[] = u"LocationSource";
+constexpr char16_t kLongitude[] = u"Longitude";
+constexpr char16_t kLatitude[] = u"Latitude";
+constexpr char16_t kManualSource[] = u"Manual";
+/// The source that older files mean when they name none.
+constexpr char16_t kGlobeSource[] = u"Terravue";
+constexpr char16_t kTerrainLayer[] = u"Location Terrain";
+constexpr char16_t kSnapshotLayer[] = u"Location Snapshot";
+constexpr char16_t kSourceDictionary[] = u"Source";
+constexpr char16_t kSnapshotKey[] = u"Location Snapshot";
+
+bool IsSnapshot(const CEntity& group) {
+  const CAttributeContainer* attributes = group.GetAttributeContainer();
+  const CAttributeNamed* source = attributes ? attributes->FindDictionary(kSourceDictionary) : nullptr;
+  if (!source) return false;
+  const CTypedValue value = source->GetValue(kSnapshotKey);
+  return value.GetType() == utils::ValueType::kBool && value.GetBool();
+}
+
+}  // namespace
+
+CAttributeNamed* CBrixelonModel::GetGeoReferenceDictionary() const {
+  const CAttributeContainer* attributes = root_ ? root_->GetAttributeContainer() : nullptr;
+  return attributes ? attributes->GetGeoReference() : nullptr;
+}
+
+bool CBrixelonModel::UsesGeoReferencing() const {
+  const CAttributeNamed* dictionary = GetGeoReferenceDictionary();
+  if (!dictionary) return false;
+  const CTypedValue value = dictionary->GetValue(kUsesGeoReferencing);
+  return value.GetType() == utils::ValueType::kBool && value.GetBool();
+}
+
+bool CBrixelonModel::IsLocationManual() const {
+  const CAttributeNamed* dictionary = GetGeoReferenceDictionary();
+  if (!dictionary) return true;
+  const CTypedValue source = dictionary->GetValue(kLocationSource);
+  return source.GetType() == utils::ValueType::kString && source.GetString().CompareNoCase(kManualSource) == 0;
+}
+
+void CBrixelonModel::CompleteGeoReference() {
+  CAttributeNamed* dictionary = GetGeoReferenceDictionary();
+  if (!dictionary) return;
+  const auto complete = [&](const char16_t* key, CTypedValue value) {
+    if (dictionary->GetValue(key).IsEmpty()) dictionary->SetValue(key, std::move(value));
+  };
+  complete(kUsesGeoReferencing, CTypedValue(true));
+  complete(kLocationSource, CTypedValue(kGlobeSource));
+  complete(kLongitude, CTypedValue(shadow_info_ ? shadow_info_->GetLongitude() : CShadowInfo::GetDefaultLongitude()));
+  complete(kLatitude, CTypedValue(shadow_info_ ? shadow_info_->GetLatitude() : CShadowInfo::GetDefaultLatitude()));
+}
+
+std::vector<CLayer*> CBrixelonModel::GetLocationLayers() const {
+  std::vector<CLayer*> layers;
+  if (const CLayerManager* manager = GetLayerManager()) {
+    for (const char16_t* name : {kTerrainLayer, kSnapshotLayer}) {
+      if (CLayer* layer = manager->FindLayerByName(name)) layers.push_back(layer);
+    }
+  }
+  return layers;
+}
+
+void CBrixelonModel::CollectLocationSnapshots(CEntitySet& snapshots, const CComponent* component) const {
+  if (!component) component = root_;
+  if (!component) return;
+  // Each definition is walked once, however often it is placed.
+  std::vector<const CComponent*> pending{component};
+  absl::flat_hash_set<const CComponent*> walked{component};
+  while (!pending.empty()) {
+    const CComponent* current = pending.back();
+    pending.pop_back();
+    for (CDrawingElement* element : current->GetElementSet()) {
+      const CComponentInstance* instance = DynamicDownCast<CComponentInstance>(element);
+      if (!instance) continue;
+      if (element->GetType() == EntityType::kGroup && IsSnapshot(*element)) snapshots.Insert(element);
+      const CComponentDefinition* definition = instance->GetDefinition();
+      if (definition && walked.insert(definition).second) pending.push_back(definition);
+    }
+  }
+}
+
+void CBrixelonModel::LockLocationSnapshots(bool locked) {
+  CEntitySet snapshots;
+  CollectLocationSnapshots(snapshots);
+  for (CEntity* snapshot : snapshots) static_cast<CDrawingElement*>(snapshot)->SetLocked(locked);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quillo/utils/scoped_value.h"
+
+namespace quillo::imageutils {
+class ImageRep;
+}  // namespace quillo::imageutils
+
+// The limits of the textures handed to the graphics library. The settings are process-wide.
+
+/// Posted with no argument whenever the maximum texture size is set.
+inline constexpr char kMaxTextureSizeChanged[] = "Max texture size changed";
+
+namespace texture_upload_detail {
+inline int32_t max_texture_size_setting = -1;
+inline int32_t texture_halving_limit = -1;
+}  // namespace texture_upload_detail
+
+/// -1 uses 1,024 without asking the graphics library, 0 the size that it reports, and a power of two of at least 2
+/// at most that. Other values are ignored.
+void SetMaxTextureSize(int32_t setting);
+inline int32_t GetMaxTextureSizeSetting() { return texture_upload_detail::max_texture_size_setting; }
+/// -1 never halves, 0 always halves once more, and n halves once more when either side exceeds n. Below -1 is ignored.
+void SetTextureHalvingLimit(int32_t limit);
+
+/// Sets the maximum texture size setting to 1,024 until the end of the scope.
+class [[nodiscard]] ScopedMaxTextureSize : quillo::utils::ScopedValue<int32_t> {
+ public:
+  ScopedMaxTextureSize() : ScopedValue(texture_upload_detail::max_texture_size_setting, 1024) {}
+};
+
+/// 1,024 by default. A query of the graphics library gives 1,024 to 4,096, or at most the setting; a failed one
+/// gives 1,024.
+int32_t GetMaxTextureSize();
+
+/// Raises each side to a power of two, then halves both while either exceeds the maximum texture size or as the
+/// halving limit asks. No side falls below 1. True when the size changed.
+bool RoundTextureSizeToPowerOfTwo(int32_t& width, int32_t& height);
+bool NeedsTextureResize(const quillo::imageutils::ImageRep& image);
+/// Resamples the image in place to the size that the rounding gives, when that differs.
+bool FitImageToTextureLimits(quillo::imageutils::ImageRep& image);

@@ -1,0 +1,342 @@
+#include "model/scenes/view_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/drawing_element.h"
+#include "model/entity/validity_check.h"
+#include "model/scenes/page_options.h"
+#include "model/scenes/slideshow_options.h"
+#include "model/topology/section_plane.h"
+#include "quillo/imageutils/image_rep.h"
+#include "quillo/utils/notification_center.h"
+
+constinit const CRuntimeClass CViewPage::kClass =
+    CRuntimeClass::Persistent<CViewPage, CBrixelonPage>("CViewPage", {12, 12, 12, 12, 12, 11, 11, 9, 9, 6});
+
+namespace {
+
+constexpr int32_t kAspectsWithTransition =
+    kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneSectionPlanes;
+
+/// The layer is hidden unless a scene says otherwise.
+bool IsHiddenByDefault(const CLayer& layer) { return (layer.GetVisibilityFlags() & CLayer::kHiddenByDefault) != 0; }
+
+}  // namespace
+
+CViewPage::CViewPage(int32_t use_flags) : use_flags_(use_flags) {}
+
+CViewPage::CViewPage(const quillo_ustring& name, const quillo_ustring& description, int32_t use_flags)
+    : CBrixelonPage(name, description), use_flags_(use_flags) {}
+
+CViewPage::CViewPage(const CViewPage& other)
+    : CBrixelonPage(other),
+      use_flags_(other.use_flags_),
+      camera_(other.camera_),
+      hidden_geometry_(other.hidden_geometry_),
+      layers_(other.layers_),
+      section_planes_(other.section_planes_),
+      in_slideshow_(other.in_slideshow_),
+      tab_label_(other.tab_label_),
+      transition_time_(other.transition_time_),
+      delay_time_(other.delay_time_),
+      background_flag_(other.background_flag_),
+      listens_(false),
+      style_modified_(other.style_modified_) {
+  if (other.rendering_options_) rendering_options_.reset(new CRenderingOptions(*other.rendering_options_));
+  if (other.shadow_info_) shadow_info_.reset(new CShadowInfo(*other.shadow_info_));
+  WatchAll();
+}
+
+CViewPage::~CViewPage() {
+  const LazyMutexLock lock(lock_);
+  ReleaseOwned();
+}
+
+void CViewPage::ReleaseOwned() {
+  rendering_options_.reset();
+  shadow_info_.reset();
+  scene_image_.reset();
+}
+
+void CViewPage::Erase() {
+  if (IsErased()) return;
+  NotifyChanged();
+  {
+    const LazyMutexLock lock(lock_);
+    ReleaseOwned();
+  }
+  CBrixelonPage::Erase();
+}
+
+void CViewPage::ApplyTransform(const CTransformation& transformation) {
+  if (!Uses(kSceneCamera)) return;
+  NotifyChanged();
+  camera_.Transform(transformation);
+}
+
+void CViewPage::Swap(CEntity& other) {
+  CBrixelonPage::Swap(other);
+  auto& that = static_cast<CViewPage&>(other);
+  using std::swap;
+  swap(use_flags_, that.use_flags_);
+  swap(camera_, that.camera_);
+  swap(rendering_options_, that.rendering_options_);
+  swap(shadow_info_, that.shadow_info_);
+  swap(section_planes_, that.section_planes_);
+  hidden_geometry_.SwapContents(that.hidden_geometry_);
+  swap(layers_, that.layers_);
+  swap(tab_label_, that.tab_label_);
+  swap(scene_image_, that.scene_image_);
+  swap(transition_time_, that.transition_time_);
+  swap(delay_time_, that.delay_time_);
+  swap(in_slideshow_, that.in_slideshow_);
+  swap(background_flag_, that.background_flag_);
+  WatchAll();
+  that.WatchAll();
+}
+
+// What the scene lists and does not own
+
+void CViewPage::WatchAll() {
+  watcher_.UnwatchAll();
+  for (CDrawingElement* element : hidden_geometry_) watcher_.Watch(element);
+  for (CLayer* layer : layers_) watcher_.Watch(layer);
+  for (CSectionPlane* plane : section_planes_) watcher_.Watch(plane);
+}
+
+// The erased entity may be half destroyed: only its address is compared.
+void CViewPage::Forget(CEntity* erased) {
+  hidden_geometry_.Remove(static_cast<const CDrawingElement*>(erased));
+  std::erase(layers_, static_cast<CLayer*>(erased));
+  std::erase(section_planes_, static_cast<CSectionPlane*>(erased));
+}
+
+void CViewPage::OnModelEvent(CBrixelonModel* /*model*/) {
+  hidden_geometry_.Clear();
+  layers_.clear();
+  section_planes_.clear();
+  watcher_.UnwatchAll();
+}
+
+void CViewPage::AddLayer(CLayer* layer) {
+  if (!layer) return;
+  layers_.push_back(layer);
+  watcher_.Watch(layer);
+}
+
+void CViewPage::RemoveLayer(CLayer* layer) {
+  const auto found = std::find(layers_.begin(), layers_.end(), layer);
+  if (found != layers_.end()) layers_.erase(found);
+}
+
+void CViewPage::ClearLayers() { layers_.clear(); }
+
+bool CViewPage::SetLayerState(CLayer* layer, bool hidden) {
+  if (!Uses(kSceneLayers) || !layer) return false;
+  const bool listed_state = IsHiddenByDefault(*layer) ? hidden : !hidden;
+  const bool listed = std::find(layers_.begin(), layers_.end(), layer) != layers_.end();
+  if (listed != listed_state) {
+    NotifyChanged();
+    listed_state ? AddLayer(layer) : RemoveLayer(layer);
+  }
+  return true;
+}
+
+// The use flags
+
+void CViewPage::SetUseCamera(bool use) {
+  if (Uses(kSceneCamera) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneCamera;
+}
+
+CRenderingOptions& CViewPage::RequireRenderingOptions() {
+  if (!rendering_options_) rendering_options_.reset(new CRenderingOptions);
+  return *rendering_options_;
+}
+
+CShadowInfo& CViewPage::RequireShadowInfo() {
+  if (!shadow_info_) shadow_info_.reset(new CShadowInfo);
+  return *shadow_info_;
+}
+
+// A scene that is not in a model yet keeps the defaults of a new object.
+void CViewPage::SetUseRenderingOptions(bool use) {
+  if (Uses(kSceneRenderingOptions) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneRenderingOptions;
+  if (!use || rendering_options_) return;
+  CRenderingOptions& options = RequireRenderingOptions();
+  if (const CBrixelonModel* model = GetModel(); model && model->GetRenderingOptions()) {
+    options.Assign(*model->GetRenderingOptions());
+  }
+}
+
+void CViewPage::SetUseShadowInfo(bool use) {
+  if (Uses(kSceneShadowInfo) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneShadowInfo;
+  if (!use) return;
+  CShadowInfo& shadow_info = RequireShadowInfo();
+  if (const CBrixelonModel* model = GetModel(); model && model->GetShadowInfo()) shadow_info = *model->GetShadowInfo();
+}
+
+void CViewPage::SetUseHiddenGeometry(bool use) {
+  if (Uses(kSceneHiddenGeometry) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneHiddenGeometry;
+  if (!use) hidden_geometry_.Clear();
+}
+
+void CViewPage::SetUseHiddenLayers(bool use) {
+  if (Uses(kSceneLayers) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneLayers;
+  if (!use) layers_.clear();
+}
+
+void CViewPage::SetUseSectionPlanes(bool use) {
+  if (Uses(kSceneSectionPlanes) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneSectionPlanes;
+  if (!use) section_planes_.clear();
+}
+
+void CViewPage::SetUseFlags(int32_t mask, bool use) {
+  NotifyChanged();
+  use_flags_ = use ? use_flags_ | mask : use_flags_ & ~mask;
+}
+
+// Timing
+
+double CViewPage::GetTransitionTime() const {
+  return transition_time_ >= 0 ? transition_time_ : CPageOptions::GetTransitionTime();
+}
+
+double CViewPage::GetDelayTime(const CViewPage* scene) {
+  return scene && scene->delay_time_ >= 0 ? scene->delay_time_ : CSlideshowOptions::GetSlideTime();
+}
+
+bool CViewPage::CanTransition() const {
+  if (!CPageOptions::GetShowTransition()) return false;
+  if (!Uses(kAspectsWithTransition)) return false;
+  return std::abs(transition_time_) >= geometry::Tolerance;
+}
+
+quillo_ustring CViewPage::GetTabName() {
+  tab_label_ = utils::Format(in_slideshow_ ? "%s" : "(%s)", GetName());
+  return tab_label_;
+}
+
+void CViewPage::SetSceneImage(std::unique_ptr<quillo::imageutils::ImageRep> image) {
+  const LazyMutexLock lock(lock_);
+  scene_image_ = std::move(image);
+}
+
+void CViewPage::MarkStyleModified() {
+  if (Uses(kSceneRenderingOptions)) style_modified_ = true;
+}
+
+void CViewPage::ClearStyleModified() {
+  if (Uses(kSceneRenderingOptions)) style_modified_ = false;
+}
+
+void CViewPage::PostFrameNotification(CBrixelonPage* left, CBrixelonPage* entered, double progress) {
+  PageFrame frame{left, entered, progress};
+  utils::PostNotification(kPageFrameNotification, &frame);
+}
+
+// To and from the model
+
+bool CViewPage::ApplyHiddenLayers() {
+  CBrixelonModel* model = GetModel();
+  if (!Uses(kSceneLayers) || !model) return false;
+  CComponent* root = model->GetRootComponent();
+  CLayerManager* manager = root ? root->GetLayerManager() : nullptr;
+  if (!manager) return false;
+  bool applied = false;
+  for (int index = 0; index < manager->GetCount(); ++index) {
+    CLayer* layer = manager->GetAt(index);
+    if (!layer || layer->EvaluateHiddenState(false)) continue;
+    manager->SetLayerHidden(layer, IsHiddenByDefault(*layer));
+    applied = true;
+  }
+  for (CLayer* layer : std::vector<CLayer*>(layers_)) {
+    manager->SetLayerHidden(layer, !IsHiddenByDefault(*layer));
+    applied = true;
+  }
+  return applied;
+}
+
+void CViewPage::CopySettingsFrom(const CViewPage& other) {
+  const int32_t shared = use_flags_ & other.use_flags_;
+  if (shared == 0) return;
+  NotifyChanged();
+  if (shared & kSceneCamera) camera_ = other.camera_;
+  if ((shared & kSceneRenderingOptions) && other.rendering_options_) {
+    RequireRenderingOptions().Assign(*other.rendering_options_);
+  }
+  if ((shared & kSceneShadowInfo) && other.shadow_info_) RequireShadowInfo() = *other.shadow_info_;
+  if (shared & kSceneSectionPlanes) section_planes_ = other.section_planes_;
+  if ((shared & kSceneHiddenGeometry) && &other != this) {
+    hidden_geometry_.Clear();
+    hidden_geometry_.InsertAll(other.hidden_geometry_);
+  }
+  if (shared & kSceneLayers) layers_ = other.layers_;
+  WatchAll();
+}
+
+// Validity
+
+void CViewPage::CheckValidity(ValidityCheck& check) {
+  CBrixelonPage::CheckValidity(check);
+  if (!check.IsClean()) return;
+  if (rendering_options_ && check.IsDeep() && !check.Include(rendering_options_.get())) return;
+  if (shadow_info_ && check.IsDeep() && !check.Include(shadow_info_.get())) return;
+  int index = 0;
+  for (CDrawingElement* element : hidden_geometry_) {
+    if (!element->IsKindOf<CDrawingElement>()) {
+      return check.Fail(Validity::kFatal, "The hidden drawing element %d for %s is not valid\n", index, this);
+    }
+    if (check.IsDeep()) {
+      const Validity result = Validate(element, check.GetMode());
+      if (result == Validity::kFatal || (result == Validity::kInvalid && check.IsRepairing())) {
+        return check.Raise(Validity::kFatal);
+      }
+      if (result != Validity::kValid) check.Raise(Validity::kRepairable);
+    }
+    ++index;
+  }
+  for (int layer = static_cast<int>(layers_.size()) - 1; layer >= 0; --layer) {
+    CLayer* entry = layers_[static_cast<size_t>(layer)];
+    if (!entry || !entry->IsKindOf<CLayer>()) {
+      return check.Fail(Validity::kFatal, "Layer %d for %s is not valid\n", layer, this);
+    }
+    if (check.IsDeep() && !check.Include(entry)) return;
+  }
+  for (int plane = static_cast<int>(section_planes_.size()) - 1; plane >= 0; --plane) {
+    CSectionPlane* entry = section_planes_[static_cast<size_t>(plane)];
+    if (!entry || !entry->IsKindOf<CSectionPlane>()) {
+      return check.Fail(Validity::kFatal, "Section plane %d for %s is not valid\n", plane, this);
+    }
+    if (check.IsDeep() && !check.Include(entry)) return;
+  }
+  if (check.IsLenient()) return;
+  if (!camera_.IsValid()) return check.Fail(Validity::kInvalid, "The vamera for %s is not valid\n", this);
+  const auto is_valid_time = [](double seconds) {
+    return std::isfinite(seconds) && (seconds >= -geometry::Tolerance || std::abs(seconds + 1) < geometry::Tolerance);
+  };
+  if (!is_valid_time(transition_time_) && check.Repairs("The transition time for %s is not valid", this)) {
+    NotifyChanged();
+    transition_time_ = -1;
+  }
+  if (!is_valid_time(delay_time_) && check.Repairs("The delay time for %s is not valid", this)) {
+    NotifyChanged();
+    delay_time_ = -1;
+  }
+}

@@ -1,0 +1,138 @@
+#include "model/components/component_instance.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/components/group.h"
+#include "model/topology/section_plane.h"
+#include "quillo/geometry/plane3d.h"
+#include "tests/model/components/component_notifications.h"
+#include "tests/support/geometry_matchers.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+class InstanceTest : public WithAndWithoutUndo {
+ protected:
+  InstanceTest() {
+    // A definition whose bounds are the points (0, 0, 0) and (0, 0, 2).
+    auto* plane = new CSectionPlane;
+    plane->SetPlane(CPlane3d(CVector3d(0, 0, 1), -2));
+    post->AddElement(plane);
+    root.GetDefinitionList()->AddDefinition(post);
+  }
+
+  CComponentInstance* Place(CComponentDefinition& definition) {
+    CComponentInstance* instance = definition.CreateInstance();
+    root.AddElement(instance);
+    return instance;
+  }
+
+  CComponent& root = *model.GetRootComponent();
+  CComponentDefinition* post = CComponentDefinition::Create(u"Post");
+};
+INSTANTIATE_TEST_SUITE_P(Undo, InstanceTest, testing::Bool());
+
+TEST_P(InstanceTest, TrimsItsName) {
+  CComponentInstance* instance = Place(*post);
+  instance->SetName(u"  Left post\t");
+  EXPECT_EQ(instance->GetName().View(), u"Left post");
+}
+
+TEST_P(InstanceTest, MovingAnInstanceMovesTheBoxOfItsComponent) {
+  CComponentInstance* instance = Place(*post);
+  EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(0, 0, 1));
+  instance->ApplyTransform(CTransformation::Translation(CVector3d(10, 0, 0)));
+  EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(10, 0, 1));
+  instance->ApplyTransform(CTransformation::Translation(CVector3d(-10, 0, 0)));
+  EXPECT_THAT(instance->GetTransformation(), TransformationNear(CTransformation()));
+  instance->SetUniformScale(3);
+  EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(0, 0, 3));
+}
+
+TEST_P(InstanceTest, SquaresItsAxesKeepingTheXAxisTheScalesAndTheMirroring) {
+  CComponentInstance* instance = Place(*post);
+  const CTransformation sheared(CVector3d(2, 0, 0), CVector3d(1, 3, 0), CVector3d(0, 0, -4), CPoint3d(5, 6, 7));
+  instance->SetTransformation(sheared);
+  instance->Orthogonalize();
+  const CTransformation& squared = instance->GetTransformation();
+  EXPECT_THAT(squared.GetColumn(0), VectorNear(2, 0, 0));
+  EXPECT_THAT(squared.GetScales(), VectorNear(sheared.GetScales()));
+  EXPECT_THAT(squared.GetOrigin(), PointNear(5, 6, 7));
+  EXPECT_TRUE(squared.IsMirrored());
+  EXPECT_NEAR(squared.GetColumn(0).Dot(squared.GetColumn(1)), 0, 1e-12);
+
+  instance->RemoveScalingAndMirroring();
+  EXPECT_FALSE(instance->GetTransformation().IsMirrored());
+  EXPECT_THAT(instance->GetTransformation().GetScales(), VectorNear(1, 1, 1));
+}
+
+TEST_P(InstanceTest, ErasingTakesTheInstanceOutOfItsDefinition) {
+  CComponentInstance* instance = Place(*post);
+  CComponentInstance* other = Place(*post);
+  EXPECT_FALSE(instance->IsOnlyInstance());
+  root.EraseElement(instance);
+  EXPECT_THAT(post->GetInstances(), testing::ElementsAre(other));
+  EXPECT_TRUE(other->IsOnlyInstance());
+}
+
+TEST_P(InstanceTest, ReportsADefinitionOutsideTheListAndRepairsIt) {
+  CComponentDefinition* stray = CComponentDefinition::Create(u"Post");
+  CComponentInstance* instance = Place(*stray);
+  EXPECT_EQ(CheckEntity(instance).result, Validity::kRepairable);
+  EXPECT_EQ(CheckEntity(instance, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_TRUE(root.GetDefinitionList()->Contains(stray));
+  EXPECT_EQ(stray->GetName().View(), u"Post#1");
+}
+
+class InstanceRecord : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+};
+
+TEST_F(InstanceRecord, SavesTheNameFrom5000AndTheGuidFrom14000) {
+  CComponentDefinition* post = CComponentDefinition::Create(u"Post");
+  root.GetDefinitionList()->AddDefinition(post);
+  CComponentInstance* instance = post->CreateInstance();
+  root.AddElement(instance);
+  instance->SetName(u"Corner");
+  CComponentDefinition* bundle = CComponentDefinition::Create(u"Group#1", DefinitionKind::kGroup);
+  root.GetDefinitionList()->AddDefinition(bundle);
+  root.AddElement(bundle->CreateInstance());
+  struct Case {
+    int32_t version;
+    bool name;
+    bool guid;
+  };
+  for (const Case& expected :
+       {Case{4000, false, false}, Case{13000, true, false}, Case{14000, true, true}, Case{16000, true, true}}) {
+    SCOPED_TRACE(expected.version);
+    ComponentNotifications heard;
+    const ModelPtr reloaded = SaveAndReload(model, expected.version);
+    const CComponent& read_root = *reloaded->GetRootComponent();
+    ASSERT_EQ(read_root.GetCount(), 2);
+    const auto* read = static_cast<CComponentInstance*>(read_root.GetAt(0));
+    EXPECT_EQ(read->GetName().View(), expected.name ? u"Corner" : u"");
+    EXPECT_EQ(read->GetGuid() == instance->GetGuid(), expected.guid);
+    ASSERT_NE(read->GetDefinition(), nullptr);
+    EXPECT_THAT(read->GetDefinition()->GetInstances(), testing::ElementsAre(read));
+    EXPECT_EQ(read_root.GetAt(1)->GetRuntimeClass(), &CGroup::kClass);
+    EXPECT_THAT(heard.Codes(), testing::Contains(ComponentNotificationCode::kInstanceAdded).Times(2));
+  }
+}
+
+TEST_F(InstanceRecord, ASnapshotIsInNoInstanceList) {
+  CComponentDefinition* post = CComponentDefinition::Create(u"Post");
+  root.GetDefinitionList()->AddDefinition(post);
+  CGroup group;
+  group.SetDefinition(post);
+  const std::unique_ptr<CEntity> snapshot = group.Clone();
+  EXPECT_EQ(snapshot->GetRuntimeClass(), &CGroup::kClass);
+  EXPECT_EQ(static_cast<CGroup&>(*snapshot).GetDefinition(), post);
+  EXPECT_EQ(static_cast<CGroup&>(*snapshot).GetGuid(), group.GetGuid());
+  EXPECT_EQ(post->GetInstanceCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "model/components/component.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/entity/entity_set.h"
+#include "model/topology/section_plane.h"
+#include "quillo/geometry/plane3d.h"
+#include "quillo/utils/notification_center.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+/// Counts the "EntityChanged" notifications of one entity.
+class ChangesOf : public quillo::IObserver {
+ public:
+  explicit ChangesOf(const CEntity* entity) : entity_(entity) {
+    utils::CNotificationCenter::GetInstance().AddObserver(kEntityChanged, this);
+  }
+  ~ChangesOf() override { utils::CNotificationCenter::GetInstance().ForgetObserver(this); }
+  void OnNotification(const char* /*name*/, void* argument) override { count += argument == entity_; }
+
+  int count = 0;
+
+ private:
+  const CEntity* entity_;
+};
+
+class ComponentTest : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+
+  /// A loose instance, which serves as a plain member.
+  static CComponentInstance* NewMember() { return new CComponentInstance; }
+
+  static CSectionPlane* NewPlane(double height) {
+    auto* plane = new CSectionPlane;
+    plane->SetPlane(CPlane3d(CVector3d(0, 0, 1), -height));
+    return plane;
+  }
+
+  static std::vector<CEntity*> Walk(const CComponent& component) {
+    std::vector<CEntity*> members;
+    const std::unique_ptr<IEntityIterator> iterator = component.NewIterator();
+    for (CEntity* member = nullptr; iterator->Next(member);) members.push_back(member);
+    return members;
+  }
+};
+
+TEST_F(ComponentTest, KeepsTheOrderOfAPlainListWhileMembersComeAndGoDuringWalks) {
+  std::vector<CEntity*> expected;
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    const std::unique_ptr<IEntityIterator> walk = root.NewIterator();
+    for (int step = 0; step < 150; ++step) {
+      if (expected.empty() || random() % 3 != 0) {
+        expected.push_back(root.AddElement(NewMember()));
+      } else {
+        const size_t victim = random() % expected.size();
+        root.EraseElement(static_cast<CDrawingElement*>(expected[victim]));
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(victim));
+      }
+    }
+    EXPECT_EQ(Walk(root), expected);
+  }
+  EXPECT_EQ(root.GetElementSet().GetSlots().size(), expected.size()) << "the holes go when the last walk ends";
+}
+
+TEST_F(ComponentTest, ClosesUpItsSlotsOnlyWhenTheLastWalkEnds) {
+  std::vector<CDrawingElement*> members;
+  for (int index = 0; index < 205; ++index) members.push_back(root.AddElement(NewMember()));
+  {
+    const std::unique_ptr<IEntityIterator> outer = root.NewIterator();
+    const std::unique_ptr<IEntityIterator> inner = root.NewIterator();
+    for (int index = 0; index < 104; ++index) root.RemoveElement(members[static_cast<size_t>(index)]);
+    EXPECT_EQ(root.GetCount(), 101);
+    EXPECT_EQ(root.GetElementSet().GetSlots().size(), 205u);
+  }
+  EXPECT_EQ(root.GetElementSet().GetSlots().size(), 101u);
+  for (int index = 0; index < 104; ++index) members[static_cast<size_t>(index)]->Erase();
+}
+
+TEST_F(ComponentTest, AddingParentsTheElementAndExtendsOrInvalidatesTheBounds) {
+  CSectionPlane* plane = NewPlane(5);
+  root.AddElement(plane);
+  EXPECT_EQ(plane->GetParent(), &root);
+  EXPECT_THAT(root.GetSectionPlanes(), testing::ElementsAre(plane));
+  const CBoundingBox3d box = root.GetBounds();
+  EXPECT_TRUE(root.HasSectionPlanes());
+  EXPECT_TRUE(box.Contains(CPoint3d(0, 0, 0)));
+  EXPECT_TRUE(box.Contains(CPoint3d(0, 0, 5)));
+
+  root.AddElement(NewMember());
+  EXPECT_FALSE(root.AreBoundsValid()) << "the first member that is no section plane";
+  root.GetBounds();
+  root.AddElement(NewMember());
+  EXPECT_TRUE(root.AreBoundsValid()) << "later members only extend the box";
+}
+
+TEST_F(ComponentTest, RemovingANonMemberFailsButStillPostsAndDropsTheSectionPlane) {
+  CSectionPlane* plane = NewPlane(1);
+  root.AddElement(plane);
+  CComponentDefinition* other = CComponentDefinition::Create(u"Other");
+  root.GetDefinitionList()->AddDefinition(other);
+  const ChangesOf changes(plane);
+  EXPECT_FALSE(other->Remove(plane));
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_FALSE(other->Remove(nullptr));
+  EXPECT_EQ(plane->GetParent(), &root);
+  EXPECT_TRUE(root.Remove(plane));
+  EXPECT_EQ(plane->GetParent(), nullptr);
+  EXPECT_TRUE(root.GetSectionPlanes().empty());
+  plane->Erase();
+}
+
+TEST_F(ComponentTest, RemoveAllKeepsTheParentLinksOfItsMembers) {
+  CComponentDefinition* definition = CComponentDefinition::Create(u"Box");
+  CDrawingElement* inner = definition->AddElement(NewMember());
+  definition->RemoveAll();
+  EXPECT_TRUE(definition->IsEmpty());
+  EXPECT_EQ(inner->GetParent(), definition);
+  inner->Erase();
+  definition->Erase();
+}
+
+TEST_F(ComponentTest, TheCompactingWalkYieldsTheMembersInOrderAndNothingForNoComponent) {
+  CDrawingElement* first = root.AddElement(NewMember());
+  CDrawingElement* middle = root.AddElement(NewMember());
+  CDrawingElement* last = root.AddElement(NewMember());
+  root.EraseElement(middle);
+  CComponentEntityIterator walk(&root);
+  EXPECT_EQ(*walk, first);
+  EXPECT_EQ(*(walk + 1), last);
+  EXPECT_EQ(*(walk + 2), nullptr);
+  CEntity* entity = nullptr;
+  CComponentEntityIterator nothing(nullptr);
+  EXPECT_FALSE(nothing.Next(entity));
+  EXPECT_EQ(entity, nullptr);
+  EXPECT_EQ(*nothing, nullptr);
+}
+
+TEST_F(ComponentTest, CollectsEachNestedDefinitionOnce) {
+  CDefinitionList& list = *root.GetDefinitionList();
+  CComponentDefinition* cube = CComponentDefinition::Create(u"Cube");
+  CComponentDefinition* left = CComponentDefinition::Create(u"Left");
+  CComponentDefinition* right = CComponentDefinition::Create(u"Right");
+  for (CComponentDefinition* definition : {cube, left, right}) list.AddDefinition(definition);
+  left->AddElement(cube->CreateInstance());
+  right->AddElement(cube->CreateInstance());
+  for (int copy = 0; copy < 2; ++copy) {
+    root.AddElement(left->CreateInstance());
+    root.AddElement(right->CreateInstance());
+  }
+  CEntitySet direct;
+  root.CollectDefinitions(direct, /*recursive=*/false);
+  EXPECT_EQ(direct.GetCount(), 2);
+  CEntitySet nested;
+  root.CollectDefinitions(nested, /*recursive=*/true);
+  EXPECT_EQ(nested.GetCount(), 3);
+  EXPECT_EQ(cube->CountPlacements(), 4);
+}
+
+class ComponentUndo : public WithAndWithoutUndo {
+ protected:
+  static CSectionPlane* NewPlane(double height) {
+    auto* plane = new CSectionPlane;
+    plane->SetPlane(CPlane3d(CVector3d(0, 0, 1), -height));
+    return plane;
+  }
+  static CComponentInstance* NewMember() { return new CComponentInstance; }
+  std::vector<CEntity*> Walk(const CComponent& component) const {
+    std::vector<CEntity*> members;
+    const std::unique_ptr<IEntityIterator> iterator = component.NewIterator();
+    for (CEntity* member = nullptr; iterator->Next(member);) members.push_back(member);
+    return members;
+  }
+
+  CComponent& root = *model.GetRootComponent();
+};
+INSTANTIATE_TEST_SUITE_P(Undo, ComponentUndo, testing::Bool());
+
+TEST_P(ComponentUndo, ErasingTheActiveSectionPlaneClearsItAndUndoBringsItBack) {
+  CSectionPlane* plane = NewPlane(2);
+  root.AddElement(plane);
+  root.SetActiveSectionPlane(plane);
+  Checkpoint();
+  root.EraseElement(plane);
+  EXPECT_EQ(root.GetStoredActiveSectionPlane(), nullptr);
+  EXPECT_TRUE(root.IsEmpty());
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  ASSERT_EQ(root.GetCount(), 1);
+  EXPECT_EQ(root.GetStoredActiveSectionPlane(), root.GetAt(0));
+  EXPECT_EQ(root.GetActiveSectionPlane(), root.GetAt(0));
+}
+
+TEST_P(ComponentUndo, UndoTakesBackJournaledAdditions) {
+  CDrawingElement* kept = root.AddElement(NewMember());
+  Checkpoint();
+  root.AddElement(NewMember());
+  root.AddElement(NewMember());
+  EXPECT_EQ(root.GetCount(), 3);
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_THAT(Walk(root), testing::ElementsAre(kept));
+  Redo();
+  EXPECT_EQ(root.GetCount(), 3);
+}
+
+TEST_P(ComponentUndo, RepairsAStrayActivePlaneButLeavesAnotherComponentsPlane) {
+  CComponentDefinition* other = CComponentDefinition::Create(u"Other");
+  root.GetDefinitionList()->AddDefinition(other);
+  CSectionPlane* foreign = NewPlane(3);
+  other->AddElement(foreign);
+  root.SetActiveSectionPlane(foreign);
+  const CheckOutcome checked = CheckEntity(&root);
+  EXPECT_EQ(checked.result, Validity::kRepairable);
+  EXPECT_THAT(checked.report, testing::HasSubstr("The active section plane for"));
+  EXPECT_EQ(root.GetStoredActiveSectionPlane(), foreign);
+  EXPECT_EQ(CheckEntity(&root, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_EQ(root.GetStoredActiveSectionPlane(), nullptr);
+  EXPECT_EQ(other->GetAt(0), foreign) << "the plane is its own component's";
+
+  CSectionPlane* loose = NewPlane(4);
+  root.SetActiveSectionPlane(loose);
+  KeepErasedAlive keep;
+  EXPECT_EQ(CheckEntity(&root, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_TRUE(loose->IsErased());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "model/components/definition_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/entity/validity_check.h"
+#include "tests/model/components/component_notifications.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+class DefinitionList : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+  CDefinitionList& list = *root.GetDefinitionList();
+
+  CComponentDefinition* Define(const char16_t* name) {
+    CComponentDefinition* definition = CComponentDefinition::Create(name);
+    list.AddDefinition(definition);
+    return definition;
+  }
+
+  /// Places an instance of the definition in the component.
+  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
+    CComponentInstance* instance = definition.CreateInstance();
+    component.AddElement(instance);
+    return instance;
+  }
+
+  static std::vector<std::u16string> Names(const std::vector<CComponentDefinition*>& definitions) {
+    std::vector<std::u16string> names;
+    for (const CComponentDefinition* definition : definitions) names.emplace_back(definition->GetName().View());
+    return names;
+  }
+};
+
+TEST_F(DefinitionList, ProposesTheFirstFreeNumberAfterStrippingANumberedSuffix) {
+  Define(u"Box");
+  Define(u"Box#1");
+  Define(u"Box#7");
+  struct Case {
+    const char16_t* wanted;
+    bool force;
+    const char16_t* expected;
+  };
+  for (const Case& expected :
+       {Case{u"Box", false, u"Box#2"}, Case{u"box", false, u"box#2"}, Case{u"Box#7", false, u"Box#2"},
+        Case{u"Box#", false, u"Box#2"}, Case{u"Free", false, u"Free"}, Case{u"Free", true, u"Free#1"},
+        Case{u"Box#1a", false, u"Box#1a"}, Case{u"#3", false, u"#3"}}) {
+    EXPECT_EQ(list.GetUniqueName(expected.wanted, expected.force).View(), expected.expected)
+        << "for " << testing::PrintToString(std::u16string(expected.wanted));
+  }
+}
+
+TEST_F(DefinitionList, NamingManyGroupsFindsEachFreeNumberAndFollowsRenames) {
+  for (int index = 0; index < 2000; ++index) Define(u"Group")->SetName(list.GetUniqueName(u"Group"));
+  EXPECT_EQ(list.GetUniqueName(u"Group").View(), u"Group");
+  EXPECT_EQ(list.GetUniqueName(u"Group", /*force_numbering=*/true).View(), u"Group#2001");
+  list.FindByName(u"GROUP#7")->SetName(u"Other");
+  EXPECT_EQ(list.GetUniqueName(u"Group", /*force_numbering=*/true).View(), u"Group#7");
+  EXPECT_FALSE(list.IsNameUnused(u"other"));
+  EXPECT_TRUE(list.IsNameUnused(u"Other", list.FindByName(u"Other")));
+}
+
+TEST_F(DefinitionList, ReportsDuplicateNamesAndRepairsThemInUpperCase) {
+  Define(u"Window");
+  CComponentDefinition* second = Define(u"WINDOW");
+  const CheckOutcome checked = CheckEntity(&list);
+  EXPECT_EQ(checked.result, Validity::kRepairable);
+  EXPECT_THAT(checked.report, testing::HasSubstr("Duplicate component definition names found in the model"));
+  EXPECT_EQ(CheckEntity(&list, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_EQ(second->GetName().View(), u"WINDOW#1");
+  EXPECT_EQ(CheckEntity(&list).result, Validity::kValid);
+}
+
+TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
+  CComponentDefinition* d1 = Define(u"D1");
+  CComponentDefinition* d2 = Define(u"D2");
+  CComponentDefinition* d3 = Define(u"D3");
+  Define(u"D4");
+  Place(*d1, root);
+  Place(*d2, *d1);
+  Place(*d3, *d2);
+  EXPECT_THAT(Names(CDefinitionList::SortByNesting(&root, list.GetDefinitions())),
+              testing::ElementsAre(u"D3", u"D2", u"D4", u"D1"));
+
+  // A definition that holds itself can never be placed; it is still written, after the others.
+  Place(*d3, *d3);
+  EXPECT_THAT(Names(CDefinitionList::SortByNesting(&root, list.GetDefinitions())),
+              testing::ElementsAre(u"D2", u"D4", u"D1", u"D3"));
+  EXPECT_TRUE(list.HasSelfNesting());
+}
+
+TEST_F(DefinitionList, LoadsADefinitionThatTheRecordListsTwiceOnce) {
+  CComponentDefinition* box = Define(u"Box");
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive << int32_t{3};
+    archive.WriteObject(box);
+    archive.WriteObject(box);
+    archive.WriteObject(nullptr);
+  });
+  CDefinitionList& read = *new CDefinitionList;
+  LoadFromBytes(bytes, [&](CArchive& archive) { read.Serialize(archive); });
+  ASSERT_EQ(read.GetCount(), 1);
+  EXPECT_EQ(read.GetAtChecked(0)->GetName().View(), u"Box");
+  EXPECT_EQ(read.GetAtChecked(0)->GetParent(), &read);
+  read.Erase();
+}
+
+TEST_F(DefinitionList, RefusesARecordWithADefinitionNestedInItself) {
+  CComponentDefinition* outer = Define(u"Outer");
+  CComponentDefinition* inner = Define(u"Inner");
+  Place(*inner, *outer);
+  Place(*outer, *inner);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { list.Serialize(archive); });
+  CDefinitionList& read = *new CDefinitionList;
+  EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.Serialize(archive); }), mfc::ArchiveCause::kBadData);
+  read.Erase();
+}
+
+TEST_F(DefinitionList, PurgesADefinitionThatOnlyAnUnusedOneHeld) {
+  CComponentDefinition* outer = Define(u"Outer");
+  CComponentDefinition* inner = Define(u"Inner");
+  CComponentDefinition* used = Define(u"Used");
+  Place(*inner, *outer);
+  Place(*used, root);
+  list.PurgeUnused(/*non_components=*/false);
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"Used"));
+}
+
+TEST_F(DefinitionList, AnnouncesAdditionAndRemovalButNotRemoveAll) {
+  ComponentNotifications heard;
+  CComponentDefinition* box = Define(u"Box");
+  EXPECT_TRUE(list.RemoveDefinition(box));
+  EXPECT_EQ(box->GetParent(), nullptr);
+  list.AddDefinition(box);
+  list.RemoveAll();
+  EXPECT_THAT(
+      heard.Codes(),
+      testing::ElementsAre(ComponentNotificationCode::kDefinitionChanged, ComponentNotificationCode::kDefinitionAdded,
+                           ComponentNotificationCode::kDefinitionRemoved, ComponentNotificationCode::kDefinitionAdded));
+  EXPECT_FALSE(list.Contains(box));
+  list.AddDefinition(box);
+}
+
+}  // namespace

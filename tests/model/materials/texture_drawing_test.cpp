@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/materials/dib.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
+#include "model/materials/texture_upload.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/model/materials/recording_drawing_helper.h"
+
+namespace {
+
+using namespace fixtures;
+using testing::ElementsAre;
+
+class TextureDrawing : public testing::Test {
+ protected:
+  EntityPtr<CTexture> Texture(int32_t width, int32_t height, PixelType type = PixelType::kRGBA) {
+    auto* dib = new CDib;
+    dib->SetImageRep(Plain(width, height, CColor(40, 80, 120, 255), type));
+    return EntityPtr<CTexture>(new CTexture("t.png", dib, 4, 8));
+  }
+
+  ScopedUndoRecording recording_{false};
+  RecordingDrawingHelper helper;
+};
+
+TEST_F(TextureDrawing, TheGLTextureIsMadeOnceAndRemadeWhenStale) {
+  const EntityPtr<CTexture> texture = Texture(4, 4);
+  texture->BindGLTexture(helper, true, true, false, 1.0);
+  texture->BindGLTexture(helper, true, true, false, 1.0);
+  texture->ReleaseGLTexture(nullptr);
+  EXPECT_TRUE(texture->IsGLTextureStale());
+  texture->BindGLTexture(helper, true, true, false, 1.0);
+  EXPECT_THAT(helper.calls, ElementsAre("create 1", "texturing on", "bind 1", "texturing on", "bind 1", "delete 1",
+                                        "create 2", "texturing on", "bind 2"));
+  EXPECT_FALSE(texture->IsGLTextureStale());
+}
+
+TEST_F(TextureDrawing, ATransparentMaterialHandsOnAFadedImage) {
+  EntityPtr<CMaterial> material(new CMaterial);
+  material->SetTexture(Texture(4, 4, PixelType::kRGB).release());
+  material->SetMaterialType(MaterialType::kTexture);
+  material->SetUseTransparency(true);
+  material->SetTransparency(0.25);
+  material->GetTexture()->BindGLTexture(helper, false, /*use_opacity=*/true, false, 1.0);
+  ASSERT_EQ(helper.textures.size(), 1U);
+  EXPECT_EQ(helper.textures[0]->GetPixelColor(0, 0).GetAlphaByte(), 191);
+  material->GetTexture()->ReleaseGLTexture(&helper);
+  material->GetTexture()->BindGLTexture(helper, false, false, /*fade=*/true, 0.5);
+  EXPECT_EQ(helper.textures[1]->GetPixelColor(0, 0).GetAlphaByte(), 95);
+}
+
+TEST_F(TextureDrawing, ImagesAreRoundedToPowersOfTwoForTheGraphicsLibrary) {
+  const EntityPtr<CTexture> texture = Texture(300, 200);
+  std::unique_ptr<ImageRep> owned;
+  const ImageRep* image = texture->PrepareImageForGL(-1, /*resize=*/true, owned);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 512);
+  EXPECT_EQ(image->GetHeight(), 256);
+  const EntityPtr<CTexture> square = Texture(64, 64);
+  EXPECT_EQ(square->PrepareImageForGL(-1, true, owned), square->GetDib()->GetImageRep());
+  EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(TextureDrawing, TheTextureMatrixSpansOneRepetition) {
+  const EntityPtr<CTexture> texture = Texture(4, 4);
+  texture->SetupTextureMatrix(helper, 1, 2);
+  texture->EndTexturing(helper);
+  EXPECT_THAT(helper.calls,
+              ElementsAre("env 1 2", "push 5890", "scale 5890", "texturing off", "reset env", "pop 5890"));
+  EXPECT_DOUBLE_EQ(helper.scales[0][0], 0.25);
+  EXPECT_DOUBLE_EQ(helper.scales[0][1], -0.125);
+}
+
+TEST(TextureLimits, SidesBecomePowersOfTwoWithinTheLimits) {
+  struct Case {
+    int32_t width, height, halving_limit, max_size;
+    int32_t rounded_width, rounded_height;
+  };
+  // A side below 4 stops the halving, and no side falls to 0.
+  for (const Case& c :
+       {Case{300, 200, -1, -1, 512, 256}, Case{256, 256, 0, -1, 128, 128}, Case{5000, 1, -1, -1, 4096, 1},
+        Case{2048, 512, -1, 512, 512, 128}, Case{600, 600, 300, -1, 512, 512}}) {
+    SetTextureHalvingLimit(c.halving_limit);
+    SetMaxTextureSize(c.max_size);
+    int32_t width = c.width, height = c.height;
+    EXPECT_TRUE(RoundTextureSizeToPowerOfTwo(width, height)) << c.width;
+    EXPECT_EQ(width, c.rounded_width) << c.width;
+    EXPECT_EQ(height, c.rounded_height) << c.width;
+  }
+  SetTextureHalvingLimit(-1);
+  SetMaxTextureSize(3);
+  EXPECT_EQ(GetMaxTextureSizeSetting(), -1);
+  SetMaxTextureSize(-1);
+  EXPECT_EQ(GetMaxTextureSize(), 1024);
+  int32_t width = 64, height = 32;
+  EXPECT_FALSE(RoundTextureSizeToPowerOfTwo(width, height));
+}
+
+}  // namespace

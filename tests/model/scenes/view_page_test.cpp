@@ -1,0 +1,178 @@
+#include "model/scenes/view_page.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/entity/undo_recording.h"
+#include "model/topology/polyline3d.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/geometry_matchers.h"
+
+namespace {
+
+using quillo::mfc::CArchive;
+using quillo::mfc::ScopedSaveVersion;
+using quillo::utils::CLocalTime;
+
+constexpr int32_t kCameraOptionsShadows = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo;
+
+class ViewPage : public testing::Test {
+ protected:
+  ViewPage() {
+    scene.GetCamera().SetOrientation({0, -20, 5}, {0, 0, 0}, {0, 0, 1});
+    scene.SetTransitionTime(2.5);
+    scene.SetDelayTime(4);
+  }
+
+  Bytes Store(int32_t version) {
+    const ScopedSaveVersion save_version(version);
+    return StoreToBytes([&](CArchive& archive) { archive.WriteObject(&scene); });
+  }
+
+  /// Reads a scene back as a file of that version's class versions would.
+  static EntityPtr<CViewPage> Load(const Bytes& bytes, int32_t save_version) {
+    auto map = std::make_unique<quillo::mfc::CVersionMap>();
+    for (const CRuntimeClass* runtime_class : {&CEntity::kClass, &CBrixelonPage::kClass, &CViewPage::kClass,
+                                               &CCamera::kClass, &CRenderingOptions::kClass, &CShadowInfo::kClass}) {
+      const auto& versions = quillo::mfc::GetVersionMap(save_version);
+      if (versions.Contains(runtime_class)) map->Add(runtime_class, versions.GetVersion(runtime_class));
+    }
+    const quillo::mfc::ScopedVersionMap active(std::move(map));
+    CViewPage* loaded = nullptr;
+    EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded = archive.ReadObject<CViewPage>(); }), 0u);
+    return EntityPtr<CViewPage>(loaded);
+  }
+
+  ScopedUndoRecording recording_{false};
+  CViewPage& scene = *new CViewPage(u"Scene 1", u"", kSceneCamera);
+  EntityPtr<CViewPage> owner_{&scene};
+};
+
+TEST_F(ViewPage, StartsWithOnlyWhatItsFlagsName) {
+  EXPECT_EQ(scene.GetRenderingOptions(), nullptr);
+  EXPECT_EQ(scene.GetShadowInfo(), nullptr);
+  EXPECT_TRUE(scene.IsInSlideshow());
+  EXPECT_TRUE(scene.ListensToModel());
+  EXPECT_EQ(scene.GetTabName(), u"Scene 1");
+  EXPECT_EQ(scene.GetTabTooltip(), u"Scene 1");
+}
+
+TEST_F(ViewPage, NewAspectObjectsOfASceneWithoutAModelKeepTheirDefaults) {
+  scene.SetUseRenderingOptions(true);
+  ASSERT_NE(scene.GetRenderingOptions(), nullptr);
+  EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 2);
+  scene.GetRenderingOptions()->SetRenderMode(4);
+  scene.SetUseRenderingOptions(false);
+  scene.SetUseRenderingOptions(true);
+  EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 4) << "the scene's own options stay";
+  scene.SetUseShadowInfo(true);
+  scene.GetShadowInfo()->SetLight(10);
+  scene.SetUseShadowInfo(false);
+  EXPECT_EQ(scene.GetShadowInfo()->GetLight(), 10);
+}
+
+TEST_F(ViewPage, CopiesAndSwapsCarryTheTimingAndFlags) {
+  scene.SetUseShadowInfo(true);
+  scene.SetInSlideshow(false);
+  scene.SetBackgroundImageFlag(false);
+  const std::unique_ptr<CEntity> snapshot = scene.Clone();
+  auto& copy = static_cast<CViewPage&>(*snapshot);
+  EXPECT_FALSE(copy.ListensToModel());
+  EXPECT_NE(copy.GetShadowInfo(), scene.GetShadowInfo());
+  EXPECT_EQ(copy.GetOwnTransitionTime(), 2.5);
+
+  scene.SetName(u"Renamed");
+  scene.SetTransitionTime(9);
+  scene.SetInSlideshow(true);
+  scene.SetBackgroundImageFlag(true);
+  scene.Swap(copy);
+  EXPECT_EQ(scene.GetName(), u"Scene 1");
+  EXPECT_EQ(scene.GetOwnTransitionTime(), 2.5);
+  EXPECT_FALSE(scene.IsInSlideshow());
+  EXPECT_FALSE(scene.GetBackgroundImageFlag());
+  EXPECT_EQ(copy.GetOwnTransitionTime(), 9);
+}
+
+TEST_F(ViewPage, RecordRoundTripsEveryAspectItHolds) {
+  scene.SetUseRenderingOptions(true);
+  scene.SetUseShadowInfo(true);
+  scene.GetRenderingOptions()->SetEdgeType(1);
+  scene.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2022, 2, 2, 10, 0, 0));
+  scene.GetShadowInfo()->SetDisplayShadows(true);
+  scene.SetDescription(u"from the south");
+  const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetUseFlags(), kCameraOptionsShadows);
+  EXPECT_TRUE(loaded->GetCamera().IsEqual(scene.GetCamera()));
+  EXPECT_EQ(loaded->GetRenderingOptions()->GetEdgeType(), 1);
+  EXPECT_EQ(loaded->GetShadowInfo()->GetShadowTime(), scene.GetShadowInfo()->GetShadowTime());
+  EXPECT_TRUE(loaded->GetShadowInfo()->GetDisplayShadows());
+  EXPECT_EQ(loaded->GetOwnTransitionTime(), 2.5);
+  EXPECT_EQ(loaded->GetOwnDelayTime(), 4);
+  EXPECT_EQ(loaded->GetDescription(), u"from the south");
+}
+
+TEST_F(ViewPage, AbsentObjectsClearTheirBitsOnSaving) {
+  scene.SetUseFlags(kSceneRenderingOptions | kSceneShadowInfo, true);
+  const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);
+  EXPECT_EQ(loaded->GetUseFlags(), kSceneCamera);
+}
+
+TEST_F(ViewPage, Version3000HoldsTheCameraInlineAndNoTimes) {
+  const EntityPtr<CViewPage> loaded = Load(Store(3000), 3000);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_THAT(loaded->GetCamera().GetEye(), PointNear(0, -20, 5));
+  EXPECT_EQ(loaded->GetOwnTransitionTime(), -1);
+  EXPECT_EQ(loaded->GetOwnDelayTime(), -1);
+}
+
+TEST_F(ViewPage, Version9RecordSetsTheWatermarkDisplayOfItsOptions) {
+  scene.SetUseRenderingOptions(true);
+  scene.GetRenderingOptions()->SetDisplayWatermarks(false);
+  const EntityPtr<CViewPage> loaded = Load(Store(5000), 5000);
+  EXPECT_TRUE(loaded->GetRenderingOptions()->GetDisplayWatermarks()) << "version 5000 files store the flag as 1";
+}
+
+TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
+  auto* line = new CPolyline3d;
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring(u"Hidden") << quillo_ustring();
+    archive << int32_t{kSceneHiddenGeometry} << int32_t{1};
+    archive.WriteObject(line);
+    archive << true << -1.0 << -1.0;
+    archive.WriteObject(nullptr);
+    archive << true << false;
+  });
+  delete line;
+  CViewPage* loaded = nullptr;
+  CPolyline3d* hidden = nullptr;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            auto* page = new CViewPage;
+                            page->Serialize(archive);
+                            loaded = page;
+                            hidden = static_cast<CPolyline3d*>(archive.GetCreatedObjects().at(0));
+                          }),
+            0u);
+  const EntityPtr<CViewPage> owner(loaded);
+  ASSERT_EQ(loaded->GetHiddenGeometry().GetCount(), 1);
+  hidden->Erase();
+  EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
+}
+
+TEST_F(ViewPage, ARecordWithAxesCannotBeReadYet) {
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring(u"Axes") << quillo_ustring() << int32_t{kSceneAxes};
+  });
+  EXPECT_EQ(LoadFailure(bytes, [](CArchive& archive) { EntityPtr<CViewPage>(new CViewPage)->Serialize(archive); }),
+            quillo::mfc::ArchiveCause::kBadClass);
+}
+
+}  // namespace
