@@ -77,6 +77,7 @@ class CViewDefinition {
   /// Left, right, top, bottom, near and far, facing out.
   void ComputeFrustumPlanes();
   const Planes& GetFrustumPlanes() const { return frustum_planes_; }
+  void CopyFrustumPlanes(Planes& planes) const { planes = frustum_planes_; }
 
   // Matrices
 

@@ -6,11 +6,13 @@
 #include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/validity_check.h"
 #include "model/scenes/page_options.h"
 #include "model/scenes/slideshow_options.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/section_plane.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/utils/notification_center.h"
@@ -336,6 +338,14 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
   WatchAll();
 }
 
+void CViewPage::UpdateFromTavikView(ITavikView& view, int32_t mask, bool evaluate_overrides) {
+  CBrixelonModel* model = view.GetModel();
+  if (!model) return;
+  const CViewDefinition* definition = view.GetCamera();
+  UpdateFromView(*model, definition ? &definition->GetCamera() : nullptr, view.GetRenderingOptions(), mask,
+                 evaluate_overrides);
+}
+
 void CViewPage::CopySettingsFrom(const CViewPage& other) {
   const int32_t shared = use_flags_ & other.use_flags_;
   if (shared == 0) return;
@@ -359,7 +369,15 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
 void CViewPage::CheckValidity(ValidityCheck& check) {
   CBrixelonPage::CheckValidity(check);
   if (!check.IsClean()) return;
+  if (rendering_options_ && !rendering_options_->IsKindOf<CRenderingOptions>()) {
+    check.RecordValidityResult(rendering_options_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The rendering options for %s are not valid\n", this);
+  }
   if (rendering_options_ && check.IsDeep() && !check.Include(rendering_options_.get())) return;
+  if (shadow_info_ && !shadow_info_->IsKindOf<CShadowInfo>()) {
+    check.RecordValidityResult(shadow_info_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The shadow info for %s is not valid\n", this);
+  }
   if (shadow_info_ && check.IsDeep() && !check.Include(shadow_info_.get())) return;
   int index = 0;
   for (CDrawingElement* element : hidden_geometry_) {

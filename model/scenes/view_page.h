@@ -135,10 +135,12 @@ class CViewPage : public CBrixelonPage {
   /// Takes the aspects in both the mask and the use flags from the model, or from the camera and options given.
   void UpdateFromView(CBrixelonModel& model, const CCamera* camera, const CRenderingOptions* options, int32_t mask,
                       bool evaluate_overrides);
+  /// The same with the model, camera and rendering options of the view.
+  void UpdateFromTavikView(ITavikView& view, int32_t mask, bool evaluate_overrides);
   /// Each aspect that both scenes remember.
   void CopySettingsFrom(const CViewPage& other);
-  /// The camera for a view; the scene's own.
-  void GetCameraForView(CCamera& out) const { out = camera_; }
+  /// The camera for a view, which may be null: the scene's own, since a scene has no photo to match it to.
+  void GetCameraForView(CCamera& out, ITavikView* /*view*/ = nullptr) const { out = camera_; }
   bool ApplyHiddenLayers();
 
   // The style
