@@ -63,6 +63,10 @@ CViewPage::CViewPage(const CViewPage& other)
       style_modified_(other.style_modified_) {
   if (other.rendering_options_) rendering_options_.reset(new CRenderingOptions(*other.rendering_options_));
   if (other.shadow_info_) shadow_info_.reset(new CShadowInfo(*other.shadow_info_));
+  if (other.axes_) {
+    axes_.reset(new CTavikCS(*other.axes_));
+    SetParent(axes_.get(), this);
+  }
   WatchAll();
 }
 
@@ -74,6 +78,7 @@ CViewPage::~CViewPage() {
 void CViewPage::ReleaseOwned() {
   rendering_options_.reset();
   shadow_info_.reset();
+  axes_.reset();
   scene_image_.reset();
 }
 
@@ -101,6 +106,9 @@ void CViewPage::Swap(CEntity& other) {
   swap(camera_, that.camera_);
   swap(rendering_options_, that.rendering_options_);
   swap(shadow_info_, that.shadow_info_);
+  swap(axes_, that.axes_);
+  if (axes_) SetParent(axes_.get(), this);
+  if (that.axes_) SetParent(that.axes_.get(), &that);
   swap(section_planes_, that.section_planes_);
   hidden_geometry_.SwapContents(that.hidden_geometry_);
   swap(layers_, that.layers_);
@@ -200,6 +208,27 @@ void CViewPage::SetUseShadowInfo(bool use) {
   if (const CBrixelonModel* model = GetModel(); model && model->GetShadowInfo()) shadow_info = *model->GetShadowInfo();
 }
 
+CTavikCS& CViewPage::RequireAxes() {
+  if (!axes_) {
+    axes_.reset(new CTavikCS);
+    SetParent(axes_.get(), this);
+  }
+  return *axes_;
+}
+
+void CViewPage::CopyModelAxes(const CBrixelonModel& model) {
+  if (const CTavikCS* model_axes = model.GetAxes()) RequireAxes().CopyAxes(*model_axes);
+}
+
+void CViewPage::SetUseAxes(bool use) {
+  if (Uses(kSceneAxes) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneAxes;
+  if (!use) return;
+  RequireAxes();
+  if (const CBrixelonModel* model = GetModel()) CopyModelAxes(*model);
+}
+
 void CViewPage::SetUseHiddenGeometry(bool use) {
   if (Uses(kSceneHiddenGeometry) == use) return;
   NotifyChanged();
@@ -283,6 +312,7 @@ void CViewPage::Activate() {
     utils::PostNotification(kPageActivationNotification, &stage);
   }
   if (Uses(kSceneShadowInfo) && shadow_info_) model->SetShadowInfo(*shadow_info_);
+  if (Uses(kSceneAxes) && axes_ && model->GetAxes()) model->GetAxes()->CopyAxes(*axes_);
   if (Uses(kSceneSectionPlanes)) model->ApplyActiveSectionPlanes(section_planes_);
   if (Uses(kSceneHiddenGeometry)) {
     for (CDrawingElement* element : HiddenElementsOfRoot(*model)) element->SetHidden(false);
@@ -321,6 +351,7 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
   if (!options) options = model.GetRenderingOptions();
   if ((aspects & kSceneRenderingOptions) && options) RequireRenderingOptions().Assign(*options);
   if ((aspects & kSceneShadowInfo) && model.GetShadowInfo()) RequireShadowInfo() = *model.GetShadowInfo();
+  if (aspects & kSceneAxes) CopyModelAxes(model);
   if (aspects & kSceneSectionPlanes) section_planes_ = model.CollectActiveSectionPlanes();
   if (aspects & kSceneHiddenGeometry) {
     hidden_geometry_.Clear();
@@ -355,6 +386,7 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
     RequireRenderingOptions().Assign(*other.rendering_options_);
   }
   if ((shared & kSceneShadowInfo) && other.shadow_info_) RequireShadowInfo() = *other.shadow_info_;
+  if ((shared & kSceneAxes) && other.axes_) RequireAxes().CopyAxes(*other.axes_);
   if (shared & kSceneSectionPlanes) section_planes_ = other.section_planes_;
   if ((shared & kSceneHiddenGeometry) && &other != this) {
     hidden_geometry_.Clear();
@@ -379,6 +411,11 @@ void CViewPage::CheckValidity(ValidityCheck& check) {
     return check.Fail(Validity::kFatal, "The shadow info for %s is not valid\n", this);
   }
   if (shadow_info_ && check.IsDeep() && !check.Include(shadow_info_.get())) return;
+  if (axes_ && !axes_->IsKindOf<CTavikCS>()) {
+    check.RecordValidityResult(axes_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The TavikCS info for %s is not valid\n", this);
+  }
+  if (axes_ && check.IsDeep() && !check.Include(axes_.get())) return;
   int index = 0;
   for (CDrawingElement* element : hidden_geometry_) {
     if (!element->IsKindOf<CDrawingElement>()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/components/tavik_cs.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/ordered_set.h"
 #include "model/scenes/brixelon_page.h"
@@ -84,6 +85,8 @@ class CViewPage : public CBrixelonPage {
   void SetUseRenderingOptions(bool use);
   /// Setting makes the shadow settings when there are none, and takes the model's into them.
   void SetUseShadowInfo(bool use);
+  /// Setting makes the axes when there are none, and takes the model's into them.
+  void SetUseAxes(bool use);
   /// Clearing these empties what they list.
   void SetUseHiddenGeometry(bool use);
   void SetUseHiddenLayers(bool use);
@@ -96,6 +99,8 @@ class CViewPage : public CBrixelonPage {
   /// Null while the aspect was never used.
   CRenderingOptions* GetRenderingOptions() const { return rendering_options_.get(); }
   CShadowInfo* GetShadowInfo() const { return shadow_info_.get(); }
+  /// Parented to the scene.
+  CTavikCS* GetAxes() const { return axes_.get(); }
   const OrderedSet<CDrawingElement*>& GetHiddenGeometry() const { return hidden_geometry_; }
   /// The layers whose visibility in this scene differs from their own.
   const std::vector<CLayer*>& GetLayers() const { return layers_; }
@@ -165,6 +170,9 @@ class CViewPage : public CBrixelonPage {
   void ReleaseOwned();
   CRenderingOptions& RequireRenderingOptions();
   CShadowInfo& RequireShadowInfo();
+  CTavikCS& RequireAxes();
+  /// Takes the model's drawing axes, when it has them.
+  void CopyModelAxes(const CBrixelonModel& model);
   void LoadSectionPlanes(CArchive& archive, int32_t schema);
   void LoadSceneImage(CArchive& archive);
   void StoreSceneImage(CArchive& archive) const;
@@ -174,6 +182,7 @@ class CViewPage : public CBrixelonPage {
   OrderedSet<CDrawingElement*> hidden_geometry_;
   EntityPtr<CRenderingOptions> rendering_options_;
   EntityPtr<CShadowInfo> shadow_info_;
+  EntityPtr<CTavikCS> axes_;
   std::vector<CLayer*> layers_;
   std::vector<CSectionPlane*> section_planes_;
   bool in_slideshow_ = true;
