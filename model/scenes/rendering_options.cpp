@@ -25,7 +25,6 @@ constexpr double kHighestFade = 1.001;
 constexpr int32_t kMostVisibleGround = 95;
 
 constexpr CColor kUnset{};
-constexpr CColor kWhite(255, 255, 255, 255);
 constexpr CColor kMagenta(255, 0, 255, 255);
 
 bool IsInRange(int32_t value, int32_t lowest, int32_t highest) { return value >= lowest && value <= highest; }
