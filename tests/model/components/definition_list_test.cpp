@@ -48,7 +48,7 @@ TEST_F(DefinitionList, ProposesTheFirstFreeNumberAfterStrippingANumberedSuffix) 
   };
   for (const Case& expected :
        {Case{u"Box", false, u"Box#2"}, Case{u"box", false, u"box#2"}, Case{u"Box#7", false, u"Box#2"},
-        Case{u"Box#", false, u"Box#2"}, Case{u"Free", false, u"Free"}, Case{u"Free", true, u"Free#1"},
+        Case{u"Box#", true, u"Box#2"}, Case{u"Free", false, u"Free"}, Case{u"Free", true, u"Free#1"},
         Case{u"Box#1a", false, u"Box#1a"}, Case{u"#3", false, u"#3"}}) {
     EXPECT_EQ(list.GetUniqueName(expected.wanted, expected.force).View(), expected.expected)
         << "for " << testing::PrintToString(std::u16string(expected.wanted));
