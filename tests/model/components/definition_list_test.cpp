@@ -141,6 +141,8 @@ TEST_F(DefinitionList, RefusesARecordWithADefinitionNestedInItself) {
   const Bytes bytes = StoreToBytes([&](CArchive& archive) { list.Serialize(archive); });
   CDefinitionList& read = *new CDefinitionList;
   EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.Serialize(archive); }), mfc::ArchiveCause::kBadData);
+  // What a failed record read is the reader's to free.
+  for (CComponentDefinition* definition : read.GetDefinitions()) definition->EraseElements();
   read.Erase();
 }
 
