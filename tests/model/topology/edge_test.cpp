@@ -1,0 +1,251 @@
+#include "model/topology/edge.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "model/entity/erasure_signal.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge_use.h"
+#include "model/topology/loop.h"
+#include "model/topology/octree.h"
+#include "model/topology/vertex.h"
+#include "quillo/geometry/plane3d.h"
+#include "tests/model/topology/edge_fixture.h"
+#include "tests/support/geometry_matchers.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using Edges = WithAndWithoutUndo;
+INSTANTIATE_TEST_SUITE_P(Undo, Edges, testing::Bool());
+
+TEST_P(Edges, MovingAnEndLeavesTheOldVertexAndErasesItWhenNothingElseEndsThere) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> path = builder.Path({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  CVertex* shared = path[0]->GetEndVertex();
+  CVertex* lonely = path[0]->GetStartVertex();
+  auto* elsewhere = new CVertex(CPoint3d(0, 5, 0));
+  const KeepErasedAlive keep;
+
+  EXPECT_FALSE(path[0]->ReplaceVertex(elsewhere, shared));
+  path[0]->SetStartVertex(lonely, true);
+  EXPECT_FALSE(lonely->IsErased());
+
+  EXPECT_TRUE(path[0]->ReplaceVertex(lonely, elsewhere));
+  EXPECT_TRUE(lonely->IsErased());
+  EXPECT_EQ(path[0]->GetStartVertex(), elsewhere);
+  EXPECT_TRUE(elsewhere->HasEdge(path[0]));
+
+  path[1]->SetStartVertex(new CVertex(CPoint3d(1, 1, 0)), false);
+  EXPECT_FALSE(shared->IsErased());
+  EXPECT_THAT(std::vector<CEdge*>(shared->GetEdges().begin(), shared->GetEdges().end()), ElementsAre(path[0]));
+}
+
+TEST_P(Edges, ErasingAnEdgeErasesItsUsesAndTheVerticesOnlyItHeld) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> path = builder.Path({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  CVertex* lonely = path[0]->GetStartVertex();
+  CVertex* shared = path[0]->GetEndVertex();
+  new CEdgeUse(path[0], false, nullptr, nullptr);
+  new CEdgeUse(path[0], true, nullptr, nullptr);
+  const KeepErasedAlive keep;
+  CEdgeUse* first_use = path[0]->GetFirstUse();
+  ASSERT_TRUE(builder.Root().EraseElement(path[0]));
+  EXPECT_TRUE(lonely->IsErased());
+  EXPECT_TRUE(first_use->IsErased());
+  EXPECT_FALSE(shared->IsErased());
+  EXPECT_EQ(shared->GetEdgeCount(), 1);
+}
+
+TEST_P(Edges, SetLengthMovesTheFreeEndAndGivesTheEndVertex) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> path = builder.Path({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  ASSERT_TRUE(path[0]->CanSetLength());
+  CVertex* end = path[0]->GetEndVertex();
+  EXPECT_EQ(path[0]->SetLength(3), end);
+  EXPECT_THAT(path[0]->GetStartVertex()->GetPosition(), PointNear(-2, 0, 0));
+  EXPECT_THAT(end->GetPosition(), PointNear(1, 0, 0));
+
+  CEdge* closing = builder.Edge(path[1]->GetEndVertex(), path[0]->GetStartVertex());
+  EXPECT_FALSE(closing->CanSetLength());
+  EXPECT_EQ(path[1]->SetLength(5), nullptr);
+  EXPECT_THAT(path[1]->GetEndVertex()->GetPosition(), PointNear(1, 1, 0));
+}
+
+TEST_P(Edges, CountsTheFirstUseOnAnyPlane) {
+  EdgeBuilder builder(model);
+  CEdge* edge = builder.Edge(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
+  EXPECT_EQ(edge->CountUsesOnPlane(CPlane3d(0, 0, 1, 0)), 0);
+  new CEdgeUse(edge, false, nullptr, nullptr);
+  EXPECT_EQ(edge->CountUsesOnPlane(CPlane3d(1, 0, 0, 7)), 1);
+  EXPECT_EQ(edge->GetUseCount(), 1);
+}
+
+TEST_P(Edges, SplittingAtAPointInsideGivesTheNewHalfToEveryLoop) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> triangle = builder.Path({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+  std::vector<CEdgeUse*> uses = EdgeBuilder::Ring(triangle, {false, false, false});
+  CVertex* old_end = triangle[0]->GetEndVertex();
+  auto* beside = new CVertex(CPoint3d(1, 0.0009, 0));
+
+  CEdge* half = triangle[0]->SplitAtPoint(beside);
+  ASSERT_NE(half, nullptr);
+  builder.Root().AddElement(half);
+  EXPECT_EQ(triangle[0]->GetEndVertex(), beside);
+  EXPECT_EQ(half->GetStartVertex(), beside);
+  EXPECT_EQ(half->GetEndVertex(), old_end);
+  EXPECT_EQ(LoopOf(uses[0]).size(), 4u);
+  EXPECT_EQ(uses[0]->GetNext()->GetEdge(), half);
+  EXPECT_EQ(uses[0]->GetNext()->GetEndVertex(), uses[1]->GetStartVertex());
+
+  EXPECT_EQ(triangle[1]->SplitAtPoint(triangle[1]->GetEndVertex()), nullptr);
+  auto* outside = new CVertex(CPoint3d(1, 1.5, 0));
+  EXPECT_EQ(triangle[1]->SplitAtPoint(outside), nullptr);
+  EXPECT_EQ(LoopOf(uses[0]).size(), 4u);
+  outside->Erase();
+}
+
+TEST_P(Edges, DividingAStraightEdgeMakesEqualPartsInOrder) {
+  EdgeBuilder builder(model);
+  CEdge* edge = builder.Edge(CPoint3d(0, 0, 0), CPoint3d(3, 0, 0));
+  std::vector<CEdge*> parts;
+  edge->Divide(1, &parts);
+  EXPECT_TRUE(parts.empty());
+  edge->Divide(3, &parts);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_THAT(edge->GetEndVertex()->GetPosition(), PointNear(1, 0, 0));
+  EXPECT_EQ(parts[0]->GetStartVertex(), edge->GetEndVertex());
+  EXPECT_THAT(parts[0]->GetEndVertex()->GetPosition(), PointNear(2, 0, 0));
+  EXPECT_THAT(parts[1]->GetEndVertex()->GetPosition(), PointNear(3, 0, 0));
+  EXPECT_EQ(builder.Root().GetCount(), 3);
+}
+
+TEST_P(Edges, MergingCollinearEdgesNeedsAVertexOfTwoEdgesAndNoCommonCurve) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> run = builder.Path({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  CEdge* branch = builder.Edge(run[0]->GetEndVertex(), new CVertex(CPoint3d(1, 1, 0)));
+  EXPECT_FALSE(run[0]->MergeCollinear(run[1], nullptr, &builder.Root(), true));
+
+  const KeepErasedAlive keep;
+  builder.Root().EraseElement(branch);
+  auto* curve = new CCurve();
+  run[0]->SetCurve(curve);
+  run[1]->SetCurve(curve);
+  EXPECT_FALSE(run[0]->MergeCollinear(run[1], nullptr, &builder.Root(), true));
+  run[0]->ExplodeCurve();
+  EXPECT_EQ(run[1]->GetCurve(), nullptr);
+  EXPECT_TRUE(curve->IsErased());
+
+  EXPECT_TRUE(run[0]->MergeCollinear(run[1], nullptr, &builder.Root(), true));
+  EXPECT_TRUE(run[1]->IsErased());
+  EXPECT_THAT(run[0]->GetEndVertex()->GetPosition(), PointNear(2, 0, 0));
+  EXPECT_EQ(builder.Root().GetCount(), 1);
+}
+
+TEST_P(Edges, TheCheckFailsAMissingOrRepeatedVertexAndStillChecksUsesWhenLenient) {
+  EdgeBuilder builder(model);
+  CEdge* degenerate = builder.Edge(CPoint3d(0, 0, 0), CPoint3d(0.0005, 0, 0));
+  const CheckOutcome identical = CheckEntity(degenerate);
+  EXPECT_EQ(identical.result, Validity::kInvalid);
+  EXPECT_THAT(identical.report, HasSubstr("The start and end vertices are identical"));
+  EXPECT_EQ(CheckEntity(degenerate, CheckMode::kLenient).result, Validity::kValid);
+  // The lenient check leaves out the vertices' tests, not those of the uses.
+  new CEdgeUse(degenerate, false, nullptr, nullptr);
+  const CheckOutcome lenient = CheckEntity(degenerate, CheckMode::kLenient);
+  EXPECT_EQ(lenient.result, Validity::kFatal);
+  EXPECT_THAT(lenient.report, HasSubstr("The loop for CEdgeUse"));
+
+  auto* open = new CEdge();
+  builder.Root().AddElement(open);
+  const CheckOutcome missing = CheckEntity(open);
+  EXPECT_EQ(missing.result, Validity::kInvalid);
+  EXPECT_THAT(missing.report, HasSubstr("One of the vertices for CEdge"));
+}
+
+TEST_P(Edges, TheCheckAddsAMissingReferenceAndReportsTwoEdgesOnTheSameVertices) {
+  EdgeBuilder builder(model);
+  CEdge* edge = builder.Edge(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
+  edge->GetEndVertex()->RemoveEdge(edge, false);
+  EXPECT_EQ(CheckEntity(edge).result, Validity::kRepairable);
+  const CheckOutcome repair = CheckEntity(edge, CheckMode::kRepair);
+  EXPECT_EQ(repair.result, Validity::kValid);
+  EXPECT_THAT(repair.report, HasSubstr("is not referenced by CVertex"));
+  EXPECT_TRUE(edge->GetEndVertex()->HasEdge(edge));
+
+  CEdge* twin = builder.Edge(edge->GetEndVertex(), edge->GetStartVertex());
+  const CheckOutcome twins = CheckEntity(twin);
+  EXPECT_EQ(twins.result, Validity::kRepairable);
+  EXPECT_THAT(twins.report, HasSubstr("connect the same 2 vertices"));
+}
+
+TEST_F(ModelTest, EdgesAndVerticesComeBackFromEveryVersionInTheirOrder) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> path = builder.Path({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 0, 0.5}});
+  for (const int32_t version : mfc::kSaveVersions) {
+    const ModelPtr copy = SaveAndReload(model, version);
+    std::vector<CEdge*> edges;
+    const CComponent& root = *copy->GetRootComponent();
+    for (int index = 0; index < root.GetCount(); ++index) {
+      if (auto* edge = DynamicDownCast<CEdge>(root.GetAt(index))) edges.push_back(edge);
+    }
+    ASSERT_EQ(edges.size(), 3u) << version;
+    EXPECT_THAT(edges[1]->GetStartVertex()->GetPosition(), PointNear(1, 0, 0));
+    EXPECT_THAT(edges[2]->GetEndVertex()->GetPosition(), PointNear(0, 0, 0.5));
+    EXPECT_EQ(edges[0]->GetEndVertex(), edges[1]->GetStartVertex()) << version;
+    EXPECT_EQ(edges[1]->GetEndVertex()->GetEdge(0), edges[1]);
+    EXPECT_EQ(edges[1]->GetEndVertex()->GetEdge(1), edges[2]);
+    EXPECT_TRUE(PassesValidityCheck(*copy));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
+  EdgeBuilder builder(model);
+  COctree octree;
+  auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
+  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, 6, &builder.Root(), octree);
+  circle->Erase();
+  octree.Clear();
+  std::vector<CEdge*> old_edges;
+  arc->GetEdges(old_edges);
+  ASSERT_EQ(old_edges.size(), 6u);
+  CEdge* diameter = builder.Edge(old_edges.back()->GetEndVertex(), old_edges.front()->GetStartVertex());
+  auto* loop = new CLoop();
+  CEdgeUse* previous = nullptr;
+  for (CEdge* edge : old_edges) previous = new CEdgeUse(edge, false, previous, loop);
+  new CEdgeUse(diameter, false, previous, loop);
+
+  std::vector<CEdge*> parts;
+  old_edges.front()->Divide(3, &parts);
+  EXPECT_TRUE(parts.empty());
+  old_edges.back()->Divide(3, &parts);
+  ASSERT_EQ(parts.size(), 6u);
+  EXPECT_EQ(builder.Root().GetCount(), 7);
+  double sweep = 0;
+  for (size_t index = 0; index < parts.size(); index += 2) {
+    auto* part = static_cast<CArcCurve*>(parts[index]->GetCurve());
+    EXPECT_EQ(parts[index + 1]->GetCurve(), part);
+    sweep += part->GetArc().GetEndAngle() - part->GetArc().GetStartAngle();
+  }
+  EXPECT_NEAR(sweep, std::numbers::pi, 1e-9);
+  EXPECT_EQ(parts.front()->GetStartVertex(), diameter->GetEndVertex());
+  EXPECT_EQ(parts.back()->GetEndVertex(), diameter->GetStartVertex());
+
+  const std::vector<CEdgeUse*> uses = LoopOf(loop->GetFirstEdgeUse());
+  ASSERT_EQ(uses.size(), 7u);
+  for (CEdgeUse* use : uses) {
+    EXPECT_EQ(use->GetLoop(), loop);
+    EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
+  }
+  loop->Erase();
+}
+
+}  // namespace

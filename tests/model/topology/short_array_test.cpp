@@ -1,0 +1,68 @@
+#include "model/topology/short_array.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "quillo/mfc/exception.h"
+
+namespace {
+
+struct Item {};
+
+TEST(ShortArray, GrowsByAnEighthOfItsCountWithinFourAndOneThousandAndTwentyFour) {
+  struct Case {
+    int count;
+    int growth;
+  };
+  static Item item;
+  for (const Case& c : {Case{0, 4}, Case{31, 4}, Case{32, 4}, Case{40, 5}, Case{8200, 1024}}) {
+    CShortArray<Item> array;
+    array.SetCapacity(c.count);
+    for (int index = 0; index < c.count; ++index) array.Append(&item);
+    ASSERT_EQ(array.GetCapacity(), c.count);
+    EXPECT_EQ(array.Append(&item), c.count + 1);
+    EXPECT_EQ(array.GetCapacity(), c.count + c.growth) << c.count;
+  }
+}
+
+TEST(ShortArray, RefusesTheElementBeyondSixtyFiveThousandFiveHundredAndThirtyFiveUnchanged) {
+  static Item item;
+  static Item last;
+  CShortArray<Item> array;
+  for (int index = 0; index < CShortArray<Item>::kMaxCount - 1; ++index) array.Append(&item);
+  array.Append(&last);
+  ASSERT_EQ(array.GetCount(), 65535);
+  EXPECT_ANY_THROW(array.Append(&item));
+  EXPECT_EQ(array.GetCount(), 65535);
+  EXPECT_EQ(array[65534], &last);
+  EXPECT_ANY_THROW(array.Reserve(65536));
+}
+
+TEST(ShortArray, RemovesTheFirstOccurrenceKeepingTheOrder) {
+  Item a, b, c;
+  CShortArray<Item> array;
+  for (Item* item : {&a, &b, &c, &b}) array.Append(item);
+  EXPECT_TRUE(array.Remove(&b));
+  EXPECT_EQ(std::vector<Item*>(array.begin(), array.end()), (std::vector<Item*>{&a, &c, &b}));
+  EXPECT_EQ(array.Find(&b), 2);
+  EXPECT_FALSE(array.Remove(&b) && array.Remove(&b));
+  EXPECT_EQ(array.Find(&b), -1);
+}
+
+TEST(ShortArray, SetCapacityDropsTheElementsBeyondItAndAnEmptySourceKeepsTheStorage) {
+  Item a, b, c;
+  CShortArray<Item> array;
+  for (Item* item : {&a, &b, &c}) array.Append(item);
+  array.SetCapacity(2);
+  EXPECT_EQ(array.GetCount(), 2);
+  EXPECT_EQ(array[1], &b);
+
+  array = CShortArray<Item>();
+  EXPECT_EQ(array.GetCount(), 0);
+  EXPECT_EQ(array.GetCapacity(), 2);
+  array.SetCapacity(0);
+  EXPECT_EQ(array.GetCapacity(), 0);
+}
+
+}  // namespace
