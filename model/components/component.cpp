@@ -61,6 +61,7 @@ CComponent::CComponent(CComponent& source, bool take)
   for (CDrawingElement* element : source.elements_) {
     elements_.Insert(element);
     AddToInstanceSet(element);
+    NoteSectionPlaneAdded(*element);
     if (take) SetParent(element, this);
   }
   PutMaterial(source.GetMaterial());
@@ -69,6 +70,7 @@ CComponent::CComponent(CComponent& source, bool take)
   if (take) {
     source.elements_.Clear();
     source.instances_and_annotations_.Clear();
+    source.section_planes_.clear();
     source.relationships_ = nullptr;
     source.definitions_ = nullptr;
     source.material_manager_ = nullptr;
@@ -134,11 +136,9 @@ bool CComponent::Contains(const CEntity* entity) const {
   return entity && entity->IsDrawingElement() && elements_.Contains(static_cast<const CDrawingElement*>(entity));
 }
 
+// The section-plane list holds exactly the member planes, so no walk is needed.
 bool CComponent::IsOnlySectionPlanes() const {
-  for (const CDrawingElement* element : elements_) {
-    if (element->GetType() != EntityType::kSectionPlane) return false;
-  }
-  return true;
+  return static_cast<size_t>(elements_.GetCount()) == section_planes_.size();
 }
 
 void CComponent::AddToInstanceSet(CDrawingElement* element) {
@@ -192,6 +192,7 @@ void CComponent::RemoveAll() {
 void CComponent::RemoveAll(bool keep_owned) {
   elements_.Clear();
   instances_and_annotations_.Clear();
+  section_planes_.clear();
   InvalidateBounds();
   PostChanged();
   if (keep_owned) return;

@@ -69,6 +69,7 @@ CComponentDefinition::CComponentDefinition(const CComponentDefinition& other)
       axes_changed_(other.axes_changed_),
       insertion_point_(other.insertion_point_),
       instances_(other.instances_),
+      listed_instances_(other.listed_instances_),
       kind_(other.kind_),
       thumbnail_(other.thumbnail_) {}
 
@@ -95,6 +96,7 @@ void CComponentDefinition::Swap(CEntity& other) {
   std::swap(time_stamp_, snapshot.time_stamp_);
   std::swap(axes_changed_, snapshot.axes_changed_);
   instances_.swap(snapshot.instances_);
+  listed_instances_.swap(snapshot.listed_instances_);
   std::swap(name_, snapshot.name_);
   std::swap(description_, snapshot.description_);
   std::swap(insertion_point_, snapshot.insertion_point_);
@@ -220,23 +222,38 @@ void CComponentDefinition::CenterInsertionPoint() {
 
 // Instances
 
+void CComponentDefinition::ListInstance(CComponentInstance* instance) {
+  instances_.push_back(instance);
+  ++listed_instances_[instance];
+}
+
+void CComponentDefinition::UnlistInstanceAt(size_t position) {
+  const auto count = listed_instances_.find(instances_[position]);
+  if (count != listed_instances_.end() && --count->second <= 0) listed_instances_.erase(count);
+  instances_.erase(instances_.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void CComponentDefinition::ClearInstanceList() {
+  instances_.clear();
+  listed_instances_.clear();
+}
+
 bool CComponentDefinition::HasInstance(const CComponentInstance* instance) const {
-  return std::find(instances_.begin(), instances_.end(), instance) != instances_.end();
+  return listed_instances_.contains(instance);
 }
 
 void CComponentDefinition::AddInstance(CComponentInstance* instance) {
   if (!instance) return;
   NotifyChanged();
-  instances_.push_back(instance);
+  ListInstance(instance);
   instance->SetDefinition(this);
   PostNotification(ComponentNotificationCode::kInstanceAdded, this, instance);
 }
 
 void CComponentDefinition::RemoveInstance(CComponentInstance* instance) {
   NotifyChanged();
-  const auto found = std::find(instances_.begin(), instances_.end(), instance);
-  if (found == instances_.end()) return;
-  instances_.erase(found);
+  if (!HasInstance(instance)) return;
+  UnlistInstanceAt(static_cast<size_t>(std::find(instances_.begin(), instances_.end(), instance) - instances_.begin()));
   instance->SetDefinition(nullptr);
   PostNotification(ComponentNotificationCode::kInstanceRemoved, this, instance);
 }
@@ -265,18 +282,18 @@ void CComponentDefinition::MoveInstancesTo(CComponentDefinition& other) {
   for (CComponentInstance* instance : instances_) {
     instance->SetDefinition(nullptr);
     other.NotifyChanged();
-    other.instances_.push_back(instance);
+    other.ListInstance(instance);
     instance->SetDefinition(&other);
     PostNotification(ComponentNotificationCode::kInstanceAdded, &other, instance);
   }
-  instances_.clear();
+  ClearInstanceList();
   other.InvalidateDependents();
 }
 
 void CComponentDefinition::ClearInstances() {
   NotifyChanged();
   for (CComponentInstance* instance : instances_) instance->SetDefinition(nullptr);
-  instances_.clear();
+  ClearInstanceList();
 }
 
 int CComponentDefinition::CountInstancesIn(const CComponent* component) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -131,6 +133,13 @@ class CComponentDefinition : public CComponent {
   bool IsThumbnailStale() const { return thumbnail_stale_; }
   void SetThumbnailStale(bool stale) { thumbnail_stale_ = stale; }
 
+  /// The model's drawing axes from before an instance of this definition was opened for editing; not saved.
+  const CTransformation& GetAxesBeforeEditing() const { return axes_before_editing_; }
+  void SetAxesBeforeEditing(const CTransformation& axes) { axes_before_editing_ = axes; }
+
+  /// The perimeter that openings follow has changed: what the instances are glued to must recompute them.
+  void InvalidatePerimeter() { InvalidateDependents(); }
+
   // Dictionaries
 
   bool IsHiddenInBrowser() const;
@@ -183,6 +192,9 @@ class CComponentDefinition : public CComponent {
 
  private:
   void NoteRenamed(const quillo_ustring& former);
+  void ListInstance(CComponentInstance* instance);
+  void UnlistInstanceAt(size_t position);
+  void ClearInstanceList();
   void AttachNewThumbnail();
   void EraseThumbnail();
   void StoreComponentPart(CArchive& archive) const;
@@ -202,8 +214,11 @@ class CComponentDefinition : public CComponent {
   bool axes_changed_ = false;
   CPoint3d insertion_point_;
   std::vector<CComponentInstance*> instances_;
+  /// How often each instance is listed, so that a definition with many instances answers HasInstance() at once.
+  absl::flat_hash_map<const CComponentInstance*, int32_t> listed_instances_;
   CComponentBehavior* behavior_ = nullptr;
   DefinitionKind kind_ = DefinitionKind::kComponent;
   CThumbnail* thumbnail_ = nullptr;
   bool thumbnail_stale_ = false;
+  CTransformation axes_before_editing_;
 };

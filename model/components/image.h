@@ -13,7 +13,7 @@ class CImage : public CComponentInstance {
   const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
 
   CImage() = default;
-  /// Copies the instance part; the transient flags start cleared.
+  /// Copies the instance part; the image is not drawn in front.
   CImage(const CImage& other) : CComponentInstance(other) {}
 
   std::unique_ptr<CEntity> Clone() const override { return std::make_unique<CImage>(*this); }
@@ -32,6 +32,4 @@ class CImage : public CComponentInstance {
   void ReleaseOwnMaterial();
 
   bool always_in_front_ = false;
-  bool glued_when_drawn_ = false;
-  bool front_facing_when_drawn_ = false;
 };

@@ -9,6 +9,7 @@
 #include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/selection_set.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
@@ -39,7 +40,8 @@ void EraseOwned(T*& owned) {
 
 }  // namespace
 
-CBrixelonModel::CBrixelonModel(bool no_undo) : no_undo_(no_undo), camera_(std::make_unique<CCamera>()) {
+CBrixelonModel::CBrixelonModel(bool no_undo)
+    : no_undo_(no_undo), camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
   ++live_models;
   InitManagers();
   SetDefaultCamera();

@@ -27,6 +27,7 @@ class CComponentBehavior;
 class CComponentCS;
 class CContributorManager;
 class CPageList;
+class CSelectionSet;
 class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
@@ -88,6 +89,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   CMaterialManager* GetMaterialManager() const;
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
+  CSelectionSet& GetSelection() const { return *selection_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -179,6 +181,11 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDib* FindSharedDib(const CDib& image) const;
   /// Lets the textures with equal images hold the first of them.
   void ShareEqualImages();
+  /// Releases the textures' graphics resources and the display caches through the helper.
+  void UpdateTextureResources(IDrawingHelper* helper);
+  /// Puts all that the component holds, at any depth, on the manager's layers of the same names, adding the layers that
+  /// it lacks; definitions lose their own layer.
+  static void AdoptLayersByName(CComponent& component, CLayerManager& layers);
 
   // The place on the earth
 
@@ -309,6 +316,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   CComponentCS* component_axes_ = nullptr;
   LoadStatus load_status_ = LoadStatus::kLoaded;
   CInstancePath active_path_;
+  std::unique_ptr<CSelectionSet> selection_;
   std::unique_ptr<CUndoManager> undo_manager_;
   std::unique_ptr<CBackReferenceMap> back_references_;
   int32_t reference_count_ = 1;

@@ -2,7 +2,6 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
-#include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
 #include "model/document/thumbnail.h"
@@ -11,6 +10,8 @@
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kNumberWithVersionMap = 1022;
 constexpr uint32_t kNumberWithRenderingOptions = 1023;
 constexpr uint32_t kNumberWithGuid = 1046;
 constexpr uint32_t kNumberWithLegacyTexts = 1047;
+constexpr uint32_t kNumberWithLegacyMaterials = 1054;
 constexpr uint32_t kNumberWithBehavior = 1055;
 constexpr uint32_t kNumberWithDescription = 1059;
 constexpr uint32_t kNumberWithReservedBlock = 1199;
@@ -39,6 +41,7 @@ constexpr uint32_t kNumberWithReservedBlock = 1199;
 // The gates on S, the model's schema in the file's class-version table.
 constexpr int32_t kSchemaWithRootComponent = 1;
 constexpr int32_t kSchemaWithShadowInfo = 2;
+constexpr int32_t kSchemaWithoutLegacyMaterials = 3;
 constexpr int32_t kSchemaWithPreview = 4;
 constexpr int32_t kSchemaWithTwoNumbers = 7;
 constexpr int32_t kSchemaWithOldOptions = 5;
@@ -156,6 +159,7 @@ class ModelReader {
       model_.shadow_info_->SetDisplayShadowsRaw(model_.rendering_options_->GetReservedFlag());
     }
     if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
+    if (number_ >= kNumberWithLegacyMaterials && schema_ < kSchemaWithoutLegacyMaterials) ReadLegacyMaterials();
     if (number_ >= kNumberWithReservedBlock) {
       for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
     }
@@ -185,21 +189,30 @@ class ModelReader {
     }
   }
 
-  /// Curves whose edges arrive in pieces are mended once the whole component is there.
+  /// Curves whose edges arrive in pieces are mended once the whole component is there. The definitions' record
+  /// refuses a definition nested in itself.
   void ReadRootComponent() {
     CCurveRepairList::Clear();
     model_.root_->Serialize(archive_);
     CCurveRepairList::Repair(/*erase_orphans=*/true);
-    // A definition that holds an instance of itself would make every walk of the model endless.
-    if (const CDefinitionList* definitions = model_.root_->GetDefinitionList();
-        definitions && definitions->HasSelfNesting()) {
-      archive_.Fail(mfc::ArchiveCause::kBadData);
-    }
   }
 
   void SkipLegacyTexts() {
     const int32_t count = archive_.ReadInt();
     for (int32_t index = 0; index < count; ++index) archive_.ReadString();
+  }
+
+  /// The oldest files kept the materials beside the model space; they move into the root's manager.
+  void ReadLegacyMaterials() {
+    CMaterialManager* legacy = new CMaterialManager;
+    // The materials read so far are the archive's to free when the record fails.
+    const utils::ScopeExit erase([&] { CEntity::Destroy(legacy); });
+    legacy->Serialize(archive_);
+    const std::vector<CMaterial*> materials = legacy->GetMaterials();
+    for (CMaterial* material : materials) {
+      legacy->Remove(material);
+      model_.GetMaterialManager()->AddMaterial(material);
+    }
   }
 
   void ReadMatchPhotoMode() {

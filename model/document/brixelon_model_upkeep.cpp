@@ -1,8 +1,11 @@
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
@@ -115,4 +118,38 @@ bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {
   }
   if (undo_manager_) undo_manager_->Reset();
   return true;
+}
+
+void CBrixelonModel::AdoptLayersByName(CComponent& component, CLayerManager& layers) {
+  // Each definition is walked once, however often it is placed.
+  std::vector<CComponent*> pending{&component};
+  absl::flat_hash_set<const CComponent*> walked{&component};
+  while (!pending.empty()) {
+    CComponent* current = pending.back();
+    pending.pop_back();
+    for (CDrawingElement* element : current->GetElementSet()) {
+      CLayer* layer = element->GetLayer();
+      if (layer && !CLayer::IsDefaultLayer(layer) && !layers.Contains(layer)) {
+        if (CLayer* same_name = layers.FindLayerByName(CLayer::GetDisplayName(layer))) {
+          element->SetLayer(same_name);
+        } else {
+          layers.Add(layer);
+        }
+      }
+      const auto* instance = DynamicDownCast<CComponentInstance>(element);
+      CComponentDefinition* definition = instance ? instance->GetDefinition() : nullptr;
+      if (definition && walked.insert(definition).second) {
+        definition->SetLayer(nullptr);
+        pending.push_back(definition);
+      }
+    }
+  }
+}
+
+void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
+  CMaterialManager* materials = GetMaterialManager();
+  if (!root_ || !materials) return;
+  for (CTexture* texture : CollectTextures(materials, GetLayerManager())) texture->ReleaseGLTexture(helper);
+  const CUndoRecordingGuard suspended;
+  root_->InvalidateCaches(helper);
 }

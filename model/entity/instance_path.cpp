@@ -51,3 +51,14 @@ CTransformation CInstancePath::GetTransformationUpTo(int last) const {
   }
   return transformation;
 }
+
+CTransformation CInstancePath::GetDrawTransformation(ITavikView* view) const {
+  if (!view) return GetTransformation();
+  CTransformation transformation;
+  for (int index = 0; index < GetCount(); ++index) {
+    const CComponentInstance* instance = GetInstanceAt(index);
+    if (!instance) break;
+    transformation = transformation * instance->GetDrawTransformation(*view);
+  }
+  return transformation;
+}

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "model/entity/validity_check.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
+#include "model/topology/face.h"
 #include "quillo/geometry/matrix4d.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point3d.h"
@@ -25,6 +28,7 @@ constexpr double kDirectionTolerance = 0.001;
 constexpr double kShortestSegment = 0.001;
 constexpr double kUnitLengthTolerance = 1e-6;
 constexpr double kSmallestHomogeneousScale = 1e-6;
+constexpr double kSolverTolerance = 1e-10;
 
 constexpr int32_t kSchemaWithFrontDirection = 1;
 constexpr int32_t kSchemaWithBackSide = 2;
@@ -339,6 +343,95 @@ void CFaceTextureCoords::TransformPlacements(const CTransformation& transformati
   NotifyChanged();
   front_.Transform(transformation, plane);
   back_.Transform(transformation, plane);
+}
+
+CFace* CFaceTextureCoords::GetFace() const {
+  const CEntity* container = GetParent();
+  return container ? DynamicDownCast<CFace>(container->GetParent()) : nullptr;
+}
+
+void CFaceTextureCoords::SetSidePlacement(CFace& face, bool front, const CTexturePlacement& placement) {
+  CFaceTextureCoords* coords = FindOnEntity(&face);
+  if (!coords) {
+    coords = new CFaceTextureCoords;
+    if (face.AddAttribute(coords) == 0) {
+      // The face's container is full.
+      coords->Erase();
+      return;
+    }
+  }
+  coords->SetPlacement(front, placement);
+}
+
+void CFaceTextureCoords::ClearSide(CFace& face, bool front) {
+  CFaceTextureCoords* coords = FindOnEntity(&face);
+  if (!coords) return;
+  coords->ResetSide(front);
+  if (coords->IsEmpty()) face.RemoveAttribute(coords);
+}
+
+bool CFaceTextureCoords::PositionMaterial(CFace* face, CMaterial* material, bool front, int32_t count,
+                                          const CPoint3d* points, const CPoint2d* texture_positions) {
+  if (!face || !material || !material->GetTexture() || count < 1 || count > 4) return false;
+  const CTexture& texture = *material->GetTexture();
+  const CPlane3d& plane = face->GetPlane();
+  const CTransformation to_plane = CTransformation(plane.PointNearestOrigin(), plane.GetNormal()).Inverse();
+  std::array<TextureCorrespondence, 4> pairs;
+  for (int32_t i = 0; i < count; ++i) {
+    const CPoint3d local = to_plane * points[i];
+    pairs[i] = {CPoint2d(texture_positions[i].x * texture.GetXScale(), texture_positions[i].y * texture.GetYScale()),
+                CPoint2d(local.x, local.y)};
+  }
+  CMatrix3d matrix;
+  if (!SolveTexturePlacement(pairs, count, kSolverTolerance, matrix)) return false;
+  if (front) {
+    face->SetMaterial(material);
+  } else {
+    face->SetBackMaterial(material);
+  }
+  CTexturePlacement placement;
+  placement.SetTransform(matrix, true);
+  SetSidePlacement(*face, front, placement);
+  return true;
+}
+
+bool CFaceTextureCoords::PlacementFromCorners(std::span<const CPoint2d, 4> corners, const CMaterial& material,
+                                              CTexturePlacement& placement) {
+  const CTexture* texture = material.GetTexture();
+  if (!texture) return false;
+  const double width = texture->GetXScale();
+  const double height = texture->GetYScale();
+  const TextureCorrespondence pairs[] = {{CPoint2d(0, 0), corners[0]},
+                                         {CPoint2d(width, 0), corners[1]},
+                                         {CPoint2d(width, height), corners[2]},
+                                         {CPoint2d(0, height), corners[3]}};
+  CMatrix3d matrix;
+  if (!SolveTexturePlacement(pairs, 4, kSolverTolerance, matrix)) return false;
+  placement.SetTransform(matrix, true);
+  placement.SetDirection(CVector3d(0, 0, 1), true);
+  return true;
+}
+
+bool CFaceTextureCoords::ApplyCornerPlacementToFaces(const std::vector<CFace*>& faces, CMaterial* material,
+                                                     std::span<const CPoint2d, 4> corners) {
+  CTexturePlacement placement;
+  if (!material || !PlacementFromCorners(corners, *material, placement)) return false;
+  for (CFace* face : faces) {
+    if (!face) continue;
+    face->SetMaterial(material);
+    SetSidePlacement(*face, true, placement);
+  }
+  return true;
+}
+
+bool CFaceTextureCoords::ApplyCornerPlacementToEntities(const IEntityContainer& entities, CMaterial* material,
+                                                        std::span<const CPoint2d, 4> corners) {
+  std::vector<CFace*> faces;
+  const std::unique_ptr<IEntityIterator> iterator = entities.NewIterator();
+  for (CEntity* entity = nullptr; iterator->Next(entity);) {
+    if (entity && entity->GetType() == EntityType::kFace) faces.push_back(static_cast<CFace*>(entity));
+  }
+  return ApplyCornerPlacementToFaces(faces, material, corners);
 }
 
 // The record

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/entity/attribute.h"
+#include "model/entity/entity_container.h"
 #include "quillo/geometry/matrix3d.h"
 #include "quillo/geometry/point2d.h"
 #include "quillo/geometry/vector3d.h"
@@ -107,8 +108,29 @@ class CFaceTextureCoords : public CAttribute {
 
   bool IsEmpty() const { return front_.IsEmpty() && back_.IsEmpty(); }
   bool IsSideEmpty(bool front) const { return GetPlacement(front).IsEmpty(); }
+  /// The face that carries the attribute, or null.
+  CFace* GetFace() const;
   /// Follows the face through the transformation; `plane` is its plane before it.
   void TransformPlacements(const CTransformation& transformation, const CPlane3d& plane);
+
+  /// Attaches the attribute to the face when it has none.
+  static void SetSidePlacement(CFace& face, bool front, const CTexturePlacement& placement);
+  /// Removes the attribute when both sides are empty then.
+  static void ClearSide(CFace& face, bool front);
+  /// Gives the side the material, pinned so that texture position i, in repetitions of the image, lies on model point
+  /// i. False, with the face untouched, without a texture or for a count outside 1 to 4 or points that do not solve.
+  static bool PositionMaterial(CFace* face, CMaterial* material, bool front, int32_t count, const CPoint3d* points,
+                               const CPoint2d* texture_positions);
+  /// A placement that puts the image's corners, counter-clockwise from its lower left, on the four plane points.
+  static bool PlacementFromCorners(std::span<const CPoint2d, 4> corners, const CMaterial& material,
+                                   CTexturePlacement& placement);
+  /// Paints the front of each face with the material placed by its corners. False, with nothing changed, when the
+  /// corners do not solve.
+  static bool ApplyCornerPlacementToFaces(const std::vector<CFace*>& faces, CMaterial* material,
+                                          std::span<const CPoint2d, 4> corners);
+  /// The same for the faces among the entities.
+  static bool ApplyCornerPlacementToEntities(const IEntityContainer& entities, CMaterial* material,
+                                             std::span<const CPoint2d, 4> corners);
 
  protected:
   void Load(CArchive& archive) override;

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_container.h"
+#include "model/entity/attribute_dictionaries_xml.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material_manager.h"
-#include "model/materials/shared_images.h"
 #include "model/materials/texture.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -225,6 +227,42 @@ void CMaterial::UpdateTextureColorization() {
   texture_->Colorize(color, GetTextureColorMode(), GetEffectiveTransparency());
 }
 
+// Drawing
+
+void CMaterial::ApplyToView(ITavikView& view) {
+  if (HasTexture() && !view.DeclinesTextures()) {
+    bool mipmaps = true, use_opacity = true, fade = false;
+    double fade_factor = 1.0;
+    if (const CBrixelonModel* model = view.GetModel()) {
+      mipmaps = model->IsMipmapping();
+      if (const CRenderingOptions* options = model->GetRenderingOptions()) {
+        fade = options->GetModelTransparency();
+        use_opacity = options->GetMaterialTransparency();
+        fade_factor = options->GetTextureFade();
+      }
+    }
+    if (IDrawingHelper* helper = view.GetDrawingHelper()) {
+      texture_->BindGLTexture(*helper, mipmaps, use_opacity, fade, fade_factor);
+    }
+    return;
+  }
+  if (color_.GetWord() == 0) return;
+  CColor color = color_;
+  if (use_transparency_) color.SetAlpha(transparency_);
+  view.SetColor(color);
+}
+
+int32_t CMaterial::BeginTexturing(IDrawingHelper& helper, int32_t first, int32_t second) {
+  if (!IsTextured(type_) || !texture_) return static_cast<int32_t>(type_);
+  if (!GetTextureImage()) return 0;
+  texture_->SetupTextureMatrix(helper, first, second);
+  return 1;
+}
+
+void CMaterial::EndTexturing(IDrawingHelper& helper) {
+  if (IsTextured(type_) && texture_ && GetTextureImage()) texture_->EndTexturing(helper);
+}
+
 // Queries
 
 CDib* CMaterial::GetTextureDib() const { return texture_ ? texture_->GetDib() : nullptr; }
@@ -348,7 +386,7 @@ bool CMaterial::ImportTexture(const quillo_ustring& path) {
   const CBrixelonModel* model = GetModel();
   if (!model) model = GetCurrentModel();
   if (!model) return false;
-  const utils::RefPtr<CDib> dib = LoadSharedImage(path, /*share=*/true);
+  const utils::RefPtr<CDib> dib = model->LoadDib(path, /*share=*/true);
   // The pointer lets go of the bitmap; only one that nothing else holds goes with it.
   if (!dib || !dib->GetImageRep()) return false;
   const double new_width = dib->GetWidth();
@@ -390,10 +428,14 @@ void CMaterial::DropEmptyTextureImage() {
 
 void CMaterial::DeleteOwned(bool with_attributes) {
   CEntity::Destroy(std::exchange(texture_, nullptr));
-  if (!with_attributes) return;
-  CAttributeContainer* attributes = GetAttributeContainer();
-  if (!attributes) return;
-  while (attributes->GetCount() > 0) RemoveAttribute(attributes->GetAt(attributes->GetCount() - 1));
+  if (with_attributes) RemoveAllAttributes();
+}
+
+void CMaterial::RemoveAllAttributes() {
+  // Removing the last attribute erases the container too.
+  while (const CAttributeContainer* attributes = GetAttributeContainer()) {
+    RemoveAttribute(attributes->GetAt(attributes->GetCount() - 1));
+  }
 }
 
 CMaterial* CMaterial::GetCurrentMaterial(bool add) {
@@ -463,7 +505,9 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
       check.RecordValidityResult(texture_, Validity::kFatal);
       return check.Fail(Validity::kFatal, "The texture for %s is not valid\n", this);
     }
-    if (!check.Include(texture_)) return;
+    // Only a texture that cannot be mended makes the material fail.
+    const Validity texture = ValidityCheck::Run(texture_, &CTexture::kClass, check.GetMode(), check.GetResults());
+    if (texture >= Validity::kInvalid) return check.Raise(texture);
   }
   if (name_.IsEmpty()) return check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
   if ((!std::isfinite(transparency_) || transparency_ < -kTransparencyTolerance ||
@@ -493,6 +537,9 @@ bool CMaterial::WriteXML(quillo::IXMLOutput& output) const {
   output.WriteLeaf("useTrans", int32_t{use_transparency_});
   output.WriteLeaf("hasTexture", int32_t{texture_ != nullptr});
   if (texture_) output.WriteObject(texture_);
+  if (const CAttributeContainer* attributes = GetAttributeContainer()) {
+    quillo::WriteAttributeDictionariesXML(output, *attributes);
+  }
   return true;
 }
 
@@ -535,5 +582,7 @@ bool CMaterial::ReadXML(quillo::IXMLInput& input) {
     UpdateTextureColorization();
     PostNotification(this, MaterialEvent::kChanged);
   }
+  RemoveAllAttributes();
+  complete = quillo::ReadAttributeDictionariesXML(input, *this) && complete;
   return complete;
 }

@@ -68,6 +68,13 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kMaterial; }
 
+  /// Binds the texture, unless the view asks for plain colours, or else makes the colour the view's.
+  virtual void ApplyToView(ITavikView& view);
+  /// Sets the texture matrix up for a textured material. 0 when the texture has no usable image; else what the
+  /// texture answers, or the type when there is nothing to set up.
+  virtual int32_t BeginTexturing(IDrawingHelper& helper, int32_t first, int32_t second);
+  virtual void EndTexturing(IDrawingHelper& helper);
+
   // Setters
 
   void SetName(const quillo_ustring& name);
@@ -170,6 +177,7 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   int32_t GetTextureColorMode() const;
   void AdoptTexture(CTexture* texture);
   void EraseTexture();
+  void RemoveAllAttributes();
   void LoadTexture(CArchive& archive, int32_t schema);
 
   quillo_ustring name_ = "<auto>";

@@ -5,7 +5,6 @@
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
-#include "model/materials/shared_images.h"
 #include "model/materials/texture.h"
 #include "quillo/imageutils/image_type.h"
 #include "quillo/os/path.h"
@@ -55,8 +54,9 @@ EntityPtr<CTexture> CreateTextureFromFile(CBrixelonModel* model, const quillo_us
 EntityPtr<CTexture> CreateTextureFromDescription(CMaterialManager* /*manager*/, const CMaterialDescription& description,
                                                  bool share) {
   if (!description.has_texture || description.texture_path.IsEmpty()) return nullptr;
-  if (!GetCurrentModel()) return nullptr;
-  const utils::RefPtr<CDib> dib = LoadSharedImage(description.texture_path, share);
+  const CBrixelonModel* model = GetCurrentModel();
+  if (!model) return nullptr;
+  const utils::RefPtr<CDib> dib = model->LoadDib(description.texture_path, share);
   return EntityPtr<CTexture>(
       new CTexture(description.texture_path, dib.get(), description.x_scale, description.y_scale));
 }

@@ -12,6 +12,7 @@
 #include "model/materials/face_texture_coords.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/utils/notification_center.h"
 
@@ -24,11 +25,6 @@ constexpr int32_t kSchemaWithEntity = 1;
 constexpr int32_t kSchemaWithCurrentMaterial = 2;
 constexpr int32_t kSchemaWithSpareMaterial = 3;
 
-/// Posted by the rendering options with the code of the option that changed first in its argument.
-constexpr char kRenderingOptionsChange[] = "Rendering Options Change";
-constexpr int32_t kModelTransparencyChanged = 39;
-constexpr int32_t kMaterialTransparencyChanged = 40;
-
 bool NamesMatch(const quillo_ustring& a, const quillo_ustring& b) { return a.CompareNoCase(b.View()) == 0; }
 
 }  // namespace
@@ -36,7 +32,7 @@ bool NamesMatch(const quillo_ustring& a, const quillo_ustring& b) { return a.Com
 constinit const CRuntimeClass CMaterialManager::kClass =
     CRuntimeClass::Persistent<CMaterialManager, CEntity>("CMaterialManager", ClassSchemas::Always(4));
 
-CMaterialManager::CMaterialManager() { registration_.Observe(kRenderingOptionsChange); }
+CMaterialManager::CMaterialManager() { registration_.Observe(kRenderingOptionsChangeNotification); }
 
 CMaterialManager::~CMaterialManager() = default;
 
@@ -132,10 +128,11 @@ bool CMaterialIterator::Next(CEntity*& entity) {
 }
 
 void CMaterialManager::OnNotification(const char* name, void* argument) {
-  if (std::strcmp(name, kRenderingOptionsChange) != 0 || !argument) return;
-  int32_t code = 0;
-  std::memcpy(&code, argument, sizeof code);
-  if (code == kModelTransparencyChanged || code == kMaterialTransparencyChanged) ReleaseGLTextures(nullptr);
+  if (std::strcmp(name, kRenderingOptionsChangeNotification) != 0 || !argument) return;
+  const auto changed = static_cast<RenderingOptionId>(static_cast<const RenderingOptionsChange*>(argument)->id);
+  if (changed == RenderingOptionId::kModelTransparency || changed == RenderingOptionId::kMaterialTransparency) {
+    ReleaseGLTextures(nullptr);
+  }
 }
 
 // Adding and removing

@@ -10,7 +10,6 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
-#include "model/materials/shared_images.h"
 #include "model/materials/texture_upload.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/matrix3d.h"
@@ -176,8 +175,9 @@ void CTexture::CopyFrom(const CTexture& other) {
   gl_texture_stale_ = false;
   SetBitmap(nullptr);
   const CDib* source = other.dib_;
-  if (source && source->HasEncodedImage() && GetCurrentModel()) {
-    CDib* shared = FindSharedImage(*source);
+  const CBrixelonModel* model = GetCurrentModel();
+  if (source && source->HasEncodedImage() && model) {
+    CDib* shared = model->FindSharedDib(*source);
     if (!shared) {
       auto copy = std::make_unique<CDib>();
       copy->CopyFrom(*source);

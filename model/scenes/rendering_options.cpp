@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/entity/validity_check.h"
+#include "model/materials/material.h"
 #include "quillo/os/system_info.h"
 #include "quillo/utils/notification_center.h"
 
@@ -381,6 +382,21 @@ CColor CRenderingOptions::GetColorForKind(int32_t kind) const {
     default:
       return GetForegroundColor();
   }
+}
+
+void CRenderingOptions::CheckTexturedMaterial(const CMaterial* material, bool force) {
+  if (!textured_material_check_pending_) return;
+  if (!force && !(material && material->HasTexture())) return;
+  SetRenderMode(2);
+  SetTexture(true);
+  textured_material_check_pending_ = false;
+}
+
+void CRenderingOptions::CheckMaterialTransparency(const CMaterial* material) {
+  if (!material || !material_transparency_check_pending_) return;
+  if (!material->IsTransparent() && material->IsTextureOpaque()) return;
+  SetMaterialTransparency(true);
+  material_transparency_check_pending_ = false;
 }
 
 // By key

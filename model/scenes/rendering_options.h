@@ -367,6 +367,11 @@ class CRenderingOptions : public CEntity {
   bool IsEdgePassNeeded() const;
   /// Whether any of the EdgeEffect bits in the mask is on.
   bool HasEdgeEffects(int32_t mask) const;
+  /// Once per object: the first textured material, or any call that forces it, switches textures on in render mode 2.
+  void CheckTexturedMaterial(const CMaterial* material, bool force);
+  /// Once per object: the first transparent material, or one with a texture that is not opaque, switches material
+  /// transparency on.
+  void CheckMaterialTransparency(const CMaterial* material);
   /// Red, green and blue for the axes 1 to 3, magenta for kinds 7 to 9, else the effective foreground.
   CColor GetColorForKind(int32_t kind) const;
 

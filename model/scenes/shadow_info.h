@@ -23,6 +23,7 @@ enum class ShadowChangeCode : int32_t {
   kLocation = 3,
   kNorth = 4,
   kDisplayNorth = 5,
+  kSettingsCopied = 6,  ///< the model took whole settings in
   kUseSunForAllShading = 7,
   kEdgesCastShadows = 8,
   kDisplayOnGroundPlane = 9,

@@ -26,6 +26,18 @@ constexpr int32_t kAspectsWithTransition =
 /// The layer is hidden unless a scene says otherwise.
 bool IsHiddenByDefault(const CLayer& layer) { return (layer.GetVisibilityFlags() & CLayer::kHiddenByDefault) != 0; }
 
+/// Each drawing element of the model's root whose own hidden flag is set.
+std::vector<CDrawingElement*> HiddenElementsOfRoot(const CBrixelonModel& model) {
+  std::vector<CDrawingElement*> hidden;
+  const CComponent* root = model.GetRootComponent();
+  if (!root) return hidden;
+  for (int index = 0; index < root->GetCount(); ++index) {
+    CDrawingElement* element = root->GetAt(index);
+    if (element && element->IsHiddenFlagSet()) hidden.push_back(element);
+  }
+  return hidden;
+}
+
 }  // namespace
 
 CViewPage::CViewPage(int32_t use_flags) : use_flags_(use_flags) {}
@@ -253,6 +265,31 @@ void CViewPage::PostFrameNotification(CBrixelonPage* left, CBrixelonPage* entere
 
 // To and from the model
 
+void CViewPage::Activate() {
+  CBrixelonModel* model = GetModel();
+  if (!model) return;
+  if (Uses(kSceneCamera)) {
+    CCamera camera;
+    GetCameraForView(camera);
+    model->SetCamera(camera);
+  }
+  if (Uses(kSceneRenderingOptions) && rendering_options_) {
+    int32_t stage = 0;
+    utils::PostNotification(kPageActivationNotification, &stage);
+    model->SetRenderingOptions(*rendering_options_);
+    stage = 1;
+    utils::PostNotification(kPageActivationNotification, &stage);
+  }
+  if (Uses(kSceneShadowInfo) && shadow_info_) model->SetShadowInfo(*shadow_info_);
+  if (Uses(kSceneSectionPlanes)) model->ApplyActiveSectionPlanes(section_planes_);
+  if (Uses(kSceneHiddenGeometry)) {
+    for (CDrawingElement* element : HiddenElementsOfRoot(*model)) element->SetHidden(false);
+    for (CDrawingElement* element : hidden_geometry_) element->SetHidden(true);
+  }
+  ApplyHiddenLayers();
+  CBrixelonPage::Activate();
+}
+
 bool CViewPage::ApplyHiddenLayers() {
   CBrixelonModel* model = GetModel();
   if (!Uses(kSceneLayers) || !model) return false;
@@ -271,6 +308,32 @@ bool CViewPage::ApplyHiddenLayers() {
     applied = true;
   }
   return applied;
+}
+
+void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, const CRenderingOptions* options,
+                               int32_t mask, bool evaluate_overrides) {
+  const int32_t aspects = mask & use_flags_;
+  if (aspects == 0) return;
+  NotifyChanged();
+  if (aspects & kSceneCamera) camera_ = camera ? *camera : model.GetCamera();
+  if (!options) options = model.GetRenderingOptions();
+  if ((aspects & kSceneRenderingOptions) && options) RequireRenderingOptions().Assign(*options);
+  if ((aspects & kSceneShadowInfo) && model.GetShadowInfo()) RequireShadowInfo() = *model.GetShadowInfo();
+  if (aspects & kSceneSectionPlanes) section_planes_ = model.CollectActiveSectionPlanes();
+  if (aspects & kSceneHiddenGeometry) {
+    hidden_geometry_.Clear();
+    for (CDrawingElement* element : HiddenElementsOfRoot(model)) hidden_geometry_.Insert(element);
+  }
+  if (aspects & kSceneLayers) {
+    layers_.clear();
+    if (const CLayerManager* manager = model.GetLayerManager()) {
+      for (int index = 0; index < manager->GetCount(); ++index) {
+        CLayer* layer = manager->GetAt(index);
+        if (layer && !layer->EvaluateHiddenState(evaluate_overrides)) layers_.push_back(layer);
+      }
+    }
+  }
+  WatchAll();
 }
 
 void CViewPage::CopySettingsFrom(const CViewPage& other) {

@@ -66,6 +66,9 @@ class CViewPage : public CBrixelonPage {
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kViewPage; }
 
+  /// Gives the remembered aspects to the model: camera, rendering options, shadows, section planes, hidden geometry
+  /// and layers, in that order; then announces the activation. An aspect without its object is left alone.
+  void Activate() override;
   bool IsInSlideshow() const override { return in_slideshow_; }
   bool ListensToModel() const override { return listens_; }
   void OnModelEvent(CBrixelonModel* model) override;
@@ -129,6 +132,9 @@ class CViewPage : public CBrixelonPage {
 
   // From the model or a view
 
+  /// Takes the aspects in both the mask and the use flags from the model, or from the camera and options given.
+  void UpdateFromView(CBrixelonModel& model, const CCamera* camera, const CRenderingOptions* options, int32_t mask,
+                      bool evaluate_overrides);
   /// Each aspect that both scenes remember.
   void CopySettingsFrom(const CViewPage& other);
   /// The camera for a view; the scene's own.

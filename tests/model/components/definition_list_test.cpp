@@ -94,6 +94,29 @@ TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
   EXPECT_TRUE(list.HasSelfNesting());
 }
 
+TEST_F(DefinitionList, NestedDefinitionsReloadInEveryVersion) {
+  CComponentDefinition* d1 = Define(u"D1");
+  CComponentDefinition* d2 = Define(u"D2");
+  CComponentDefinition* d3 = Define(u"D3");
+  Define(u"D4");
+  Place(*d1, root);
+  Place(*d2, *d1);
+  Place(*d3, *d2);
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    const CDefinitionList& read = *reloaded->GetRootComponent()->GetDefinitionList();
+    EXPECT_THAT(Names(read.GetDefinitions()), testing::ElementsAre(u"D3", u"D2", u"D4", u"D1"));
+    const CComponentDefinition* read_d2 = read.FindByName(u"D2");
+    ASSERT_NE(read_d2, nullptr);
+    ASSERT_EQ(read_d2->GetInstanceCount(), 1);
+    EXPECT_EQ(read_d2->GetInstance(0)->GetParent(), read.FindByName(u"D1"));
+    EXPECT_EQ(read.FindByName(u"D1")->CountPlacements(), 1);
+    EXPECT_EQ(read_d2->GetGuid(), d2->GetGuid());
+    EXPECT_TRUE(PassesValidityCheck(*reloaded));
+  }
+}
+
 TEST_F(DefinitionList, LoadsADefinitionThatTheRecordListsTwiceOnce) {
   CComponentDefinition* box = Define(u"Box");
   const Bytes bytes = StoreToBytes([&](CArchive& archive) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/texture.h"
@@ -10,6 +12,7 @@
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/quillo/xml/xml_documents.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -219,6 +222,45 @@ TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {
   });
   LoadAsSchema(*material, bad_colorize_type, 12);
   EXPECT_EQ(CheckEntity(material.get(), CheckMode::kRepair).result, Validity::kInvalid);
+}
+
+TEST_F(Materials, XmlKeepsTheSettingsAndDictionariesButMakesTheColourOpaque) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  material->SetName("Glass & <Steel>");
+  material->SetColor(CColor(10, 20, 30, 40));
+  material->SetColorizeType(ColorizeType::kRelative);
+  material->SetTransparency(0.75);
+  material->SetUseTransparency(true);
+  auto* dictionary = new CAttributeNamed("Supplier");
+  dictionary->SetValue(u"Code", CTypedValue(int32_t{42}));
+  material->AddAttribute(dictionary);
+  const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(material.get()); });
+
+  const EntityPtr<CMaterial> read(new CMaterial);
+  read->AddAttribute(new CAttributeNamed("Stale"));
+  ASSERT_TRUE(InRootOf(document)->ReadObject(read.get())) << document;
+  EXPECT_EQ(read->GetName(), "Glass & <Steel>");
+  EXPECT_EQ(read->GetColor(), CColor(10, 20, 30, 255));
+  EXPECT_EQ(read->GetColorizeType(), ColorizeType::kRelative);
+  EXPECT_DOUBLE_EQ(read->GetTransparency(), 0.75);
+  EXPECT_TRUE(read->GetUseTransparency());
+  EXPECT_EQ(read->GetTexture(), nullptr);
+  const CAttributeContainer* attributes = read->GetAttributeContainer();
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_EQ(attributes->GetCount(), 1);
+  EXPECT_EQ(static_cast<const CAttributeNamed*>(attributes->GetAt(0))->GetName(), "Supplier");
+}
+
+TEST_F(Materials, XmlWithoutValuesReadsWhatIsThereAndFails) {
+  const EntityPtr<CMaterial> read(new CMaterial);
+  const std::string document = Written([](quillo::IXMLOutput& output) {
+    output.BeginElement("material");
+    output.WriteLeaf("trans", 0.125);
+    output.EndElement("material");
+  });
+  EXPECT_FALSE(InRootOf(document)->ReadObject(read.get(), "material"));
+  EXPECT_DOUBLE_EQ(read->GetTransparency(), 0.125);
+  EXPECT_TRUE(read->GetName().IsEmpty());
 }
 
 }  // namespace

@@ -95,22 +95,35 @@ TEST_F(Textures, NewerFilesReferToTheBitmapAndOlderOnesHoldItInline) {
   EXPECT_EQ(Stored(*texture, 5000)[0], 1);
 }
 
-TEST_F(Textures, Schema3SkipsTwoNumbersAndSchema0ComputesTheColour) {
-  const Bytes inline_record = StoreToBytes([](CArchive& archive) {
-    archive << false << 1.0 << 2.0 << quillo_ustring("a.jpg") << CColor(1, 2, 3, 4) << int32_t{9} << int32_t{9};
-  });
-  const EntityPtr<CTexture> texture(new CTexture);
-  EXPECT_EQ(LoadAsSchema(*texture, inline_record, 3), 0U);
-  EXPECT_EQ(texture->GetAverageColor(), CColor(1, 2, 3, 4));
-
+TEST_F(Textures, EachSchemaReadsItsFieldsAndConsumesThemAll) {
   const EntityPtr<CTexture> teal = TealTexture();
-  const Bytes reference_record = StoreToBytes([&](CArchive& archive) {
-    archive.WriteObject(teal->GetDib());
-    archive << 1.0 << 2.0 << quillo_ustring("a.png");
-  });
-  const EntityPtr<CTexture> read(new CTexture);
-  EXPECT_EQ(LoadAsSchema(*read, reference_record, 0), 0U);
-  EXPECT_EQ(read->GetAverageColor(), kTeal);
+  CDib* dib = teal->GetDib();
+  const CColor stored(1, 2, 3, 4);
+  for (int32_t schema = 0; schema <= 6; ++schema) {
+    const bool has_entity = schema >= 5;
+    const bool inline_bitmap = schema >= 2 && schema <= 5;
+    const Bytes record = StoreToBytes([&](CArchive& archive) {
+      if (has_entity) archive.WriteObject(nullptr);
+      if (inline_bitmap) {
+        archive << true;
+        dib->Serialize(archive);
+      } else {
+        archive.WriteObject(dib);
+      }
+      archive << 1.5 << 2.5 << quillo_ustring("a.png");
+      if (schema != 0) archive << stored;
+      if (schema == 3) archive << int32_t{9} << int32_t{9};
+    });
+    const EntityPtr<CTexture> read(new CTexture);
+    EXPECT_EQ(LoadAsSchema(*read, record, schema), 0U) << schema;
+    EXPECT_DOUBLE_EQ(read->GetXScale(), 1.5) << schema;
+    EXPECT_DOUBLE_EQ(read->GetYScale(), 2.5) << schema;
+    EXPECT_EQ(read->GetFileName(), "a.png") << schema;
+    // Schema 0 keeps no colour: the bitmap's own is taken.
+    EXPECT_EQ(read->GetAverageColor(), schema == 0 ? kTeal : stored) << schema;
+    ASSERT_NE(read->GetDib(), nullptr) << schema;
+    EXPECT_EQ(read->GetDib()->GetRefCount(), 1) << schema;
+  }
 }
 
 TEST_F(Textures, WritingAnImageChecksTheTypeAndRoundsToPowersOfTwo) {

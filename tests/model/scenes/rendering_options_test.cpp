@@ -8,6 +8,7 @@
 
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
+#include "model/materials/material.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
@@ -257,6 +258,32 @@ TEST_F(RenderingOptions, Schemas16And18HoldOneFlagInPlaceOfTheEdgeGroup) {
   EXPECT_TRUE(loaded_18->GetModelTransparency());
   EXPECT_FALSE(loaded_18->GetMaterialTransparency());
   EXPECT_EQ(loaded_18->GetTransparencySort(), 1);
+}
+
+TEST_F(RenderingOptions, TheFirstTransparentMaterialSwitchesMaterialTransparencyOnOnce) {
+  options.SetMaterialTransparency(false);
+  EntityPtr<CMaterial> opaque(new CMaterial);
+  options.CheckMaterialTransparency(opaque.get());
+  EXPECT_FALSE(options.GetMaterialTransparency());
+  EXPECT_TRUE(options.IsMaterialTransparencyCheckPending());
+  EntityPtr<CMaterial> glass(new CMaterial);
+  glass->SetOpacity(0.5);
+  options.CheckMaterialTransparency(glass.get());
+  EXPECT_TRUE(options.GetMaterialTransparency());
+  options.SetMaterialTransparency(false);
+  options.CheckMaterialTransparency(glass.get());
+  EXPECT_FALSE(options.GetMaterialTransparency());
+}
+
+TEST_F(RenderingOptions, AForcedTextureCheckSwitchesTexturesOnOnce) {
+  options.SetRenderMode(3);
+  options.SetTexture(false);
+  options.CheckTexturedMaterial(nullptr, false);
+  EXPECT_FALSE(options.GetTexture());
+  options.CheckTexturedMaterial(nullptr, true);
+  EXPECT_EQ(options.GetRenderMode(), 2);
+  EXPECT_TRUE(options.GetTexture());
+  EXPECT_FALSE(options.IsTexturedMaterialCheckPending());
 }
 
 TEST_F(RenderingOptions, RepairSetsAnUnknownRenderModeBackSilently) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <random>
 
 #include "tests/support/geometry_matchers.h"
 
@@ -25,6 +27,52 @@ class Line : public CSunPositionFinder::CEvaluator {
   double root_;
   double slope_;
 };
+
+/// The almanac's low-precision formula for the sun, good to 0.01 degrees between 1950 and 2050.
+void AlmanacSunPosition(double longitude, double latitude, CLocalTime utc, double& altitude, double& azimuth) {
+  constexpr double kRad = std::numbers::pi / 180;
+  const double n = static_cast<double>(utc.GetSeconds()) / 86400.0 + 2440587.5 - 2451545.0;
+  const double mean_longitude = 280.460 + 0.9856474 * n;
+  const double anomaly = (357.528 + 0.9856003 * n) * kRad;
+  const double ecliptic = (mean_longitude + 1.915 * std::sin(anomaly) + 0.020 * std::sin(2 * anomaly)) * kRad;
+  const double obliquity = (23.439 - 0.0000004 * n) * kRad;
+  const double right_ascension = std::atan2(std::cos(obliquity) * std::sin(ecliptic), std::cos(ecliptic));
+  const double declination = std::asin(std::sin(obliquity) * std::sin(ecliptic));
+  const double sidereal = (280.46061837 + 360.98564736629 * n) * kRad;
+  const double hour_angle = sidereal + longitude * kRad - right_ascension;
+  const double phi = latitude * kRad;
+  altitude =
+      std::asin(std::sin(phi) * std::sin(declination) + std::cos(phi) * std::cos(declination) * std::cos(hour_angle)) /
+      kRad;
+  azimuth =
+      std::atan2(-std::sin(hour_angle), std::tan(declination) * std::cos(phi) - std::sin(phi) * std::cos(hour_angle)) /
+      kRad;
+  if (azimuth < 0) azimuth += 360;
+}
+
+TEST(SunPosition, AgreesWithTheAlmanacOverSixtyYears) {
+  std::mt19937 numbers(1975);
+  std::uniform_int_distribution<int64_t> moments(CLocalTime::FromUTC(1975, 1, 1, 0, 0, 0).GetSeconds(),
+                                                 CLocalTime::FromUTC(2036, 12, 31, 0, 0, 0).GetSeconds());
+  std::uniform_real_distribution<double> longitudes(-180, 180);
+  std::uniform_real_distribution<double> latitudes(-80, 80);
+  for (int sample = 0; sample < 500; ++sample) {
+    const CLocalTime moment(moments(numbers));
+    const double longitude = longitudes(numbers);
+    const double latitude = latitudes(numbers);
+    double altitude = 0;
+    double azimuth = 0;
+    double expected_altitude = 0;
+    double expected_azimuth = 0;
+    CSunPositionFinder::FindSunPosition(longitude, latitude, moment, altitude, azimuth);
+    AlmanacSunPosition(longitude, latitude, moment, expected_altitude, expected_azimuth);
+    ASSERT_NEAR(altitude, expected_altitude, 0.05) << moment.GetSeconds() << " " << longitude << " " << latitude;
+    if (std::abs(expected_altitude) < 85) {
+      const double difference = std::remainder(azimuth - expected_azimuth, 360.0);
+      ASSERT_NEAR(difference * std::cos(expected_altitude * std::numbers::pi / 180), 0, 0.05) << moment.GetSeconds();
+    }
+  }
+}
 
 TEST(SunPosition, FindsRootsOfRisingAndFallingFunctions) {
   for (const double slope : {1.0, -1.0}) {

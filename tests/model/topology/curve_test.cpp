@@ -12,6 +12,8 @@
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
 #include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
 
@@ -342,6 +344,40 @@ TEST_F(Curves, AChainOnACircleBecomesAnArcCurve) {
   EXPECT_NEAR(arc.GetRadius(), 2, 1e-9);
   EXPECT_NEAR(arc.GetEndAngle() - arc.GetStartAngle(), 2, 1e-9);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+Bytes RecordOf(CEntity& entity, int32_t version) {
+  const mfc::ScopedSaveVersion saving(version);
+  return StoreToBytes([&](CArchive& archive) { entity.Serialize(archive); });
+}
+
+TEST_F(Curves, TheRecordHoldsTheFlagAndCountAndOnlyVersion3000TheEnds) {
+  auto* curve = new CCurve;
+  curve->SetFlag(true);
+  BuildChain(root, curve, kOpenPath);
+  CEntity bare;
+  Bytes expected = RecordOf(bare, 4000);
+  for (const uint8_t byte : FromHex("01 04000000")) expected.push_back(byte);
+  EXPECT_EQ(RecordOf(*curve, 4000), expected);
+  EXPECT_EQ(RecordOf(*curve, 16000), expected);
+
+  const Bytes old = RecordOf(*curve, 3000);
+  ASSERT_GT(old.size(), 5u);
+  EXPECT_EQ(ToHex({old.end() - 5, old.end()}), "01 04 00 00 00");
+  EXPECT_NE(ToHex(old).find(ToHex(FromHex("43 45 64 67 65"))), std::string::npos) << "the edges are written in full";
+
+  // Schema 2 holds the flag alone: the count waits for the repair after loading.
+  auto map = std::make_unique<mfc::CVersionMap>();
+  map->Add(&CCurve::kClass, 2);
+  map->Add(&CEntity::kClass, 3);
+  Bytes flag_only = RecordOf(bare, 16000);
+  flag_only.push_back(1);
+  const mfc::ScopedVersionMap versions(std::move(map));
+  CCurve loaded;
+  EXPECT_EQ(LoadFromBytes(flag_only, [&](CArchive& archive) { loaded.Serialize(archive); }), 0u);
+  EXPECT_TRUE(loaded.GetFlag());
+  EXPECT_EQ(loaded.GetReferenceCount(), 0);
+  EXPECT_EQ(loaded.GetFirstEdge(), nullptr);
 }
 
 TEST_F(Curves, OnlyVersion3000StoresTheEndsAndOlderFilesAreRepairedOnLoading) {

@@ -7,7 +7,9 @@
 
 #include "model/components/component.h"
 #include "model/components/pick_helper.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/validity_check.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/support/archive_bytes.h"
@@ -144,6 +146,32 @@ TEST_F(SectionPlanes, APickRayMeetsThePlaneAtOneDistance) {
   EXPECT_DOUBLE_EQ(farthest, 5);
   RayPick along({1, 1, 7}, {1, 0, 0});
   EXPECT_FALSE(plane->GetDistanceRange(along, nearest, farthest));
+}
+
+/// A view that shows the model's rendering options.
+struct OptionsView : ITavikView {
+  explicit OptionsView(CRenderingOptions* shown) : shown(shown) {}
+  CRenderingOptions* GetRenderingOptions() override { return shown; }
+  CRenderingOptions* shown;
+};
+
+TEST_F(SectionPlanes, AnActivePlaneShowsInAViewThatDisplaysCuts) {
+  auto* plane = new CSectionPlane;
+  root.AddElement(plane);
+  CRenderingOptions& options = *model.GetRenderingOptions();
+  OptionsView view(&options);
+  plane->Activate();
+  EXPECT_TRUE(plane->IsActiveIn(view));
+  options.SetDisplaySectionCuts(false);
+  EXPECT_FALSE(plane->IsActiveIn(view));
+  EXPECT_TRUE(plane->IsActive());
+
+  options.SetSectionDefaultCutColor(CColor(10, 20, 30, 255));
+  plane->SetMaterialByColor(CColor(1, 2, 3, 255), false);
+  EXPECT_EQ(plane->GetCutColor(view), CColor(10, 20, 30, 255));
+  OptionsView bare(nullptr);
+  EXPECT_EQ(plane->GetCutColor(bare), CColor());
+  EXPECT_FALSE(plane->IsActiveIn(bare));
 }
 
 }  // namespace

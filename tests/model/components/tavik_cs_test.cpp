@@ -1,0 +1,69 @@
+#include "model/components/tavik_cs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/entity/undo_recording.h"
+#include "quillo/geometry/transformation.h"
+#include "quillo/geometry/vector3d.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+class DrawingAxes : public testing::Test {
+  ScopedUndoRecording recording_{false};
+};
+
+TEST_F(DrawingAxes, TheRecordHoldsTwelveDoublesAndAZeroAxisResetsAll) {
+  EntityPtr<CTavikCS> axes(new CTavikCS({1, 2, 3}, geometry::kYAxis, -geometry::kXAxis, geometry::kZAxis));
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { axes->Serialize(archive); });
+  const Bytes element_part = StoreToBytes([&](CArchive& archive) { CDrawingElement().Serialize(archive); });
+  EXPECT_EQ(bytes.size(), element_part.size() + 12 * sizeof(double));
+
+  EntityPtr<CTavikCS> loaded(new CTavikCS);
+  EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded->Serialize(archive); }), 0u);
+  EXPECT_EQ(loaded->GetOrigin(), CPoint3d(1, 2, 3));
+  EXPECT_EQ(loaded->GetXAxis(), geometry::kYAxis);
+  EXPECT_EQ(loaded->GetYAxis(), -geometry::kXAxis);
+
+  // A Y axis of (0, 0, 0) resets origin and axes.
+  Bytes broken = bytes;
+  std::fill(broken.end() - 6 * sizeof(double), broken.end() - 3 * sizeof(double), 0);
+  EXPECT_EQ(LoadFromBytes(broken, [&](CArchive& archive) { loaded->Serialize(archive); }), 0u);
+  EXPECT_EQ(loaded->GetOrigin(), CPoint3d());
+  EXPECT_EQ(loaded->GetXAxis(), geometry::kXAxis);
+  EXPECT_EQ(loaded->GetYAxis(), geometry::kYAxis);
+}
+
+TEST_F(DrawingAxes, TransformationsKeepDirectionsAndOnlyRigidOnesApply) {
+  EntityPtr<CTavikCS> axes(new CTavikCS);
+  CTransformation scaled_turn(CVector3d(0, 2, 0), CVector3d(-2, 0, 0), CVector3d(0, 0, 2), CPoint3d(5, 0, 0));
+  axes->SetFromTransformation(scaled_turn);
+  EXPECT_EQ(axes->GetOrigin(), CPoint3d(5, 0, 0));
+  EXPECT_EQ(axes->GetXAxis(), geometry::kYAxis);
+  EXPECT_EQ(axes->GetTransformation() * CPoint3d(1, 0, 0), CPoint3d(5, 1, 0));
+
+  axes->ApplyTransform(scaled_turn);
+  EXPECT_EQ(axes->GetOrigin(), CPoint3d(5, 0, 0));
+  const CTransformation mirror(CVector3d(-1, 0, 0), CVector3d(0, 1, 0), CVector3d(0, 0, 1), CPoint3d());
+  axes->ApplyTransform(mirror);
+  EXPECT_EQ(axes->GetOrigin(), CPoint3d(5, 0, 0));
+  const CTransformation shift(geometry::kXAxis, geometry::kYAxis, geometry::kZAxis, CPoint3d(0, 0, 1));
+  axes->ApplyTransform(shift);
+  EXPECT_EQ(axes->GetOrigin(), CPoint3d(5, 0, 1));
+}
+
+TEST_F(DrawingAxes, AnAxisThatIsNoUnitIsRepaired) {
+  EntityPtr<CTavikCS> axes(new CTavikCS);
+  CUnitVector3d long_axis = geometry::kZAxis;
+  static_cast<CVector3d&>(long_axis) = CVector3d(0, 0, 2);
+  axes->SetZAxis(long_axis);
+  EXPECT_EQ(CheckEntity(axes.get()).result, Validity::kRepairable);
+  const CheckOutcome repaired = CheckEntity(axes.get(), CheckMode::kRepair);
+  EXPECT_THAT(repaired.report, testing::HasSubstr("The Z axis for CTavikCS"));
+  EXPECT_EQ(axes->GetZAxis(), geometry::kZAxis);
+  EXPECT_EQ(CheckEntity(axes.get()).result, Validity::kValid);
+}
+
+}  // namespace

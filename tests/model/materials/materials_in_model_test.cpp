@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/materials/dib.h"
+#include "model/materials/face_texture_coords.h"
+#include "model/materials/material.h"
+#include "model/materials/material_factories.h"
+#include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
+#include "model/topology/face.h"
+#include "quillo/geometry/plane3d.h"
+#include "quillo/geometry/unit_vector3d.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/support/model/model_test.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+using namespace fixtures;
+
+class MaterialsInModel : public ModelTest {
+ protected:
+  /// A listed material of type 1 whose texture repeats every 10 by 20 units.
+  CMaterial* ListedTextured(CColor pixels) {
+    auto* dib = new CDib;
+    dib->SetImageRep(Plain(4, 2, pixels));
+    auto* material = new CMaterial;
+    material->SetTexture(new CTexture("t.jpg", dib, 10, 20));
+    material->SetMaterialType(MaterialType::kTexture);
+    manager.AddMaterial(material);
+    return material;
+  }
+
+  void WriteImage(const char* path, int32_t width, int32_t height) {
+    const std::vector<uint8_t> png = Encode(*Plain(width, height, CColor(200, 100, 50, 255)), ImageType::kPng);
+    WriteTestFile(path, std::string(png.begin(), png.end()));
+  }
+
+  CMaterialManager& manager = *model.GetMaterialManager();
+};
+
+TEST_F(MaterialsInModel, ACopyOfATexturedMaterialSharesTheModelsBitmap) {
+  CMaterial* source = ListedTextured(CColor(1, 2, 3, 255));
+  const EntityPtr<CMaterial> copy(new CMaterial);
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetTextureDib(), source->GetTextureDib());
+  EXPECT_EQ(source->GetTextureDib()->GetRefCount(), 2);
+  EXPECT_TRUE(copy->GetTexture()->IsEqual(*source->GetTexture()));
+  EXPECT_EQ(CMaterialManager::GetActiveManager(), &manager);
+}
+
+TEST_F(MaterialsInModel, UndoingTheColourTypeBringsTheTextureBack) {
+  CMaterial* material = ListedTextured(CColor(9, 9, 9, 255));
+  StartOperation();
+  material->SetMaterialType(MaterialType::kColor);
+  EXPECT_EQ(material->GetTexture(), nullptr);
+  CommitOperation();
+  Undo();
+  ASSERT_NE(material->GetTexture(), nullptr);
+  EXPECT_TRUE(material->HasTexture());
+  EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
+}
+
+TEST_F(MaterialsInModel, AnImportedImageKeepsTheScaleOfTheFormerOne) {
+  WriteImage("wide.png", 200, 100);
+  WriteImage("tall.png", 100, 200);
+  const EntityPtr<CMaterial> material(new CMaterial);
+  ASSERT_TRUE(material->ImportTexture("wide.png"));
+  EXPECT_DOUBLE_EQ(material->GetTexture()->GetXScale(), 24.0);
+  EXPECT_DOUBLE_EQ(material->GetTexture()->GetYScale(), 12.0);
+  EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
+  EXPECT_EQ(material->GetColor(), material->GetTexture()->GetAverageColor());
+  ASSERT_TRUE(material->ImportTexture("tall.png"));
+  EXPECT_DOUBLE_EQ(material->GetTexture()->GetXScale(), 24.0);
+  EXPECT_DOUBLE_EQ(material->GetTexture()->GetYScale(), 24.0);
+  EXPECT_FALSE(material->ImportTexture("missing.png"));
+}
+
+TEST_F(MaterialsInModel, AMaterialFromAFileTakesTheImagesColour) {
+  WriteImage("brick.png", 8, 8);
+  const EntityPtr<CMaterial> material = CreateMaterialFromFile(&model, "Brick", "brick.png", false);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->GetName(), "Brick");
+  EXPECT_EQ(material->GetColor(), CColor(200, 100, 50, 255));
+  EXPECT_EQ(material->GetParent(), nullptr);
+  EXPECT_EQ(CreateMaterialFromFile(&model, "None", "none.png", false), nullptr);
+}
+
+TEST_F(MaterialsInModel, APositionedTexturePutsEachPositionOnItsPoint) {
+  CMaterial* material = ListedTextured(CColor(5, 5, 5, 255));
+  const EntityPtr<CFace> face(new CFace);
+  const CPoint3d points[] = {{1, 1, 0}, {5, 1, 0}, {1, 4, 0}};
+  const CPoint2d positions[] = {{0, 0}, {1, 0}, {0, 1}};
+  EXPECT_FALSE(CFaceTextureCoords::PositionMaterial(face.get(), material, true, 5, points, positions));
+  EXPECT_EQ(face->GetMaterial(), nullptr);
+  EXPECT_EQ(CFaceTextureCoords::FindOnEntity(face.get()), nullptr);
+
+  ASSERT_TRUE(CFaceTextureCoords::PositionMaterial(face.get(), material, true, 3, points, positions));
+  EXPECT_EQ(face->GetMaterial(), material);
+  EXPECT_EQ(material->GetUseCount(), 1);
+  const CFaceTextureCoords* coords = CFaceTextureCoords::FindOnEntity(face.get());
+  ASSERT_NE(coords, nullptr);
+  EXPECT_EQ(coords->GetFace(), face.get());
+  const CTexturePlacement& placement = coords->GetFrontPlacement();
+  EXPECT_EQ(placement.flags, CTexturePlacement::kHasMatrix);
+  CUnitVector3d x_axis, y_axis;
+  CUnitVector3d(face->GetPlane().GetNormal()).GetArbitraryAxes(x_axis, y_axis);
+  for (int i = 0; i < 3; ++i) {
+    CPoint3d mapped;
+    placement.matrix.TransformRaw(CPoint3d(positions[i].x * 10, positions[i].y * 20, 1), mapped);
+    EXPECT_NEAR(mapped.x / mapped.z, points[i].AsVector().Dot(x_axis), 1e-9) << i;
+    EXPECT_NEAR(mapped.y / mapped.z, points[i].AsVector().Dot(y_axis), 1e-9) << i;
+  }
+  CFaceTextureCoords::ClearSide(*face, true);
+  EXPECT_EQ(CFaceTextureCoords::FindOnEntity(face.get()), nullptr);
+}
+
+}  // namespace
