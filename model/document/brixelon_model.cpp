@@ -5,6 +5,7 @@
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
@@ -87,6 +88,7 @@ void CBrixelonModel::InitManagers() {
   const CurrentModelGuard current(this);
   if (!root_) root_ = new CComponent;
   if (!behavior_) behavior_ = new CComponentBehavior(this);
+  if (!axes_) axes_ = new CTavikCS;
   if (!rendering_options_) rendering_options_ = new CRenderingOptions;
   if (!shadow_info_) shadow_info_ = new CShadowInfo;
   if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
@@ -94,6 +96,7 @@ void CBrixelonModel::InitManagers() {
   root_->SetModel(this);
   shadow_info_->SetOwner(this);
   rendering_options_->SetOwner(this);
+  axes_->SetOwningModel(this);
 }
 
 void CBrixelonModel::ReleaseManagers() {
@@ -103,6 +106,7 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(shadow_info_);
   EraseOwned(rendering_options_);
   options_manager_.reset();
+  EraseOwned(axes_);
   EraseOwned(behavior_);
   EraseOwned(root_);
   if (contributor_manager_) {
@@ -123,6 +127,7 @@ void CBrixelonModel::ResetToEmpty() {
   if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
   if (shadow_info_) shadow_info_->SetDefaults();
   if (rendering_options_) rendering_options_->SetDefaults();
+  if (axes_) axes_->Reset();
   if (behavior_) behavior_->Reset();
   if (root_) root_->EraseAll();
   utils::ClearGuid(guid_);
@@ -184,6 +189,8 @@ void CBrixelonModel::SetDefaultCamera() {
   camera_->Set2DView(false, 1.0, 0, 0);
   camera_->SetImageAspectRatio(0);
 }
+
+void CBrixelonModel::SetAxes(const CTavikCS& axes) { axes_->CopyAxes(axes); }
 
 void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { rendering_options_->Assign(options); }
 

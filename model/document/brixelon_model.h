@@ -110,6 +110,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   // These copy the values.
   void SetCamera(const CCamera& camera);
   void SetRenderingOptions(const CRenderingOptions& options);
+  /// The origin and the three axes.
+  void SetAxes(const CTavikCS& axes);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.

@@ -2,6 +2,7 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
 #include "model/document/thumbnail.h"
@@ -36,6 +37,7 @@ constexpr uint32_t kNumberWithLegacyTexts = 1047;
 constexpr uint32_t kNumberWithLegacyMaterials = 1054;
 constexpr uint32_t kNumberWithBehavior = 1055;
 constexpr uint32_t kNumberWithDescription = 1059;
+constexpr uint32_t kNumberWithAxes = 1154;
 constexpr uint32_t kNumberWithReservedBlock = 1199;
 
 // The gates on S, the model's schema in the file's class-version table.
@@ -160,6 +162,7 @@ class ModelReader {
     }
     if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
     if (number_ >= kNumberWithLegacyMaterials && schema_ < kSchemaWithoutLegacyMaterials) ReadLegacyMaterials();
+    if (number_ >= kNumberWithAxes) model_.axes_->Serialize(archive_);
     if (number_ >= kNumberWithReservedBlock) {
       for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
     }
@@ -269,6 +272,7 @@ class ModelWriter {
     if (mfc::IsSaveVersionAtLeast6000()) archive_ << int32_t{validated ? 1 : 0};
     model_.root_->Serialize(archive_);
     model_.shadow_info_->Serialize(archive_);
+    model_.axes_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
     if (!mfc::IsSaveVersionAtLeast7000()) model_.options_manager_->Serialize(archive_);
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;

@@ -3,6 +3,7 @@
 #include "model/components/component.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
@@ -129,6 +130,7 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Require(root_ ? root_->GetMaterialManager() : nullptr, "The Material Manager for this model is not valid\n");
   checks.Require(rendering_options_, "The Rendering Options for this model are not valid\n");
   checks.Require(shadow_info_, "The Shadow Info for this model is not valid\n");
+  checks.Require(axes_, "The Tavik Coordinate System for this model is not valid\n");
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
   return checks.GetResult();
