@@ -46,6 +46,19 @@ enum class LoadStatus : int32_t { kLoaded = 0, kNotAModelFile = 1, kTooNew = 2 }
 inline constexpr char16_t kModelFileHeader[] = u"Brixelon Model";
 inline constexpr char16_t kLegacyModelFileHeader[] = u"Velmora page";
 
+/// Keeps scenes from posting their notifications, when asked to, until the end of the scope.
+class [[nodiscard]] ScopedSceneSuppression {
+ public:
+  explicit ScopedSceneSuppression(bool suppress);
+  ScopedSceneSuppression(const ScopedSceneSuppression&) = delete;
+  ScopedSceneSuppression& operator=(const ScopedSceneSuppression&) = delete;
+  ~ScopedSceneSuppression();
+
+ private:
+  bool suppress_;
+  bool former_ = false;
+};
+
 /// The path of the model file that is being read or written; empty otherwise.
 const quillo_ustring& GetPathBeingSerialized();
 

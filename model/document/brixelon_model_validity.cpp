@@ -10,6 +10,8 @@
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material_manager.h"
+#include "model/scenes/brixelon_page.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "quillo/mfc/exception.h"
@@ -133,6 +135,7 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Require(axes_, "The Tavik Coordinate System for this model is not valid\n");
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
+  checks.Check(page_list_);
   return checks.GetResult();
 }
 
