@@ -40,6 +40,12 @@ class SceneEvents : public quillo::IObserver {
 
 class SceneActivation : public ModelTest {
  protected:
+  void SetUp() override {
+    ASSERT_NE(model.GetPageList(), nullptr);
+    ASSERT_NE(model.GetRenderingOptions(), nullptr);
+    ASSERT_NE(model.GetShadowInfo(), nullptr);
+  }
+
   /// A scene of the model's present state, with the camera at the eye.
   CViewPage* AddScene(const char* name, const CPoint3d& eye, int32_t render_mode, int32_t hour) {
     model.GetCamera().SetOrientation(eye, {0, 0, 0}, {0, 0, 1});
@@ -96,7 +102,10 @@ TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {
   EXPECT_EQ(scene->GetShadowInfo()->GetLight(), 33);
 }
 
-TEST_F(SceneActivation, TheDisplayOverrideRestoresTheModelsOptions) {
+using DisplayOverride = ModelTest;
+
+TEST_F(DisplayOverride, RestoresTheModelsOptions) {
+  ASSERT_NE(model.GetRenderingOptions(), nullptr);
   CRenderingOptions& options = *model.GetRenderingOptions();
   options.SetBackgroundColor(CColor(10, 20, 30, 255));
   options.SetDrawSilhouettes(true);
