@@ -131,12 +131,13 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
   const auto at = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
   ASSERT_NE(at, bytes.end());
   const size_t count_at = static_cast<size_t>(at - bytes.begin()) + sizeof kMarker;
+  // The record ends with its count, so that a count the array holds runs into the end of the data.
+  bytes.resize(count_at + sizeof(uint32_t));
 
   struct Case {
     uint32_t count;
     std::optional<mfc::ArchiveCause> cause;
   };
-  // A count the array holds is trusted, and the record then ends too soon.
   for (const Case& test : {Case{100000, mfc::ArchiveCause::kBadData}, Case{65536, mfc::ArchiveCause::kBadData},
                            Case{65535, mfc::ArchiveCause::kEndOfFile}}) {
     std::memcpy(&bytes[count_at], &test.count, sizeof test.count);
