@@ -141,8 +141,7 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
   for (const Case& test : {Case{100000, mfc::ArchiveCause::kBadData}, Case{65536, mfc::ArchiveCause::kBadData},
                            Case{65535, mfc::ArchiveCause::kEndOfFile}}) {
     std::memcpy(&bytes[count_at], &test.count, sizeof test.count);
-    std::vector<CObject*> read;
-    EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { archive.ReadObject<CFace>(); }), test.cause) << test.count;
+    EXPECT_EQ(ReadFailure<CFace>(bytes), test.cause) << test.count;
   }
 }
 

@@ -150,9 +150,7 @@ TEST_F(LoopTest, ARecordListingAUseOfAnotherLoopIsBadData) {
   second->SetLoop(other.get());
   const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
   second->SetLoop(loop.get());
-  std::vector<CObject*> read;
-  EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.push_back(archive.ReadObject<CLoop>()); }),
-            mfc::ArchiveCause::kBadData);
+  EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
 }
 
 TEST_F(LoopTest, CheckingAClockwiseOuterLoopFlipsALoneLoopsFaceAndReversesOtherwise) {
