@@ -83,11 +83,32 @@ int32_t CBrixelonModel::Release() {
   return count;
 }
 
-void CBrixelonModel::InitManagers() { const CurrentModelGuard current(this); }
+void CBrixelonModel::InitManagers() {
+  const CurrentModelGuard current(this);
+  if (!root_) root_ = new CComponent;
+  if (!behavior_) behavior_ = new CComponentBehavior(this);
+  if (!rendering_options_) rendering_options_ = new CRenderingOptions;
+  if (!shadow_info_) shadow_info_ = new CShadowInfo;
+  if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
+  if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
+  root_->SetModel(this);
+  shadow_info_->SetOwner(this);
+  rendering_options_->SetOwner(this);
+}
 
 void CBrixelonModel::ReleaseManagers() {
   const CurrentModelGuard current(this);
-  if (CAttributeContainer* attributes = std::exchange(attributes_, nullptr)) attributes->Erase();
+  const CUndoRecordingGuard suspended;
+  EraseOwned(attributes_);
+  EraseOwned(shadow_info_);
+  EraseOwned(rendering_options_);
+  options_manager_.reset();
+  EraseOwned(behavior_);
+  EraseOwned(root_);
+  if (contributor_manager_) {
+    CUndoManager::RemoveListener(undo_manager_.get(), contributor_manager_.get());
+    contributor_manager_.reset();
+  }
   CUndoManager::RemoveListener(undo_manager_.get(), this);
 }
 

@@ -11,6 +11,9 @@
 
 class CBrixelonPage;
 
+/// Walks the scenes of a list in their order.
+using CPageListIterator = IndexedEntityIterator;
+
 /// Posted with a PageNotification, unless scene notifications are suppressed.
 inline constexpr char kPageNotification[] = "Page Notification";
 
@@ -71,6 +74,7 @@ class CPageList : public CEntity, public IEntityContainer {
   void RemoveAll() override;
   CEntity* GetAt(int index) const override;
   std::unique_ptr<IEntityIterator> NewIterator() const override;
+  std::unique_ptr<CPageListIterator> CreateIterator() const { return std::make_unique<CPageListIterator>(*this); }
 
   // Queries
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/topology/polyline3d.h"
 #include "quillo/mfc/archive_operators.h"
@@ -37,8 +38,9 @@ class ViewPage : public testing::Test {
   /// Reads a scene back as a file of that version's class versions would.
   static EntityPtr<CViewPage> Load(const Bytes& bytes, int32_t save_version) {
     auto map = std::make_unique<quillo::mfc::CVersionMap>();
-    for (const CRuntimeClass* runtime_class : {&CEntity::kClass, &CBrixelonPage::kClass, &CViewPage::kClass,
-                                               &CCamera::kClass, &CRenderingOptions::kClass, &CShadowInfo::kClass}) {
+    for (const CRuntimeClass* runtime_class :
+         {&CEntity::kClass, &CDrawingElement::kClass, &CTavikCS::kClass, &CBrixelonPage::kClass, &CViewPage::kClass,
+          &CCamera::kClass, &CRenderingOptions::kClass, &CShadowInfo::kClass}) {
       const auto& versions = quillo::mfc::GetVersionMap(save_version);
       if (versions.Contains(runtime_class)) map->Add(runtime_class, versions.GetVersion(runtime_class));
     }
@@ -166,13 +168,20 @@ TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
 }
 
-TEST_F(ViewPage, ARecordWithAxesCannotBeReadYet) {
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
-    archive.WriteObject(nullptr);
-    archive << quillo_ustring(u"Axes") << quillo_ustring() << int32_t{kSceneAxes};
-  });
-  EXPECT_EQ(LoadFailure(bytes, [](CArchive& archive) { EntityPtr<CViewPage>(new CViewPage)->Serialize(archive); }),
-            quillo::mfc::ArchiveCause::kBadClass);
+TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {
+  scene.SetUseRenderingOptions(true);
+  scene.SetUseAxes(true);
+  ASSERT_NE(scene.GetAxes(), nullptr);
+  EXPECT_EQ(scene.GetAxes()->GetParent(), &scene);
+  scene.GetAxes()->SetOrigin({1, 2, 3});
+  scene.GetRenderingOptions()->SetDisplayTavikAxes(false);
+  const std::unique_ptr<CEntity> copy = scene.Clone();
+  EXPECT_EQ(static_cast<CViewPage&>(*copy).GetAxes()->GetParent(), copy.get());
+  const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);
+  ASSERT_NE(loaded->GetAxes(), nullptr);
+  EXPECT_THAT(loaded->GetAxes()->GetOrigin(), PointNear(1, 2, 3));
+  EXPECT_EQ(loaded->GetAxes()->GetParent(), loaded.get());
+  EXPECT_FALSE(loaded->GetRenderingOptions()->GetDisplayTavikAxes());
 }
 
 }  // namespace
