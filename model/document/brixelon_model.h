@@ -302,6 +302,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   friend class ModelWriter;
   friend class ValidityCheckScope;
 
+  /// The layers post their changes, and the contributors and the model hear of the operations.
+  void ConnectToUndo();
   void CheckAfterLoading();
   /// True when the model is known to be valid: it was, or a repair made it so.
   bool CheckBeforeSaving();
