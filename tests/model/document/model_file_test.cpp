@@ -6,11 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_page.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -289,6 +297,43 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("broken.bxm"), PathOf("target.bxm")));
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("other.bxm"), PathOf("target.bxm")));
   EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+using ModelContents = ModelTest;
+
+TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFromEveryVersion) {
+  CComponent& root = *model.GetRootComponent();
+  CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
+  CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
+  CComponentInstance* door_instance = door.CreateInstance();
+  house.AddElement(door_instance);
+  CComponentInstance* house_instance = house.CreateInstance();
+  root.AddElement(house_instance);
+  house_instance->SetLayer(model.GetLayerManager()->AddLayer(u"Buildings"));
+  model.GetPageList()->InsertPage(new CViewPage(u"Front", u"", 0));
+  ASSERT_TRUE(PassesValidityCheck(model));
+
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    EXPECT_TRUE(PassesValidityCheck(*reloaded));
+    ASSERT_EQ(reloaded->GetRootComponent()->GetCount(), 1);
+    const auto* placed = DynamicDownCast<CComponentInstance>(reloaded->GetRootComponent()->GetAt(0));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->GetDefinition(), nullptr);
+    EXPECT_EQ(placed->GetDefinition()->GetName(), u"House");
+    EXPECT_EQ(CLayer::GetDisplayName(placed->GetLayer()), u"Buildings");
+    ASSERT_EQ(placed->GetDefinition()->GetCount(), 1);
+    const auto* nested = DynamicDownCast<CComponentInstance>(placed->GetDefinition()->GetAt(0));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetDefinition()->GetName(), u"Door");
+    ASSERT_EQ(reloaded->GetPageList()->GetCount(), 1);
+    EXPECT_EQ(reloaded->GetPageList()->GetPage(0)->GetName(), u"Front");
+  }
 }
 
 }  // namespace
