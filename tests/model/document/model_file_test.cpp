@@ -23,6 +23,7 @@
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/local_time.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -334,6 +335,39 @@ TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFrom
     ASSERT_EQ(reloaded->GetPageList()->GetCount(), 1);
     EXPECT_EQ(reloaded->GetPageList()->GetPage(0)->GetName(), u"Front");
   }
+}
+
+}  // namespace
+
+namespace {
+
+using ModelTemplate = ModelTest;
+
+TEST_F(ModelTemplate, OpensAsANamelessModelWhoseShadowsFallOnToday) {
+  model.SetName(u"Template");
+  model.SetDescription(u"Starting point");
+  model.GetShadowInfo()->SetShadowTime(CLocalTime::FromCalendar(2001, 2, 3, 14, 25, 0));
+  const quillo_ustring path((TestFolder() / "template.bxm").string());
+  ASSERT_TRUE(model.SaveToFile(path));
+
+  const ModelPtr opened = NewModel();
+  ASSERT_TRUE(opened->OpenAsTemplate(path));
+  EXPECT_EQ(opened->GetName(), u"");
+  EXPECT_EQ(opened->GetDescription(), u"");
+  EXPECT_EQ(opened->GetFilePath(), u"");
+  EXPECT_TRUE(utils::IsNullGuid(opened->GetGuid()));
+  const CLocalTime shadow_time = opened->GetShadowInfo()->GetShadowTime();
+  const CLocalTime now = CLocalTime::Now();
+  EXPECT_EQ(shadow_time.GetYear(), now.GetYear());
+  EXPECT_EQ(shadow_time.GetDay(), now.GetDay());
+  EXPECT_EQ(shadow_time.GetHour(), 14);
+  EXPECT_EQ(shadow_time.GetMinute(), 25);
+
+  WriteTestFile(TestFolder() / "broken.bxm", "not a model");
+  const ModelPtr failed = NewModel();
+  EXPECT_FALSE(failed->OpenAsTemplate(quillo_ustring((TestFolder() / "broken.bxm").string())));
+  EXPECT_NE(failed->GetRootComponent(), nullptr);
+  EXPECT_TRUE(PassesValidityCheck(*failed));
 }
 
 }  // namespace
