@@ -71,6 +71,22 @@ TEST_F(ModelFile, StartsWithTheHeaderTextAndTheVersionRecord) {
   EXPECT_EQ(hex.substr(0, header.size() + 1 + version.size()), header + " " + version);
 }
 
+TEST_F(ModelFile, TheHeadHoldsTheGuidAndTheFieldsAfterTheTableAsGiven) {
+  model.SetGuid(utils::Guid{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}});
+  const std::string hex = ToHex(AsBytes(SaveToBytes(model)));
+  const std::string version = "7B 00 31 00 36 00 2E 00 31 00 2E 00 32 00 31 00 30 00 35 00 7D 00";
+  const size_t after_version = hex.find(version) + version.size() + 1;
+  // The GUID, then the empty spare text.
+  EXPECT_EQ(hex.substr(after_version, 20 * 3 - 1), "04 03 02 01 06 05 08 07 09 0A 0B 0C 0D 0E 0F 10 FF FE FF 00");
+  // The table ends with its end mark and a 0; then come the two numbers, the reserved number, a null preview and the
+  // preview flag.
+  std::string end_mark;
+  for (const char letter : std::string("End-Of-Version-Map"))
+    end_mark += ToHex(Bytes{static_cast<uint8_t>(letter), 0}) + " ";
+  const size_t after_table = hex.find(end_mark) + end_mark.size() + 4 * 3;
+  EXPECT_EQ(hex.substr(after_table, 15 * 3 - 1), "01 00 00 00 B0 04 00 00 00 00 00 00 00 00 01");
+}
+
 TEST_F(ModelFile, TheTableOfEachVersionGivesTheModelItsSchema) {
   const std::array<int32_t, 10> expected = {25, 24, 24, 22, 22, 22, 18, 12, 12, 10};
   for (size_t index = 0; index < mfc::kSaveVersions.size(); ++index) {
