@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/selection_set.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
@@ -109,6 +112,29 @@ TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {
   scene->SetUseShadowInfo(false);
   scene->SetUseShadowInfo(true);
   EXPECT_EQ(scene->GetShadowInfo()->GetLight(), 33);
+}
+
+TEST_F(SceneActivation, LayersComeBackToTheStateOfTheScene) {
+  ASSERT_NE(model.GetRootComponent(), nullptr);
+  CLayerManager& layers = *model.GetRootComponent()->GetLayerManager();
+  CLayer* trees = layers.AddLayer(u"Trees");
+  CLayer* roads = layers.AddLayer(u"Roads");
+  trees->SetHidden(true);
+  auto* scene = new CViewPage(u"Without trees", {}, kSceneLayers);
+  Scenes().InsertPage(scene);
+  scene->UpdateFromView(model, nullptr, nullptr, kSceneLayers, false);
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees));
+
+  trees->SetHidden(false);
+  roads->SetHidden(true);
+  scene->Activate();
+  EXPECT_TRUE(trees->IsHidden());
+  EXPECT_FALSE(roads->IsHidden());
+
+  EXPECT_TRUE(scene->SetLayerState(roads, true));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees, roads));
+  EXPECT_TRUE(scene->SetLayerState(trees, false));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(roads));
 }
 
 using DisplayOverride = ModelTest;
