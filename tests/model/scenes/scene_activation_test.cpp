@@ -21,7 +21,7 @@ namespace {
 
 using quillo::utils::CLocalTime;
 
-constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo;
+constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes | kSceneLayers;
 
 /// Keeps the names of the scene notifications in the order posted, with the stage of the activation ones.
 class SceneEvents : public quillo::IObserver {
@@ -61,13 +61,26 @@ class SceneActivation : public ModelTest {
     model.GetRenderingOptions()->SetRenderMode(render_mode);
     model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2024, 6, 21, hour, 0, 0));
     model.GetShadowInfo()->SetDisplayShadows(hour > 12);
+    if (model.GetAxes()) model.GetAxes()->SetOrigin(eye);
+    if (CLayer* trees = Trees()) trees->SetHidden(hour < 12);
     auto* scene = new CViewPage(quillo_ustring(name), {}, 0);
     Scenes().InsertPage(scene);
     scene->SetUseCamera(true);
     scene->SetUseRenderingOptions(true);
     scene->SetUseShadowInfo(true);
+    scene->SetUseAxes(true);
+    scene->SetUseHiddenLayers(true);
     scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
     return scene;
+  }
+
+  /// A layer that the morning hides, in the model or the one given.
+  CLayer* Trees(CBrixelonModel* in = nullptr) {
+    CComponent* root = (in ? in : &model)->GetRootComponent();
+    CLayerManager* layers = root ? root->GetLayerManager() : nullptr;
+    if (!layers) return nullptr;
+    CLayer* trees = layers->FindLayerByName(u"Trees");
+    return trees || in ? trees : layers->AddLayer(u"Trees");
   }
 
   EntityPtr<CPageList> own_list_;
@@ -87,6 +100,10 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 1);
   EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 9);
   EXPECT_FALSE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  ASSERT_NE(reloaded->GetAxes(), nullptr);
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(0, -50, 10));
+  ASSERT_NE(Trees(reloaded.get()), nullptr);
+  EXPECT_TRUE(Trees(reloaded.get())->IsHidden());
   EXPECT_THAT(events.events,
               testing::ElementsAre(std::string(kPageActivationNotification) + " 0",
                                    std::string(kPageActivationNotification) + " 1", kActivatePageNotification));
@@ -96,6 +113,8 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 3);
   EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 18);
   EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(50, 0, 10));
+  EXPECT_FALSE(Trees(reloaded.get())->IsHidden());
 }
 
 TEST_F(SceneActivation, ASceneWithoutTheCameraLeavesTheModelsCamera) {
