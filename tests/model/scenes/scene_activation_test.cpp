@@ -156,6 +156,19 @@ TEST_F(SceneActivation, LayersComeBackToTheStateOfTheScene) {
   EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(roads));
 }
 
+TEST_F(SceneActivation, AnErasedSceneThatUndoHoldsOutlivesNothing) {
+  ASSERT_NE(model.GetPageList(), nullptr);
+  CViewPage* scene = AddScene("Gone", {0, -50, 10}, 2, 12);
+  StartOperation();
+  model.GetPageList()->RemovePage(scene);
+  scene->Erase();
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 1);
+  Redo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 0);
+}
+
 using DisplayOverride = ModelTest;
 
 TEST_F(DisplayOverride, RestoresTheModelsOptions) {
