@@ -147,9 +147,7 @@ void CPageList::RemoveAll() {
   pages_.clear();
 }
 
-std::unique_ptr<IEntityIterator> CPageList::NewIterator() const {
-  return std::make_unique<IndexedEntityIterator>(*this);
-}
+std::unique_ptr<IEntityIterator> CPageList::NewIterator() const { return CreateIterator(); }
 
 // Queries
 
