@@ -214,3 +214,26 @@ TEST_P(FaceEditing, ErasingAHoledFaceErasesItsLoopsAndUses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaceTest, AHoledFaceComesBackFromAModelFileOfEveryVersion) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr loaded = SaveAndReload(model, version);
+    const CComponent& loaded_root = *loaded->GetRootComponent();
+    const CFace* read = nullptr;
+    for (int index = 0; index < loaded_root.GetCount(); ++index) {
+      if (loaded_root.GetAt(index)->GetType() == EntityType::kFace)
+        read = static_cast<const CFace*>(loaded_root.GetAt(index));
+    }
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLoopCount(), 3);
+    for (int index = 0; index < 3; ++index) EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index)));
+    EXPECT_DOUBLE_EQ(read->GetArea(), 100 - 4 - 9);
+    EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
+}
+
+}  // namespace
