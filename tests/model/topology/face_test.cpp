@@ -181,6 +181,17 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 
+TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
+  CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  const CPlane3d plane = bent->GetPlane();
+  EXPECT_EQ(CheckEntity(bent, CheckMode::kCheck).result, Validity::kRepairable);
+  const CheckOutcome repair = CheckEntity(bent, CheckMode::kRepair);
+  EXPECT_EQ(repair.result, Validity::kInvalid);
+  EXPECT_THAT(repair.report, HasSubstr("The plane equation for CFace"));
+  EXPECT_THAT(repair.report, Not(HasSubstr("fixed")));
+  EXPECT_TRUE(bent->GetPlane().IsEqual(plane, true, 1e-12));
+}
+
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
   CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 6), Square(2, 2, 2)});
   // The small hole lies inside the large one.
