@@ -147,6 +147,7 @@ TEST_P(CurveEditing, AThirdEdgeCutsAnOpenCurveInTwo) {
   curve->SetFlag(true);
   // The part that stays begins with an edge that is stored against the chain.
   const Chain chain = BuildChain(root, curve, kOpenPath, false, {2});
+  Checkpoint();
   root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/true));
 
   CCurve* head = chain.edges[0]->GetCurve();
