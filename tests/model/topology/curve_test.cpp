@@ -195,6 +195,19 @@ TEST_P(CurveEditing, AClosedPlainCurveIsCutOpenExceptAtItsStart) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(CurveEditing, SplittingBetweenTwoEdgesLeavesTheVertexAsItWas) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* spoke = new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/false);
+  root.AddElement(spoke);
+  curve->SplitBetween(chain.vertices[2], chain.edges[1], chain.edges[2]);
+  EXPECT_NE(chain.edges[1]->GetCurve(), chain.edges[2]->GetCurve());
+  EXPECT_EQ(chain.edges[1]->GetEndVertex(), chain.vertices[2]);
+  EXPECT_EQ(chain.edges[2]->GetStartVertex(), chain.vertices[2]);
+  EXPECT_EQ(chain.vertices[2]->GetEdgeCount(), 3);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(CurveEditing, TheLastReleaseErasesTheCurve) {
   auto* curve = new CCurve;
   const Chain chain = BuildChain(root, curve, kOpenPath);
