@@ -46,6 +46,19 @@ enum class LoadStatus : int32_t { kLoaded = 0, kNotAModelFile = 1, kTooNew = 2 }
 inline constexpr char16_t kModelFileHeader[] = u"Brixelon Model";
 inline constexpr char16_t kLegacyModelFileHeader[] = u"Velmora page";
 
+/// Keeps scenes from posting their notifications, when asked to, until the end of the scope.
+class [[nodiscard]] ScopedSceneSuppression {
+ public:
+  explicit ScopedSceneSuppression(bool suppress);
+  ScopedSceneSuppression(const ScopedSceneSuppression&) = delete;
+  ScopedSceneSuppression& operator=(const ScopedSceneSuppression&) = delete;
+  ~ScopedSceneSuppression();
+
+ private:
+  bool suppress_;
+  bool former_ = false;
+};
+
 /// The path of the model file that is being read or written; empty otherwise.
 const quillo_ustring& GetPathBeingSerialized();
 
@@ -110,6 +123,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   // These copy the values.
   void SetCamera(const CCamera& camera);
   void SetRenderingOptions(const CRenderingOptions& options);
+  /// The origin and the three axes.
+  void SetAxes(const CTavikCS& axes);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.

@@ -7,9 +7,8 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "model/entity/erasure_signal.h"
+#include "model/scenes/brixelon_page.h"
 #include "quillo/utils/ustring.h"
-
-class CBrixelonPage;
 
 /// Walks the scenes of a list in their order.
 using CPageListIterator = IndexedEntityIterator;

@@ -67,6 +67,11 @@ CViewPage::CViewPage(const CViewPage& other)
     axes_.reset(new CTavikCS(*other.axes_));
     SetParent(axes_.get(), this);
   }
+  // An undo snapshot must give the photo back when it is swapped in.
+  if (other.scene_image_) {
+    auto image = std::make_unique<quillo::imageutils::ImageRep>();
+    if (image->CopyFrom(*other.scene_image_)) scene_image_ = std::move(image);
+  }
   WatchAll();
 }
 

@@ -53,7 +53,7 @@ class CViewPage : public CBrixelonPage {
 
   explicit CViewPage(int32_t use_flags = 0);
   CViewPage(const quillo_ustring& name, const quillo_ustring& description, int32_t use_flags);
-  /// A copy for undo: it listens to no model, and has no scene image.
+  /// A copy for undo, with a copy of the scene image; it listens to no model.
   CViewPage(const CViewPage& other);
   /// Releases the owned objects under the scene's lock.
   ~CViewPage() override;

@@ -110,7 +110,8 @@ TEST_F(ModelFile, TheViewTheDisplayAndTheShadowsComeBackFromEveryVersion) {
     EXPECT_EQ(reloaded->GetCamera().GetEye(), CPoint3d(1, 2, 3)) << version;
     EXPECT_EQ(reloaded->GetCamera().GetDirection(), CUnitVector3d(0, 0, -1)) << version;
     EXPECT_DOUBLE_EQ(reloaded->GetCamera().GetFieldOfView(), 35) << version;
-    EXPECT_TRUE(reloaded->GetRenderingOptions()->GetDisplayFog()) << version;
+    // Fog came with version 6000.
+    EXPECT_EQ(reloaded->GetRenderingOptions()->GetDisplayFog(), version >= 6000) << version;
     EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows()) << version;
   }
 }

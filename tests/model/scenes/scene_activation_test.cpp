@@ -40,6 +40,18 @@ class SceneEvents : public quillo::IObserver {
 
 class SceneActivation : public ModelTest {
  protected:
+  void SetUp() override {
+    ASSERT_NE(model.GetRenderingOptions(), nullptr);
+    ASSERT_NE(model.GetShadowInfo(), nullptr);
+  }
+
+  /// The model's scene list; scenes that need not reach the file can live in a list of their own.
+  CPageList& Scenes() {
+    if (model.GetPageList()) return *model.GetPageList();
+    if (!own_list_) own_list_.reset(new CPageList(&model));
+    return *own_list_;
+  }
+
   /// A scene of the model's present state, with the camera at the eye.
   CViewPage* AddScene(const char* name, const CPoint3d& eye, int32_t render_mode, int32_t hour) {
     model.GetCamera().SetOrientation(eye, {0, 0, 0}, {0, 0, 1});
@@ -47,16 +59,19 @@ class SceneActivation : public ModelTest {
     model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2024, 6, 21, hour, 0, 0));
     model.GetShadowInfo()->SetDisplayShadows(hour > 12);
     auto* scene = new CViewPage(quillo_ustring(name), {}, 0);
-    model.GetPageList()->InsertPage(scene);
+    Scenes().InsertPage(scene);
     scene->SetUseCamera(true);
     scene->SetUseRenderingOptions(true);
     scene->SetUseShadowInfo(true);
     scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
     return scene;
   }
+
+  EntityPtr<CPageList> own_list_;
 };
 
 TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
+  ASSERT_NE(model.GetPageList(), nullptr);
   AddScene("Morning", {0, -50, 10}, 1, 9);
   AddScene("Evening", {50, 0, 10}, 3, 18);
   const ModelPtr reloaded = SaveAndReload(model);
@@ -96,7 +111,10 @@ TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {
   EXPECT_EQ(scene->GetShadowInfo()->GetLight(), 33);
 }
 
-TEST_F(SceneActivation, TheDisplayOverrideRestoresTheModelsOptions) {
+using DisplayOverride = ModelTest;
+
+TEST_F(DisplayOverride, RestoresTheModelsOptions) {
+  ASSERT_NE(model.GetRenderingOptions(), nullptr);
   CRenderingOptions& options = *model.GetRenderingOptions();
   options.SetBackgroundColor(CColor(10, 20, 30, 255));
   options.SetDrawSilhouettes(true);

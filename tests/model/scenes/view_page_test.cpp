@@ -8,6 +8,7 @@
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
@@ -166,6 +167,27 @@ TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
   ASSERT_EQ(loaded->GetHiddenGeometry().GetCount(), 1);
   hidden->Erase();
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
+}
+
+TEST_F(ViewPage, UndoingARenameKeepsTheScenePhoto) {
+  auto photo = std::make_unique<quillo::imageutils::ImageRep>();
+  photo->Create(4, 2, quillo::imageutils::PixelType::kRGBA);
+  scene.SetSceneImage(std::move(photo));
+  const std::unique_ptr<CEntity> snapshot = scene.Clone();
+  scene.SetName(u"Renamed");
+  scene.Swap(*snapshot);
+  ASSERT_NE(scene.GetSceneImage(), nullptr);
+  EXPECT_EQ(scene.GetSceneImage()->GetWidth(), 4);
+  EXPECT_EQ(scene.GetName(), u"Scene 1");
+}
+
+TEST_F(ViewPage, ACutShortListOfSectionPlanesEndsTheRead) {
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring(u"Planes") << quillo_ustring() << int32_t{kSceneSectionPlanes} << int32_t{1000000};
+  });
+  EXPECT_EQ(LoadFailure(bytes, [](CArchive& archive) { EntityPtr<CViewPage>(new CViewPage)->Serialize(archive); }),
+            quillo::mfc::ArchiveCause::kEndOfFile);
 }
 
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {

@@ -75,7 +75,7 @@ TEST_P(Octree, HandsOutAFreshVertexInPlaceOfAnErasedOne) {
   CVertex* start = octree.FindOrInsertVertex(edge->GetStartVertex());
   ASSERT_EQ(start, edge->GetStartVertex());
   const uint64_t start_serial = start->GetSerial();
-  edge->Erase();  // and with it both vertices
+  builder.Root().EraseElement(edge);  // and with it both vertices
 
   CVertex* found = octree.FindVertexAt(CPoint3d(0, 0, 0));
   ASSERT_NE(found, nullptr);

@@ -58,7 +58,8 @@ TEST(ShortArray, SetCapacityDropsTheElementsBeyondItAndAnEmptySourceKeepsTheStor
   EXPECT_EQ(array.GetCount(), 2);
   EXPECT_EQ(array[1], &b);
 
-  array = CShortArray<Item>();
+  const CShortArray<Item> empty;
+  array = empty;
   EXPECT_EQ(array.GetCount(), 0);
   EXPECT_EQ(array.GetCapacity(), 2);
   array.SetCapacity(0);

@@ -73,15 +73,30 @@ TEST_P(Vertices, HealingMergesTwoStraightEdgesAndKeepsACorner) {
   EXPECT_FALSE(corner[1]->GetEndVertex()->EraseOrHeal(&builder.Root(), false));
 }
 
-TEST_P(Vertices, HealingALongStraightRunMergesItAllWithoutDeepRecursion) {
+TEST_P(Vertices, HealingGoesOnAtTheFarEndOfTheMergedEdgeEvenWhenThatErasesTheSurvivor) {
   EdgeBuilder builder(model);
-  std::vector<CPoint3d> points;
-  for (int index = 0; index <= 2000; ++index) points.emplace_back(index, 0, 0);
-  std::vector<CEdge*> run = builder.Path(points);
-  // Each merge leaves the next vertex between two straight edges, which heals in turn.
+  std::vector<CEdge*> run = builder.Path({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  const KeepErasedAlive keep;
+  // The first edge takes over the second and reaches the third vertex, where the third edge comes first and takes it
+  // over in turn.
   EXPECT_TRUE(run[0]->GetEndVertex()->EraseOrHeal(&builder.Root(), true));
   ASSERT_EQ(builder.Root().GetCount(), 1);
-  EXPECT_DOUBLE_EQ(run.back()->GetLength(), 2000);
+  EXPECT_TRUE(run[0]->IsErased());
+  EXPECT_FALSE(run[2]->IsErased());
+  EXPECT_THAT(run[2]->GetStartVertex()->GetPosition(), PointNear(0, 0, 0));
+  EXPECT_THAT(run[2]->GetEndVertex()->GetPosition(), PointNear(3, 0, 0));
+}
+
+TEST_P(Vertices, HealingInsideALongStraightRunMergesItAllWithoutDeepRecursion) {
+  EdgeBuilder builder(model);
+  std::vector<CPoint3d> points;
+  for (int index = 0; index <= 20000; ++index) points.emplace_back(index, 0, 0);
+  std::vector<CEdge*> run = builder.Path(points);
+  // Each merge leaves a straight vertex at one end of the run or the other, which heals in turn.
+  EXPECT_TRUE(run[10000]->GetStartVertex()->EraseOrHeal(&builder.Root(), true));
+  ASSERT_EQ(builder.Root().GetCount(), 1);
+  auto* edge = static_cast<CEdge*>(builder.Root().GetAt(0));
+  EXPECT_DOUBLE_EQ(edge->GetLength(), 20000);
 }
 
 TEST_P(Vertices, FindsTheOneDirectionPerpendicularToAnAxis) {
