@@ -59,8 +59,13 @@ CBrixelonModel::CBrixelonModel(bool no_undo)
   if (!no_undo_) {
     undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
-    if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   }
+  ConnectToUndo();
+}
+
+void CBrixelonModel::ConnectToUndo() {
+  if (!undo_manager_) return;
+  if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   CUndoManager::AddListener(undo_manager_.get(), contributor_manager_.get());
   CUndoManager::AddListener(undo_manager_.get(), this);
 }

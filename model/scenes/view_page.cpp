@@ -165,7 +165,8 @@ void CViewPage::ClearLayers() { layers_.clear(); }
 
 bool CViewPage::SetLayerState(CLayer* layer, bool hidden) {
   if (!Uses(kSceneLayers) || !layer) return false;
-  const bool listed_state = IsHiddenByDefault(*layer) ? hidden : !hidden;
+  // Activation gives the listed layers the opposite of their default state.
+  const bool listed_state = hidden != IsHiddenByDefault(*layer);
   const bool listed = std::find(layers_.begin(), layers_.end(), layer) != layers_.end();
   if (listed != listed_state) {
     NotifyChanged();

@@ -108,8 +108,8 @@ class CViewPage : public CBrixelonPage {
   void RemoveLayer(CLayer* layer);
   void ClearLayers();
   const std::vector<CSectionPlane*>& GetSectionPlanes() const { return section_planes_; }
-  /// False unless the scene remembers layers and the layer is given: a layer is listed while its state here differs
-  /// from its default.
+  /// The state the layer is to have in this scene. False unless the scene remembers layers and the layer is given: a
+  /// layer is listed while that state differs from its default.
   bool SetLayerState(CLayer* layer, bool hidden);
 
   // Timing and the slideshow

@@ -120,6 +120,24 @@ TEST_F(ViewPage, RecordRoundTripsEveryAspectItHolds) {
   EXPECT_EQ(loaded->GetDescription(), u"from the south");
 }
 
+TEST_F(ViewPage, EveryVersionReadsWhatItWrote) {
+  scene.SetUseRenderingOptions(true);
+  scene.SetUseShadowInfo(true);
+  scene.SetUseAxes(true);
+  scene.SetInSlideshow(false);
+  scene.GetShadowInfo()->SetLight(61);
+  for (const int32_t version : quillo::mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const EntityPtr<CViewPage> loaded = Load(Store(version), version);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetUseFlags(), kCameraOptionsShadows | kSceneAxes);
+    EXPECT_THAT(loaded->GetCamera().GetEye(), PointNear(0, -20, 5, 1e-9));
+    EXPECT_EQ(loaded->GetShadowInfo()->GetLight(), 61);
+    EXPECT_FALSE(loaded->IsInSlideshow());
+    EXPECT_EQ(loaded->GetOwnTransitionTime(), version >= 4000 ? 2.5 : -1);
+  }
+}
+
 TEST_F(ViewPage, AbsentObjectsClearTheirBitsOnSaving) {
   scene.SetUseFlags(kSceneRenderingOptions | kSceneShadowInfo, true);
   const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);

@@ -181,6 +181,17 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 
+TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
+  CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  const CPlane3d plane = bent->GetPlane();
+  EXPECT_EQ(CheckEntity(bent, CheckMode::kCheck).result, Validity::kRepairable);
+  const CheckOutcome repair = CheckEntity(bent, CheckMode::kRepair);
+  EXPECT_EQ(repair.result, Validity::kInvalid);
+  EXPECT_THAT(repair.report, HasSubstr("The plane equation for CFace"));
+  EXPECT_THAT(repair.report, Not(HasSubstr("fixed")));
+  EXPECT_TRUE(bent->GetPlane().IsEqual(plane, true, 1e-12));
+}
+
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
   CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 6), Square(2, 2, 2)});
   // The small hole lies inside the large one.
@@ -211,6 +222,29 @@ TEST_P(FaceEditing, ErasingAHoledFaceErasesItsLoopsAndUses) {
   EXPECT_EQ(face->GetLoopCount(), 3);
   for (CEdge* edge : edges) EXPECT_EQ(edge->GetUseCount(), 1);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FaceTest, AHoledFaceComesBackFromAModelFileOfEveryVersion) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr loaded = SaveAndReload(model, version);
+    const CComponent& loaded_root = *loaded->GetRootComponent();
+    const CFace* read = nullptr;
+    for (int index = 0; index < loaded_root.GetCount(); ++index) {
+      if (loaded_root.GetAt(index)->GetType() == EntityType::kFace)
+        read = static_cast<const CFace*>(loaded_root.GetAt(index));
+    }
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLoopCount(), 3);
+    for (int index = 0; index < 3; ++index) EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index)));
+    EXPECT_DOUBLE_EQ(read->GetArea(), 100 - 4 - 9);
+    EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
 }
 
 }  // namespace
