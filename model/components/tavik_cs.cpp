@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double kUnitLengthTolerance = 1e-6;
+constexpr double kAngleTolerance = 0.001;
 
 bool IsUnitAxis(const CVector3d& axis) {
   return axis.IsFinite() && std::abs(axis.SquaredLength() - 1) <= kUnitLengthTolerance;
@@ -117,6 +118,26 @@ void CTavikCS::SetFromTransformation(const CTransformation& transformation) {
 }
 
 CPlane3d CTavikCS::GetPlane() const { return CPlane3d(z_axis_, -z_axis_.Dot(origin_.AsVector())); }
+
+CTransformation CTavikCS::GetPlaneFrame(const CVector3d& normal, const CPoint3d& origin) const {
+  const bool parallel = normal.IsParallelUnit(z_axis_);
+  const CVector3d x_axis = (parallel ? y_axis_ : z_axis_).Cross(normal);
+  return CTransformation(x_axis, normal.Cross(x_axis), normal, origin);
+}
+
+void CTavikCS::MoveAndRotate(double dx, double dy, double dz, double rx, double ry, double rz) {
+  NotifyChanged();
+  origin_ = origin_ + x_axis_ * dx + y_axis_ * dy + z_axis_ * dz;
+  const auto turn = [&](const CUnitVector3d& axis, double angle, CUnitVector3d& first, CUnitVector3d& second) {
+    if (std::abs(angle) < kAngleTolerance) return;
+    const CTransformation rotation = CTransformation::Rotation(origin_, axis, angle);
+    first = CUnitVector3d(rotation * static_cast<const CVector3d&>(first));
+    second = CUnitVector3d(rotation * static_cast<const CVector3d&>(second));
+  };
+  turn(x_axis_, rx, y_axis_, z_axis_);
+  turn(y_axis_, ry, x_axis_, z_axis_);
+  turn(z_axis_, rz, x_axis_, y_axis_);
+}
 
 void CTavikCS::ApplyTransform(const CTransformation& transformation) {
   if (!transformation.IsOrthonormal() || transformation.IsMirrored()) return;

@@ -30,8 +30,14 @@ class CTavikCS : public CDrawingElement {
   CBrixelonModel* GetModel() const override;
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kTavikCS; }
+  /// Three coloured lines through the origin, solid along the axes and dotted the other way.
+  void Draw(ITavikView& view) override;
+  /// The nearest of the axis lines to the start of the pick ray.
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   /// The hidden flag alone: layers do not hide axes.
   bool IsHidden(ITavikView* view) const override;
+  /// Point picks only: the helper's answer for the first axis line that it hits.
+  int Pick(IPickHelper& pick) override;
   bool CanHaveMaterial() const override { return false; }
   /// Axes are never erased from a component.
   bool EraseFromComponent(CComponent* /*component*/) override { return false; }
@@ -64,12 +70,20 @@ class CTavikCS : public CDrawingElement {
   void SetFromTransformation(const CTransformation& transformation);
   /// Through the origin, with the Z axis as its normal.
   CPlane3d GetPlane() const;
+  /// A frame at the origin with the normal as its z axis, and an x axis square to the normal and to this Z axis (to
+  /// the Y axis when the two are parallel).
+  CTransformation GetPlaneFrame(const CVector3d& normal, const CPoint3d& origin) const;
+  /// Moves the origin along the axes, then turns about the X, Y and Z axes in turn; angles below 0.001 are skipped.
+  void MoveAndRotate(double dx, double dy, double dz, double rx, double ry, double rz);
 
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
 
  private:
+  template <typename Visit>
+  void ForEachAxisLine(Visit visit) const;
+
   CPoint3d origin_;
   CUnitVector3d x_axis_ = geometry::kXAxis;
   CUnitVector3d y_axis_ = geometry::kYAxis;

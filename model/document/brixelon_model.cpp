@@ -5,6 +5,7 @@
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
@@ -13,8 +14,10 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
+#include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/named_options.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/units_options.h"
@@ -40,6 +43,14 @@ void EraseOwned(T*& owned) {
 
 }  // namespace
 
+ScopedSceneSuppression::ScopedSceneSuppression(bool suppress) : suppress_(suppress) {
+  if (suppress_) former_ = CBrixelonPage::SuppressNotifications(true);
+}
+
+ScopedSceneSuppression::~ScopedSceneSuppression() {
+  if (suppress_) CBrixelonPage::SuppressNotifications(former_);
+}
+
 CBrixelonModel::CBrixelonModel(bool no_undo)
     : no_undo_(no_undo), camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
   ++live_models;
@@ -48,8 +59,13 @@ CBrixelonModel::CBrixelonModel(bool no_undo)
   if (!no_undo_) {
     undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
-    if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   }
+  ConnectToUndo();
+}
+
+void CBrixelonModel::ConnectToUndo() {
+  if (!undo_manager_) return;
+  if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   CUndoManager::AddListener(undo_manager_.get(), contributor_manager_.get());
   CUndoManager::AddListener(undo_manager_.get(), this);
 }
@@ -83,11 +99,41 @@ int32_t CBrixelonModel::Release() {
   return count;
 }
 
-void CBrixelonModel::InitManagers() { const CurrentModelGuard current(this); }
+void CBrixelonModel::InitManagers() {
+  const CurrentModelGuard current(this);
+  if (!root_) root_ = new CComponent;
+  if (!behavior_) behavior_ = new CComponentBehavior(this);
+  if (!axes_) axes_ = new CTavikCS;
+  if (!rendering_options_) rendering_options_ = new CRenderingOptions;
+  if (!shadow_info_) shadow_info_ = new CShadowInfo;
+  if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
+  if (!page_list_) page_list_ = new CPageList(this);
+  if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
+  root_->SetModel(this);
+  shadow_info_->SetOwner(this);
+  rendering_options_->SetOwner(this);
+  axes_->SetOwningModel(this);
+}
 
 void CBrixelonModel::ReleaseManagers() {
   const CurrentModelGuard current(this);
-  if (CAttributeContainer* attributes = std::exchange(attributes_, nullptr)) attributes->Erase();
+  const CUndoRecordingGuard suspended;
+  EraseOwned(attributes_);
+  {
+    // A model without undo is a file being read for another one, whose scenes must not hear of these.
+    const ScopedSceneSuppression quiet(no_undo_);
+    EraseOwned(page_list_);
+  }
+  EraseOwned(shadow_info_);
+  EraseOwned(rendering_options_);
+  options_manager_.reset();
+  EraseOwned(axes_);
+  EraseOwned(behavior_);
+  EraseOwned(root_);
+  if (contributor_manager_) {
+    CUndoManager::RemoveListener(undo_manager_.get(), contributor_manager_.get());
+    contributor_manager_.reset();
+  }
   CUndoManager::RemoveListener(undo_manager_.get(), this);
 }
 
@@ -100,8 +146,10 @@ void CBrixelonModel::ResetToEmpty() {
   active_path_.Clear();
   // Ids are unique across the open models, so the counter only starts again for the only one.
   if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
+  if (page_list_) page_list_->Clear();
   if (shadow_info_) shadow_info_->SetDefaults();
   if (rendering_options_) rendering_options_->SetDefaults();
+  if (axes_) axes_->Reset();
   if (behavior_) behavior_->Reset();
   if (root_) root_->EraseAll();
   utils::ClearGuid(guid_);
@@ -163,6 +211,8 @@ void CBrixelonModel::SetDefaultCamera() {
   camera_->Set2DView(false, 1.0, 0, 0);
   camera_->SetImageAspectRatio(0);
 }
+
+void CBrixelonModel::SetAxes(const CTavikCS& axes) { axes_->CopyAxes(axes); }
 
 void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { rendering_options_->Assign(options); }
 

@@ -19,6 +19,9 @@
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+class CBackgroundImage;
+class CBxmStyleManager;
+class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
 class COptionsManager;
@@ -45,6 +48,19 @@ enum class LoadStatus : int32_t { kLoaded = 0, kNotAModelFile = 1, kTooNew = 2 }
 /// The header texts of a model file: every save writes the first, and a load accepts both.
 inline constexpr char16_t kModelFileHeader[] = u"Brixelon Model";
 inline constexpr char16_t kLegacyModelFileHeader[] = u"Velmora page";
+
+/// Keeps scenes from posting their notifications, when asked to, until the end of the scope.
+class [[nodiscard]] ScopedSceneSuppression {
+ public:
+  explicit ScopedSceneSuppression(bool suppress);
+  ScopedSceneSuppression(const ScopedSceneSuppression&) = delete;
+  ScopedSceneSuppression& operator=(const ScopedSceneSuppression&) = delete;
+  ~ScopedSceneSuppression();
+
+ private:
+  bool suppress_;
+  bool former_ = false;
+};
 
 /// The path of the model file that is being read or written; empty otherwise.
 const quillo_ustring& GetPathBeingSerialized();
@@ -90,6 +106,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
   CSelectionSet& GetSelection() const { return *selection_; }
+  /// These stay null until their classes come.
+  CBxmStyleManager* GetStyleManager() const { return style_manager_; }
+  CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
+  CBackgroundImage* GetBackgroundImage() const { return background_image_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -110,6 +130,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   // These copy the values.
   void SetCamera(const CCamera& camera);
   void SetRenderingOptions(const CRenderingOptions& options);
+  /// The origin and the three axes.
+  void SetAxes(const CTavikCS& axes);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
@@ -287,11 +309,15 @@ class CBrixelonModel : public CObject, public CDBListener {
   friend class ModelWriter;
   friend class ValidityCheckScope;
 
+  /// The layers post their changes, and the contributors and the model hear of the operations.
+  void ConnectToUndo();
   void CheckAfterLoading();
   /// True when the model is known to be valid: it was, or a repair made it so.
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
+  /// The shadow time keeps its time of day on the date of today.
+  void MoveShadowDateToToday();
 
   bool notifications_held_ = false;
   bool no_undo_ = false;
@@ -304,11 +330,14 @@ class CBrixelonModel : public CObject, public CDBListener {
   CShadowInfo* shadow_info_ = nullptr;
   std::unique_ptr<COptionsManager> options_manager_;
   CPageList* page_list_ = nullptr;
+  CBxmStyleManager* style_manager_ = nullptr;
+  CWatermarkManager* watermark_manager_ = nullptr;
   utils::Guid guid_;
   CComponentBehavior* behavior_ = nullptr;
   utils::RefPtr<CDib> preview_image_;
   utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
+  CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
   int32_t match_photo_mode_ = 0;

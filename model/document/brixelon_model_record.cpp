@@ -2,6 +2,7 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
 #include "model/document/thumbnail.h"
@@ -12,7 +13,9 @@
 #include "model/entity/validity_report.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "model/topology/curve_repair_list.h"
@@ -31,11 +34,13 @@ quillo_ustring path_being_serialized;
 // The gates on N, the number of the file's version record, which only files of the earliest versions fail.
 constexpr uint32_t kNumberWithVersionMap = 1022;
 constexpr uint32_t kNumberWithRenderingOptions = 1023;
+constexpr uint32_t kNumberWithScenes = 1043;
 constexpr uint32_t kNumberWithGuid = 1046;
 constexpr uint32_t kNumberWithLegacyTexts = 1047;
 constexpr uint32_t kNumberWithLegacyMaterials = 1054;
 constexpr uint32_t kNumberWithBehavior = 1055;
 constexpr uint32_t kNumberWithDescription = 1059;
+constexpr uint32_t kNumberWithAxes = 1154;
 constexpr uint32_t kNumberWithReservedBlock = 1199;
 
 // The gates on S, the model's schema in the file's class-version table.
@@ -47,6 +52,7 @@ constexpr int32_t kSchemaWithTwoNumbers = 7;
 constexpr int32_t kSchemaWithOldOptions = 5;
 constexpr int32_t kSchemaWithoutLegacyTexts = 6;
 constexpr int32_t kLastSchemaWithCameraRecord = 10;
+constexpr int32_t kSchemaWithPageList = 12;
 constexpr int32_t kSchemaWithValidatedFlag = 17;
 constexpr int32_t kSchemaWithReservedNumber = 18;
 constexpr int32_t kSchemaWithMatchPhotoFlag = 19;
@@ -158,8 +164,10 @@ class ModelReader {
       model_.shadow_info_->Serialize(archive_);
       model_.shadow_info_->SetDisplayShadowsRaw(model_.rendering_options_->GetReservedFlag());
     }
+    ReadScenes();
     if (number_ >= kNumberWithLegacyTexts && schema_ < kSchemaWithoutLegacyTexts) SkipLegacyTexts();
     if (number_ >= kNumberWithLegacyMaterials && schema_ < kSchemaWithoutLegacyMaterials) ReadLegacyMaterials();
+    if (number_ >= kNumberWithAxes) model_.axes_->Serialize(archive_);
     if (number_ >= kNumberWithReservedBlock) {
       for (int index = 0; index < kReservedBlockSize; ++index) archive_.ReadInt();
     }
@@ -200,6 +208,17 @@ class ModelReader {
   void SkipLegacyTexts() {
     const int32_t count = archive_.ReadInt();
     for (int32_t index = 0; index < count; ++index) archive_.ReadString();
+  }
+
+  /// Files before the page list kept a counted list of scenes.
+  void ReadScenes() {
+    if (schema_ >= kSchemaWithPageList) return model_.page_list_->Serialize(archive_);
+    if (number_ < kNumberWithScenes) return;
+    const int32_t count = archive_.ReadInt();
+    for (int32_t index = 0; index < count; ++index) {
+      if (CBrixelonPage* scene = archive_.ReadNewObject<CBrixelonPage>()) model_.page_list_->InsertPage(scene);
+    }
+    model_.page_list_->SetSelectedPage(nullptr);
   }
 
   /// The oldest files kept the materials beside the model space; they move into the root's manager.
@@ -269,6 +288,8 @@ class ModelWriter {
     if (mfc::IsSaveVersionAtLeast6000()) archive_ << int32_t{validated ? 1 : 0};
     model_.root_->Serialize(archive_);
     model_.shadow_info_->Serialize(archive_);
+    WriteScenes();
+    model_.axes_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
     if (!mfc::IsSaveVersionAtLeast7000()) model_.options_manager_->Serialize(archive_);
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
@@ -283,6 +304,13 @@ class ModelWriter {
     archive_ << model_.guid_ << quillo_ustring();
     archive_ << static_cast<int32_t>(static_cast<uint32_t>(platform::GetWallTime()));
     mfc::WriteVersionMap(archive_);
+  }
+
+  /// Version 3000 lists the scenes as objects; later versions write the page list's record.
+  void WriteScenes() {
+    if (mfc::IsSaveVersionAtLeast4000()) return model_.page_list_->Serialize(archive_);
+    archive_ << static_cast<int32_t>(model_.page_list_->GetCount());
+    for (const CBrixelonPage* scene : model_.page_list_->GetPages()) archive_.WriteObject(scene);
   }
 
   /// Version 3000 keeps the camera's record in place; later versions write it as an object.
@@ -304,6 +332,7 @@ void CBrixelonModel::Serialize(CArchive& archive) {
   load_status_ = LoadStatus::kLoaded;
   if (archive.IsLoading()) {
     const CUndoRecordingGuard suspended(!no_undo_);
+    const ScopedSceneSuppression quiet(no_undo_);
     ModelReader(*this, archive).Read();
     return;
   }

@@ -3,12 +3,15 @@
 #include "model/components/component.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material_manager.h"
+#include "model/scenes/brixelon_page.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "quillo/mfc/exception.h"
@@ -129,8 +132,10 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Require(root_ ? root_->GetMaterialManager() : nullptr, "The Material Manager for this model is not valid\n");
   checks.Require(rendering_options_, "The Rendering Options for this model are not valid\n");
   checks.Require(shadow_info_, "The Shadow Info for this model is not valid\n");
+  checks.Require(axes_, "The Tavik Coordinate System for this model is not valid\n");
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
+  checks.Check(page_list_);
   return checks.GetResult();
 }
 

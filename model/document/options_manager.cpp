@@ -1,8 +1,12 @@
 #include "model/document/options_manager.h"
 
 #include "model/document/brixelon_model.h"
+#include "model/scenes/named_options.h"
 #include "model/scenes/options_provider.h"
+#include "model/scenes/page_options.h"
 #include "model/scenes/rendering_options.h"
+#include "model/scenes/slideshow_options.h"
+#include "model/scenes/units_options.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/utils/notification_center.h"
@@ -108,8 +112,25 @@ void COptionsManager::Load(CArchive& archive) {
   }
 }
 
+namespace {
+
+/// Set once the prototype is built, so that it is not built again after DestroyGlobal().
+bool prototype_built = false;
+
+}  // namespace
+
 std::unique_ptr<COptionsManager>& COptionsManager::Prototype() {
   static std::unique_ptr<COptionsManager> prototype;
+  // Built on first use rather than by the providers' own start-up code, so that the order of their files does not
+  // decide the order of the providers, which model files keep.
+  if (!prototype_built) {
+    prototype_built = true;
+    prototype = std::make_unique<COptionsManager>();
+    prototype->AddProvider(std::make_unique<CPageOptions>());
+    prototype->AddProvider(std::make_unique<CUnitsOptions>());
+    prototype->AddProvider(std::make_unique<CNamedOptions>());
+    prototype->AddProvider(std::make_unique<CSlideshowOptions>());
+  }
   return prototype;
 }
 

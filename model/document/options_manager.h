@@ -31,7 +31,7 @@ class COptionsManager : public CObject {
   void RegisterAllAsCurrent();
   void ResetAllToDefaults();
 
-  /// The prototype. It starts with the page, units, named and slideshow options, and is null after DestroyGlobal().
+  /// The prototype, made on first use with the page, units, named and slideshow options; null after DestroyGlobal().
   static COptionsManager* GetGlobal();
   static void RegisterGlobalProvider(std::unique_ptr<COptionsProvider> provider);
   static void ResetGlobalToDefaults();

@@ -460,11 +460,22 @@ void CMaterial::Store(CArchive& archive) const {
 }
 
 void CMaterial::Load(CArchive& archive) {
+  CTexture* made = nullptr;
+  try {
+    LoadRecord(archive, made);
+  } catch (...) {
+    // A failed load frees the objects that the archive made; a texture read inline is this record's to free.
+    if (made && texture_ == made) CEntity::Destroy(std::exchange(texture_, nullptr));
+    throw;
+  }
+}
+
+void CMaterial::LoadRecord(CArchive& archive, CTexture*& made) {
   const int32_t schema = GetClassSchema<CMaterial>();
   CEntity::Load(archive);
   archive >> name_;
   if (schema < kSchemaWithoutSkippedValue && archive.ReadBool()) archive.ReadInt();
-  LoadTexture(archive, schema);
+  LoadTexture(archive, schema, made);
   if (schema >= kSchemaWithUseCount && schema <= kLastSchemaWithUseCount) archive >> use_count_;
   if (schema >= kSchemaWithInternalFlag) archive >> internal_;
   if (schema >= kSchemaWithColor) archive >> color_;
@@ -484,14 +495,17 @@ void CMaterial::Load(CArchive& archive) {
   UpdateTextureColorization();
 }
 
-void CMaterial::LoadTexture(CArchive& archive, int32_t schema) {
+void CMaterial::LoadTexture(CArchive& archive, int32_t schema, CTexture*& made) {
   if (!archive.ReadBool()) return;
   if (schema < kSchemaWithInlineTexture) {
     EraseTexture();
     AdoptTexture(archive.ReadObject<CTexture>());
     return;
   }
-  if (!texture_) AdoptTexture(new CTexture);
+  if (!texture_) {
+    made = new CTexture;
+    AdoptTexture(made);
+  }
   texture_->Serialize(archive);
 }
 

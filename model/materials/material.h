@@ -178,7 +178,9 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   void AdoptTexture(CTexture* texture);
   void EraseTexture();
   void RemoveAllAttributes();
-  void LoadTexture(CArchive& archive, int32_t schema);
+  void LoadRecord(CArchive& archive, CTexture*& made);
+  /// `made` is the texture that the record needed and this material made.
+  void LoadTexture(CArchive& archive, int32_t schema, CTexture*& made);
 
   quillo_ustring name_ = "<auto>";
   CTexture* texture_ = nullptr;

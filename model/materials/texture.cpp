@@ -7,10 +7,12 @@
 
 #include "model/annotations/drawing_helper.h"
 #include "model/document/brixelon_model.h"
+#include "model/entity/image_references_xml.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/texture_upload.h"
+#include "model/schemas/document_persister.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/matrix3d.h"
 #include "quillo/geometry/point3d.h"
@@ -296,6 +298,14 @@ bool CTexture::WriteXML(quillo::IXMLOutput& output) const {
   output.WriteLeaf("xScale", x_scale_);
   output.WriteLeaf("yScale", y_scale_);
   output.WriteLeaf("avgColor", average_color_.GetWord());
+  if (!dib_) return true;
+  quillo_ustring name = utils::GetFileName(file_name_, /*with_extension=*/true);
+  if (!dib_->CanSaveAs(utils::GetFileExtension(name))) {
+    name = utils::AddExtension(utils::RemoveExtension(name), "png");
+  }
+  quillo::DocumentPersister* persister = quillo::DocumentPersister::GetCurrent();
+  const quillo_ustring folder = persister ? persister->GetReferencesFolder() : quillo_ustring();
+  quillo::WriteImageList(output, kTextureXmlClass, dib_, utils::AppendPath(folder, name));
   return true;
 }
 
@@ -306,6 +316,11 @@ bool CTexture::ReadXML(quillo::IXMLInput& input) {
   uint32_t word = 0;
   if (input.ReadLeaf("avgColor", word)) {
     average_color_ = CColor(word);
+  } else {
+    complete = false;
+  }
+  if (CDib* dib = quillo::ReadImageList(input, kTextureXmlClass)) {
+    SetDib(dib);
   } else {
     complete = false;
   }

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "model/base_types.h"
 #include "quillo/geometry/unit_vector3d.h"
 #include "quillo/utils/color.h"
 #include "quillo/utils/local_time.h"

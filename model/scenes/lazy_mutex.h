@@ -12,6 +12,8 @@ class CLazyMutex {
   CLazyMutex& operator=(const CLazyMutex&) = delete;
   ~CLazyMutex() { Destroy(); }
 
+  /// Back to the state of a new lock.
+  void Init() { Destroy(); }
   void Create();
   /// False when no lock could be made; the caller goes on without it.
   bool Lock();

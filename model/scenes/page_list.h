@@ -7,9 +7,11 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "model/entity/erasure_signal.h"
+#include "model/scenes/brixelon_page.h"
 #include "quillo/utils/ustring.h"
 
-class CBrixelonPage;
+/// Walks the scenes of a list in their order.
+using CPageListIterator = IndexedEntityIterator;
 
 /// Posted with a PageNotification, unless scene notifications are suppressed.
 inline constexpr char kPageNotification[] = "Page Notification";
@@ -71,6 +73,7 @@ class CPageList : public CEntity, public IEntityContainer {
   void RemoveAll() override;
   CEntity* GetAt(int index) const override;
   std::unique_ptr<IEntityIterator> NewIterator() const override;
+  std::unique_ptr<CPageListIterator> CreateIterator() const { return std::make_unique<CPageListIterator>(*this); }
 
   // Queries
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/components/tavik_view.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
+#include "model/scenes/view_definition.h"
 #include "quillo/os/system_info.h"
 #include "quillo/utils/notification_center.h"
 
@@ -19,9 +21,10 @@ constexpr int32_t kNarrowestSectionCut = 1;
 constexpr int32_t kWidestSectionCut = 20;
 constexpr double kLowestFade = -0.001;
 constexpr double kHighestFade = 1.001;
+/// A ground more transparent than this percentage is not drawn.
+constexpr int32_t kMostVisibleGround = 95;
 
 constexpr CColor kUnset{};
-constexpr CColor kWhite(255, 255, 255, 255);
 constexpr CColor kMagenta(255, 0, 255, 255);
 
 bool IsInRange(int32_t value, int32_t lowest, int32_t highest) { return value >= lowest && value <= highest; }
@@ -382,6 +385,14 @@ CColor CRenderingOptions::GetColorForKind(int32_t kind) const {
     default:
       return GetForegroundColor();
   }
+}
+
+bool CRenderingOptions::IsGroundVisible(ITavikView& view) const {
+  if (!draw_ground_) return false;
+  if (!view.IsDetailPass() || ground_transparency_ > kMostVisibleGround) return false;
+  const CViewDefinition* definition = view.GetCamera();
+  const bool from_below = definition && definition->GetCamera().GetEye().z < 0;
+  return !from_below || draw_underground_;
 }
 
 void CRenderingOptions::CheckTexturedMaterial(const CMaterial* material, bool force) {

@@ -372,6 +372,9 @@ class CRenderingOptions : public CEntity {
   /// Once per object: the first transparent material, or one with a texture that is not opaque, switches material
   /// transparency on.
   void CheckMaterialTransparency(const CMaterial* material);
+  /// Whether the view shows the ground: in its detail pass, while the ground is at most 95 percent transparent, and
+  /// seen from above unless the underground is drawn too.
+  bool IsGroundVisible(ITavikView& view) const;
   /// Red, green and blue for the axes 1 to 3, magenta for kinds 7 to 9, else the effective foreground.
   CColor GetColorForKind(int32_t kind) const;
 

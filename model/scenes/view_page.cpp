@@ -6,11 +6,13 @@
 #include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/validity_check.h"
 #include "model/scenes/page_options.h"
 #include "model/scenes/slideshow_options.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/section_plane.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/utils/notification_center.h"
@@ -61,6 +63,15 @@ CViewPage::CViewPage(const CViewPage& other)
       style_modified_(other.style_modified_) {
   if (other.rendering_options_) rendering_options_.reset(new CRenderingOptions(*other.rendering_options_));
   if (other.shadow_info_) shadow_info_.reset(new CShadowInfo(*other.shadow_info_));
+  if (other.axes_) {
+    axes_.reset(new CTavikCS(*other.axes_));
+    SetParent(axes_.get(), this);
+  }
+  // An undo snapshot must give the photo back when it is swapped in.
+  if (other.scene_image_) {
+    auto image = std::make_unique<quillo::imageutils::ImageRep>();
+    if (image->CopyFrom(*other.scene_image_)) scene_image_ = std::move(image);
+  }
   WatchAll();
 }
 
@@ -72,6 +83,7 @@ CViewPage::~CViewPage() {
 void CViewPage::ReleaseOwned() {
   rendering_options_.reset();
   shadow_info_.reset();
+  axes_.reset();
   scene_image_.reset();
 }
 
@@ -99,6 +111,9 @@ void CViewPage::Swap(CEntity& other) {
   swap(camera_, that.camera_);
   swap(rendering_options_, that.rendering_options_);
   swap(shadow_info_, that.shadow_info_);
+  swap(axes_, that.axes_);
+  if (axes_) SetParent(axes_.get(), this);
+  if (that.axes_) SetParent(that.axes_.get(), &that);
   swap(section_planes_, that.section_planes_);
   hidden_geometry_.SwapContents(that.hidden_geometry_);
   swap(layers_, that.layers_);
@@ -150,7 +165,8 @@ void CViewPage::ClearLayers() { layers_.clear(); }
 
 bool CViewPage::SetLayerState(CLayer* layer, bool hidden) {
   if (!Uses(kSceneLayers) || !layer) return false;
-  const bool listed_state = IsHiddenByDefault(*layer) ? hidden : !hidden;
+  // Activation gives the listed layers the opposite of their default state.
+  const bool listed_state = hidden != IsHiddenByDefault(*layer);
   const bool listed = std::find(layers_.begin(), layers_.end(), layer) != layers_.end();
   if (listed != listed_state) {
     NotifyChanged();
@@ -196,6 +212,27 @@ void CViewPage::SetUseShadowInfo(bool use) {
   if (!use) return;
   CShadowInfo& shadow_info = RequireShadowInfo();
   if (const CBrixelonModel* model = GetModel(); model && model->GetShadowInfo()) shadow_info = *model->GetShadowInfo();
+}
+
+CTavikCS& CViewPage::RequireAxes() {
+  if (!axes_) {
+    axes_.reset(new CTavikCS);
+    SetParent(axes_.get(), this);
+  }
+  return *axes_;
+}
+
+void CViewPage::CopyModelAxes(const CBrixelonModel& model) {
+  if (const CTavikCS* model_axes = model.GetAxes()) RequireAxes().CopyAxes(*model_axes);
+}
+
+void CViewPage::SetUseAxes(bool use) {
+  if (Uses(kSceneAxes) == use) return;
+  NotifyChanged();
+  use_flags_ ^= kSceneAxes;
+  if (!use) return;
+  RequireAxes();
+  if (const CBrixelonModel* model = GetModel()) CopyModelAxes(*model);
 }
 
 void CViewPage::SetUseHiddenGeometry(bool use) {
@@ -281,6 +318,7 @@ void CViewPage::Activate() {
     utils::PostNotification(kPageActivationNotification, &stage);
   }
   if (Uses(kSceneShadowInfo) && shadow_info_) model->SetShadowInfo(*shadow_info_);
+  if (Uses(kSceneAxes) && axes_ && model->GetAxes()) model->GetAxes()->CopyAxes(*axes_);
   if (Uses(kSceneSectionPlanes)) model->ApplyActiveSectionPlanes(section_planes_);
   if (Uses(kSceneHiddenGeometry)) {
     for (CDrawingElement* element : HiddenElementsOfRoot(*model)) element->SetHidden(false);
@@ -319,6 +357,7 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
   if (!options) options = model.GetRenderingOptions();
   if ((aspects & kSceneRenderingOptions) && options) RequireRenderingOptions().Assign(*options);
   if ((aspects & kSceneShadowInfo) && model.GetShadowInfo()) RequireShadowInfo() = *model.GetShadowInfo();
+  if (aspects & kSceneAxes) CopyModelAxes(model);
   if (aspects & kSceneSectionPlanes) section_planes_ = model.CollectActiveSectionPlanes();
   if (aspects & kSceneHiddenGeometry) {
     hidden_geometry_.Clear();
@@ -336,6 +375,14 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
   WatchAll();
 }
 
+void CViewPage::UpdateFromTavikView(ITavikView& view, int32_t mask, bool evaluate_overrides) {
+  CBrixelonModel* model = view.GetModel();
+  if (!model) return;
+  const CViewDefinition* definition = view.GetCamera();
+  UpdateFromView(*model, definition ? &definition->GetCamera() : nullptr, view.GetRenderingOptions(), mask,
+                 evaluate_overrides);
+}
+
 void CViewPage::CopySettingsFrom(const CViewPage& other) {
   const int32_t shared = use_flags_ & other.use_flags_;
   if (shared == 0) return;
@@ -345,6 +392,7 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
     RequireRenderingOptions().Assign(*other.rendering_options_);
   }
   if ((shared & kSceneShadowInfo) && other.shadow_info_) RequireShadowInfo() = *other.shadow_info_;
+  if ((shared & kSceneAxes) && other.axes_) RequireAxes().CopyAxes(*other.axes_);
   if (shared & kSceneSectionPlanes) section_planes_ = other.section_planes_;
   if ((shared & kSceneHiddenGeometry) && &other != this) {
     hidden_geometry_.Clear();
@@ -359,8 +407,21 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
 void CViewPage::CheckValidity(ValidityCheck& check) {
   CBrixelonPage::CheckValidity(check);
   if (!check.IsClean()) return;
+  if (rendering_options_ && !rendering_options_->IsKindOf<CRenderingOptions>()) {
+    check.RecordValidityResult(rendering_options_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The rendering options for %s are not valid\n", this);
+  }
   if (rendering_options_ && check.IsDeep() && !check.Include(rendering_options_.get())) return;
+  if (shadow_info_ && !shadow_info_->IsKindOf<CShadowInfo>()) {
+    check.RecordValidityResult(shadow_info_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The shadow info for %s is not valid\n", this);
+  }
   if (shadow_info_ && check.IsDeep() && !check.Include(shadow_info_.get())) return;
+  if (axes_ && !axes_->IsKindOf<CTavikCS>()) {
+    check.RecordValidityResult(axes_.get(), Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The TavikCS info for %s is not valid\n", this);
+  }
+  if (axes_ && check.IsDeep() && !check.Include(axes_.get())) return;
   int index = 0;
   for (CDrawingElement* element : hidden_geometry_) {
     if (!element->IsKindOf<CDrawingElement>()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/components/tavik_cs.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/ordered_set.h"
 #include "model/scenes/brixelon_page.h"
@@ -52,7 +53,7 @@ class CViewPage : public CBrixelonPage {
 
   explicit CViewPage(int32_t use_flags = 0);
   CViewPage(const quillo_ustring& name, const quillo_ustring& description, int32_t use_flags);
-  /// A copy for undo: it listens to no model, and has no scene image.
+  /// A copy for undo, with a copy of the scene image; it listens to no model.
   CViewPage(const CViewPage& other);
   /// Releases the owned objects under the scene's lock.
   ~CViewPage() override;
@@ -84,6 +85,8 @@ class CViewPage : public CBrixelonPage {
   void SetUseRenderingOptions(bool use);
   /// Setting makes the shadow settings when there are none, and takes the model's into them.
   void SetUseShadowInfo(bool use);
+  /// Setting makes the axes when there are none, and takes the model's into them.
+  void SetUseAxes(bool use);
   /// Clearing these empties what they list.
   void SetUseHiddenGeometry(bool use);
   void SetUseHiddenLayers(bool use);
@@ -96,6 +99,8 @@ class CViewPage : public CBrixelonPage {
   /// Null while the aspect was never used.
   CRenderingOptions* GetRenderingOptions() const { return rendering_options_.get(); }
   CShadowInfo* GetShadowInfo() const { return shadow_info_.get(); }
+  /// Parented to the scene.
+  CTavikCS* GetAxes() const { return axes_.get(); }
   const OrderedSet<CDrawingElement*>& GetHiddenGeometry() const { return hidden_geometry_; }
   /// The layers whose visibility in this scene differs from their own.
   const std::vector<CLayer*>& GetLayers() const { return layers_; }
@@ -103,8 +108,8 @@ class CViewPage : public CBrixelonPage {
   void RemoveLayer(CLayer* layer);
   void ClearLayers();
   const std::vector<CSectionPlane*>& GetSectionPlanes() const { return section_planes_; }
-  /// False unless the scene remembers layers and the layer is given: a layer is listed while its state here differs
-  /// from its default.
+  /// The state the layer is to have in this scene. False unless the scene remembers layers and the layer is given: a
+  /// layer is listed while that state differs from its default.
   bool SetLayerState(CLayer* layer, bool hidden);
 
   // Timing and the slideshow
@@ -135,10 +140,12 @@ class CViewPage : public CBrixelonPage {
   /// Takes the aspects in both the mask and the use flags from the model, or from the camera and options given.
   void UpdateFromView(CBrixelonModel& model, const CCamera* camera, const CRenderingOptions* options, int32_t mask,
                       bool evaluate_overrides);
+  /// The same with the model, camera and rendering options of the view.
+  void UpdateFromTavikView(ITavikView& view, int32_t mask, bool evaluate_overrides);
   /// Each aspect that both scenes remember.
   void CopySettingsFrom(const CViewPage& other);
-  /// The camera for a view; the scene's own.
-  void GetCameraForView(CCamera& out) const { out = camera_; }
+  /// The camera for a view, which may be null: the scene's own, since a scene has no photo to match it to.
+  void GetCameraForView(CCamera& out, ITavikView* /*view*/ = nullptr) const { out = camera_; }
   bool ApplyHiddenLayers();
 
   // The style
@@ -163,6 +170,9 @@ class CViewPage : public CBrixelonPage {
   void ReleaseOwned();
   CRenderingOptions& RequireRenderingOptions();
   CShadowInfo& RequireShadowInfo();
+  CTavikCS& RequireAxes();
+  /// Takes the model's drawing axes, when it has them.
+  void CopyModelAxes(const CBrixelonModel& model);
   void LoadSectionPlanes(CArchive& archive, int32_t schema);
   void LoadSceneImage(CArchive& archive);
   void StoreSceneImage(CArchive& archive) const;
@@ -172,6 +182,7 @@ class CViewPage : public CBrixelonPage {
   OrderedSet<CDrawingElement*> hidden_geometry_;
   EntityPtr<CRenderingOptions> rendering_options_;
   EntityPtr<CShadowInfo> shadow_info_;
+  EntityPtr<CTavikCS> axes_;
   std::vector<CLayer*> layers_;
   std::vector<CSectionPlane*> section_planes_;
   bool in_slideshow_ = true;

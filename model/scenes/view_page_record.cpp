@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "model/components/layer.h"
+#include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/scenes/view_page.h"
 #include "model/topology/section_plane.h"
@@ -10,9 +11,8 @@
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/version_info.h"
 
-// The record holds the aspects that the use flags name, each in the form of its schema. Styles, background images and
-// drawing axes are not classes of this library yet: a record that holds one of them cannot be read, and none is
-// written.
+// The record holds the aspects that the use flags name, each in the form of its schema. Styles and background images
+// are not classes of this library yet: a record that refers to one cannot be read, and none is written.
 
 namespace {
 
@@ -59,7 +59,11 @@ void CViewPage::Load(CArchive& archive) {
     RequireShadowInfo().Serialize(archive);
     if (schema >= kSchemaWithShadowDisplay) shadow_info_->SetDisplayShadowsRaw(archive.ReadBool());
   }
-  if (Uses(kSceneAxes)) archive.Fail(ArchiveCause::kBadClass);
+  if (Uses(kSceneAxes)) {
+    RequireAxes().Serialize(archive);
+    const bool display_axes = archive.ReadBool();
+    if (rendering_options_) rendering_options_->SetDisplayTavikAxes(display_axes);
+  }
 
   hidden_geometry_.Clear();
   if (Uses(kSceneHiddenGeometry)) {
@@ -119,7 +123,8 @@ void CViewPage::LoadSceneImage(CArchive& archive) {
 
 void CViewPage::Store(CArchive& archive) const {
   CBrixelonPage::Store(archive);
-  int32_t flags = use_flags_ & ~kSceneAxes;
+  int32_t flags = use_flags_;
+  if (!axes_) flags &= ~kSceneAxes;
   if (!rendering_options_) flags &= ~kSceneRenderingOptions;
   if (!shadow_info_) flags &= ~kSceneShadowInfo;
   archive << flags;
@@ -138,6 +143,14 @@ void CViewPage::Store(CArchive& archive) const {
   if (flags & kSceneShadowInfo) {
     shadow_info_->Serialize(archive);
     archive << shadow_info_->GetDisplayShadows();
+  }
+  if (flags & kSceneAxes) {
+    axes_->Serialize(archive);
+    const CBrixelonModel* model = GetCurrentModel();
+    const CRenderingOptions* options = rendering_options_ ? rendering_options_.get()
+                                       : model            ? model->GetRenderingOptions()
+                                                          : nullptr;
+    archive << (options ? options->GetDisplayTavikAxes() : true);
   }
   if (flags & kSceneHiddenGeometry) {
     archive.WriteCount(static_cast<size_t>(hidden_geometry_.GetCount()));

@@ -113,8 +113,9 @@ class CCurve : public CEntity {
 
   /// Finds both ends again by walking from an edge of the curve, then refits.
   void ResetEndsFrom(CEdge* edge);
-  /// For the curve repair after loading: finds the ends of the chain through `edge`, and sets the count when the chain
-  /// has `expected_count` edges. Gives that number, or 0 when the chain has another length.
+  /// For the curve repair after loading: finds the ends of the chain through `edge`, and sets the count, and the
+  /// parent when there is none, when the chain has `expected_count` edges. Gives that number, or 0 when the chain has
+  /// another length.
   int RebuildEndsFromChain(CEdge* edge, int expected_count);
   /// A third edge is about to meet `vertex`, which lies inside the chain between `first` and `second`: a marked full
   /// circle restarts there, any other chain is cut in two.

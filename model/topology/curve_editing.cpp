@@ -119,6 +119,8 @@ int CCurve::RebuildEndsFromChain(CEdge* edge, int expected_count) {
   }
   if (count != expected_count) return 0;
   reference_count_ = expected_count;
+  // No record holds the parent, which is that of the edges.
+  if (!GetParent()) SetParent(this, first_edge_->GetParent());
   return expected_count;
 }
 

@@ -124,9 +124,9 @@ void CFace::CheckPlane(ValidityCheck& check) {
     check.ReportFixed();
     return;
   }
-  if (!check.ReportFixed()) return;
-  // A face that no plane fits must be split into triangles, which the face
-  // cannot do by itself here: the split fails.
+  // A face that no plane fits must be split into planar triangles, which the face cannot do by itself: in repair
+  // mode the problem stays, and the face is invalid.
+  if (!check.IsRepairing()) return check.Raise(Validity::kRepairable);
   CheckValidity::AppendReportText(u"\n");
   check.Raise(Validity::kInvalid);
 }

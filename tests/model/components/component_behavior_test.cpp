@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -14,6 +15,12 @@ using BehaviorRecord = ModelTest;
 Bytes StoreBehavior(CComponentBehavior& behavior, int32_t version) {
   const mfc::ScopedSaveVersion save_version(version);
   return StoreToBytes([&](CArchive& archive) { behavior.SerializeInPlace(archive); });
+}
+
+/// Reads the record as a file of that version would be read.
+void LoadBehavior(const Bytes& bytes, int32_t version, CComponentBehavior& behavior) {
+  const mfc::ScopedVersionMap table(std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(version)));
+  LoadFromBytes(bytes, [&](CArchive& archive) { behavior.SerializeInPlace(archive); });
 }
 
 /// What the entity part before the behaviour's fields takes in that version.
@@ -67,7 +74,7 @@ TEST_F(BehaviorRecord, ReadsTheSecondFlagByTheWritersVersion) {
     bytes[EntityPartSize(5000) + 6] = expected.flag_byte;
     CComponentBehavior read;
     const mfc::ScopedFileVersion writer(expected.writer);
-    LoadFromBytes(bytes, [&](CArchive& archive) { read.SerializeInPlace(archive); });
+    LoadBehavior(bytes, 5000, read);
     EXPECT_EQ(read.IsAlwaysFacingCamera(), expected.faces_camera);
     EXPECT_EQ(read.GetSecondFlag(), expected.second_flag);
   }

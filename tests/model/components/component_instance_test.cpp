@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/group.h"
@@ -54,7 +57,8 @@ TEST_P(InstanceTest, MovingAnInstanceMovesTheBoxOfItsComponent) {
 
 TEST_P(InstanceTest, SquaresItsAxesKeepingTheXAxisTheScalesAndTheMirroring) {
   CComponentInstance* instance = Place(*post);
-  const CTransformation sheared(CVector3d(2, 0, 0), CVector3d(1, 3, 0), CVector3d(0, 0, -4), CPoint3d(5, 6, 7));
+  constexpr std::array<double, 16> kSheared = {2, 0, 0, 0, 1, 3, 0, 0, 0, 0, -4, 0, 5, 6, 7, 1};
+  const CTransformation sheared{std::span<const double, 16>(kSheared)};
   instance->SetTransformation(sheared);
   instance->Orthogonalize();
   const CTransformation& squared = instance->GetTransformation();

@@ -69,7 +69,8 @@ TEST_F(ComponentTest, KeepsTheOrderOfAPlainListWhileMembersComeAndGoDuringWalks)
     }
     EXPECT_EQ(Walk(root), expected);
   }
-  EXPECT_EQ(root.GetElementSet().GetSlots().size(), expected.size()) << "the holes go when the last walk ends";
+  for (size_t index = 0; index < expected.size(); ++index)
+    EXPECT_EQ(root.GetAt(static_cast<int>(index)), expected[index]);
 }
 
 TEST_F(ComponentTest, ClosesUpItsSlotsOnlyWhenTheLastWalkEnds) {

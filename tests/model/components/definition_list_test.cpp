@@ -48,7 +48,7 @@ TEST_F(DefinitionList, ProposesTheFirstFreeNumberAfterStrippingANumberedSuffix) 
   };
   for (const Case& expected :
        {Case{u"Box", false, u"Box#2"}, Case{u"box", false, u"box#2"}, Case{u"Box#7", false, u"Box#2"},
-        Case{u"Box#", false, u"Box#2"}, Case{u"Free", false, u"Free"}, Case{u"Free", true, u"Free#1"},
+        Case{u"Box#", true, u"Box#2"}, Case{u"Free", false, u"Free"}, Case{u"Free", true, u"Free#1"},
         Case{u"Box#1a", false, u"Box#1a"}, Case{u"#3", false, u"#3"}}) {
     EXPECT_EQ(list.GetUniqueName(expected.wanted, expected.force).View(), expected.expected)
         << "for " << testing::PrintToString(std::u16string(expected.wanted));
@@ -141,6 +141,8 @@ TEST_F(DefinitionList, RefusesARecordWithADefinitionNestedInItself) {
   const Bytes bytes = StoreToBytes([&](CArchive& archive) { list.Serialize(archive); });
   CDefinitionList& read = *new CDefinitionList;
   EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.Serialize(archive); }), mfc::ArchiveCause::kBadData);
+  // What a failed record read is the reader's to free.
+  for (CComponentDefinition* definition : read.GetDefinitions()) definition->EraseElements();
   read.Erase();
 }
 

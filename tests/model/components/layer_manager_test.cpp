@@ -224,6 +224,11 @@ TEST_F(LayerManagerInModel, PurgingKeepsTheDefaultLayerAndTheLayersInUse) {
   EXPECT_EQ(manager.PurgeUnusedLayers(model), 0);
 }
 
+TEST_F(LayerManagerInModel, TheFirstAddedLayerOfAModelTakesTheSecondColour) {
+  CLayer* roof = model.GetRootComponent()->GetLayerManager()->AddLayer(u"Roof");
+  EXPECT_EQ(roof->GetMaterial()->GetColor(), CColor(0, 102, 153, 255));
+}
+
 TEST_F(LayerManagerInModel, UndoOfAnAdditionTakesTheLayerOffAgain) {
   CLayerManager& manager = *model.GetRootComponent()->GetLayerManager();
   StartOperation();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/document/contributor_manager.h"
 #include "model/entity/attribute_named.h"
@@ -46,6 +47,13 @@ class ContributorEvents : public quillo::IObserver {
 
 class Contributors : public ModelTest {
  protected:
+  /// One committed operation that changes the model.
+  void CommitAChange() {
+    StartOperation();
+    model.GetBehavior()->SetSnapTo(!model.GetBehavior()->HasSnapTo());
+    CommitOperation();
+  }
+
   CContributorManager& contributors = *model.GetContributorManager();
   CComponent& root = *model.GetRootComponent();
 };
@@ -69,10 +77,7 @@ TEST_F(Contributors, AddingAUserAlreadyListedMovesItToTheEndWithItsNewNickname) 
 TEST_F(Contributors, AddingTheLastUserAgainChangesNoListButResetsTheChanges) {
   ASSERT_TRUE(model.AddContributor(u"ann", u"Ann"));
   contributors.SetLastModifiedBy(u"bo");
-  StartOperation();
-  model.SetName(u"Changed");
-  root.SetRepositoryModelId(u"changed");
-  CommitOperation();
+  CommitAChange();
   ASSERT_GT(contributors.GetChangeCount(), 0);
   ContributorEvents events;
   EXPECT_TRUE(model.AddContributor(u"ann", u"Other"));
@@ -93,11 +98,8 @@ TEST_F(Contributors, ListsOfDifferentLengthsAreRefused) {
 
 TEST_F(Contributors, TheChangedStateFlipsWithCommitsAndUndos) {
   ContributorEvents events;
-  for (int round = 0; round < 2; ++round) {
-    StartOperation();
-    root.SetRepositoryModelId(round == 0 ? u"first" : u"second");
-    CommitOperation();
-  }
+  CommitAChange();
+  CommitAChange();
   Undo();
   EXPECT_EQ(contributors.GetChangeCount(), 1);
   Undo();
@@ -144,9 +146,7 @@ TEST_F(Contributors, TheLastModifierIsRecordedOnlyAfterChanges) {
   model.RecordContributor(u"ann");
   EXPECT_FALSE(contributors.HasLastModifiedBy());
   EXPECT_FALSE(contributors.ShouldRecordLastModifiedBy(u"ann"));
-  StartOperation();
-  root.SetRepositoryModelId(u"changed");
-  CommitOperation();
+  CommitAChange();
   model.RecordContributor(u"ann");
   EXPECT_EQ(contributors.GetLastModifiedBy(), u"ann");
   contributors.ResetChangeState();

@@ -69,10 +69,22 @@ TEST_F(Thumbnails, KeepTheirViewInEveryVersionAndTheirImageWhenItHoldsData) {
 }
 
 TEST_F(Thumbnails, ASchemaOfZeroReadsTheViewAsARecordInANewerFile) {
-  const CThumbnail thumbnail(SideCamera(), nullptr);
-  const mfc::ScopedSaveVersion save_version(3000);
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(&thumbnail); });
-  mfc::CVersionMap table = mfc::GetVersionMap(16000);
+  // A thumbnail of a version 4000 file, but with the view in the old form that the table's schema 0 announces.
+  const mfc::ScopedSaveVersion save_version(4000);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    const CThumbnail thumbnail;
+    archive.WriteClass(&CThumbnail::kClass);
+    archive.MapObject(&thumbnail);
+    CEntity entity_part;
+    entity_part.Serialize(archive);
+    {
+      const mfc::ScopedSaveVersion old_form(3000);
+      CCamera camera = SideCamera();
+      camera.Serialize(archive);
+    }
+    archive.WriteObject(nullptr);
+  });
+  mfc::CVersionMap table = mfc::GetVersionMap(4000);
   table.Add(&CThumbnail::kClass, 0);
   std::unique_ptr<CThumbnail> read;
   LoadFromBytes(bytes, [&](CArchive& archive) {

@@ -199,6 +199,16 @@ TEST_F(Materials, ATexturedMaterialReadBackTakesItsTexturesAverageColour) {
   EXPECT_TRUE(read->HasTexture());
 }
 
+TEST_F(Materials, ACutRecordFreesTheTextureItRead) {
+  EntityPtr<CMaterial> material = Textured(CColor(30, 60, 90, 255));
+  Bytes record = StoreToBytes([&](CArchive& archive) { material->Serialize(archive); });
+  record.pop_back();
+  const EntityPtr<CMaterial> read(new CMaterial);
+  const ReadingSchema reading(CMaterial::kClass, 12);
+  EXPECT_EQ(LoadFailure(record, [&](CArchive& archive) { read->Serialize(archive); }), mfc::ArchiveCause::kEndOfFile);
+  EXPECT_EQ(read->GetTexture(), nullptr);
+}
+
 TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {
   const EntityPtr<CMaterial> material(new CMaterial);
   const Bytes record = StoreToBytes([&](CArchive& archive) {

@@ -10,6 +10,8 @@
 #include "model/topology/face.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/unit_vector3d.h"
+#include "quillo/imageutils/encoded_image.h"
+#include "quillo/mfc/version_info.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -113,6 +115,26 @@ TEST_F(MaterialsInModel, APositionedTexturePutsEachPositionOnItsPoint) {
   }
   CFaceTextureCoords::ClearSide(*face, true);
   EXPECT_EQ(CFaceTextureCoords::FindOnEntity(face.get()), nullptr);
+}
+
+TEST_F(MaterialsInModel, ATexturedMaterialSurvivesEveryFileVersion) {
+  const std::vector<uint8_t> jpeg = Encode(*Plain(8, 4, CColor(200, 40, 40, 255)), ImageType::kJpeg);
+  WriteTestFile("red.jpg", std::string(jpeg.begin(), jpeg.end()));
+  auto* material = new CMaterial;
+  ASSERT_TRUE(material->SetTextureFromFile("red.jpg", 6, 3));
+  material->SetName("Red");
+  manager.AddMaterial(material);
+  for (const int32_t version : mfc::kSaveVersions) {
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    const CMaterial* read = reloaded->GetMaterialManager()->FindByName("Red");
+    ASSERT_NE(read, nullptr) << version;
+    ASSERT_TRUE(read->HasTexture()) << version;
+    const CDib* dib = read->GetTextureDib();
+    ASSERT_EQ(dib->GetEncodedLength(), jpeg.size()) << version;
+    EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), dib->GetEncodedImage()->GetBytes())) << version;
+    EXPECT_EQ(dib->GetQuality(), version >= 6000 ? 70 : 0) << version;
+    EXPECT_DOUBLE_EQ(read->GetTexture()->GetXScale(), 6.0) << version;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/components/tavik_view.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
@@ -71,6 +72,44 @@ TEST_F(TextureDrawing, TheTextureMatrixSpansOneRepetition) {
               ElementsAre("env 1 2", "push 5890", "scale 5890", "texturing off", "reset env", "pop 5890"));
   EXPECT_DOUBLE_EQ(helper.scales[0][0], 0.25);
   EXPECT_DOUBLE_EQ(helper.scales[0][1], -0.125);
+}
+
+/// A view without a model that notes the colours it is given.
+class ColourView : public ITavikView {
+ public:
+  explicit ColourView(IDrawingHelper& helper, bool declines_textures)
+      : helper_(helper), declines_textures_(declines_textures) {}
+
+  IDrawingHelper* GetDrawingHelper() override { return &helper_; }
+  bool DeclinesTextures() override { return declines_textures_; }
+  void SetColor(CColor color) override { colors.push_back(color); }
+
+  std::vector<CColor> colors;
+
+ private:
+  IDrawingHelper& helper_;
+  bool declines_textures_;
+};
+
+TEST_F(TextureDrawing, AMaterialBindsItsTextureOrGivesItsColourWithTheTransparencyAsAlpha) {
+  EntityPtr<CMaterial> material(new CMaterial);
+  material->SetColor(CColor(10, 20, 30, 255));
+  material->SetUseTransparency(true);
+  material->SetTransparency(0.25);
+  ColourView plain(helper, /*declines_textures=*/true);
+  material->ApplyToView(plain);
+  ASSERT_EQ(plain.colors.size(), 1U);
+  EXPECT_EQ(plain.colors[0], CColor(10, 20, 30, 63));
+
+  material->SetTexture(Texture(2, 2).release());
+  material->SetMaterialType(MaterialType::kTexture);
+  ColourView textured(helper, false);
+  material->ApplyToView(textured);
+  EXPECT_TRUE(textured.colors.empty());
+  EXPECT_THAT(helper.calls, ElementsAre("create 1", "texturing on", "bind 1"));
+  EXPECT_EQ(material->BeginTexturing(helper, 3, 4), 1);
+  material->EndTexturing(helper);
+  EXPECT_EQ(helper.calls.back(), "pop 5890");
 }
 
 TEST(TextureLimits, SidesBecomePowersOfTwoWithinTheLimits) {

@@ -5,11 +5,13 @@
 
 #include "model/entity/validity_check.h"
 #include "model/materials/dib.h"
+#include "model/schemas/document_persister.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/quillo/xml/xml_documents.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -181,6 +183,49 @@ TEST_F(Textures, TheCheckRepairsAZeroScaleExceptWhenLenient) {
   EXPECT_EQ(repaired.result, Validity::kValid);
   EXPECT_THAT(repaired.report, testing::HasSubstr("The X scale for CTexture"));
   EXPECT_DOUBLE_EQ(texture->GetXScale(), 1.0);
+}
+
+/// A package whose references folder the texture's images go to.
+class Package : public quillo::DocumentPersister {
+ public:
+  Package() : DocumentPersister(quillo::XmlDocumentType("doc", "document.xml", "d", quillo::XmlNamespace::kMaterial)) {
+    former_ = SetCurrent(this);
+  }
+  ~Package() override { SetCurrent(former_); }
+
+  bool WriteMainObject(quillo::IXMLOutput&) override { return true; }
+  bool ReadMainObject(quillo::IXMLInput&) override { return true; }
+
+ private:
+  DocumentPersister* former_ = nullptr;
+};
+
+TEST_F(Textures, XmlPutsTheImageIntoTheReferencesUnderAWritableName) {
+  Package package;
+  const EntityPtr<CTexture> texture(
+      new CTexture("c:\\maps\\teal.gif", BitmapOf(Plain(3, 2, kTeal, PixelType::kRGBA)), 2.5, 4));
+  const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(texture.get()); });
+  EXPECT_THAT(document, testing::HasSubstr(".png\""));
+  EXPECT_THAT(document, testing::Not(testing::HasSubstr(".gif\"/>")));
+
+  const EntityPtr<CTexture> read(new CTexture);
+  ASSERT_TRUE(InRootOf(document)->ReadObject(read.get())) << document;
+  EXPECT_EQ(read->GetFileName(), "c:\\maps\\teal.gif");
+  EXPECT_DOUBLE_EQ(read->GetXScale(), 2.5);
+  EXPECT_EQ(read->GetAverageColor(), kTeal);
+  ASSERT_NE(read->GetDib(), nullptr);
+  EXPECT_EQ(read->GetDib()->GetImageType(), ImageType::kPng);
+  EXPECT_EQ(read->GetDib()->GetWidth(), 3);
+}
+
+TEST_F(Textures, XmlWithoutAnImageKeepsTheValuesButFails) {
+  const EntityPtr<CTexture> plain(new CTexture);
+  plain->SetXScale(7);
+  const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(plain.get()); });
+  const EntityPtr<CTexture> read(new CTexture);
+  EXPECT_FALSE(InRootOf(document)->ReadObject(read.get()));
+  EXPECT_DOUBLE_EQ(read->GetXScale(), 7.0);
+  EXPECT_EQ(read->GetDib(), nullptr);
 }
 
 }  // namespace

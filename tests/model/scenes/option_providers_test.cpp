@@ -105,9 +105,12 @@ TEST(OptionProviders, PageOptionsFallBackOnTheClassDefaults) {
 }
 
 TEST(OptionProviders, ResettingUnitsTakesThePrototypesValues) {
+  ASSERT_NE(COptionsManager::GetGlobal(), nullptr) << "new models copy their providers from the prototypes";
+  const auto* prototype = dynamic_cast<CUnitsOptions*>(COptionsManager::GetGlobal()->FindProvider(u"UnitsOptions"));
+  ASSERT_NE(prototype, nullptr);
+  const CUnitsOptions former(*prototype);
   CUnitsOptions units;
   units.SetLengthUnit(3);
-  const CUnitsOptions former(*static_cast<CUnitsOptions*>(COptionsManager::GetGlobal()->FindProvider(u"UnitsOptions")));
   EXPECT_TRUE(units.CopyToGlobal());
   CUnitsOptions fresh;
   fresh.ResetToDefaults();

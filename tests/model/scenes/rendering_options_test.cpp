@@ -6,9 +6,11 @@
 #include <limits>
 #include <memory>
 
+#include "model/components/tavik_view.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
+#include "model/scenes/view_definition.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
@@ -284,6 +286,28 @@ TEST_F(RenderingOptions, AForcedTextureCheckSwitchesTexturesOnOnce) {
   EXPECT_EQ(options.GetRenderMode(), 2);
   EXPECT_TRUE(options.GetTexture());
   EXPECT_FALSE(options.IsTexturedMaterialCheckPending());
+}
+
+/// A view in its detail pass, whose eye may be put below the ground.
+class DetailView : public ITavikView {
+ public:
+  bool IsDetailPass() override { return true; }
+  const CViewDefinition* GetCamera() override { return &definition; }
+  CViewDefinition definition{{0, -10, 5}, {0, 0, 0}, {0, 0, 1}};
+};
+
+TEST_F(RenderingOptions, TheGroundShowsFromAboveUnlessTheUndergroundIsDrawn) {
+  DetailView view;
+  EXPECT_FALSE(options.IsGroundVisible(view));
+  options.SetDrawGround(true);
+  EXPECT_TRUE(options.IsGroundVisible(view));
+  view.definition = CViewDefinition({0, -10, -5}, {0, 0, 0}, {0, 0, 1});
+  EXPECT_TRUE(options.IsGroundVisible(view));
+  options.SetDrawUnderground(false);
+  EXPECT_FALSE(options.IsGroundVisible(view));
+  view.definition = CViewDefinition({0, -10, 5}, {0, 0, 0}, {0, 0, 1});
+  options.SetGroundTransparency(96);
+  EXPECT_FALSE(options.IsGroundVisible(view));
 }
 
 TEST_F(RenderingOptions, RepairSetsAnUnknownRenderModeBackSilently) {

@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
@@ -37,8 +39,9 @@ class ViewPage : public testing::Test {
   /// Reads a scene back as a file of that version's class versions would.
   static EntityPtr<CViewPage> Load(const Bytes& bytes, int32_t save_version) {
     auto map = std::make_unique<quillo::mfc::CVersionMap>();
-    for (const CRuntimeClass* runtime_class : {&CEntity::kClass, &CBrixelonPage::kClass, &CViewPage::kClass,
-                                               &CCamera::kClass, &CRenderingOptions::kClass, &CShadowInfo::kClass}) {
+    for (const CRuntimeClass* runtime_class :
+         {&CEntity::kClass, &CDrawingElement::kClass, &CTavikCS::kClass, &CBrixelonPage::kClass, &CViewPage::kClass,
+          &CCamera::kClass, &CRenderingOptions::kClass, &CShadowInfo::kClass}) {
       const auto& versions = quillo::mfc::GetVersionMap(save_version);
       if (versions.Contains(runtime_class)) map->Add(runtime_class, versions.GetVersion(runtime_class));
     }
@@ -117,6 +120,24 @@ TEST_F(ViewPage, RecordRoundTripsEveryAspectItHolds) {
   EXPECT_EQ(loaded->GetDescription(), u"from the south");
 }
 
+TEST_F(ViewPage, EveryVersionReadsWhatItWrote) {
+  scene.SetUseRenderingOptions(true);
+  scene.SetUseShadowInfo(true);
+  scene.SetUseAxes(true);
+  scene.SetInSlideshow(false);
+  scene.GetShadowInfo()->SetLight(61);
+  for (const int32_t version : quillo::mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const EntityPtr<CViewPage> loaded = Load(Store(version), version);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetUseFlags(), kCameraOptionsShadows | kSceneAxes);
+    EXPECT_THAT(loaded->GetCamera().GetEye(), PointNear(0, -20, 5, 1e-9));
+    EXPECT_EQ(loaded->GetShadowInfo()->GetLight(), 61);
+    EXPECT_FALSE(loaded->IsInSlideshow());
+    EXPECT_EQ(loaded->GetOwnTransitionTime(), version >= 4000 ? 2.5 : -1);
+  }
+}
+
 TEST_F(ViewPage, AbsentObjectsClearTheirBitsOnSaving) {
   scene.SetUseFlags(kSceneRenderingOptions | kSceneShadowInfo, true);
   const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);
@@ -166,13 +187,41 @@ TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
 }
 
-TEST_F(ViewPage, ARecordWithAxesCannotBeReadYet) {
+TEST_F(ViewPage, UndoingARenameKeepsTheScenePhoto) {
+  auto photo = std::make_unique<quillo::imageutils::ImageRep>();
+  photo->Create(4, 2, quillo::imageutils::PixelType::kRGBA);
+  scene.SetSceneImage(std::move(photo));
+  const std::unique_ptr<CEntity> snapshot = scene.Clone();
+  scene.SetName(u"Renamed");
+  scene.Swap(*snapshot);
+  ASSERT_NE(scene.GetSceneImage(), nullptr);
+  EXPECT_EQ(scene.GetSceneImage()->GetWidth(), 4);
+  EXPECT_EQ(scene.GetName(), u"Scene 1");
+}
+
+TEST_F(ViewPage, ACutShortListOfSectionPlanesEndsTheRead) {
   const Bytes bytes = StoreToBytes([&](CArchive& archive) {
     archive.WriteObject(nullptr);
-    archive << quillo_ustring(u"Axes") << quillo_ustring() << int32_t{kSceneAxes};
+    archive << quillo_ustring(u"Planes") << quillo_ustring() << int32_t{kSceneSectionPlanes} << int32_t{1000000};
   });
   EXPECT_EQ(LoadFailure(bytes, [](CArchive& archive) { EntityPtr<CViewPage>(new CViewPage)->Serialize(archive); }),
-            quillo::mfc::ArchiveCause::kBadClass);
+            quillo::mfc::ArchiveCause::kEndOfFile);
+}
+
+TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {
+  scene.SetUseRenderingOptions(true);
+  scene.SetUseAxes(true);
+  ASSERT_NE(scene.GetAxes(), nullptr);
+  EXPECT_EQ(scene.GetAxes()->GetParent(), &scene);
+  scene.GetAxes()->SetOrigin({1, 2, 3});
+  scene.GetRenderingOptions()->SetDisplayTavikAxes(false);
+  const std::unique_ptr<CEntity> copy = scene.Clone();
+  EXPECT_EQ(static_cast<CViewPage&>(*copy).GetAxes()->GetParent(), copy.get());
+  const EntityPtr<CViewPage> loaded = Load(Store(16000), 16000);
+  ASSERT_NE(loaded->GetAxes(), nullptr);
+  EXPECT_THAT(loaded->GetAxes()->GetOrigin(), PointNear(1, 2, 3));
+  EXPECT_EQ(loaded->GetAxes()->GetParent(), loaded.get());
+  EXPECT_FALSE(loaded->GetRenderingOptions()->GetDisplayTavikAxes());
 }
 
 }  // namespace

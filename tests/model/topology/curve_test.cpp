@@ -147,6 +147,7 @@ TEST_P(CurveEditing, AThirdEdgeCutsAnOpenCurveInTwo) {
   curve->SetFlag(true);
   // The part that stays begins with an edge that is stored against the chain.
   const Chain chain = BuildChain(root, curve, kOpenPath, false, {2});
+  Checkpoint();
   root.AddElement(new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/true));
 
   CCurve* head = chain.edges[0]->GetCurve();
@@ -191,6 +192,19 @@ TEST_P(CurveEditing, AClosedPlainCurveIsCutOpenExceptAtItsStart) {
     EXPECT_EQ(part->GetReferenceCount(), 2);
     EXPECT_FALSE(part->IsClosed(true));
   }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(CurveEditing, SplittingBetweenTwoEdgesLeavesTheVertexAsItWas) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* spoke = new CEdge(chain.vertices[2], new CVertex({2, -1, 0}), /*split_curves=*/false);
+  root.AddElement(spoke);
+  curve->SplitBetween(chain.vertices[2], chain.edges[1], chain.edges[2]);
+  EXPECT_NE(chain.edges[1]->GetCurve(), chain.edges[2]->GetCurve());
+  EXPECT_EQ(chain.edges[1]->GetEndVertex(), chain.vertices[2]);
+  EXPECT_EQ(chain.edges[2]->GetStartVertex(), chain.vertices[2]);
+  EXPECT_EQ(chain.vertices[2]->GetEdgeCount(), 3);
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 

@@ -12,6 +12,7 @@
 #include "model/topology/loop.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
 /// Draws faces into a component, sharing a vertex wherever two points are the same and an edge wherever two
@@ -75,6 +76,17 @@ inline std::vector<CPoint3d> CornersOf(const CLoop* loop) {
     use = use->GetNext();
   } while (use != first && corners.size() < 1000);
   return corners;
+}
+
+/// The cause of the failure of reading one object of the class from the bytes; what was read is freed.
+template <typename T>
+std::optional<mfc::ArchiveCause> ReadFailure(std::span<const uint8_t> bytes) {
+  std::optional<mfc::ArchiveCause> cause;
+  LoadFromBytes(bytes, [&](CArchive& archive) {
+    cause = ArchiveCauseOf([&] { archive.ReadObject<T>(); });
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
+  return cause;
 }
 
 /// A test in a new, current model, drawing into its root component.

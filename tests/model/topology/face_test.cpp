@@ -9,6 +9,7 @@
 #include "model/materials/material.h"
 #include "model/topology/enumerators.h"
 #include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -77,23 +78,26 @@ class FaceRecord : public TopologyTest {
   std::vector<CFace*> read_;
 };
 
-TEST_F(FaceRecord, KeepsThePlaneTheLoopsInOrderAndTheBackMaterial) {
+TEST_F(FaceRecord, KeepsThePlaneTheLoopsInOrderAndTheBackMaterialInEveryVersion) {
   CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
-  face->SetPlane(CPlane3d(CVector3d(0, 0, 1), 0));
   auto* const back = new CMaterial;
   face->SetBackMaterial(back);
-  CFace* const read = RoundTrip(face);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->GetPlane().c, 1);
-  ASSERT_EQ(read->GetLoopCount(), 3);
-  for (int index = 0; index < 3; ++index) {
-    EXPECT_EQ(read->GetLoop(index)->GetFace(), read);
-    EXPECT_EQ(read->GetLoop(index)->IsOuter(), index == 0);
-    EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index))) << index;
+  for (const int32_t version : mfc::kSaveVersions) {
+    const mfc::ScopedSaveVersion saving(version);
+    const mfc::ScopedVersionMap reading(std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(version)));
+    CFace* const read = RoundTrip(face);
+    ASSERT_NE(read, nullptr) << version;
+    EXPECT_EQ(read->GetPlane().c, 1);
+    ASSERT_EQ(read->GetLoopCount(), 3);
+    for (int index = 0; index < 3; ++index) {
+      EXPECT_EQ(read->GetLoop(index)->GetFace(), read);
+      EXPECT_EQ(read->GetLoop(index)->IsOuter(), index == 0);
+      EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index))) << version << " loop " << index;
+    }
+    ASSERT_NE(read->GetBackMaterial(), nullptr);
+    EXPECT_NE(read->GetBackMaterial(), back);
+    EXPECT_EQ(read->GetBackMaterial()->GetUseCount(), 1);
   }
-  ASSERT_NE(read->GetBackMaterial(), nullptr);
-  EXPECT_NE(read->GetBackMaterial(), back);
-  EXPECT_EQ(read->GetBackMaterial()->GetUseCount(), 1);
   face->SetBackMaterial(nullptr);
   back->Erase();
 }
@@ -131,17 +135,17 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
   const auto at = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
   ASSERT_NE(at, bytes.end());
   const size_t count_at = static_cast<size_t>(at - bytes.begin()) + sizeof kMarker;
+  // The record ends with its count, so that a count the array holds runs into the end of the data.
+  bytes.resize(count_at + sizeof(uint32_t));
 
   struct Case {
     uint32_t count;
     std::optional<mfc::ArchiveCause> cause;
   };
-  // A count the array holds is trusted, and the record then ends too soon.
   for (const Case& test : {Case{100000, mfc::ArchiveCause::kBadData}, Case{65536, mfc::ArchiveCause::kBadData},
                            Case{65535, mfc::ArchiveCause::kEndOfFile}}) {
     std::memcpy(&bytes[count_at], &test.count, sizeof test.count);
-    std::vector<CObject*> read;
-    EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { archive.ReadObject<CFace>(); }), test.cause) << test.count;
+    EXPECT_EQ(ReadFailure<CFace>(bytes), test.cause) << test.count;
   }
 }
 
@@ -177,6 +181,17 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 
+TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
+  CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  const CPlane3d plane = bent->GetPlane();
+  EXPECT_EQ(CheckEntity(bent, CheckMode::kCheck).result, Validity::kRepairable);
+  const CheckOutcome repair = CheckEntity(bent, CheckMode::kRepair);
+  EXPECT_EQ(repair.result, Validity::kInvalid);
+  EXPECT_THAT(repair.report, HasSubstr("The plane equation for CFace"));
+  EXPECT_THAT(repair.report, Not(HasSubstr("fixed")));
+  EXPECT_TRUE(bent->GetPlane().IsEqual(plane, true, 1e-12));
+}
+
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
   CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 6), Square(2, 2, 2)});
   // The small hole lies inside the large one.
@@ -207,6 +222,29 @@ TEST_P(FaceEditing, ErasingAHoledFaceErasesItsLoopsAndUses) {
   EXPECT_EQ(face->GetLoopCount(), 3);
   for (CEdge* edge : edges) EXPECT_EQ(edge->GetUseCount(), 1);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FaceTest, AHoledFaceComesBackFromAModelFileOfEveryVersion) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr loaded = SaveAndReload(model, version);
+    const CComponent& loaded_root = *loaded->GetRootComponent();
+    const CFace* read = nullptr;
+    for (int index = 0; index < loaded_root.GetCount(); ++index) {
+      if (loaded_root.GetAt(index)->GetType() == EntityType::kFace)
+        read = static_cast<const CFace*>(loaded_root.GetAt(index));
+    }
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLoopCount(), 3);
+    for (int index = 0; index < 3; ++index) EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index)));
+    EXPECT_DOUBLE_EQ(read->GetArea(), 100 - 4 - 9);
+    EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
 }
 
 }  // namespace

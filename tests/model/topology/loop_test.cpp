@@ -23,29 +23,25 @@ TEST_F(LoopTest, ConstructorsOrientTheRingAsTheirKindRequires) {
   std::vector<CEdge*> edges = sketch.Ring(clockwise);
 
   CFace face;
-  CLoop outer(3, edges.data(), &face);
-  EXPECT_GT(outer.ComputeArea(kUp), 0);
-  EXPECT_TRUE(outer.IsOuter());
+  const EntityPtr<CLoop> outer(new CLoop(3, edges.data(), &face));
+  EXPECT_GT(outer->ComputeArea(kUp), 0);
+  EXPECT_TRUE(outer->IsOuter());
 
-  CLoop hole(3, edges.data(), kUp);
-  EXPECT_NEAR(hole.ComputeArea(kUp), -0.5, 1e-12);
-  EXPECT_FALSE(hole.IsOuter());
-  EXPECT_THAT(CornersOf(&hole), ElementsAre(clockwise[0], clockwise[1], clockwise[2]));
-
-  outer.Erase();
-  hole.Erase();
+  const EntityPtr<CLoop> hole(new CLoop(3, edges.data(), kUp));
+  EXPECT_NEAR(hole->ComputeArea(kUp), -0.5, 1e-12);
+  EXPECT_FALSE(hole->IsOuter());
+  EXPECT_THAT(CornersOf(hole.get()), ElementsAre(clockwise[0], clockwise[1], clockwise[2]));
 }
 
 TEST_F(LoopTest, BuildingTurnsEachUseToMeetTheNextEdge) {
   const CPoint3d a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
   std::vector<CEdge*> edges = {sketch.EdgeBetween(a, b), sketch.EdgeBetween(c, b), sketch.EdgeBetween(c, a)};
-  CLoop loop(kUp, 3, edges.data());
-  const CEdgeUse* const first = loop.GetFirstEdgeUse();
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 3, edges.data()));
+  const CEdgeUse* const first = loop->GetFirstEdgeUse();
   EXPECT_FALSE(first->IsReversed());
   EXPECT_TRUE(first->GetNext()->IsReversed());
   EXPECT_FALSE(first->GetNext()->GetNext()->IsReversed());
-  EXPECT_THAT(CornersOf(&loop), ElementsAre(a, b, c));
-  loop.Erase();
+  EXPECT_THAT(CornersOf(loop.get()), ElementsAre(a, b, c));
 }
 
 TEST_F(LoopTest, ConvexityTreatsStraightCornersAndDoublingBackAsTold) {
@@ -65,10 +61,9 @@ TEST_F(LoopTest, ConvexityTreatsStraightCornersAndDoublingBackAsTold) {
     SCOPED_TRACE(test.name);
     Sketch own(root);
     std::vector<CEdge*> edges = own.Ring(test.points);
-    CLoop loop(kUp, static_cast<int>(edges.size()), edges.data());
-    EXPECT_EQ(loop.ComputeIsConvex(kUp, false), test.strict);
-    EXPECT_EQ(loop.ComputeIsConvex(kUp, true), test.allowing_straight);
-    loop.Erase();
+    const EntityPtr<CLoop> loop(new CLoop(kUp, static_cast<int>(edges.size()), edges.data()));
+    EXPECT_EQ(loop->ComputeIsConvex(kUp, false), test.strict);
+    EXPECT_EQ(loop->ComputeIsConvex(kUp, true), test.allowing_straight);
   }
 }
 
@@ -76,8 +71,8 @@ TEST_F(LoopTest, ClassifiesPointsByCrossingsAlongTheAxis) {
   // A diamond whose side and top vertices lie on the rays of the points tested.
   const std::vector<CPoint3d> diamond = {{0, -2, 0}, {2, 0, 0}, {0, 2, 0}, {-2, 0, 0}};
   std::vector<CEdge*> edges = sketch.Ring(diamond);
-  CLoop loop(kUp, 4, edges.data());
-  CLoop square_loop(kUp, 4, sketch.Ring(Square(10, 0, 2)).data());
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 4, edges.data()));
+  const EntityPtr<CLoop> square_loop(new CLoop(kUp, 4, sketch.Ring(Square(10, 0, 2)).data()));
   constexpr int kAlongX = 0;
   struct Case {
     CPoint3d point;
@@ -91,48 +86,43 @@ TEST_F(LoopTest, ClassifiesPointsByCrossingsAlongTheAxis) {
       {{3, 0, 0}, kOutside},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(loop.ClassifyPoint(test.point, 0.001, kAlongX), test.expected) << test.point.x << ", " << test.point.y;
+    EXPECT_EQ(loop->ClassifyPoint(test.point, 0.001, kAlongX), test.expected) << test.point.x << ", " << test.point.y;
   }
   // A point on a side that lies along the ray's line.
-  EXPECT_EQ(square_loop.ClassifyPoint({11, 0, 0}, 0.001, kAlongX), kOnEdge);
-  EXPECT_EQ(square_loop.ClassifyPoint({11, 1, 0}, 0.001, kAlongX), kInside);
-  EXPECT_EQ(square_loop.ClassifyPoint({13, 1, 0}, 0.001, kAlongX), kOutside);
-  loop.Erase();
-  square_loop.Erase();
+  EXPECT_EQ(square_loop->ClassifyPoint({11, 0, 0}, 0.001, kAlongX), kOnEdge);
+  EXPECT_EQ(square_loop->ClassifyPoint({11, 1, 0}, 0.001, kAlongX), kInside);
+  EXPECT_EQ(square_loop->ClassifyPoint({13, 1, 0}, 0.001, kAlongX), kOutside);
 }
 
 TEST_F(LoopTest, AreaNeedsThreeVerticesAndTheSquaredTolerance) {
-  CLoop empty;
-  EXPECT_EQ(empty.ComputeArea(kUp), 0);
+  const EntityPtr<CLoop> empty(new CLoop);
+  EXPECT_EQ(empty->ComputeArea(kUp), 0);
   std::vector<CEdge*> two = {sketch.EdgeBetween({0, 0, 0}, {1, 0, 0}), sketch.EdgeBetween({1, 0, 0}, {0, 0, 0})};
-  CLoop pair(kUp, 2, two.data());
-  EXPECT_EQ(pair.ComputeArea(kUp), 0);
+  const EntityPtr<CLoop> pair(new CLoop(kUp, 2, two.data()));
+  EXPECT_EQ(pair->ComputeArea(kUp), 0);
 
   // Triangles of base 1 whose heights give areas just below and above 1e-6.
   for (const auto& [height, expected] : {std::pair{1.9e-6, false}, std::pair{2.1e-6, true}}) {
     Sketch own(root);
     std::vector<CEdge*> edges = own.Ring({{20, 0, 0}, {21, 0, 0}, {20, height, 0}});
-    CLoop loop(kUp, 3, edges.data());
+    const EntityPtr<CLoop> loop(new CLoop(kUp, 3, edges.data()));
     double area = 0;
-    EXPECT_EQ(loop.HasNonZeroArea(kUp, &area), expected);
+    EXPECT_EQ(loop->HasNonZeroArea(kUp, &area), expected);
     EXPECT_NEAR(area, height / 2, 1e-15);
-    loop.Erase();
   }
-  pair.Erase();
 }
 
 TEST_F(LoopTest, ARingThatMissesItsFirstUseIsCountedToTheCapAndNoFurther) {
   std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
-  CLoop loop(kUp, 4, edges.data());
-  CEdgeUse* const first = loop.GetFirstEdgeUse();
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 4, edges.data()));
+  CEdgeUse* const first = loop->GetFirstEdgeUse();
   CEdgeUse* const last = first->GetPrevious();
   last->SetNext(first->GetNext());
-  EXPECT_EQ(loop.GetEdgeUseCount(), 10001);
-  std::vector<CPoint3d> positions(static_cast<size_t>(loop.GetEdgeUseCount()));
-  EXPECT_EQ(loop.GetVertexPositions(positions.data()), 10001);
+  EXPECT_EQ(loop->GetEdgeUseCount(), 10001);
+  std::vector<CPoint3d> positions(static_cast<size_t>(loop->GetEdgeUseCount()));
+  EXPECT_EQ(loop->GetVertexPositions(positions.data()), 10001);
   last->SetNext(first);
-  EXPECT_EQ(loop.GetEdgeUseCount(), 4);
-  loop.Erase();
+  EXPECT_EQ(loop->GetEdgeUseCount(), 4);
 }
 
 TEST_F(LoopTest, RemovingRepeatedEdgesTakesAnOutAndBackEdgeOnce) {
@@ -140,32 +130,34 @@ TEST_F(LoopTest, RemovingRepeatedEdgesTakesAnOutAndBackEdgeOnce) {
   const CPoint3d a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(1, 1, 0);
   std::vector<CEdge*> edges = {sketch.EdgeBetween(a, b), sketch.EdgeBetween(b, c), sketch.EdgeBetween(c, b),
                                sketch.EdgeBetween(b, d), sketch.EdgeBetween(d, a)};
-  CLoop loop(kUp, 5, edges.data());
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 5, edges.data()));
   CheckValidity::ClearReport();
-  EXPECT_TRUE(loop.RemoveRepeatedEdges());
-  EXPECT_EQ(loop.GetEdgeUseCount(), 3);
-  EXPECT_THAT(CornersOf(&loop), ElementsAre(a, b, d));
-  EXPECT_FALSE(loop.RemoveRepeatedEdges());
+  EXPECT_TRUE(loop->RemoveRepeatedEdges());
+  EXPECT_EQ(loop->GetEdgeUseCount(), 3);
+  EXPECT_THAT(CornersOf(loop.get()), ElementsAre(a, b, d));
+  EXPECT_FALSE(loop->RemoveRepeatedEdges());
   const std::string report = CheckValidity::GetReport().ToUTF8();
   EXPECT_THAT(report, HasSubstr("Repeated edge (CEdge"));
   EXPECT_EQ(report.find("Repeated edge"), report.rfind("Repeated edge"));
-  loop.Erase();
 }
 
-TEST_F(LoopTest, ARecordListingAUseOfAnotherLoopIsBadData) {
+TEST_F(LoopTest, ARecordWithAUseOfAnotherLoopOrWithoutAnEdgeIsBadData) {
   std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
-  CLoop loop(kUp, 4, edges.data());
-  CLoop other(kUp, 4, sketch.Ring(Square(5, 0, 1)).data());
-  // The second use of the record names the other loop.
-  CEdgeUse* const second = loop.GetFirstEdgeUse()->GetNext();
-  second->SetLoop(&other);
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(&loop); });
-  second->SetLoop(&loop);
-  std::vector<CObject*> read;
-  EXPECT_EQ(LoadFailure(bytes, [&](CArchive& archive) { read.push_back(archive.ReadObject<CLoop>()); }),
-            mfc::ArchiveCause::kBadData);
-  loop.Erase();
-  other.Erase();
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 4, edges.data()));
+  const EntityPtr<CLoop> other(new CLoop(kUp, 4, sketch.Ring(Square(5, 0, 1)).data()));
+  CEdgeUse* const second = loop->GetFirstEdgeUse()->GetNext();
+
+  second->SetLoop(other.get());
+  Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
+  second->SetLoop(loop.get());
+  EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
+
+  CEdge* const edge = second->GetEdge();
+  const bool reversed = second->IsReversed();
+  second->SetEdge(nullptr, false);
+  bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
+  second->SetEdge(edge, reversed);
+  EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
 }
 
 TEST_F(LoopTest, CheckingAClockwiseOuterLoopFlipsALoneLoopsFaceAndReversesOtherwise) {

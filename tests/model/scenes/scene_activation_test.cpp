@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/entity/selection_set.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/rendering_options_override.h"
+#include "model/scenes/shadow_info.h"
+#include "model/scenes/view_page.h"
+#include "quillo/utils/notification_center.h"
+#include "tests/support/geometry_matchers.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using quillo::utils::CLocalTime;
+
+constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes | kSceneLayers;
+
+/// Keeps the names of the scene notifications in the order posted, with the stage of the activation ones.
+class SceneEvents : public quillo::IObserver {
+ public:
+  SceneEvents() {
+    registration_.Observe(kPageActivationNotification);
+    registration_.Observe(kActivatePageNotification);
+  }
+  void OnNotification(const char* name, void* argument) override {
+    std::string event = name;
+    if (event == kPageActivationNotification) event += " " + std::to_string(*static_cast<int32_t*>(argument));
+    events.push_back(event);
+  }
+  std::vector<std::string> events;
+
+ private:
+  quillo::utils::ObserverRegistration registration_{this};
+};
+
+class SceneActivation : public ModelTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(model.GetRenderingOptions(), nullptr);
+    ASSERT_NE(model.GetShadowInfo(), nullptr);
+  }
+
+  /// The model's scene list; scenes that need not reach the file can live in a list of their own.
+  CPageList& Scenes() {
+    if (model.GetPageList()) return *model.GetPageList();
+    if (!own_list_) own_list_.reset(new CPageList(&model));
+    return *own_list_;
+  }
+
+  /// A scene of the model's present state, with the camera at the eye.
+  CViewPage* AddScene(const char* name, const CPoint3d& eye, int32_t render_mode, int32_t hour) {
+    model.GetCamera().SetOrientation(eye, {0, 0, 0}, {0, 0, 1});
+    model.GetRenderingOptions()->SetRenderMode(render_mode);
+    model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2024, 6, 21, hour, 0, 0));
+    model.GetShadowInfo()->SetDisplayShadows(hour > 12);
+    if (model.GetAxes()) model.GetAxes()->SetOrigin(eye);
+    if (CLayer* trees = Trees()) trees->SetHidden(hour < 12);
+    auto* scene = new CViewPage(quillo_ustring(name), {}, 0);
+    Scenes().InsertPage(scene);
+    scene->SetUseCamera(true);
+    scene->SetUseRenderingOptions(true);
+    scene->SetUseShadowInfo(true);
+    scene->SetUseAxes(true);
+    scene->SetUseHiddenLayers(true);
+    scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
+    return scene;
+  }
+
+  /// A layer that the morning hides, in the model or the one given.
+  CLayer* Trees(CBrixelonModel* in = nullptr) {
+    CComponent* root = (in ? in : &model)->GetRootComponent();
+    CLayerManager* layers = root ? root->GetLayerManager() : nullptr;
+    if (!layers) return nullptr;
+    CLayer* trees = layers->FindLayerByName(u"Trees");
+    return trees || in ? trees : layers->AddLayer(u"Trees");
+  }
+
+  EntityPtr<CPageList> own_list_;
+};
+
+TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
+  ASSERT_NE(model.GetPageList(), nullptr);
+  AddScene("Morning", {0, -50, 10}, 1, 9);
+  AddScene("Evening", {50, 0, 10}, 3, 18);
+  const ModelPtr reloaded = SaveAndReload(model);
+  CPageList& scenes = *reloaded->GetPageList();
+  ASSERT_EQ(scenes.GetCount(), 2);
+
+  SceneEvents events;
+  scenes.GetPage(0)->Activate();
+  EXPECT_THAT(reloaded->GetCamera().GetEye(), PointNear(0, -50, 10, 1e-9));
+  EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 1);
+  EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 9);
+  EXPECT_FALSE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  ASSERT_NE(reloaded->GetAxes(), nullptr);
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(0, -50, 10));
+  ASSERT_NE(Trees(reloaded.get()), nullptr);
+  EXPECT_TRUE(Trees(reloaded.get())->IsHidden());
+  EXPECT_THAT(events.events,
+              testing::ElementsAre(std::string(kPageActivationNotification) + " 0",
+                                   std::string(kPageActivationNotification) + " 1", kActivatePageNotification));
+
+  scenes.GetPage(1)->Activate();
+  EXPECT_THAT(reloaded->GetCamera().GetEye(), PointNear(50, 0, 10, 1e-9));
+  EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 3);
+  EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 18);
+  EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(50, 0, 10));
+  EXPECT_FALSE(Trees(reloaded.get())->IsHidden());
+}
+
+TEST_F(SceneActivation, ASceneWithoutTheCameraLeavesTheModelsCamera) {
+  CViewPage* scene = AddScene("Still", {0, -50, 10}, 2, 12);
+  scene->SetUseCamera(false);
+  model.GetCamera().SetOrientation({9, 9, 9}, {0, 0, 0}, {0, 0, 1});
+  scene->Activate();
+  EXPECT_THAT(model.GetCamera().GetEye(), PointNear(9, 9, 9));
+}
+
+TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {
+  CViewPage* scene = AddScene("Shadows", {0, -50, 10}, 2, 10);
+  model.GetShadowInfo()->SetLight(33);
+  scene->SetUseShadowInfo(false);
+  scene->SetUseShadowInfo(true);
+  EXPECT_EQ(scene->GetShadowInfo()->GetLight(), 33);
+}
+
+TEST_F(SceneActivation, LayersComeBackToTheStateOfTheScene) {
+  ASSERT_NE(model.GetRootComponent(), nullptr);
+  CLayerManager& layers = *model.GetRootComponent()->GetLayerManager();
+  CLayer* trees = layers.AddLayer(u"Trees");
+  CLayer* roads = layers.AddLayer(u"Roads");
+  trees->SetHidden(true);
+  auto* scene = new CViewPage(u"Without trees", {}, kSceneLayers);
+  Scenes().InsertPage(scene);
+  scene->UpdateFromView(model, nullptr, nullptr, kSceneLayers, false);
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees));
+
+  trees->SetHidden(false);
+  roads->SetHidden(true);
+  scene->Activate();
+  EXPECT_TRUE(trees->IsHidden());
+  EXPECT_FALSE(roads->IsHidden());
+
+  EXPECT_TRUE(scene->SetLayerState(roads, true));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees, roads));
+  EXPECT_TRUE(scene->SetLayerState(trees, false));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(roads));
+}
+
+TEST_F(SceneActivation, AnErasedSceneThatUndoHoldsOutlivesNothing) {
+  ASSERT_NE(model.GetPageList(), nullptr);
+  CViewPage* scene = AddScene("Gone", {0, -50, 10}, 2, 12);
+  StartOperation();
+  model.GetPageList()->RemovePage(scene);
+  scene->Erase();
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 1);
+  Redo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 0);
+}
+
+using DisplayOverride = ModelTest;
+
+TEST_F(DisplayOverride, RestoresTheModelsOptions) {
+  ASSERT_NE(model.GetRenderingOptions(), nullptr);
+  CRenderingOptions& options = *model.GetRenderingOptions();
+  options.SetBackgroundColor(CColor(10, 20, 30, 255));
+  options.SetDrawSilhouettes(true);
+  model.GetShadowInfo()->SetDisplayShadows(true);
+  model.GetShadowInfo()->SetDisplayNorth(true);
+  {
+    const RenderingOptionsOverride plain(&model, kOverridePlainEdges | kOverrideNoShadows);
+    EXPECT_EQ(options.GetBackgroundColor(), CColor(255, 255, 255, 255));
+    EXPECT_FALSE(options.GetDrawSilhouettes());
+    EXPECT_FALSE(options.GetDisplayTavikAxes());
+    EXPECT_FALSE(model.GetShadowInfo()->GetDisplayShadows());
+    EXPECT_FALSE(model.GetShadowInfo()->GetDisplayNorth());
+  }
+  EXPECT_EQ(options.GetBackgroundColor(), CColor(10, 20, 30, 255));
+  EXPECT_TRUE(options.GetDrawSilhouettes());
+  EXPECT_TRUE(options.GetDisplayTavikAxes());
+  EXPECT_TRUE(model.GetShadowInfo()->GetDisplayShadows());
+  EXPECT_TRUE(model.GetShadowInfo()->GetDisplayNorth());
+}
+
+}  // namespace
