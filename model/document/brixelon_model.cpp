@@ -2,6 +2,7 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/component_cs.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
@@ -104,6 +105,10 @@ void CBrixelonModel::InitManagers() {
   if (!root_) root_ = new CComponent;
   if (!behavior_) behavior_ = new CComponentBehavior(this);
   if (!axes_) axes_ = new CTavikCS;
+  if (!component_axes_) {
+    component_axes_ =
+        new CComponentCS(0, /*glued_marker=*/false, /*depth_tested=*/true, /*thick_lines=*/false, 1.0 / 15);
+  }
   if (!rendering_options_) rendering_options_ = new CRenderingOptions;
   if (!shadow_info_) shadow_info_ = new CShadowInfo;
   if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
@@ -127,6 +132,7 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(shadow_info_);
   EraseOwned(rendering_options_);
   options_manager_.reset();
+  EraseOwned(component_axes_);
   EraseOwned(axes_);
   EraseOwned(behavior_);
   EraseOwned(root_);
@@ -149,6 +155,7 @@ void CBrixelonModel::ResetToEmpty() {
   if (page_list_) page_list_->Clear();
   if (shadow_info_) shadow_info_->SetDefaults();
   if (rendering_options_) rendering_options_->SetDefaults();
+  if (component_axes_) component_axes_->ResetSettings();
   if (axes_) axes_->Reset();
   if (behavior_) behavior_->Reset();
   if (root_) root_->EraseAll();
@@ -213,6 +220,11 @@ void CBrixelonModel::SetDefaultCamera() {
 }
 
 void CBrixelonModel::SetAxes(const CTavikCS& axes) { axes_->CopyAxes(axes); }
+
+void CBrixelonModel::SetAxesFromTransformation(const CTransformation& transformation) {
+  const CUndoRecordingGuard suspended;
+  component_axes_->SetFromTransformation(transformation);
+}
 
 void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { rendering_options_->Assign(options); }
 

@@ -132,6 +132,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetRenderingOptions(const CRenderingOptions& options);
   /// The origin and the three axes.
   void SetAxes(const CTavikCS& axes);
+  /// Sets the component axes, unrecorded.
+  void SetAxesFromTransformation(const CTransformation& transformation);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
