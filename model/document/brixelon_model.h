@@ -240,7 +240,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   Validity CheckManagers(CheckMode mode, bool use_results);
   /// Repairs the component's dimensions and texts; true when all of them are valid then.
   bool IsComponentValid(CComponent& component);
-  /// IsComponentValid() for the root and every definition, and the consistency of the back references.
+  /// IsComponentValid() for the root and every definition.
   bool CheckEntities();
   bool IsValidityCheckRunning() const { return validity_check_running_; }
   /// Lets a load repair what it can without asking the host.

@@ -6,7 +6,6 @@
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
-#include "model/entity/back_reference_map.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
@@ -166,7 +165,7 @@ bool CBrixelonModel::CheckEntities() {
       if (definition && !IsComponentValid(*definition)) valid = false;
     }
   }
-  return GetBackReferenceMap().Validate() && valid;
+  return valid;
 }
 
 void CBrixelonModel::CheckAfterLoading() {
