@@ -12,9 +12,13 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/background_image.h"
 #include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_options.h"
 #include "model/scenes/slideshow_options.h"
+#include "model/scenes/style.h"
 #include "model/scenes/view_definition.h"
+#include "model/scenes/watermark_list.h"
+#include "model/scenes/watermark_manager.h"
 #include "model/topology/section_plane.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/utils/notification_center.h"
@@ -333,6 +337,33 @@ void CViewPage::SetSceneImage(std::unique_ptr<quillo::imageutils::ImageRep> imag
   scene_image_ = std::move(image);
 }
 
+void CViewPage::GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const {
+  watermarks.clear();
+  if (!style_) return;
+  if (const CWatermarkList* list = style_->GetStyle().GetWatermarkList()) watermarks = list->GetWatermarks();
+}
+
+void CViewPage::ApplyStyleWatermarks() {
+  std::vector<CWatermark*> watermarks;
+  GetStyleWatermarks(watermarks);
+  const CBrixelonModel* model = GetModel();
+  if (CWatermarkManager* manager = model ? model->GetWatermarkManager() : nullptr) manager->ReplaceAll(watermarks);
+}
+
+void CViewPage::ApplyStyleToRenderingOptions() {
+  CBxmStyleManager* manager = CBxmStyleManager::GetActiveManager();
+  if (!manager || !style_ || !rendering_options_ || !Uses(kSceneRenderingOptions)) return;
+  const CBxmStyle* working_copy = style_ == manager->GetSelectedStyle() ? manager->GetActiveStyle() : nullptr;
+  const utils::CNotificationBlocker blocker;
+  manager->ApplyStyleToRenderingOptions(working_copy ? *working_copy : *style_, *rendering_options_, nullptr);
+}
+
+bool CViewPage::HasStyleManagerSelection() const {
+  const CBrixelonModel* model = GetCurrentModel();
+  const CBxmStyleManager* manager = model ? model->GetStyleManager() : nullptr;
+  return Uses(kSceneRenderingOptions) && manager && manager->GetSelectedStyle();
+}
+
 void CViewPage::MarkStyleModified() {
   if (Uses(kSceneRenderingOptions)) style_modified_ = true;
 }
@@ -362,6 +393,16 @@ void CViewPage::Activate() {
     model->SetRenderingOptions(*rendering_options_);
     stage = 1;
     utils::PostNotification(kPageActivationNotification, &stage);
+    if (CBxmStyleManager* styles = model->GetStyleManager()) {
+      const CBxmStyle* working_copy = styles->GetActiveStyle();
+      if (style_ && style_ == styles->GetSelectedStyle() && working_copy) {
+        styles->ApplyStyleToRenderingOptions(*working_copy, *model->GetRenderingOptions(), nullptr);
+        model->GetRenderingOptions()->NotifyChanged(RenderingOptionId::kAll);
+      } else if (style_) {
+        styles->SelectStyle(style_, true);
+      }
+    }
+    ApplyStyleWatermarks();
   }
   if (Uses(kSceneShadowInfo) && shadow_info_) model->SetShadowInfo(*shadow_info_);
   if (Uses(kSceneAxes) && axes_ && model->GetAxes()) model->GetAxes()->CopyAxes(*axes_);
@@ -404,7 +445,11 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
     SetBackgroundImage(model.GetBackgroundImage());
   }
   if (!options) options = model.GetRenderingOptions();
-  if ((aspects & kSceneRenderingOptions) && options) RequireRenderingOptions().Assign(*options);
+  if ((aspects & kSceneRenderingOptions) && options) {
+    RequireRenderingOptions().Assign(*options);
+    const CBxmStyleManager* styles = model.GetStyleManager();
+    SetStyle(styles ? styles->GetSelectedStyle() : nullptr);
+  }
   if ((aspects & kSceneShadowInfo) && model.GetShadowInfo()) RequireShadowInfo() = *model.GetShadowInfo();
   if (aspects & kSceneAxes) CopyModelAxes(model);
   if (aspects & kSceneSectionPlanes) section_planes_ = model.CollectActiveSectionPlanes();

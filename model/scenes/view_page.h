@@ -18,6 +18,7 @@ class ImageRep;
 }  // namespace quillo::imageutils
 
 class CBackgroundImage;
+class CWatermark;
 class CBxmStyle;
 class CShadowInfo;
 
@@ -159,6 +160,14 @@ class CViewPage : public CBrixelonPage {
 
   // The style
 
+  /// The watermarks of the style's watermark list, in its order; the list keeps them. None without a style.
+  void GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const;
+  /// Gives the model's watermark manager those watermarks, and so empties it for a scene without a style.
+  virtual void ApplyStyleWatermarks();
+  /// Lets the current style manager give the scene's options its style, silently.
+  void ApplyStyleToRenderingOptions();
+  /// Whether the scene remembers rendering options and the model's style manager has a selected style.
+  bool HasStyleManagerSelection() const;
   void MarkStyleModified();
   void ClearStyleModified();
   virtual bool IsStyleUnmodified() const { return !style_modified_; }

@@ -230,6 +230,12 @@ TEST_F(ViewPage, APhotoKeepsTheCameraAndOneUse) {
   EXPECT_EQ(static_cast<CViewPage&>(*snapshot).GetBackgroundImage(), nullptr);
 }
 
+TEST_F(ViewPage, WithoutAStyleThereAreNoStyleWatermarks) {
+  std::vector<CWatermark*> watermarks(3, nullptr);
+  scene.GetStyleWatermarks(watermarks);
+  EXPECT_TRUE(watermarks.empty());
+}
+
 TEST_F(ViewPage, AnErasedStyleIsForgotten) {
   auto* style = new CBxmStyle;
   scene.SetStyle(style);
