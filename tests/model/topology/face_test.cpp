@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "model/topology/enumerators.h"
 #include "quillo/mfc/version_info.h"
@@ -158,7 +157,6 @@ TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
   borrowed->SetFace(second);
   first->AppendLoop(first->GetOuterLoop());
   root.RemoveElement(first);
-  KeepErasedAlive keep;
   first->Erase();
   EXPECT_FALSE(borrowed->IsErased());
   EXPECT_EQ(borrowed->GetFace(), second);
