@@ -167,10 +167,15 @@ void CFace::SetOuterLoop(CLoop* loop) {
 void CFace::RemoveInnerLoops() {
   if (loops_.GetCount() < 2) return;
   NotifyChanged();
+  // As in Erase(): only loops of this face go, each once, and the set is asked before a loop that may be freed. A
+  // second listing of the outer loop only leaves the array.
+  absl::flat_hash_set<const CLoop*> erased = {GetLoop(0)};
   while (loops_.GetCount() > 1) {
     CLoop* const loop = GetLoop(loops_.GetCount() - 1);
-    loops_.Resize(loops_.GetCount() - 1);
-    if (loop) loop->Erase();
+    loops_.RemoveAt(loops_.GetCount() - 1);
+    if (!loop || erased.contains(loop) || loop->GetFace() != this) continue;
+    erased.insert(loop);
+    loop->Erase();
   }
   bounds_.SetEmpty();
 }

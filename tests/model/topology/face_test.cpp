@@ -149,13 +149,22 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
 }
 
 TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
-  CFace* const first = sketch.Face(Square(0, 0, 1));
-  CFace* const second = sketch.Face(Square(5, 0, 1));
+  CFace* const first = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CFace* const second = sketch.Face(Square(20, 0, 1));
   CLoop* const borrowed = second->GetOuterLoop();
   // As a damaged record can leave it: the other face's loop, and its own outer loop a second time.
-  first->AppendLoop(borrowed);
-  borrowed->SetFace(second);
-  first->AppendLoop(first->GetOuterLoop());
+  const auto damage = [&] {
+    first->AppendLoop(borrowed);
+    borrowed->SetFace(second);
+    first->AppendLoop(first->GetOuterLoop());
+  };
+  damage();
+  first->RemoveInnerLoops();
+  EXPECT_EQ(first->GetLoopCount(), 1);
+  EXPECT_EQ(first->GetOuterLoop()->GetEdgeUseCount(), 4);
+  EXPECT_EQ(borrowed->GetFace(), second);
+
+  damage();
   root.RemoveElement(first);
   first->Erase();
   EXPECT_FALSE(borrowed->IsErased());
