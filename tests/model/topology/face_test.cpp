@@ -188,6 +188,18 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 
+TEST_F(FaceTest, RepairDropsASecondListingOfAHoleAndKeepsTheHole) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CLoop* const hole = face->GetLoop(1);
+  face->AppendLoop(hole);
+  const CheckOutcome repair = CheckEntity(face, CheckMode::kRepair);
+  EXPECT_THAT(repair.report, HasSubstr("coincident with inner loop of"));
+  ASSERT_EQ(face->GetLoopCount(), 2);
+  EXPECT_EQ(face->GetLoop(1), hole);
+  EXPECT_EQ(hole->GetEdgeUseCount(), 4);
+  EXPECT_EQ(CheckEntity(face).report, "");
+}
+
 TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
   CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
   const CPlane3d plane = bent->GetPlane();
