@@ -64,7 +64,9 @@ void CLayer::Erase() {
 void CLayer::Swap(CEntity& other) {
   CEntity::Swap(other);
   auto& layer = static_cast<CLayer&>(other);
-  std::swap(name_, layer.name_);
+  const quillo_ustring former_name = name_;
+  PutName(layer.name_);
+  layer.PutName(former_name);
   std::swap(hidden_, layer.hidden_);
   std::swap(visibility_flags_, layer.visibility_flags_);
   std::swap(material_, layer.material_);
@@ -80,8 +82,13 @@ void CLayer::CopyDisplayProperties(const CLayer& other) {
 void CLayer::SetName(const quillo_ustring& name) {
   if (name_ == name) return;
   NotifyChanged();
-  name_ = name;
+  PutName(name);
   SetMaterialName();
+}
+
+void CLayer::PutName(quillo_ustring name) {
+  std::swap(name_, name);
+  if (CLayerManager* manager = GetLayerManager()) manager->OnLayerRenamed(*this, name);
 }
 
 void CLayer::SetMaterialName() {
@@ -186,7 +193,7 @@ void CLayer::Store(CArchive& archive) const {
 void CLayer::Load(CArchive& archive) {
   CEntity::Load(archive);
   const int32_t schema = GetClassSchema<CLayer>();
-  name_ = FromFileLayerName(archive.ReadString());
+  PutName(FromFileLayerName(archive.ReadString()));
   hidden_ = archive.ReadBool();
   if (schema == kSchemaWithColorBytes) {
     const uint8_t red = archive.ReadByte();

@@ -122,6 +122,8 @@ class CLayer : public CEntity {
   void Store(CArchive& archive) const override;
 
  private:
+  /// Replaces the stored name alone, and tells the manager.
+  void PutName(quillo_ustring name);
   void SetMaterialName();
   void PostColorChanged();
 

@@ -5,16 +5,20 @@
 #include "model/components/component_cs.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/entity_set.h"
 #include "model/entity/selection_set.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/named_options.h"
@@ -62,6 +66,58 @@ CBrixelonModel::CBrixelonModel(bool no_undo)
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
   }
   ConnectToUndo();
+}
+
+CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
+    : camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
+  ++live_models;
+  const CurrentModelGuard current(this);
+  root_ = new CComponent;
+  root_->SetModel(this);
+  // The elements are shared, not copied: the definition takes them back when the save is done.
+  for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
+  root_->CopyAttributesFrom(&definition, /*share=*/true);
+  root_->TakeAttributesFrom(&definition);
+  behavior_ = definition.GetBehavior();
+  guid_ = definition.GetGuid();
+  InitManagers();
+  SetName(definition.GetName());
+  SetDescription(definition.GetDescription());
+  contributor_manager_->CopyNicknamesToProperties();
+  SetDefaultCamera();
+}
+
+void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
+  CEntitySet definitions;
+  root_->CollectDefinitions(definitions, /*recursive=*/true);
+  for (CEntity* definition : definitions) GetDefinitionList()->Add(definition);
+  std::vector<CMaterial*> materials;
+  root_->CollectUsedMaterials(materials);
+  for (CMaterial* material : materials) GetMaterialManager()->Add(material);
+  const CLayerManager* source_layers = source.GetLayerManager();
+  if (!source_layers) return;
+  const auto borrow_layers_of = [&](const CComponent& component) {
+    for (const CDrawingElement* element : component.GetElementSet()) {
+      CLayer* layer = element->GetLayer();
+      if (layer && !CLayer::IsDefaultLayer(layer) && source_layers->Contains(layer)) GetLayerManager()->Add(layer);
+    }
+  };
+  borrow_layers_of(*root_);
+  for (const CEntity* definition : definitions) borrow_layers_of(static_cast<const CComponentDefinition&>(*definition));
+}
+
+void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition) {
+  GetLayerManager()->KeepOnlyDefaultLayer();
+  GetMaterialManager()->Clear();
+  GetDefinitionList()->RemoveAll();
+  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
+  root_->RemoveAll(/*keep_owned=*/true);
+  behavior_ = nullptr;
+  definition.CopyAttributesFrom(root_, /*share=*/true);
+  definition.TakeAttributesFrom(root_);
+  if (CLayerManager* layers = source.GetLayerManager()) layers->AdoptLayers();
+  if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
+  if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
 }
 
 void CBrixelonModel::ConnectToUndo() {

@@ -73,6 +73,9 @@ class CBrixelonModel : public CObject, public CDBListener {
 
   /// An empty model with one reference. Without undo it has no undo manager.
   explicit CBrixelonModel(bool no_undo = false);
+  /// A model without undo around a definition's elements, for saving them as a file of their own. Call
+  /// CopyDefinitionContents() before the save and ReleaseBorrowedManagers() after it.
+  explicit CBrixelonModel(CComponentDefinition& definition);
   CBrixelonModel(const CBrixelonModel&) = delete;
   CBrixelonModel& operator=(const CBrixelonModel&) = delete;
   /// Posts kDeleteModelNotification first; a model that is current leaves no current model.
@@ -96,6 +99,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   void InitManagers();
   /// Erases and deletes every manager, with the model current meanwhile.
   void ReleaseManagers();
+  /// Lists in this model's managers the definitions, materials and layers of the source that the elements use.
+  void CopyDefinitionContents(const CBrixelonModel& source);
+  /// Gives all that was borrowed back to the definition and to the source's managers.
+  void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
   // The parts. Those that their classes do not provide yet are null.
 

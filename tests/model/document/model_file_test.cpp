@@ -9,6 +9,7 @@
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
@@ -384,6 +385,48 @@ TEST_F(ModelTemplate, OpensAsANamelessModelWhoseShadowsFallOnToday) {
   EXPECT_FALSE(failed->OpenAsTemplate(quillo_ustring((TestFolder() / "broken.bxm").string())));
   EXPECT_NE(failed->GetRootComponent(), nullptr);
   EXPECT_TRUE(PassesValidityCheck(*failed));
+}
+
+}  // namespace
+
+namespace {
+
+using DefinitionFile = ModelTest;
+
+TEST_F(DefinitionFile, AModelAroundADefinitionSavesItsElementsAndGivesEverythingBack) {
+  CComponentDefinition& chair = *model.CreateComponentDefinition(u"Chair");
+  CComponentDefinition& leg = *model.CreateComponentDefinition(u"Leg");
+  CComponentInstance* leg_instance = leg.CreateInstance();
+  chair.AddElement(leg_instance);
+  CLayer* wood = model.GetLayerManager()->AddLayer(u"Wood");
+  leg_instance->SetLayer(wood);
+  model.GetRootComponent()->AddElement(chair.CreateInstance());
+  ASSERT_TRUE(PassesValidityCheck(model));
+
+  std::string saved;
+  {
+    CBrixelonModel part(chair);
+    EXPECT_EQ(part.GetUndoManager(), nullptr);
+    part.CopyDefinitionContents(model);
+    saved = SaveToBytes(part);
+    part.ReleaseBorrowedManagers(model, chair);
+  }
+  EXPECT_EQ(GetCurrentModel(), &model);
+
+  const ModelPtr loaded = LoadFromBytes(saved);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetName(), u"Chair");
+  ASSERT_EQ(loaded->GetRootComponent()->GetCount(), 1);
+  const auto* placed = DynamicDownCast<CComponentInstance>(loaded->GetRootComponent()->GetAt(0));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetDefinition()->GetName(), u"Leg");
+  EXPECT_EQ(CLayer::GetDisplayName(placed->GetLayer()), u"Wood");
+  EXPECT_TRUE(PassesValidityCheck(*loaded));
+
+  EXPECT_EQ(leg_instance->GetParent(), &chair);
+  EXPECT_EQ(wood->GetParent(), model.GetLayerManager());
+  EXPECT_EQ(leg.GetParent(), model.GetDefinitionList());
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 }  // namespace
