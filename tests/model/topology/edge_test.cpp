@@ -249,3 +249,47 @@ TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The start positions of the uses in loop order.
+std::vector<CPoint3d> Corners(CEdgeUse* first) {
+  std::vector<CPoint3d> corners;
+  for (CEdgeUse* use : LoopOf(first)) corners.push_back(use->GetStartVertex()->GetPosition());
+  return corners;
+}
+
+TEST_F(ModelTest, UndoBringsBackTheEdgesVerticesAndUsesThatSplittingAndHealingChanged) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> triangle = builder.Path({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, true);
+  auto* loop = new CLoop();
+  CEdgeUse* previous = nullptr;
+  for (CEdge* edge : triangle) previous = new CEdgeUse(edge, false, previous, loop);
+  CEdgeUse* first = loop->GetFirstEdgeUse();
+  const std::vector<CPoint3d> before = Corners(first);
+
+  StartOperation();
+  std::vector<CEdge*> parts;
+  triangle[0]->Divide(3, &parts);
+  ASSERT_EQ(Corners(loop->GetFirstEdgeUse()).size(), 5u);
+  // Healing goes on to the far end, where the last part takes over the rest and the first use goes.
+  parts[0]->GetStartVertex()->EraseOrHeal(&builder.Root(), true);
+  EXPECT_EQ(Corners(loop->GetFirstEdgeUse()).size(), 3u);
+  EXPECT_EQ(builder.Root().GetCount(), 3);
+  CommitOperation();
+
+  Undo();
+  EXPECT_EQ(builder.Root().GetCount(), 3);
+  EXPECT_EQ(Corners(first), before);
+  for (CEdgeUse* use : LoopOf(first)) {
+    EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
+    EXPECT_EQ(RingOf(use->GetEdge()).size(), 1u);
+  }
+  for (CEdge* edge : triangle) {
+    EXPECT_EQ(edge->GetStartVertex()->GetEdgeCount(), 2);
+    EXPECT_EQ(CheckEntity(edge).result, Validity::kValid) << CheckEntity(edge).report;
+  }
+  loop->Erase();
+}
+
+}  // namespace
