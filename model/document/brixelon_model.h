@@ -238,6 +238,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
   /// an entity that several managers share is examined once.
   Validity CheckManagers(CheckMode mode, bool use_results);
+  /// Repairs the component's dimensions and texts; true when all of them are valid then.
+  bool IsComponentValid(CComponent& component);
+  /// IsComponentValid() for the root and every definition.
+  bool CheckEntities();
   bool IsValidityCheckRunning() const { return validity_check_running_; }
   /// Lets a load repair what it can without asking the host.
   void SetRepairWithoutAsking(bool repair) { repair_without_asking_ = repair; }
