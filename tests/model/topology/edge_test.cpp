@@ -9,6 +9,7 @@
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge_use.h"
+#include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/octree.h"
 #include "model/topology/vertex.h"
@@ -290,6 +291,42 @@ TEST_F(ModelTest, UndoBringsBackTheEdgesVerticesAndUsesThatSplittingAndHealingCh
     EXPECT_EQ(CheckEntity(edge).result, Validity::kValid) << CheckEntity(edge).report;
   }
   loop->Erase();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, TwoCoplanarFacesMergeAcrossTheirEdgeOnlyWhenTheyFaceTheSameWay) {
+  EdgeBuilder builder(model);
+  auto* v00 = new CVertex(CPoint3d(0, 0, 0));
+  auto* v10 = new CVertex(CPoint3d(1, 0, 0));
+  auto* v11 = new CVertex(CPoint3d(1, 1, 0));
+  auto* v01 = new CVertex(CPoint3d(0, 1, 0));
+  auto* v20 = new CVertex(CPoint3d(2, 0, 0));
+  auto* v21 = new CVertex(CPoint3d(2, 1, 0));
+  CEdge* shared = builder.Edge(v10, v11);
+  std::vector<CEdge*> left{builder.Edge(v00, v10), shared, builder.Edge(v11, v01), builder.Edge(v01, v00)};
+  std::vector<CEdge*> right{builder.Edge(v10, v20), builder.Edge(v20, v21), builder.Edge(v21, v11), shared};
+  const CPlane3d ground(0, 0, 1, 0);
+  auto* first = new CFace(4, left.data(), ground);
+  auto* second = new CFace(4, right.data(), ground);
+  builder.Root().AddElement(first);
+  builder.Root().AddElement(second);
+  EXPECT_TRUE(AreFacesCoplanar(first, second));
+
+  CFace* keep = nullptr;
+  CFace* merge = nullptr;
+  ASSERT_TRUE(shared->FindMergeableFaces(keep, merge, true));
+  EXPECT_EQ(keep, first);
+  EXPECT_EQ(merge, second);
+
+  // Turned round against its own plane, the second face runs along the edge as the first does.
+  second->GetOuterLoop()->Reverse();
+  EXPECT_FALSE(shared->FindMergeableFaces(keep, merge, true));
+  EXPECT_TRUE(shared->FindMergeableFaces(keep, merge, false));
+  CEdge* outer_edge = left[0];
+  EXPECT_FALSE(outer_edge->FindMergeableFaces(keep, merge, false));
 }
 
 }  // namespace
