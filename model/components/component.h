@@ -220,8 +220,7 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
 
-  /// For the bounds of a derived class, which may grow what the component keeps.
-  CBoundingBox3d& GetCachedBounds() const { return bounds_; }
+  /// For a derived class, which grows the axes bounds as elements come.
   CBoundingBox3d& GetCachedAxesBounds() const { return axes_bounds_; }
   /// A definition also keeps the bounds of its elements in its own axes.
   virtual void AddToAxesBounds(const CDrawingElement& /*element*/) const {}

@@ -1,6 +1,7 @@
 #include "model/components/layer.h"
 
 #include "model/components/layer_manager.h"
+#include "model/entity/undo_operation.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "quillo/mfc/archive.h"
@@ -27,13 +28,17 @@ quillo_ustring& DefaultDisplayName() {
 constinit const CRuntimeClass CLayer::kClass =
     CRuntimeClass::Persistent<CLayer, CEntity>("CLayer", {2, 2, 2, 2, 2, 2, 2, 2, 2, 1});
 
-CLayer::CLayer() : material_(new CMaterial) {
+CLayer::CLayer() : material_(new CMaterial), owns_material_(GetRecordingOperation() == nullptr) {
   material_->SetName(kNewMaterialName);
   material_->SetInternal(true);
 }
 
 CLayer::CLayer(const CLayer& other, CopyWithOwnMaterial)
-    : name_(other.name_), hidden_(other.hidden_), material_(new CMaterial), visibility_flags_(other.visibility_flags_) {
+    : name_(other.name_),
+      hidden_(other.hidden_),
+      material_(new CMaterial),
+      visibility_flags_(other.visibility_flags_),
+      owns_material_(GetRecordingOperation() == nullptr) {
   if (other.material_) material_->CopyFrom(*other.material_);
 }
 
@@ -44,11 +49,14 @@ CLayer::CLayer(const CLayer& other)
       material_(other.material_),
       visibility_flags_(other.visibility_flags_) {}
 
-CLayer::~CLayer() = default;
+CLayer::~CLayer() {
+  if (owns_material_) CEntity::Destroy(material_);
+}
 
 void CLayer::Erase() {
   if (IsErased()) return;
   NotifyChanged();
+  owns_material_ = false;
   if (material_) material_->Erase();
   CEntity::Erase();
 }
@@ -56,7 +64,9 @@ void CLayer::Erase() {
 void CLayer::Swap(CEntity& other) {
   CEntity::Swap(other);
   auto& layer = static_cast<CLayer&>(other);
-  std::swap(name_, layer.name_);
+  const quillo_ustring former_name = name_;
+  PutName(layer.name_);
+  layer.PutName(former_name);
   std::swap(hidden_, layer.hidden_);
   std::swap(visibility_flags_, layer.visibility_flags_);
   std::swap(material_, layer.material_);
@@ -72,8 +82,13 @@ void CLayer::CopyDisplayProperties(const CLayer& other) {
 void CLayer::SetName(const quillo_ustring& name) {
   if (name_ == name) return;
   NotifyChanged();
-  name_ = name;
+  PutName(name);
   SetMaterialName();
+}
+
+void CLayer::PutName(quillo_ustring name) {
+  std::swap(name_, name);
+  if (CLayerManager* manager = GetLayerManager()) manager->OnLayerRenamed(*this, name);
 }
 
 void CLayer::SetMaterialName() {
@@ -178,7 +193,7 @@ void CLayer::Store(CArchive& archive) const {
 void CLayer::Load(CArchive& archive) {
   CEntity::Load(archive);
   const int32_t schema = GetClassSchema<CLayer>();
-  name_ = FromFileLayerName(archive.ReadString());
+  PutName(FromFileLayerName(archive.ReadString()));
   hidden_ = archive.ReadBool();
   if (schema == kSchemaWithColorBytes) {
     const uint8_t red = archive.ReadByte();

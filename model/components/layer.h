@@ -55,7 +55,8 @@ class CLayer : public CEntity {
   CLayer(const CLayer& other, CopyWithOwnMaterial);
   /// An undo snapshot: shares the colour material with its source.
   CLayer(const CLayer& other);
-  /// Releases the name only: the colour material ends by Erase().
+  /// The colour material ends by Erase(). A layer that is freed without it, as when a file fails to load, frees the
+  /// material too, unless an undo operation took it over when it was made.
   ~CLayer() override;
 
   /// Erases the colour material, then the entity.
@@ -121,6 +122,8 @@ class CLayer : public CEntity {
   void Store(CArchive& archive) const override;
 
  private:
+  /// Replaces the stored name alone, and tells the manager.
+  void PutName(quillo_ustring name);
   void SetMaterialName();
   void PostColorChanged();
 
@@ -128,4 +131,6 @@ class CLayer : public CEntity {
   bool hidden_ = false;
   CMaterial* material_ = nullptr;
   int32_t visibility_flags_ = 0;
+  /// Whether the destructor frees the material: it is the layer's own, and nothing else will.
+  bool owns_material_ = false;
 };

@@ -60,7 +60,42 @@ int CLayerManager::IndexOf(const CEntity* entity) const {
   return found == layers_.end() ? -1 : static_cast<int>(found - layers_.begin());
 }
 
-bool CLayerManager::Contains(const CEntity* entity) const { return IndexOf(entity) >= 0; }
+bool CLayerManager::Contains(const CEntity* entity) const { return entity && members_.contains(entity); }
+
+void CLayerManager::CountName(const quillo_ustring& name, int32_t change) {
+  const std::u16string key(Folded(name).View());
+  const int32_t count = (name_counts_[key] += change);
+  if (count <= 0) name_counts_.erase(key);
+}
+
+void CLayerManager::List(CLayer* layer) {
+  layers_.push_back(layer);
+  members_.insert(layer);
+  CountName(layer->GetName(), +1);
+}
+
+void CLayerManager::Unlist(int index) {
+  CLayer* layer = layers_[static_cast<size_t>(index)];
+  layers_.erase(layers_.begin() + index);
+  members_.erase(layer);
+  CountName(layer->GetName(), -1);
+}
+
+void CLayerManager::UnlistAll() {
+  layers_.clear();
+  members_.clear();
+  name_counts_.clear();
+}
+
+void CLayerManager::OnLayerRenamed(const CLayer& layer, const quillo_ustring& former_name) {
+  if (!Contains(&layer)) return;
+  CountName(former_name, -1);
+  CountName(layer.GetName(), +1);
+}
+
+bool CLayerManager::IsNameUnused(const quillo_ustring& name) const {
+  return !name_counts_.contains(std::u16string(Folded(name).View()));
+}
 
 CLayer* CLayerManager::GetAt(int index) const {
   return index >= 0 && index < GetCount() ? layers_[static_cast<size_t>(index)] : nullptr;
@@ -75,7 +110,7 @@ void CLayerManager::Add(CEntity* entity) {
   if (!layer || Contains(layer)) return;
   layer->SetName(GetUniqueName(CLayer::GetDisplayName(layer)));
   SetParent(layer, this);
-  layers_.push_back(layer);
+  List(layer);
   Post(LayerChangeCode::kAdded, layer);
 }
 
@@ -87,7 +122,7 @@ bool CLayerManager::Remove(CEntity* entity) {
     current_ = index == 0 ? nullptr : layers_.front();
     Post(LayerChangeCode::kCurrentChanged, current_);
   }
-  layers_.erase(layers_.begin() + index);
+  Unlist(index);
   Post(LayerChangeCode::kRemoved, layer);
   SetParent(layer, nullptr);
   return true;
@@ -95,7 +130,8 @@ bool CLayerManager::Remove(CEntity* entity) {
 
 // The list is emptied first, so that no observer meets an erased layer in it.
 void CLayerManager::RemoveAll() {
-  const std::vector<CLayer*> layers = std::exchange(layers_, {});
+  const std::vector<CLayer*> layers = layers_;
+  UnlistAll();
   current_ = nullptr;
   for (CLayer* layer : layers) {
     Post(LayerChangeCode::kRemoved, layer);
@@ -105,7 +141,8 @@ void CLayerManager::RemoveAll() {
 }
 
 void CLayerManager::EraseAllLayers() {
-  const std::vector<CLayer*> layers = std::exchange(layers_, {});
+  const std::vector<CLayer*> layers = layers_;
+  UnlistAll();
   current_ = nullptr;
   for (CLayer* layer : layers) layer->Erase();
 }
@@ -113,7 +150,7 @@ void CLayerManager::EraseAllLayers() {
 void CLayerManager::KeepFirstLayerOnly() {
   while (layers_.size() > 1) {
     CLayer* layer = layers_.back();
-    layers_.pop_back();
+    Unlist(GetCount() - 1);
     if (layer == current_) current_ = nullptr;
     Post(LayerChangeCode::kRemoved, layer);
     layer->Erase();
@@ -127,7 +164,7 @@ void CLayerManager::KeepFirstLayerOnly() {
 }
 
 void CLayerManager::KeepOnlyDefaultLayer() {
-  if (layers_.size() > 1) layers_.resize(1);
+  while (layers_.size() > 1) Unlist(GetCount() - 1);
   current_ = GetDefaultLayer();
   Post(LayerChangeCode::kCurrentChanged, current_);
 }
@@ -168,6 +205,7 @@ bool CLayerManager::SetCurrentLayer(CLayer* layer) {
 }
 
 CLayer* CLayerManager::FindLayerByName(const quillo_ustring& name) const {
+  if (IsNameUnused(name)) return nullptr;
   for (CLayer* layer : layers_) {
     if (layer && CLayer::GetDisplayName(layer).CompareNoCase(name.View()) == 0) return layer;
   }
@@ -180,16 +218,11 @@ bool CLayerManager::IsMaterialNameUsedByLayer(const quillo_ustring& name) const 
   });
 }
 
-// The names in use are gathered once, so that a long run of numbered names costs no more than one pass each.
 quillo_ustring CLayerManager::GetUniqueName(const quillo_ustring& wanted) const {
-  if (!FindLayerByName(wanted)) return wanted;
-  absl::flat_hash_set<std::u16string> used;
-  for (const CLayer* layer : layers_) {
-    if (layer) used.insert(std::u16string(Folded(CLayer::GetDisplayName(layer)).View()));
-  }
+  if (IsNameUnused(wanted)) return wanted;
   for (int number = 0;; ++number) {
     quillo_ustring candidate = utils::Format("%s%d", wanted, number);
-    if (!used.contains(std::u16string(Folded(candidate).View()))) return candidate;
+    if (IsNameUnused(candidate)) return candidate;
   }
 }
 

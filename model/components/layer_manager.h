@@ -1,7 +1,11 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/components/layer.h"
@@ -74,7 +78,7 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// The first layer whose display name equals the text, ignoring case.
   CLayer* FindLayerByName(const quillo_ustring& name) const;
   CLayer* GetLayerByName(const quillo_ustring& name) const { return FindLayerByName(name); }
-  bool IsNameUnused(const quillo_ustring& name) const { return FindLayerByName(name) == nullptr; }
+  bool IsNameUnused(const quillo_ustring& name) const;
   bool IsMaterialNameUsedByLayer(const quillo_ustring& name) const;
   /// The default layer when it is visible, else the first visible layer, or null.
   CLayer* GetFirstVisibleLayer() const;
@@ -127,6 +131,9 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// layer references pass what they read through this.
   static CLayer* ResolveLoadedLayer(CLayer* layer);
 
+  /// Keeps the index of names in step; a layer calls it whenever its name changes.
+  void OnLayerRenamed(const CLayer& layer, const quillo_ustring& former_name);
+
   // Notifications
 
   bool IsPostingNotifications() const { return posting_; }
@@ -142,12 +149,19 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   void Post(LayerChangeCode code, CLayer* layer);
   void Journal(CLayer* layer, bool added);
   int IndexOf(const CEntity* entity) const;
+  void List(CLayer* layer);
+  void Unlist(int index);
+  void UnlistAll();
+  void CountName(const quillo_ustring& name, int32_t change);
   void EraseAllLayers();
   void LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name);
   void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray);
   void RepairDefaultLayerName();
 
   std::vector<CLayer*> layers_;
+  /// The listed layers, and how many bear each name ignoring case, so that lookups and unique names do not scan.
+  absl::flat_hash_set<const CEntity*> members_;
+  absl::flat_hash_map<std::u16string, int32_t> name_counts_;
   CLayer* current_ = nullptr;
   int32_t palette_index_ = 0;
   bool posting_ = false;

@@ -1,6 +1,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "model/components/layer_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "quillo/mfc/archive.h"
@@ -24,7 +25,6 @@ absl::flat_hash_map<const CLayer*, CLayer*>& Replacements() {
 void DestroyStrayLayer(CObject* object) {
   auto* stray = static_cast<CLayer*>(object);
   Replacements().erase(stray);
-  CEntity::Destroy(stray->GetMaterial());
   CEntity::Destroy(stray);
 }
 
@@ -45,10 +45,14 @@ void CLayerManager::Load(CArchive& archive) {
   if (schema >= kSchemaWithEntityPart) CEntity::Load(archive);
   const int32_t count = archive.ReadInt();
   if (count < 0) archive.Fail();
-  if (count == 0) {
-    KeepFirstLayerOnly();
-  } else {
-    RemoveAll();
+  {
+    // The layers that the file replaces belong to no undo operation, so they go at once.
+    const CUndoRecordingGuard suspended;
+    if (count == 0) {
+      KeepFirstLayerOnly();
+    } else {
+      RemoveAll();
+    }
   }
   for (int32_t index = 0; index < count; ++index) {
     auto* layer = archive.ReadObject<CLayer>();

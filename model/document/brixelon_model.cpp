@@ -2,18 +2,23 @@
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/component_cs.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/options_manager.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/entity_set.h"
 #include "model/entity/selection_set.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/named_options.h"
@@ -59,8 +64,65 @@ CBrixelonModel::CBrixelonModel(bool no_undo)
   if (!no_undo_) {
     undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
     if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
-    if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   }
+  ConnectToUndo();
+}
+
+CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
+    : camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
+  ++live_models;
+  const CurrentModelGuard current(this);
+  root_ = new CComponent;
+  root_->SetModel(this);
+  // The elements are shared, not copied: the definition takes them back when the save is done.
+  for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
+  root_->CopyAttributesFrom(&definition, /*share=*/true);
+  root_->TakeAttributesFrom(&definition);
+  behavior_ = definition.GetBehavior();
+  guid_ = definition.GetGuid();
+  InitManagers();
+  SetName(definition.GetName());
+  SetDescription(definition.GetDescription());
+  contributor_manager_->CopyNicknamesToProperties();
+  SetDefaultCamera();
+}
+
+void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
+  CEntitySet definitions;
+  root_->CollectDefinitions(definitions, /*recursive=*/true);
+  for (CEntity* definition : definitions) GetDefinitionList()->Add(definition);
+  std::vector<CMaterial*> materials;
+  root_->CollectUsedMaterials(materials);
+  for (CMaterial* material : materials) GetMaterialManager()->Add(material);
+  const CLayerManager* source_layers = source.GetLayerManager();
+  if (!source_layers) return;
+  const auto borrow_layers_of = [&](const CComponent& component) {
+    for (const CDrawingElement* element : component.GetElementSet()) {
+      CLayer* layer = element->GetLayer();
+      if (layer && !CLayer::IsDefaultLayer(layer) && source_layers->Contains(layer)) GetLayerManager()->Add(layer);
+    }
+  };
+  borrow_layers_of(*root_);
+  for (const CEntity* definition : definitions) borrow_layers_of(static_cast<const CComponentDefinition&>(*definition));
+}
+
+void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition) {
+  GetLayerManager()->KeepOnlyDefaultLayer();
+  GetMaterialManager()->Clear();
+  GetDefinitionList()->RemoveAll();
+  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
+  root_->RemoveAll(/*keep_owned=*/true);
+  behavior_ = nullptr;
+  definition.CopyAttributesFrom(root_, /*share=*/true);
+  definition.TakeAttributesFrom(root_);
+  if (CLayerManager* layers = source.GetLayerManager()) layers->AdoptLayers();
+  if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
+  if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
+}
+
+void CBrixelonModel::ConnectToUndo() {
+  if (!undo_manager_) return;
+  if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   CUndoManager::AddListener(undo_manager_.get(), contributor_manager_.get());
   CUndoManager::AddListener(undo_manager_.get(), this);
 }
@@ -99,6 +161,10 @@ void CBrixelonModel::InitManagers() {
   if (!root_) root_ = new CComponent;
   if (!behavior_) behavior_ = new CComponentBehavior(this);
   if (!axes_) axes_ = new CTavikCS;
+  if (!component_axes_) {
+    component_axes_ =
+        new CComponentCS(0, /*glued_marker=*/false, /*depth_tested=*/true, /*thick_lines=*/false, 1.0 / 15);
+  }
   if (!rendering_options_) rendering_options_ = new CRenderingOptions;
   if (!shadow_info_) shadow_info_ = new CShadowInfo;
   if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
@@ -122,6 +188,7 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(shadow_info_);
   EraseOwned(rendering_options_);
   options_manager_.reset();
+  EraseOwned(component_axes_);
   EraseOwned(axes_);
   EraseOwned(behavior_);
   EraseOwned(root_);
@@ -144,6 +211,7 @@ void CBrixelonModel::ResetToEmpty() {
   if (page_list_) page_list_->Clear();
   if (shadow_info_) shadow_info_->SetDefaults();
   if (rendering_options_) rendering_options_->SetDefaults();
+  if (component_axes_) component_axes_->ResetSettings();
   if (axes_) axes_->Reset();
   if (behavior_) behavior_->Reset();
   if (root_) root_->EraseAll();
@@ -208,6 +276,11 @@ void CBrixelonModel::SetDefaultCamera() {
 }
 
 void CBrixelonModel::SetAxes(const CTavikCS& axes) { axes_->CopyAxes(axes); }
+
+void CBrixelonModel::SetAxesFromTransformation(const CTransformation& transformation) {
+  const CUndoRecordingGuard suspended;
+  component_axes_->SetFromTransformation(transformation);
+}
 
 void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { rendering_options_->Assign(options); }
 

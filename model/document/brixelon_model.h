@@ -19,6 +19,9 @@
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+class CBackgroundImage;
+class CBxmStyleManager;
+class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
 class COptionsManager;
@@ -70,6 +73,9 @@ class CBrixelonModel : public CObject, public CDBListener {
 
   /// An empty model with one reference. Without undo it has no undo manager.
   explicit CBrixelonModel(bool no_undo = false);
+  /// A model without undo around a definition's elements, for saving them as a file of their own. Call
+  /// CopyDefinitionContents() before the save and ReleaseBorrowedManagers() after it.
+  explicit CBrixelonModel(CComponentDefinition& definition);
   CBrixelonModel(const CBrixelonModel&) = delete;
   CBrixelonModel& operator=(const CBrixelonModel&) = delete;
   /// Posts kDeleteModelNotification first; a model that is current leaves no current model.
@@ -93,6 +99,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   void InitManagers();
   /// Erases and deletes every manager, with the model current meanwhile.
   void ReleaseManagers();
+  /// Lists in this model's managers the definitions, materials and layers of the source that the elements use.
+  void CopyDefinitionContents(const CBrixelonModel& source);
+  /// Gives all that was borrowed back to the definition and to the source's managers.
+  void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
   // The parts. Those that their classes do not provide yet are null.
 
@@ -103,6 +113,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
   CSelectionSet& GetSelection() const { return *selection_; }
+  /// These stay null until their classes come.
+  CBxmStyleManager* GetStyleManager() const { return style_manager_; }
+  CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
+  CBackgroundImage* GetBackgroundImage() const { return background_image_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -125,6 +139,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetRenderingOptions(const CRenderingOptions& options);
   /// The origin and the three axes.
   void SetAxes(const CTavikCS& axes);
+  /// Sets the component axes, unrecorded.
+  void SetAxesFromTransformation(const CTransformation& transformation);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
@@ -222,6 +238,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
   /// an entity that several managers share is examined once.
   Validity CheckManagers(CheckMode mode, bool use_results);
+  /// Repairs the component's dimensions and texts; true when all of them are valid then.
+  bool IsComponentValid(CComponent& component);
+  /// IsComponentValid() for the root and every definition.
+  bool CheckEntities();
   bool IsValidityCheckRunning() const { return validity_check_running_; }
   /// Lets a load repair what it can without asking the host.
   void SetRepairWithoutAsking(bool repair) { repair_without_asking_ = repair; }
@@ -302,11 +322,15 @@ class CBrixelonModel : public CObject, public CDBListener {
   friend class ModelWriter;
   friend class ValidityCheckScope;
 
+  /// The layers post their changes, and the contributors and the model hear of the operations.
+  void ConnectToUndo();
   void CheckAfterLoading();
   /// True when the model is known to be valid: it was, or a repair made it so.
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
+  /// The shadow time keeps its time of day on the date of today.
+  void MoveShadowDateToToday();
 
   bool notifications_held_ = false;
   bool no_undo_ = false;
@@ -319,11 +343,14 @@ class CBrixelonModel : public CObject, public CDBListener {
   CShadowInfo* shadow_info_ = nullptr;
   std::unique_ptr<COptionsManager> options_manager_;
   CPageList* page_list_ = nullptr;
+  CBxmStyleManager* style_manager_ = nullptr;
+  CWatermarkManager* watermark_manager_ = nullptr;
   utils::Guid guid_;
   CComponentBehavior* behavior_ = nullptr;
   utils::RefPtr<CDib> preview_image_;
   utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
+  CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
   int32_t match_photo_mode_ = 0;

@@ -47,6 +47,10 @@ bool CBrixelonModel::Load(CArchive& archive) {
   ReportUnlessQuiet(*error);
   {
     const CUndoRecordingGuard suspended;
+    // What the read gave the managers goes with them; the rest of what it made is freed after them.
+    ReleaseManagers();
+    InitManagers();
+    ConnectToUndo();
     ResetToEmpty();
     FreeCreatedObjects(archive);
   }

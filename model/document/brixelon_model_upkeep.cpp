@@ -16,8 +16,10 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/scenes/shadow_info.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/localization.h"
+#include "quillo/utils/local_time.h"
 
 void CBrixelonModel::Purge(bool as_undo_operation) {
   if (as_undo_operation) {
@@ -101,6 +103,14 @@ void CBrixelonModel::ShareEqualImages() {
   }
 }
 
+void CBrixelonModel::MoveShadowDateToToday() {
+  if (!shadow_info_) return;
+  const CLocalTime stored = shadow_info_->GetShadowTime();
+  const CLocalTime today = CLocalTime::Now();
+  shadow_info_->SetShadowTime(CLocalTime::FromCalendar(today.GetYear(), today.GetMonth() - 1, today.GetDay(),
+                                                       stored.GetHour(), stored.GetMinute(), stored.GetSecond()));
+}
+
 bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {
   const CUndoRecordingGuard suspended;
   if (!LoadFromFile(path) || load_status_ != LoadStatus::kLoaded) {
@@ -116,6 +126,7 @@ bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {
     contributor_manager_->Clear();
     contributor_manager_->ResetChangeState();
   }
+  MoveShadowDateToToday();
   if (undo_manager_) undo_manager_->Reset();
   return true;
 }

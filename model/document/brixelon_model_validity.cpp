@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
@@ -137,6 +138,34 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Check(root_);
   checks.Check(page_list_);
   return checks.GetResult();
+}
+
+namespace {
+
+bool IsAnnotation(const CEntity& entity) {
+  const EntityType type = entity.GetType();
+  return type == EntityType::kDimension || type == EntityType::kDimensionLinear ||
+         type == EntityType::kDimensionRadial || type == EntityType::kText;
+}
+
+}  // namespace
+
+bool CBrixelonModel::IsComponentValid(CComponent& component) {
+  bool valid = true;
+  for (CDrawingElement* element : component.GetElementSet()) {
+    if (IsAnnotation(*element) && Validate(element, CheckMode::kRepair) != Validity::kValid) valid = false;
+  }
+  return valid;
+}
+
+bool CBrixelonModel::CheckEntities() {
+  bool valid = root_ && IsComponentValid(*root_);
+  if (const CDefinitionList* definitions = GetDefinitionList()) {
+    for (CComponentDefinition* definition : definitions->GetDefinitions()) {
+      if (definition && !IsComponentValid(*definition)) valid = false;
+    }
+  }
+  return valid;
 }
 
 void CBrixelonModel::CheckAfterLoading() {

@@ -153,9 +153,8 @@ void WriteAttributeDictionariesXML(IXMLOutput& output, const CAttributeContainer
   const quillo_ustring& element = DictionariesElement();
   output.BeginElement(element);
   int32_t count = 0;
-  for (const CAttribute* attribute :
-       container ? std::span(container->begin(), container->end()) : std::span<CAttribute* const>()) {
-    const auto* dictionary = DynamicDownCast<CAttributeNamed>(attribute);
+  for (int index = 0; container && index < container->GetCount(); ++index) {
+    const auto* dictionary = DynamicDownCast<CAttributeNamed>(container->GetAt(index));
     if (!dictionary || !dictionary->ShouldSave()) continue;
     WriteAttributeDictionaryXML(output, *dictionary);
     ++count;

@@ -26,6 +26,9 @@ constexpr int32_t kSchemaWithSoftFlag = 7;
 constexpr int32_t kSchemaWithSmoothFlag = 8;
 constexpr int32_t kSchemaWithLockedFlag = 9;
 
+/// The face colour mode of the rendering options in which faces show their own materials.
+constexpr int32_t kFacesShowTheirMaterials = 0;
+
 CLayerManager* LayerManagerOf(const CBrixelonModel& model) {
   const CComponent* root = model.GetRootComponent();
   return root ? root->GetLayerManager() : nullptr;
@@ -313,4 +316,32 @@ void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& m
       }
     }
   }
+}
+
+// Display summaries
+
+FaceDrawState FaceDrawState::Of(const CDrawingElement& face, const CMaterial* back_material, ITavikView& view) {
+  FaceDrawState state;
+  const CLayer* layer = face.GetLayer();
+  state.hidden = face.IsHiddenFlagSet();
+  state.on_default_layer = CLayer::IsDefaultLayer(layer);
+  state.receives_shadows = face.ReceivesShadows();
+  const CRenderingOptions* options = view.GetRenderingOptions();
+  if (!options) return state;
+  if (options->GetDisplayColorByLayer() && !state.on_default_layer) {
+    state.front_material = state.back_material = layer->GetMaterial();
+  } else if (options->GetFaceColorMode() == kFacesShowTheirMaterials) {
+    state.front_material = face.GetMaterial();
+    state.back_material = back_material;
+  }
+  return state;
+}
+
+EdgeDrawState EdgeDrawState::Of(const CDrawingElement& edge, bool soft, ITavikView& view) {
+  EdgeDrawState state;
+  state.color = edge.GetDrawColor(view);
+  state.hidden = edge.IsHiddenFlagSet();
+  state.on_default_layer = CLayer::IsDefaultLayer(edge.GetLayer());
+  state.soft = soft;
+  return state;
 }

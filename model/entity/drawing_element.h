@@ -172,3 +172,37 @@ class CDrawingElement : public CEntity {
   CMaterial* material_ = nullptr;
   CLayer* layer_ = nullptr;
 };
+
+/// What makes faces draw alike, so that the drawing code can draw them in groups. A new one is all zero.
+struct FaceDrawState {
+  const CMaterial* front_material = nullptr;
+  const CMaterial* back_material = nullptr;
+  bool hidden = false;
+  bool on_default_layer = false;
+  bool receives_shadows = false;
+
+  bool operator==(const FaceDrawState&) const = default;
+
+  /// With colour by layer, a layer other than the default gives both sides its material; else the face's own two
+  /// materials when the view's faces show their materials, or none.
+  static FaceDrawState Of(const CDrawingElement& face, const CMaterial* back_material, ITavikView& view);
+};
+
+/// The same for edges. A new one has the default colour and nothing else.
+struct EdgeDrawState {
+  CColor color = GetDefaultColor();
+  bool hidden = false;
+  bool on_default_layer = false;
+  bool soft = false;
+
+  bool operator==(const EdgeDrawState&) const = default;
+
+  /// `soft` is whether the edge counts as soft in the view.
+  static EdgeDrawState Of(const CDrawingElement& edge, bool soft, ITavikView& view);
+  /// 0 until it is set.
+  static CColor GetDefaultColor() { return default_color_; }
+  static void SetDefaultColor(CColor color) { default_color_ = color; }
+
+ private:
+  static inline CColor default_color_;
+};

@@ -47,6 +47,9 @@ class CBrixelonPage : public CEntity, public CDBListener, public ITabInfo {
   /// Whether the scene registers as a listener of its model's undo manager.
   virtual bool ListensToModel() const { return false; }
 
+  /// A scene listens only while it is in its model.
+  void OnRemove() override { StopListening(); }
+  void OnRestore() override { SetModel(model_); }
   /// The undo manager goes with its model.
   void OnModelDestroyed(CBrixelonModel* model) override;
 

@@ -261,7 +261,16 @@ void CPageList::Load(CArchive& archive) {
     pages_.push_back(scene);
     Post(PageListCode::kAdded, scene);
   }
-  selected_ = archive.ReadObject<CBrixelonPage>();
+  // Only the list holds scenes, so a selected scene that the file brings only here belongs to nobody.
+  const uint32_t first_new = archive.GetMapCount();
+  CBrixelonPage* selected = archive.ReadObject<CBrixelonPage>();
+  if (selected && !Contains(selected)) {
+    const std::vector<CObject*> created = archive.GetCreatedObjects(first_new);
+    if (std::find(created.begin(), created.end(), selected) != created.end()) {
+      archive.AddDeferredObject(selected, [](CObject* object) { CEntity::Destroy(static_cast<CEntity*>(object)); });
+    }
+  }
+  selected_ = selected;
 }
 
 void CPageList::Store(CArchive& archive) const {

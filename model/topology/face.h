@@ -149,6 +149,8 @@ class CFace : public CDrawingElement {
   /// The parameters, in increasing order, that bound the intervals of a line in the face's plane that lie in the face:
   /// each two make one. The line is its origin and direction. False when it misses.
   bool IntersectLineParameters(const CLine3d& line, std::vector<double>& parameters) const;
+  /// Whether the view sees the front of the face, which lies inside the instances of the path when one is given.
+  bool IsFrontFacing(ITavikView& view, const CInstancePath* path = nullptr) const;
   /// The front side when `front`.
   void GetTextureMapping(bool front, TextureMapping& mapping) const;
 

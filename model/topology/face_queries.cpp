@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/component_instance.h"
 #include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/entity_set.h"
+#include "model/entity/instance_path.h"
 #include "model/materials/face_texture_coords.h"
 #include "model/scenes/rendering_options.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
@@ -425,6 +428,30 @@ int CFace::CollectSmoothSurface(CEntitySet& set) {
     if (set.Insert(face)) stack.push_back(neighbours_of(*face));
   }
   return set.GetCount();
+}
+
+bool CFace::IsFrontFacing(ITavikView& view, const CInstancePath* path) const {
+  const CViewDefinition* const definition = view.GetCamera();
+  if (!definition) return true;
+  const int depth = path ? path->GetCount() : 0;
+  if (definition->GetCamera().IsPerspective()) {
+    CPlane3d plane = plane_;
+    for (int index = 0; index < depth; ++index) {
+      if (const CComponentInstance* instance = path->GetInstanceAt(index)) {
+        instance->GetTransformation().TransformPlane(plane);
+      }
+    }
+    return plane.Evaluate(view.GetLocalEyePoint()) > 0;
+  }
+  CVector3d direction = definition->GetCamera().GetDirection();
+  if (view.HasTransformation()) direction = view.GetInverseTransformation() * direction;
+  CUnitVector3d normal = GetNormal();
+  for (int index = 0; index < depth; ++index) {
+    if (const CComponentInstance* instance = path->GetInstanceAt(index)) {
+      instance->GetTransformation().TransformUnitVector(normal);
+    }
+  }
+  return direction.Dot(normal) < 0;
 }
 
 void CFace::GetTextureMapping(bool front, TextureMapping& mapping) const {

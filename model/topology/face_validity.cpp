@@ -90,11 +90,15 @@ void CFace::CheckLoopPlacement(ValidityCheck& check, std::vector<CLoop*>& to_rem
 void CFace::RemoveListedLoops(ValidityCheck& check, const std::vector<CLoop*>& to_remove) {
   for (CLoop* loop : to_remove) {
     NotifyChanged();
-    loops_.Remove(loop);
     bounds_.SetEmpty();
-    // Only a loop of this face goes with it; another face's loop stays for that
-    // face.
-    if (loop->GetFace() == this) loop->Erase();
+    // A loop listed twice loses its later listing and stays; only another face's loop stays for that face.
+    int last = -1;
+    for (int index = 0; index < loops_.GetCount(); ++index) {
+      if (GetLoop(index) == loop) last = index;
+    }
+    if (last < 0) continue;
+    loops_.RemoveAt(last);
+    if (!loops_.Contains(loop) && loop->GetFace() == this) loop->Erase();
   }
   if (!check.IsRepairing()) return;
   for (int index = 0; index < loops_.GetCount(); ++index) {
@@ -124,9 +128,9 @@ void CFace::CheckPlane(ValidityCheck& check) {
     check.ReportFixed();
     return;
   }
-  if (!check.ReportFixed()) return;
-  // A face that no plane fits must be split into triangles, which the face
-  // cannot do by itself here: the split fails.
+  // A face that no plane fits must be split into planar triangles, which the face cannot do by itself: in repair
+  // mode the problem stays, and the face is invalid.
+  if (!check.IsRepairing()) return check.Raise(Validity::kRepairable);
   CheckValidity::AppendReportText(u"\n");
   check.Raise(Validity::kInvalid);
 }

@@ -9,13 +9,16 @@
 #include "model/entity/undo_recording.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/bounding_box3d.h"
+#include "quillo/utils/to_integer.h"
 
 struct COctree::Node {
   CVertex* vertex = nullptr;
-  /// Where the vertex was placed, for the vertex that replaces it when it is erased.
+  /// Where the vertex was placed: the tree compares with this, and an erased vertex is replaced there.
   CPoint3d position;
   std::array<Node*, 8> children{};
   Node* parent = nullptr;
+  int octant = 0;
+  size_t depth = 0;
   /// Made by the tree rather than given to it.
   bool made = false;
 };
@@ -81,52 +84,88 @@ COctree::~COctree() {
   watcher_.reset();
 }
 
-// A search that does not insert visits, depth first and in this order at each node: the node itself, the octants across
-// each near coordinate, then the probe's own octant. It keeps its own stack, since sorted input makes a deep tree.
-COctree::Node* COctree::Find(const CPoint3d& position, bool insert, CVertex* vertex) {
-  std::vector<Node*> pending;
-  const auto search_below = [&](Node* start) -> Node* {
-    pending.assign(1, start);
-    while (!pending.empty()) {
-      Node* node = pending.back();
-      pending.pop_back();
-      const Comparison comparison = Compare(node->vertex->GetPosition(), position);
-      if (comparison.near_mask == 7 && node->vertex->GetPosition().IsEqualWithin(position, kTolerance)) return node;
-      if (Node* own = node->children[comparison.octant]) pending.push_back(own);
-      const std::span<const int> neighbours = NeighboursFor(comparison.near_mask);
-      for (auto other = neighbours.rbegin(); other != neighbours.rend(); ++other) {
-        if (Node* child = node->children[comparison.octant ^ *other]) pending.push_back(child);
-      }
-    }
-    return nullptr;
-  };
-
-  Node* node = root_;
-  while (node) {
-    const Comparison comparison = Compare(node->vertex->GetPosition(), position);
-    if (comparison.near_mask == 7 && node->vertex->GetPosition().IsEqualWithin(position, kTolerance)) return node;
-    for (const int other : NeighboursFor(comparison.near_mask)) {
-      Node* child = node->children[comparison.octant ^ other];
-      if (Node* found = child ? search_below(child) : nullptr) return found;
-    }
-    if (Node* own = node->children[comparison.octant]) {
-      node = own;
-      continue;
-    }
-    return insert ? AddNode(node, comparison.octant, position, vertex) : nullptr;
-  }
-  return insert ? AddNode(nullptr, 0, position, vertex) : nullptr;
+COctree::CellKey COctree::CellOf(const CPoint3d& position) {
+  const auto cell = [](double coordinate) { return utils::ToInt64(std::floor(coordinate / kTolerance)); };
+  return {cell(position.x), cell(position.y), cell(position.z)};
 }
 
-COctree::Node* COctree::AddNode(Node* parent, int octant, const CPoint3d& position, CVertex* vertex) {
+// The tree's search visits, depth first and in this order at each node: the node itself, the octants across each near
+// coordinate, then the probe's own octant, and it reaches every node near the probe. So of two near nodes, the one met
+// first is found by where their paths part: an ancestor comes before its descendants, and below the node where they
+// part, the order of the two octants in that visit decides.
+bool COctree::IsSearchedBefore(const Node& first, const Node& second, const CPoint3d& position) const {
+  const Node* a = &first;
+  const Node* b = &second;
+  const Node* below_a = nullptr;
+  const Node* below_b = nullptr;
+  while (a->depth > b->depth) a = (below_a = a)->parent;
+  while (b->depth > a->depth) b = (below_b = b)->parent;
+  while (a != b) {
+    a = (below_a = a)->parent;
+    b = (below_b = b)->parent;
+  }
+  if (!below_a) return true;
+  if (!below_b) return false;
+  const Comparison comparison = Compare(a->position, position);
+  const auto rank = [&](int octant) {
+    const std::span<const int> neighbours = NeighboursFor(comparison.near_mask);
+    for (size_t index = 0; index < neighbours.size(); ++index) {
+      if ((comparison.octant ^ neighbours[index]) == octant) return static_cast<int>(index);
+    }
+    return static_cast<int>(neighbours.size());
+  };
+  return rank(below_a->octant) < rank(below_b->octant);
+}
+
+COctree::Node* COctree::Find(const CPoint3d& position, bool insert, CVertex* vertex) {
+  Node* found = nullptr;
+  const CellKey cell = CellOf(position);
+  for (int64_t dx = -1; dx <= 1; ++dx) {
+    for (int64_t dy = -1; dy <= 1; ++dy) {
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        const auto nodes = grid_.find(CellKey{cell.x + dx, cell.y + dy, cell.z + dz});
+        if (nodes == grid_.end()) continue;
+        for (Node* node : nodes->second) {
+          if (!node->position.IsEqualWithin(position, kTolerance)) continue;
+          if (!found) {
+            found = node;
+            continue;
+          }
+          LinkPendingNodes();
+          if (IsSearchedBefore(*node, *found, position)) found = node;
+        }
+      }
+    }
+  }
+  if (found || !insert) return found;
+
   auto node = std::make_unique<Node>();
-  node->parent = parent;
   node->position = vertex ? vertex->GetPosition() : position;
   Hold(*node, vertex ? vertex : new CVertex(position), vertex == nullptr);
   Node* added = node.get();
   nodes_.push_back(std::move(node));
-  (parent ? parent->children[octant] : root_) = added;
+  grid_[CellOf(added->position)].push_back(added);
   return added;
+}
+
+void COctree::LinkPendingNodes() {
+  for (; linked_count_ < nodes_.size(); ++linked_count_) {
+    Node* node = nodes_[linked_count_].get();
+    if (!root_) {
+      root_ = node;
+      continue;
+    }
+    Node* parent = root_;
+    int octant = Compare(parent->position, node->position).octant;
+    while (Node* child = parent->children[octant]) {
+      parent = child;
+      octant = Compare(parent->position, node->position).octant;
+    }
+    parent->children[octant] = node;
+    node->parent = parent;
+    node->octant = octant;
+    node->depth = parent->depth + 1;
+  }
 }
 
 void COctree::Hold(Node& node, CVertex* vertex, bool made) {
@@ -151,12 +190,13 @@ CVertex* COctree::FindVertex(const CVertex* vertex) const {
 
 int COctree::CollectVerticesInBox(const CBoundingBox3d& box, std::vector<CVertex*>& vertices) const {
   vertices.clear();
-  if (!root_) return 0;
+  if (nodes_.empty()) return 0;
+  const_cast<COctree*>(this)->LinkPendingNodes();
   std::vector<const Node*> pending{root_};
   while (!pending.empty()) {
     const Node* node = pending.back();
     pending.pop_back();
-    const CPoint3d& at = node->vertex->GetPosition();
+    const CPoint3d& at = node->position;
     const bool above_x = at.x > box.x.max, below_x = at.x < box.x.min;
     const bool above_y = at.y > box.y.max, below_y = at.y < box.y.min;
     const bool above_z = at.z > box.z.max, below_z = at.z < box.z.min;
@@ -178,7 +218,7 @@ int COctree::CollectVerticesInBox(const CBoundingBox3d& box, std::vector<CVertex
 // recording off the same is done for the vertices that the tree made itself, which nothing else would free; a vertex
 // given to the tree stays its giver's.
 void COctree::Clear() {
-  if (!root_) return;
+  if (nodes_.empty()) return;
   const bool recording = IsUndoRecording();
   std::vector<CVertex*> unused;
   for (const std::unique_ptr<Node>& node : nodes_) {
@@ -186,7 +226,9 @@ void COctree::Clear() {
   }
   watcher_->UnwatchAll();
   node_of_vertex_.clear();
+  grid_.clear();
   root_ = nullptr;
+  linked_count_ = 0;
   nodes_.clear();
   for (CVertex* vertex : unused) vertex->Erase();
 }
@@ -202,7 +244,7 @@ void COctree::ReplaceErased(const CEntity* vertex) {
 void COctree::OnEntityErased(CEntity* entity) {
   auto* vertex = DynamicDownCast<CVertex>(entity);
   if (!vertex) return;
-  Node* node = Find(vertex->GetPosition(), false, vertex);
+  const Node* node = Find(vertex->GetPosition(), false, vertex);
   if (node && node->vertex == vertex) {
     watcher_->Unwatch(vertex);
     ReplaceErased(vertex);

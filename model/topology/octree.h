@@ -2,7 +2,9 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/base_types.h"
@@ -11,7 +13,8 @@
 
 /// Welds vertices: hands out the vertex already placed within the tolerance, on every axis and in distance, of a
 /// position, or places a new one. Each node holds one vertex and splits space into eight octants about it, so the tree
-/// needs no bounds; the first vertex found wins, not the nearest. As a database listener it replaces a vertex that
+/// needs no bounds; the first vertex found wins, not the nearest. The tree works with the positions that its vertices
+/// had when they were placed. As a database listener it replaces a vertex that
 /// undo takes away by a fresh one at the same place; with recording off, the erasure of a vertex reaches it through
 /// the erasure signal.
 class COctree : public CDBListener {
@@ -38,18 +41,36 @@ class COctree : public CDBListener {
 
  private:
   struct Node;
+  struct CellKey {
+    int64_t x, y, z;
+    bool operator==(const CellKey&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H hash, const CellKey& key) {
+      return H::combine(std::move(hash), key.x, key.y, key.z);
+    }
+  };
 
-  /// The node whose vertex lies near the position; with `insert`, a new node on the position's own side when none
-  /// does, holding `vertex`, or a new vertex when that is null.
+  /// The node of the vertex that the tree's search would find near the position, or null. With `insert`, a new node
+  /// holding `vertex`, or a new vertex when that is null, when none is near.
   Node* Find(const CPoint3d& position, bool insert, CVertex* vertex);
-  Node* AddNode(Node* parent, int octant, const CPoint3d& position, CVertex* vertex);
+  /// Whether the tree's search for the position meets `first` before `second`; both lie near the position.
+  bool IsSearchedBefore(const Node& first, const Node& second, const CPoint3d& position) const;
+  /// Hangs the nodes made since the last call into the tree, in the order made, where the tree's own insertion would
+  /// have put them.
+  void LinkPendingNodes();
   void Hold(Node& node, CVertex* vertex, bool made);
   /// A vertex of the tree has been erased: its node gets a fresh one at the same place.
   void ReplaceErased(const CEntity* vertex);
+  static CellKey CellOf(const CPoint3d& position);
 
   Node* root_ = nullptr;
   /// Every node, the root first, in the order made: they are freed from here, never down the tree.
   std::vector<std::unique_ptr<Node>> nodes_;
+  /// The nodes before this index hang in the tree.
+  size_t linked_count_ = 0;
+  /// The nodes by cells of the tolerance's size. A search that finds one near vertex there needs no walk of the tree,
+  /// which a sorted input makes as deep as it is long; only a choice between several near vertices asks the tree.
+  absl::flat_hash_map<CellKey, std::vector<Node*>> grid_;
   absl::flat_hash_map<const CEntity*, Node*> node_of_vertex_;
   std::unique_ptr<class ErasureWatcher> watcher_;
 };

@@ -55,6 +55,17 @@ TEST_P(InstanceTest, MovingAnInstanceMovesTheBoxOfItsComponent) {
   EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(0, 0, 3));
 }
 
+TEST_P(InstanceTest, UndoingAMoveMovesTheBoxBack) {
+  CComponentInstance* instance = Place(*post);
+  Checkpoint();
+  instance->SetTransformation(CTransformation::Translation(CVector3d(0, 5, 0)));
+  EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(0, 5, 1));
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_THAT(root.GetBounds().GetCenter(), PointNear(0, 0, 1));
+}
+
 TEST_P(InstanceTest, SquaresItsAxesKeepingTheXAxisTheScalesAndTheMirroring) {
   CComponentInstance* instance = Place(*post);
   constexpr std::array<double, 16> kSheared = {2, 0, 0, 0, 1, 3, 0, 0, 0, 0, -4, 0, 5, 6, 7, 1};

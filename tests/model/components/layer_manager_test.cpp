@@ -229,6 +229,25 @@ TEST_F(LayerManagerInModel, TheFirstAddedLayerOfAModelTakesTheSecondColour) {
   EXPECT_EQ(roof->GetMaterial()->GetColor(), CColor(0, 102, 153, 255));
 }
 
+TEST_F(LayerManagerInModel, LookupsFollowRenamesAndTheirUndo) {
+  CLayerManager& manager = *model.GetRootComponent()->GetLayerManager();
+  CLayer* roof = manager.AddLayer(u"Roof");
+  StartOperation();
+  ASSERT_TRUE(manager.RenameLayer(roof, u"Top"));
+  CommitOperation();
+  EXPECT_TRUE(manager.IsNameUnused(u"roof"));
+  EXPECT_EQ(manager.FindLayerByName(u"TOP"), roof);
+
+  Undo();
+  EXPECT_EQ(roof->GetName(), quillo_ustring(u"Roof"));
+  EXPECT_TRUE(manager.IsNameUnused(u"top"));
+  EXPECT_EQ(manager.FindLayerByName(u"ROOF"), roof);
+  EXPECT_EQ(manager.GetUniqueName(u"Roof"), quillo_ustring(u"Roof0"));
+  Redo();
+  EXPECT_EQ(manager.FindLayerByName(u"top"), roof);
+  EXPECT_EQ(manager.AddLayer(u"Roof")->GetName(), quillo_ustring(u"Roof"));
+}
+
 TEST_F(LayerManagerInModel, UndoOfAnAdditionTakesTheLayerOffAgain) {
   CLayerManager& manager = *model.GetRootComponent()->GetLayerManager();
   StartOperation();

@@ -7,6 +7,7 @@
 
 #include "model/components/component.h"
 #include "model/components/layer_manager.h"
+#include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
 #include "model/materials/material.h"
 #include "quillo/mfc/version_info.h"
@@ -140,6 +141,16 @@ TEST_F(Layer, ColourZeroIsIgnoredAndAListedLayerAlwaysPostsItsColour) {
 
   layer->SetColor(CColor(1, 2, 3, 255));
   EXPECT_THAT(recorder.codes, ElementsAre(LayerChangeCode::kColorChanged));
+}
+
+TEST_F(Layer, ALayerFreedWithoutErasureFreesItsMaterial) {
+  bool material_freed = false;
+  ErasureWatcher watcher([&](CEntity*) { material_freed = true; });
+  auto* layer = new CLayer;
+  watcher.Watch(layer->GetMaterial());
+  // As a failed load frees what it read.
+  CEntity::Destroy(layer);
+  EXPECT_TRUE(material_freed);
 }
 
 TEST_F(Layer, TheDefaultLayerIsKnownByItsName) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/components/component_cs.h"
 #include "model/components/tavik_view.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/geometry/line3d.h"
@@ -111,6 +112,25 @@ TEST_F(DrawingAxes, DrawSolidAxesAndDottedOppositesUnlessHidden) {
   axes->SetHidden(true);
   axes->Draw(view);
   EXPECT_TRUE(view.rays.empty());
+}
+
+TEST_F(DrawingAxes, ComponentAxesResetTheirSettingsAndCloneAsPlainAxes) {
+  EntityPtr<CComponentCS> axes(new CComponentCS(50, true, false, true, 1.0 / 30));
+  axes->SetOrigin({1, 2, 3});
+  axes->SetDrawOpening(true);
+  EXPECT_TRUE(axes->GetOpeningBox().IsEmpty());
+  EXPECT_EQ(axes->GetType(), EntityType::kTavikCS);
+
+  axes->ResetSettings();
+  EXPECT_EQ(axes->GetSize(), 0);
+  EXPECT_FALSE(axes->HasGluedMarker() || axes->HasThickLines() || axes->DrawsOpening());
+  EXPECT_TRUE(axes->IsDepthTested());
+  EXPECT_EQ(axes->GetThicknessFactor(), 1.0 / 15);
+  EXPECT_EQ(axes->GetOrigin(), CPoint3d(1, 2, 3));
+
+  const std::unique_ptr<CEntity> clone = axes->Clone();
+  EXPECT_EQ(clone->GetRuntimeClass(), &CTavikCS::kClass);
+  EXPECT_EQ(dynamic_cast<CComponentCS*>(clone.get()), nullptr);
 }
 
 }  // namespace

@@ -6,15 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_page.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/local_time.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -60,6 +70,22 @@ TEST_F(ModelFile, StartsWithTheHeaderTextAndTheVersionRecord) {
       "FF FE FF 0E 42 00 72 00 69 00 78 00 65 00 6C 00 6F 00 6E 00 20 00 4D 00 6F 00 64 00 65 00 6C 00";
   const std::string version = "FF FE FF 0B 7B 00 31 00 36 00 2E 00 31 00 2E 00 32 00 31 00 30 00 35 00 7D 00";
   EXPECT_EQ(hex.substr(0, header.size() + 1 + version.size()), header + " " + version);
+}
+
+TEST_F(ModelFile, TheHeadHoldsTheGuidAndTheFieldsAfterTheTableAsGiven) {
+  model.SetGuid(utils::Guid{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}});
+  const std::string hex = ToHex(AsBytes(SaveToBytes(model)));
+  const std::string version = "7B 00 31 00 36 00 2E 00 31 00 2E 00 32 00 31 00 30 00 35 00 7D 00";
+  const size_t after_version = hex.find(version) + version.size() + 1;
+  // The GUID, then the empty spare text.
+  EXPECT_EQ(hex.substr(after_version, 20 * 3 - 1), "04 03 02 01 06 05 08 07 09 0A 0B 0C 0D 0E 0F 10 FF FE FF 00");
+  // The table ends with its end mark and a 0; then come the two numbers, the reserved number, a null preview and the
+  // preview flag.
+  std::string end_mark;
+  for (const char letter : std::string("End-Of-Version-Map"))
+    end_mark += ToHex(Bytes{static_cast<uint8_t>(letter), 0}) + " ";
+  const size_t after_table = hex.find(end_mark) + end_mark.size() + 4 * 3;
+  EXPECT_EQ(hex.substr(after_table, 15 * 3 - 1), "01 00 00 00 B0 04 00 00 00 00 00 00 00 00 01");
 }
 
 TEST_F(ModelFile, TheTableOfEachVersionGivesTheModelItsSchema) {
@@ -289,6 +315,118 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("broken.bxm"), PathOf("target.bxm")));
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("other.bxm"), PathOf("target.bxm")));
   EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+using ModelContents = ModelTest;
+
+TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFromEveryVersion) {
+  CComponent& root = *model.GetRootComponent();
+  CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
+  CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
+  CComponentInstance* door_instance = door.CreateInstance();
+  house.AddElement(door_instance);
+  CComponentInstance* house_instance = house.CreateInstance();
+  root.AddElement(house_instance);
+  house_instance->SetLayer(model.GetLayerManager()->AddLayer(u"Buildings"));
+  model.GetPageList()->InsertPage(new CViewPage(u"Front", u"", 0));
+  ASSERT_TRUE(PassesValidityCheck(model));
+
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    EXPECT_TRUE(PassesValidityCheck(*reloaded));
+    ASSERT_EQ(reloaded->GetRootComponent()->GetCount(), 1);
+    const auto* placed = DynamicDownCast<CComponentInstance>(reloaded->GetRootComponent()->GetAt(0));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->GetDefinition(), nullptr);
+    EXPECT_EQ(placed->GetDefinition()->GetName(), u"House");
+    EXPECT_EQ(CLayer::GetDisplayName(placed->GetLayer()), u"Buildings");
+    ASSERT_EQ(placed->GetDefinition()->GetCount(), 1);
+    const auto* nested = DynamicDownCast<CComponentInstance>(placed->GetDefinition()->GetAt(0));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetDefinition()->GetName(), u"Door");
+    ASSERT_EQ(reloaded->GetPageList()->GetCount(), 1);
+    EXPECT_EQ(reloaded->GetPageList()->GetPage(0)->GetName(), u"Front");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using ModelTemplate = ModelTest;
+
+TEST_F(ModelTemplate, OpensAsANamelessModelWhoseShadowsFallOnToday) {
+  model.SetName(u"Template");
+  model.SetDescription(u"Starting point");
+  model.GetShadowInfo()->SetShadowTime(CLocalTime::FromCalendar(2001, 2, 3, 14, 25, 0));
+  const quillo_ustring path((TestFolder() / "template.bxm").string());
+  ASSERT_TRUE(model.SaveToFile(path));
+
+  const ModelPtr opened = NewModel();
+  ASSERT_TRUE(opened->OpenAsTemplate(path));
+  EXPECT_EQ(opened->GetName(), u"");
+  EXPECT_EQ(opened->GetDescription(), u"");
+  EXPECT_EQ(opened->GetFilePath(), u"");
+  EXPECT_TRUE(utils::IsNullGuid(opened->GetGuid()));
+  const CLocalTime shadow_time = opened->GetShadowInfo()->GetShadowTime();
+  const CLocalTime now = CLocalTime::Now();
+  EXPECT_EQ(shadow_time.GetYear(), now.GetYear());
+  EXPECT_EQ(shadow_time.GetDay(), now.GetDay());
+  EXPECT_EQ(shadow_time.GetHour(), 14);
+  EXPECT_EQ(shadow_time.GetMinute(), 25);
+
+  WriteTestFile(TestFolder() / "broken.bxm", "not a model");
+  const ModelPtr failed = NewModel();
+  EXPECT_FALSE(failed->OpenAsTemplate(quillo_ustring((TestFolder() / "broken.bxm").string())));
+  EXPECT_NE(failed->GetRootComponent(), nullptr);
+  EXPECT_TRUE(PassesValidityCheck(*failed));
+}
+
+}  // namespace
+
+namespace {
+
+using DefinitionFile = ModelTest;
+
+TEST_F(DefinitionFile, AModelAroundADefinitionSavesItsElementsAndGivesEverythingBack) {
+  CComponentDefinition& chair = *model.CreateComponentDefinition(u"Chair");
+  CComponentDefinition& leg = *model.CreateComponentDefinition(u"Leg");
+  CComponentInstance* leg_instance = leg.CreateInstance();
+  chair.AddElement(leg_instance);
+  CLayer* wood = model.GetLayerManager()->AddLayer(u"Wood");
+  leg_instance->SetLayer(wood);
+  model.GetRootComponent()->AddElement(chair.CreateInstance());
+  ASSERT_TRUE(PassesValidityCheck(model));
+
+  std::string saved;
+  {
+    CBrixelonModel part(chair);
+    EXPECT_EQ(part.GetUndoManager(), nullptr);
+    part.CopyDefinitionContents(model);
+    saved = SaveToBytes(part);
+    part.ReleaseBorrowedManagers(model, chair);
+  }
+  EXPECT_EQ(GetCurrentModel(), &model);
+
+  const ModelPtr loaded = LoadFromBytes(saved);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetName(), u"Chair");
+  ASSERT_EQ(loaded->GetRootComponent()->GetCount(), 1);
+  const auto* placed = DynamicDownCast<CComponentInstance>(loaded->GetRootComponent()->GetAt(0));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetDefinition()->GetName(), u"Leg");
+  EXPECT_EQ(CLayer::GetDisplayName(placed->GetLayer()), u"Wood");
+  EXPECT_TRUE(PassesValidityCheck(*loaded));
+
+  EXPECT_EQ(leg_instance->GetParent(), &chair);
+  EXPECT_EQ(wood->GetParent(), model.GetLayerManager());
+  EXPECT_EQ(leg.GetParent(), model.GetDefinitionList());
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 }  // namespace

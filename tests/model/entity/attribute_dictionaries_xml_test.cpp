@@ -7,6 +7,7 @@
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/geometry/unit_vector3d.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/utils/typed_value.h"
 #include "quillo/xml/xml_namespaces.h"
@@ -121,6 +122,27 @@ TEST_F(DictionariesXml, CountsThatDisagreeWithTheChildrenLeaveTheReaderWhereItWa
     EXPECT_EQ(entity->GetAttributeContainer()->GetCount(), test.dictionaries);
     EXPECT_EQ(Dictionary(*entity, 0)->GetEntries().size(), test.keys);
   }
+}
+
+TEST_F(DictionariesXml, ABadNumberGivesAnEmptyValueAndAMissingCoordinateItsDefault) {
+  const std::string uri = quillo::NamespaceUri(quillo::XmlNamespace::kTypes).ToUTF8();
+  ASSERT_TRUE(Read("<r xmlns:t=\"" + uri +
+                       "\"><t:AttributeDictionaries count=\"1\"><t:AttributeDictionary name=\"A\" count=\"3\">"
+                       "<t:Attribute key=\"n\" type=\"4\">abc</t:Attribute>"
+                       "<t:Attribute key=\"t\" type=\"9\">-5000000000</t:Attribute>"
+                       "<t:Attribute key=\"u\" type=\"19\"><unitVector x=\"1\"/></t:Attribute>"
+                       "</t:AttributeDictionary></t:AttributeDictionaries></r>",
+                   target));
+  const CAttributeNamed* read = Dictionary(target, 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetEntries().count(u"n"), 1u);
+  EXPECT_TRUE(read->GetValue(u"n").IsEmpty());
+  utils::CLocalTime time;
+  EXPECT_TRUE(read->GetValue(u"t").TryGetTime(time));
+  EXPECT_EQ(time.GetSeconds(), -5'000'000'000);
+  CUnitVector3d direction;
+  EXPECT_TRUE(read->GetValue(u"u").TryGetUnitVector(direction));
+  EXPECT_EQ(direction, CUnitVector3d(1, 0, 1));
 }
 
 TEST_F(DictionariesXml, AbsentElementsAreNoErrorButAMissingCountIs) {

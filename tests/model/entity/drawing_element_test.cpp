@@ -5,10 +5,12 @@
 
 #include "model/components/component.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/notification_center.h"
@@ -189,6 +191,67 @@ TEST_F(DrawingElementInModel, AMaterialOutsideTheModelIsRepairedToNone) {
 
   EXPECT_EQ(CheckEntity(element, CheckMode::kRepair).result, Validity::kValid);
   EXPECT_EQ(element->GetMaterial(), nullptr);
+}
+
+/// A view with rendering options and nothing else.
+class OptionsView : public ITavikView {
+ public:
+  CRenderingOptions* GetRenderingOptions() override { return &options; }
+  CRenderingOptions options;
+};
+
+TEST_F(DrawingElement, FacesGroupByLayerMaterialOrTheirOwn) {
+  EntityPtr<CLayerManager> layers(new CLayerManager);
+  layers->CreateDefaultLayer();
+  CLayer* roof = layers->AddLayer(u"Roof");
+  EntityPtr<CMaterial> front(new CMaterial);
+  EntityPtr<CMaterial> back(new CMaterial);
+  EntityPtr<CDrawingElement> face(new CDrawingElement);
+  face->SetMaterial(front.get());
+  face->SetLayer(roof);
+  OptionsView view;
+
+  view.options.SetDisplayColorByLayer(true);
+  FaceDrawState state = FaceDrawState::Of(*face, back.get(), view);
+  EXPECT_EQ(state.front_material, roof->GetMaterial());
+  EXPECT_EQ(state.back_material, roof->GetMaterial());
+  EXPECT_FALSE(state.on_default_layer);
+  EXPECT_TRUE(state.receives_shadows);
+
+  view.options.SetDisplayColorByLayer(false);
+  state = FaceDrawState::Of(*face, back.get(), view);
+  EXPECT_EQ(state.front_material, front.get());
+  EXPECT_EQ(state.back_material, back.get());
+  view.options.SetFaceColorMode(1);
+  EXPECT_EQ(FaceDrawState::Of(*face, back.get(), view).front_material, nullptr);
+  face->SetMaterial(nullptr);
+}
+
+TEST_F(DrawingElement, TheDrawColourIsTheSelectionsTheMaterialsOrTheForeground) {
+  EntityPtr<CDrawingElement> element(new CDrawingElement);
+  EntityPtr<CMaterial> material(new CMaterial);
+  OptionsView view;
+  EXPECT_EQ(element->GetDrawColor(view), view.options.GetForegroundColor());
+  element->SetMaterial(material.get());
+  EXPECT_EQ(element->GetDrawColor(view), view.options.GetForegroundColor());  // the colour 0
+  material->SetColor(CColor(1, 2, 3, 255));
+  EXPECT_EQ(element->GetDrawColor(view), CColor(1, 2, 3, 255));
+  element->SetSelected(true);
+  EXPECT_EQ(element->GetDrawColor(view), view.options.GetHighlightColor());
+  element->SetLocked(true);
+  EXPECT_EQ(element->GetDrawColor(view), view.options.GetLockedColor());
+  element->SetMaterial(nullptr);
+}
+
+TEST_F(DrawingElement, EdgesGroupByColourAndFlags) {
+  EntityPtr<CDrawingElement> edge(new CDrawingElement);
+  edge->SetHidden(true);
+  OptionsView view;
+  const EdgeDrawState state = EdgeDrawState::Of(*edge, /*soft=*/true, view);
+  EXPECT_EQ(state.color, edge->GetDrawColor(view));
+  EXPECT_TRUE(state.hidden && state.on_default_layer && state.soft);
+  EXPECT_EQ(EdgeDrawState().color, CColor());
+  EXPECT_FALSE(EdgeDrawState() == state);
 }
 
 }  // namespace

@@ -196,6 +196,21 @@ TEST_F(PageList, RecordSkipsNullReferencesAndKeepsTheSelection) {
   EXPECT_EQ(loaded->GetPage(1)->GetParent(), loaded.get());
 }
 
+TEST_F(PageList, ASelectedSceneThatOnlyTheSelectionNamesIsNotKept) {
+  list.InsertPage(a);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << int32_t{1};
+    archive.WriteObject(a);
+    archive.WriteObject(b);
+  });
+  EntityPtr<CPageList> loaded(new CPageList);
+  EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded->Serialize(archive); }), 0u);
+  EXPECT_EQ(loaded->GetCount(), 1);
+  EXPECT_EQ(loaded->GetSelectedPage(), nullptr) << "the stray scene ended with the archive";
+  delete b;
+}
+
 TEST_F(PageList, ASceneThatTheFileNamesTwiceIsListedOnce) {
   list.InsertPage(a);
   const Bytes bytes = StoreToBytes([&](CArchive& archive) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/selection_set.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
@@ -18,7 +21,7 @@ namespace {
 
 using quillo::utils::CLocalTime;
 
-constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo;
+constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes | kSceneLayers;
 
 /// Keeps the names of the scene notifications in the order posted, with the stage of the activation ones.
 class SceneEvents : public quillo::IObserver {
@@ -58,13 +61,26 @@ class SceneActivation : public ModelTest {
     model.GetRenderingOptions()->SetRenderMode(render_mode);
     model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2024, 6, 21, hour, 0, 0));
     model.GetShadowInfo()->SetDisplayShadows(hour > 12);
+    if (model.GetAxes()) model.GetAxes()->SetOrigin(eye);
+    if (CLayer* trees = Trees()) trees->SetHidden(hour < 12);
     auto* scene = new CViewPage(quillo_ustring(name), {}, 0);
     Scenes().InsertPage(scene);
     scene->SetUseCamera(true);
     scene->SetUseRenderingOptions(true);
     scene->SetUseShadowInfo(true);
+    scene->SetUseAxes(true);
+    scene->SetUseHiddenLayers(true);
     scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
     return scene;
+  }
+
+  /// A layer that the morning hides, in the model or the one given.
+  CLayer* Trees(CBrixelonModel* in = nullptr) {
+    CComponent* root = (in ? in : &model)->GetRootComponent();
+    CLayerManager* layers = root ? root->GetLayerManager() : nullptr;
+    if (!layers) return nullptr;
+    CLayer* trees = layers->FindLayerByName(u"Trees");
+    return trees || in ? trees : layers->AddLayer(u"Trees");
   }
 
   EntityPtr<CPageList> own_list_;
@@ -84,6 +100,10 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 1);
   EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 9);
   EXPECT_FALSE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  ASSERT_NE(reloaded->GetAxes(), nullptr);
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(0, -50, 10));
+  ASSERT_NE(Trees(reloaded.get()), nullptr);
+  EXPECT_TRUE(Trees(reloaded.get())->IsHidden());
   EXPECT_THAT(events.events,
               testing::ElementsAre(std::string(kPageActivationNotification) + " 0",
                                    std::string(kPageActivationNotification) + " 1", kActivatePageNotification));
@@ -93,6 +113,8 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_EQ(reloaded->GetRenderingOptions()->GetRenderMode(), 3);
   EXPECT_EQ(reloaded->GetShadowInfo()->GetShadowTime().GetHour(), 18);
   EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows());
+  EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(50, 0, 10));
+  EXPECT_FALSE(Trees(reloaded.get())->IsHidden());
 }
 
 TEST_F(SceneActivation, ASceneWithoutTheCameraLeavesTheModelsCamera) {
@@ -109,6 +131,42 @@ TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {
   scene->SetUseShadowInfo(false);
   scene->SetUseShadowInfo(true);
   EXPECT_EQ(scene->GetShadowInfo()->GetLight(), 33);
+}
+
+TEST_F(SceneActivation, LayersComeBackToTheStateOfTheScene) {
+  ASSERT_NE(model.GetRootComponent(), nullptr);
+  CLayerManager& layers = *model.GetRootComponent()->GetLayerManager();
+  CLayer* trees = layers.AddLayer(u"Trees");
+  CLayer* roads = layers.AddLayer(u"Roads");
+  trees->SetHidden(true);
+  auto* scene = new CViewPage(u"Without trees", {}, kSceneLayers);
+  Scenes().InsertPage(scene);
+  scene->UpdateFromView(model, nullptr, nullptr, kSceneLayers, false);
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees));
+
+  trees->SetHidden(false);
+  roads->SetHidden(true);
+  scene->Activate();
+  EXPECT_TRUE(trees->IsHidden());
+  EXPECT_FALSE(roads->IsHidden());
+
+  EXPECT_TRUE(scene->SetLayerState(roads, true));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees, roads));
+  EXPECT_TRUE(scene->SetLayerState(trees, false));
+  EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(roads));
+}
+
+TEST_F(SceneActivation, AnErasedSceneThatUndoHoldsOutlivesNothing) {
+  ASSERT_NE(model.GetPageList(), nullptr);
+  CViewPage* scene = AddScene("Gone", {0, -50, 10}, 2, 12);
+  StartOperation();
+  model.GetPageList()->RemovePage(scene);
+  scene->Erase();
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 1);
+  Redo();
+  EXPECT_EQ(model.GetPageList()->GetCount(), 0);
 }
 
 using DisplayOverride = ModelTest;

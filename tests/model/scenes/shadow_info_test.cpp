@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "model/entity/undo_recording.h"
+#include "model/entity/validity_check.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_map.h"
 #include "tests/model/scenes/recorded_notifications.h"
@@ -165,6 +168,25 @@ TEST_F(ShadowInfo, CopiesTakeTheSettingsAndAssignmentTheLocation) {
   *other = shadows;
   EXPECT_EQ(other->GetCountry(), u"Norway");
   EXPECT_EQ(other->GetSunSet(), shadows.GetSunSet());
+}
+
+TEST_F(ShadowInfo, ANonFiniteLocationIsInvalidAndNotRepaired) {
+  const CheckValidity::EnableChecks checks;
+  CheckValidity::ClearReport();
+  EXPECT_EQ(Validate(&shadows), Validity::kValid);
+  shadows.SetLongitude(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(Validate(&shadows, CheckMode::kRepair), Validity::kInvalid);
+  EXPECT_THAT(CheckValidity::GetReport().ToUTF8(), testing::HasSubstr("is not valid\n"));
+  EXPECT_TRUE(std::isnan(shadows.GetLongitude()));
+}
+
+TEST_F(ShadowInfo, UndoSwapAnnouncesTheLocation) {
+  const std::unique_ptr<CEntity> snapshot = shadows.Clone();
+  shadows.SetLocation(u"Peru", u"Lima", -77.0, -12.0);
+  posted.Clear();
+  shadows.Swap(*snapshot);
+  EXPECT_TRUE(shadows.IsDefaultLocation());
+  EXPECT_THAT(posted.Codes(), testing::ElementsAre(Code(ShadowChangeCode::kLocation)));
 }
 
 TEST_F(ShadowInfo, RecordRoundTripsWithoutTheShadowDisplay) {

@@ -7,6 +7,7 @@
 #include "model/entity/entity_set.h"
 #include "model/entity/instance_path.h"
 #include "model/scenes/rendering_options.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/enumerators.h"
 #include "model/topology/loop_point_procs.h"
 #include "quillo/geometry/line3d.h"
@@ -221,6 +222,32 @@ TEST_F(FaceQueries, WithoutAPlacementTextureCoordinatesFollowTheFacesAxes) {
   EXPECT_FALSE(mapping.has_placement);
   // The arbitrary axes of the z axis are x and y.
   EXPECT_EQ(mapping.MapPoint({3, 4, 0}), CPoint3d(3, 4, 1));
+}
+
+}  // namespace
+
+namespace {
+
+class ViewFromEye : public ITavikView {
+ public:
+  ViewFromEye(const CPoint3d& eye, bool perspective) : definition(eye, {5, 5, 0}, {0, 1, 0}), eye(eye) {
+    definition.SetPerspective(perspective);
+  }
+  const CViewDefinition* GetCamera() override { return &definition; }
+  CPoint3d GetLocalEyePoint() override { return eye; }
+
+  CViewDefinition definition;
+  CPoint3d eye;
+};
+
+TEST_F(FaceQueries, TheFrontFacesTheEyeOrTheViewDirection) {
+  for (const bool perspective : {true, false}) {
+    SCOPED_TRACE(perspective);
+    ViewFromEye above({5, 5, 10}, perspective);
+    EXPECT_TRUE(holed->IsFrontFacing(above));
+    ViewFromEye below({5, 5, -10}, perspective);
+    EXPECT_FALSE(holed->IsFrontFacing(below));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "model/topology/enumerators.h"
 #include "quillo/mfc/version_info.h"
@@ -150,15 +149,23 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
 }
 
 TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
-  CFace* const first = sketch.Face(Square(0, 0, 1));
-  CFace* const second = sketch.Face(Square(5, 0, 1));
+  CFace* const first = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CFace* const second = sketch.Face(Square(20, 0, 1));
   CLoop* const borrowed = second->GetOuterLoop();
   // As a damaged record can leave it: the other face's loop, and its own outer loop a second time.
-  first->AppendLoop(borrowed);
-  borrowed->SetFace(second);
-  first->AppendLoop(first->GetOuterLoop());
+  const auto damage = [&] {
+    first->AppendLoop(borrowed);
+    borrowed->SetFace(second);
+    first->AppendLoop(first->GetOuterLoop());
+  };
+  damage();
+  first->RemoveInnerLoops();
+  EXPECT_EQ(first->GetLoopCount(), 1);
+  EXPECT_EQ(first->GetOuterLoop()->GetEdgeUseCount(), 4);
+  EXPECT_EQ(borrowed->GetFace(), second);
+
+  damage();
   root.RemoveElement(first);
-  KeepErasedAlive keep;
   first->Erase();
   EXPECT_FALSE(borrowed->IsErased());
   EXPECT_EQ(borrowed->GetFace(), second);
@@ -179,6 +186,29 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_NEAR(face->GetPlane().d, 0, 1e-12);
   EXPECT_NEAR(face->GetPlane().c, 1, 1e-12);
   EXPECT_EQ(CheckEntity(face).report, "");
+}
+
+TEST_F(FaceTest, RepairDropsASecondListingOfAHoleAndKeepsTheHole) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CLoop* const hole = face->GetLoop(1);
+  face->AppendLoop(hole);
+  const CheckOutcome repair = CheckEntity(face, CheckMode::kRepair);
+  EXPECT_THAT(repair.report, HasSubstr("coincident with inner loop of"));
+  ASSERT_EQ(face->GetLoopCount(), 2);
+  EXPECT_EQ(face->GetLoop(1), hole);
+  EXPECT_EQ(hole->GetEdgeUseCount(), 4);
+  EXPECT_EQ(CheckEntity(face).report, "");
+}
+
+TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
+  CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  const CPlane3d plane = bent->GetPlane();
+  EXPECT_EQ(CheckEntity(bent, CheckMode::kCheck).result, Validity::kRepairable);
+  const CheckOutcome repair = CheckEntity(bent, CheckMode::kRepair);
+  EXPECT_EQ(repair.result, Validity::kInvalid);
+  EXPECT_THAT(repair.report, HasSubstr("The plane equation for CFace"));
+  EXPECT_THAT(repair.report, Not(HasSubstr("fixed")));
+  EXPECT_TRUE(bent->GetPlane().IsEqual(plane, true, 1e-12));
 }
 
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
@@ -211,6 +241,29 @@ TEST_P(FaceEditing, ErasingAHoledFaceErasesItsLoopsAndUses) {
   EXPECT_EQ(face->GetLoopCount(), 3);
   for (CEdge* edge : edges) EXPECT_EQ(edge->GetUseCount(), 1);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FaceTest, AHoledFaceComesBackFromAModelFileOfEveryVersion) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2), Square(5, 5, 3)});
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr loaded = SaveAndReload(model, version);
+    const CComponent& loaded_root = *loaded->GetRootComponent();
+    const CFace* read = nullptr;
+    for (int index = 0; index < loaded_root.GetCount(); ++index) {
+      if (loaded_root.GetAt(index)->GetType() == EntityType::kFace)
+        read = static_cast<const CFace*>(loaded_root.GetAt(index));
+    }
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetLoopCount(), 3);
+    for (int index = 0; index < 3; ++index) EXPECT_EQ(CornersOf(read->GetLoop(index)), CornersOf(face->GetLoop(index)));
+    EXPECT_DOUBLE_EQ(read->GetArea(), 100 - 4 - 9);
+    EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
 }
 
 }  // namespace

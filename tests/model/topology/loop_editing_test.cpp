@@ -82,6 +82,9 @@ TEST_P(LoopEditing, SplittingAtABridgeLeavesTheInnerRingAsAHole) {
   EXPECT_FALSE(hole->IsOuter());
   EXPECT_LT(hole->ComputeArea(kUp), 0);
   EXPECT_EQ(bridged.bridge->GetUseCount(), 0);
+  EXPECT_EQ(hole->GetFace(), bridged.face);
+  bridged.face->AppendLoop(hole);
+  EXPECT_DOUBLE_EQ(bridged.face->GetArea(), 96);
 }
 
 TEST_P(LoopEditing, JoiningAHoleThroughABridgeMakesOneRing) {

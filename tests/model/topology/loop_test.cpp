@@ -141,15 +141,22 @@ TEST_F(LoopTest, RemovingRepeatedEdgesTakesAnOutAndBackEdgeOnce) {
   EXPECT_EQ(report.find("Repeated edge"), report.rfind("Repeated edge"));
 }
 
-TEST_F(LoopTest, ARecordListingAUseOfAnotherLoopIsBadData) {
+TEST_F(LoopTest, ARecordWithAUseOfAnotherLoopOrWithoutAnEdgeIsBadData) {
   std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
   const EntityPtr<CLoop> loop(new CLoop(kUp, 4, edges.data()));
   const EntityPtr<CLoop> other(new CLoop(kUp, 4, sketch.Ring(Square(5, 0, 1)).data()));
-  // The second use of the record names the other loop.
   CEdgeUse* const second = loop->GetFirstEdgeUse()->GetNext();
+
   second->SetLoop(other.get());
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
+  Bytes bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
   second->SetLoop(loop.get());
+  EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
+
+  CEdge* const edge = second->GetEdge();
+  const bool reversed = second->IsReversed();
+  second->SetEdge(nullptr, false);
+  bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
+  second->SetEdge(edge, reversed);
   EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
 }
 

@@ -23,6 +23,8 @@ CBoundingBox3d Box(const CPoint3d& min, const CPoint3d& max) {
   return box;
 }
 
+/// With recording off, so that the vertices that the tree erases are freed.
+using OctreeSearch = ModelTest;
 using Octree = WithAndWithoutUndo;
 INSTANTIATE_TEST_SUITE_P(Undo, Octree, testing::Bool());
 
@@ -42,30 +44,60 @@ TEST_P(Octree, WeldsWithinATenthOfAMillimetreOnEveryAxisAndInDistance) {
   }
 }
 
-TEST_P(Octree, AgreesWithAnOracleOnAHundredThousandSortedOrShuffledPoints) {
-  // Points on a grid of 0.0006: neighbours weld or not by the exact rule, and sorted input makes the tree a long chain.
-  std::vector<CPoint3d> points;
-  for (int index = 0; index < 100000; ++index) points.emplace_back(index * 0.0006, (index % 7) * 0.0004, 0);
-  for (const bool shuffled : {false, true}) {
-    if (shuffled) std::shuffle(points.begin(), points.end(), std::mt19937(7));
-    COctree octree;
-    std::vector<CPoint3d> placed;
-    // A vertex is new exactly when no earlier placed position is near; the placed positions along x are sorted in a
-    // map, so the oracle looks at the few within the tolerance.
-    std::multimap<double, CPoint3d> by_x;
-    for (const CPoint3d& point : points) {
-      bool near_any = false;
-      for (auto it = by_x.lower_bound(point.x - 0.001); it != by_x.end() && it->first < point.x + 0.001; ++it) {
-        near_any |= it->second.IsEqualWithin(point, geometry::Tolerance);
-      }
-      CVertex* vertex = octree.FindOrCreateVertex(point);
-      const bool is_new = vertex->GetPosition().x == point.x && vertex->GetPosition().y == point.y;
-      ASSERT_EQ(is_new, !near_any);
-      if (is_new) by_x.emplace(point.x, point);
-      ASSERT_TRUE(vertex->GetPosition().IsEqualWithin(point, geometry::Tolerance));
+/// Welds the points in order, and checks each answer against the rule: a vertex is new exactly when no vertex placed
+/// before lies near. The placed positions are kept sorted along x, so that the oracle looks only at the few near it.
+void ExpectWeldsAsTheRuleSays(const std::vector<CPoint3d>& points) {
+  COctree octree;
+  std::multimap<double, CPoint3d> placed;
+  for (const CPoint3d& point : points) {
+    bool near_any = false;
+    for (auto it = placed.lower_bound(point.x - 0.001); it != placed.end() && it->first < point.x + 0.001; ++it) {
+      near_any |= it->second.IsEqualWithin(point, geometry::Tolerance);
     }
-    octree.Clear();
+    CVertex* vertex = octree.FindOrCreateVertex(point);
+    const bool is_new = vertex->GetPosition().x == point.x && vertex->GetPosition().y == point.y;
+    ASSERT_EQ(is_new, !near_any);
+    ASSERT_TRUE(vertex->GetPosition().IsEqualWithin(point, geometry::Tolerance));
+    if (is_new) placed.emplace(point.x, point);
   }
+  octree.Clear();
+}
+
+TEST_P(Octree, AgreesWithTheRuleOnAHundredThousandSortedOrShuffledPoints) {
+  // Each point comes twice, the second time 0.0003 off: it welds to its twin and to nothing else. Sorted input makes
+  // the tree as deep as it is long.
+  std::vector<CPoint3d> points;
+  for (int index = 0; index < 50000; ++index) {
+    points.emplace_back(index * 0.0015, (index % 7) * 0.0004, 0);
+    points.emplace_back(index * 0.0015 + 0.0003, (index % 7) * 0.0004, 0);
+  }
+  ExpectWeldsAsTheRuleSays(points);
+  std::shuffle(points.begin(), points.end(), std::mt19937(7));
+  ExpectWeldsAsTheRuleSays(points);
+}
+
+TEST_F(OctreeSearch, AgreesWithTheRuleWhereSeveralPlacedVerticesLieNear) {
+  std::vector<CPoint3d> points;
+  for (int index = 0; index < 3000; ++index)
+    points.emplace_back(index * 0.0006, (index % 7) * 0.0004, (index % 3) * 0.0005);
+  ExpectWeldsAsTheRuleSays(points);
+  std::shuffle(points.begin(), points.end(), std::mt19937(11));
+  ExpectWeldsAsTheRuleSays(points);
+}
+
+TEST_F(OctreeSearch, OfTwoNearVerticesTheOneTheTreeMeetsFirstWins) {
+  COctree octree;
+  octree.FindOrCreateVertex(CPoint3d(0, 0, 0));
+  // Placed first, in the octant of the probe; the later one lies across x from the root, which the search visits first.
+  CVertex* own_side = octree.FindOrCreateVertex(CPoint3d(0.0006, 0.0011, 0.0004));
+  CVertex* across = octree.FindOrCreateVertex(CPoint3d(-0.0005, 0.0011, 0.0011));
+  ASSERT_NE(own_side, across);
+  const CPoint3d probe(0, 0.0008, 0.0008);
+  ASSERT_TRUE(own_side->GetPosition().IsEqualWithin(probe, geometry::Tolerance));
+  ASSERT_TRUE(across->GetPosition().IsEqualWithin(probe, geometry::Tolerance));
+  EXPECT_EQ(octree.FindVertexAt(probe), across);
+  EXPECT_EQ(octree.FindOrCreateVertex(probe), across);
+  octree.Clear();
 }
 
 TEST_P(Octree, HandsOutAFreshVertexInPlaceOfAnErasedOne) {
@@ -106,7 +138,7 @@ TEST_P(Octree, ClearErasesTheVerticesNoEdgeTookUpAndLeavesTheOthers) {
   if (!IsRecording()) given->Erase();
 }
 
-TEST(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpty) {
+TEST_F(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpty) {
   COctree octree;
   EXPECT_EQ(octree.FindVertexAt(CPoint3d(0, 0, 0)), nullptr);
   EXPECT_TRUE(octree.IsEmpty());
@@ -127,7 +159,7 @@ TEST(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpt
   octree.Clear();
 }
 
-TEST(OctreeSearch, FindsAProbeJustBelowANodeOnTheAxisAcrossIt) {
+TEST_F(OctreeSearch, FindsAProbeJustBelowANodeOnTheAxisAcrossIt) {
   COctree octree;
   CVertex* node = octree.FindOrCreateVertex(CPoint3d(1, 1, 1));
   octree.FindOrCreateVertex(CPoint3d(2, 2, 2));

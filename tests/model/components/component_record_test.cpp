@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/document/thumbnail.h"
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/topology/section_plane.h"
+#include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+class ComponentRecord : public ModelTest {
+ protected:
+  /// The component's record as a file of the version holds it.
+  static Bytes Store(CEntity& entity, int32_t version = mfc::kNewestSaveVersion) {
+    const mfc::ScopedSaveVersion save_version(version);
+    return StoreToBytes([&](CArchive& archive) { entity.Serialize(archive); });
+  }
+
+  /// Reads the record with the class-version table of the version, in which the class may be given another schema.
+  static void Load(const Bytes& bytes, CEntity& entity, int32_t version = mfc::kNewestSaveVersion,
+                   const CRuntimeClass* changed_class = nullptr, int32_t changed_schema = 0) {
+    auto table = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(version));
+    if (changed_class) table->Add(changed_class, changed_schema);
+    const mfc::ScopedVersionMap active(std::move(table));
+    LoadFromBytes(bytes, [&](CArchive& archive) { entity.Serialize(archive); });
+  }
+
+  static CAttributeNamed* AddDictionary(CEntity& entity, const char16_t* name, const char16_t* key = u"key") {
+    auto* dictionary = new CAttributeNamed(name);
+    dictionary->SetValue(key, CTypedValue(int32_t{1}));
+    entity.AddAttribute(dictionary);
+    return dictionary;
+  }
+
+  static std::vector<std::u16string> DictionaryNames(const CEntity& entity) {
+    std::vector<std::u16string> names;
+    if (const CAttributeContainer* attributes = entity.GetAttributeContainer()) {
+      for (const CAttribute* attribute : *attributes) {
+        names.emplace_back(static_cast<const CAttributeNamed*>(attribute)->GetName().View());
+      }
+    }
+    return names;
+  }
+};
+
+TEST_F(ComponentRecord, KeepsTheMembersInOrderAndTheActivePlane) {
+  CComponent& source = *new CComponent;
+  CComponentInstance* first = new CComponentInstance;
+  first->SetName(u"first");
+  source.AddElement(first);
+  auto* plane = new CSectionPlane;
+  source.AddElement(plane);
+  CComponentInstance* last = new CComponentInstance;
+  last->SetName(u"last");
+  source.AddElement(last);
+  source.SetActiveSectionPlane(plane);
+
+  CComponent& read = *new CComponent;
+  Load(Store(source), read);
+  ASSERT_EQ(read.GetCount(), 3);
+  EXPECT_EQ(static_cast<CComponentInstance*>(read.GetAt(0))->GetName().View(), u"first");
+  EXPECT_EQ(static_cast<CComponentInstance*>(read.GetAt(2))->GetName().View(), u"last");
+  EXPECT_EQ(read.GetActiveSectionPlane(), read.GetAt(1));
+  EXPECT_EQ(read.GetAt(1)->GetParent(), &read);
+  EXPECT_EQ(read.GetInstanceSet().GetCount(), 2);
+  EXPECT_THAT(read.GetSectionPlanes(), testing::ElementsAre(read.GetAt(1)));
+  EXPECT_FALSE(read.AreBoundsValid());
+  source.Erase();
+  read.Erase();
+}
+
+TEST_F(ComponentRecord, ASchemaThatCarriesTheFontManagerIsRefused) {
+  CComponent& source = *new CComponent;
+  const Bytes bytes = Store(source);
+  CComponent& read = *new CComponent;
+  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 10); }),
+            mfc::ArchiveCause::kBadSchema);
+  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 9); }), std::nullopt);
+  source.Erase();
+  read.Erase();
+}
+
+TEST_F(ComponentRecord, KeepsTheLastOfTwoRepositoryDictionaries) {
+  CComponent& component = *new CComponent;
+  AddDictionary(component, kRepositoryDictionary, u"first");
+  AddDictionary(component, u"Other");
+  AddDictionary(component, kRepositoryDictionary, u"second");
+  component.RemoveDuplicateDictionaries();
+  EXPECT_THAT(DictionaryNames(component), testing::ElementsAre(u"Other", u"Depotrix"));
+  const auto* kept = component.GetAttributeContainer()->FindDictionary(kRepositoryDictionary);
+  EXPECT_EQ(kept->GetEntries().count(u"second"), 1u);
+
+  component.SetRepositoryModelId(u"abc");
+  EXPECT_EQ(component.GetRepositoryModelId().View(), u"abc");
+  component.ClearRepositoryModelId();
+  EXPECT_TRUE(component.GetRepositoryModelId().IsEmpty());
+  component.Erase();
+}
+
+TEST_F(ComponentRecord, OlderVersionsLeaveTheClassificationsOutAndTheDefinitionAsItWas) {
+  CComponentDefinition& definition = *CComponentDefinition::Create(u"Wall");
+  AddDictionary(definition, u"Before");
+  CAttributeNamed* applied = AddDictionary(definition, kAppliedSchemaTypesDictionary, u"IFC");
+  AddDictionary(definition, u"IFC");
+  AddDictionary(definition, u"After");
+  for (const int32_t version : {13000, 14000}) {
+    SCOPED_TRACE(version);
+    const Bytes bytes = Store(definition, version);
+    EXPECT_THAT(DictionaryNames(definition), testing::ElementsAre(u"Before", u"AppliedSchemaTypes", u"IFC", u"After"));
+    EXPECT_EQ(applied->GetRefCount(), 1);
+    CComponentDefinition& read = *new CComponentDefinition;
+    Load(bytes, read, version);
+    if (version == 13000) {
+      EXPECT_THAT(DictionaryNames(read), testing::ElementsAre(u"Before", u"After"));
+    } else {
+      EXPECT_THAT(DictionaryNames(read), testing::ElementsAre(u"Before", u"AppliedSchemaTypes", u"IFC", u"After"));
+    }
+    EXPECT_EQ(read.GetName().View(), u"Wall");
+    EXPECT_EQ(read.GetGuid(), definition.GetGuid());
+    read.Erase();
+  }
+  definition.Erase();
+}
+
+TEST_F(ComponentRecord, ADefinitionReadWithoutAThumbnailGetsOne) {
+  CComponentDefinition& definition = *CComponentDefinition::Create(u"Chair");
+  definition.SetInsertionPoint(CPoint3d(1, 2, 3), /*snap=*/false);
+  const Bytes bytes = Store(definition);
+  CComponentDefinition& read = *new CComponentDefinition;
+  Load(bytes, read, mfc::kNewestSaveVersion, &CComponentDefinition::kClass, 9);
+  EXPECT_NE(read.GetThumbnail(), nullptr);
+  EXPECT_EQ(read.GetThumbnail()->GetParent(), &read);
+  EXPECT_EQ(read.GetInsertionPoint(), CPoint3d(1, 2, 3));
+  definition.Erase();
+  read.Erase();
+}
+
+}  // namespace

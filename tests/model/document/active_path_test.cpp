@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/group.h"
+#include "model/document/brixelon_model.h"
+#include "model/topology/section_plane.h"
+#include "tests/support/model/model_test.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class ActivePath : public ModelTest {
+ protected:
+  /// An instance of the definition (a group of a group definition), placed in the component.
+  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& in) {
+    CComponentInstance* instance = definition.CreateInstance();
+    in.AddElement(instance);
+    return instance;
+  }
+
+  CSectionPlane* AddActivePlane(CComponent& in) {
+    auto* plane = new CSectionPlane;
+    in.AddElement(plane);
+    in.SetActiveSectionPlane(plane);
+    return plane;
+  }
+
+  CComponent& root = *model.GetRootComponent();
+};
+
+TEST_F(ActivePath, TheEditedComponentIsThatOfTheInnermostInstanceElseTheRoot) {
+  EXPECT_EQ(model.GetActiveEntities(), &root);
+  EXPECT_EQ(model.GetActivePathInstance(), nullptr);
+
+  CComponentDefinition& table = *model.CreateComponentDefinition(u"Table");
+  CComponentDefinition& legs = *model.CreateComponentDefinition(u"Legs", DefinitionKind::kGroup);
+  CComponentInstance* instance = Place(table, root);
+  CComponentInstance* group = Place(legs, table);
+  EXPECT_EQ(group->GetType(), EntityType::kGroup);
+  model.PushActivePath(instance);
+  model.PushActivePath(group);
+  EXPECT_EQ(model.GetActivePathInstance(), group);
+  EXPECT_EQ(model.GetActiveEntities(), &legs);
+  EXPECT_TRUE(model.IsOnActivePath(&table));
+  EXPECT_TRUE(model.IsOnActivePath(&legs));
+  EXPECT_FALSE(model.IsOnActivePath(model.CreateComponentDefinition(u"Elsewhere")));
+
+  model.PushActivePath(new CSectionPlane);
+  EXPECT_EQ(model.GetActivePathInstance(), nullptr) << "a plane is no instance";
+  EXPECT_EQ(model.GetActiveEntities(), &root);
+  CEntity::Destroy(model.GetActivePath().Back());
+  model.ClearActivePath();
+  EXPECT_TRUE(model.GetActivePath().IsEmpty());
+}
+
+TEST_F(ActivePath, TheActivePlanesAreThoseOfTheRootAndOfThePlacedDefinitions) {
+  CComponentDefinition& placed = *model.CreateComponentDefinition(u"Placed");
+  CComponentDefinition& unplaced = *model.CreateComponentDefinition(u"Unplaced");
+  Place(placed, root);
+  CSectionPlane* in_root = AddActivePlane(root);
+  CSectionPlane* in_placed = AddActivePlane(placed);
+  AddActivePlane(unplaced);
+  EXPECT_THAT(model.CollectActiveSectionPlanes(), ElementsAre(in_root, in_placed));
+
+  model.ApplyActiveSectionPlanes({});
+  EXPECT_THAT(model.CollectActiveSectionPlanes(), IsEmpty());
+  model.ApplyActiveSectionPlanes({in_placed});
+  EXPECT_THAT(model.CollectActiveSectionPlanes(), ElementsAre(in_placed));
+  EXPECT_EQ(model.GetActiveSectionPlane(), nullptr) << "the root has none now";
+  model.SetActiveSectionPlane(in_root);
+  EXPECT_EQ(model.GetActiveSectionPlane(), in_root);
+}
+
+}  // namespace

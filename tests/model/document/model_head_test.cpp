@@ -1,0 +1,120 @@
+#include "model/document/model_head.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/components/component.h"
+#include "model/document/brixelon_model.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
+#include "model/scenes/units_options.h"
+#include "tests/support/model/model_test.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+utils::RefPtr<CDib> ImageOfBytes(std::initializer_list<uint8_t> bytes) {
+  const std::vector<uint8_t> stored(bytes);
+  utils::RefPtr<CDib> image(new CDib);
+  image->SetEncodedBytes(static_cast<uint32_t>(stored.size()), stored.data(), /*take_ownership=*/false);
+  return image;
+}
+
+class ModelHead : public ModelTest {
+ protected:
+  quillo_ustring Save(const char* name, int32_t version = mfc::kNewestSaveVersion) {
+    const quillo_ustring path((TestFolder() / name).string());
+    mfc::SetSaveVersion(version);
+    EXPECT_TRUE(model.SaveToFile(path));
+    return path;
+  }
+};
+
+TEST_F(ModelHead, TheMetadataNamesTheModelItsUnitsAndItsContributorsNewestFirst) {
+  model.SetName(u"Barn");
+  model.SetTags(u"nUlL");
+  model.SetDescription(u"Red");
+  model.GetUnitsOptions()->SetLengthUnit(2);
+  ASSERT_TRUE(model.AddContributor(u"ann", u"Ann"));
+  ASSERT_TRUE(model.AddContributor(u"bo", u"Bo"));
+  const std::unique_ptr<ModelMetadata> metadata = ReadModelMetadata(Save("barn.bxm"));
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->name, u"Barn");
+  EXPECT_EQ(metadata->tags, u"");
+  EXPECT_EQ(metadata->description, u"Red");
+  EXPECT_EQ(metadata->units, u"Millimeters");
+  EXPECT_EQ(metadata->contributors, u"Bo }, Ann");
+  EXPECT_FALSE(metadata->is_dynamic);
+  EXPECT_EQ(metadata->preview, nullptr);
+
+  utils::RefPtr<CDib> thumbnail;
+  ModelHeadTexts texts;
+  EXPECT_EQ(ReadModelHead(Save("barn.bxm"), thumbnail, texts), PreviewReadResult::kRead);
+  EXPECT_EQ(texts.units, u"Millimeter");
+  EXPECT_EQ(texts.name, u"Barn");
+  EXPECT_EQ(thumbnail, nullptr);
+
+  model.GetUnitsOptions()->SetLengthUnit(5);
+  EXPECT_EQ(ReadModelMetadata(Save("barn.bxm"))->units, u"");
+}
+
+TEST_F(ModelHead, AnOlderFileGivesOnlyWhatItsHeadHolds) {
+  model.SetName(u"Barn");
+  model.SetDescription(u"Red");
+  const quillo_ustring path = Save("old.bxm", 6000);
+  const std::unique_ptr<ModelMetadata> metadata = ReadModelMetadata(path);
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(metadata->description, u"Red");
+  EXPECT_EQ(metadata->name, u"");
+  EXPECT_EQ(metadata->units, u"");
+  utils::RefPtr<CDib> thumbnail;
+  ModelHeadTexts texts;
+  EXPECT_EQ(ReadModelHead(path, thumbnail, texts), PreviewReadResult::kRejected);
+
+  const ModelPtr loaded = NewModel();
+  ASSERT_TRUE(loaded->LoadFromFile(path));
+  EXPECT_EQ(loaded->GetDescription(), u"Red");
+  EXPECT_EQ(loaded->GetName(), u"") << "the description alone makes the properties";
+}
+
+TEST_F(ModelHead, ThePreviewReaderGivesTheImageOnlyWithItsData) {
+  model.SetDescription(u"With a picture");
+  model.SetPreviewImage(ImageOfBytes({1, 2, 3}));
+  utils::RefPtr<CDib> image;
+  quillo_ustring description;
+  EXPECT_EQ(ReadModelPreview(Save("picture.bxm"), image, description), PreviewReadResult::kRead);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetEncodedLength(), 3u);
+  EXPECT_EQ(description, u"With a picture");
+
+  model.SetPreviewImage(utils::RefPtr<CDib>(new CDib));
+  EXPECT_EQ(ReadModelPreview(Save("empty.bxm"), image, description), PreviewReadResult::kRejected);
+  EXPECT_EQ(image, nullptr);
+
+  WriteTestFile(TestFolder() / "other.bxm", "not a model");
+  const quillo_ustring other((TestFolder() / "other.bxm").string());
+  EXPECT_EQ(ReadModelPreview(other, image, description), PreviewReadResult::kRejected);
+  EXPECT_EQ(ReadModelMetadata(other), nullptr);
+  EXPECT_EQ(ReadModelPreview(quillo_ustring((TestFolder() / "missing.bxm").string()), image, description),
+            PreviewReadResult::kNotOpened);
+}
+
+TEST_F(ModelHead, MaterialsWithEqualImagesShareOneAfterAReload) {
+  CMaterialManager& materials = *model.GetMaterialManager();
+  for (const char16_t* name : {u"First", u"Second"}) {
+    auto* material = new CMaterial;
+    material->SetName(name);
+    material->SetTexture(new CTexture(u"brick.png", ImageOfBytes({7, 7, 7, 7}).get(), 10, 10));
+    materials.AddMaterial(material);
+  }
+  ASSERT_NE(materials.GetMaterialAt(0)->GetTextureDib(), materials.GetMaterialAt(1)->GetTextureDib());
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CMaterialManager& reloaded_materials = *reloaded->GetMaterialManager();
+  ASSERT_NE(reloaded_materials.GetMaterialAt(0)->GetTextureDib(), nullptr);
+  EXPECT_EQ(reloaded_materials.GetMaterialAt(0)->GetTextureDib(), reloaded_materials.GetMaterialAt(1)->GetTextureDib());
+}
+
+}  // namespace
