@@ -22,6 +22,9 @@ class CBackReferenceMap;
 struct ImageHolder;
 class CBackgroundImage;
 class CBxmStyleManager;
+class CDimensionStyle;
+class CFontManager;
+class CTextStyle;
 class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
@@ -117,6 +120,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
+  /// These stay null until their classes come.
+  CFontManager* GetFontManager() const { return font_manager_; }
+  CDimensionStyle* GetDimensionStyle() const { return dimension_style_; }
+  CTextStyle* GetTextStyle() const { return text_style_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -355,6 +362,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   utils::RefPtr<CDib> preview_image_;
   utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
+  CDimensionStyle* dimension_style_ = nullptr;
+  CTextStyle* text_style_ = nullptr;
+  CFontManager* font_manager_ = nullptr;
   CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
