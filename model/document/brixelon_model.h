@@ -108,7 +108,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Gives all that was borrowed back to the definition and to the source's managers.
   void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
-  // The parts. Those that their classes do not provide yet are null.
+  // The parts. None is null between construction and destruction, but for those said to be.
 
   CComponent* GetRootComponent() const { return root_; }
   /// Those of the root component.
@@ -119,8 +119,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   CSelectionSet& GetSelection() const { return *selection_; }
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
+  /// May be null.
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
-  /// These stay null until their classes come.
+  /// Null: the model does not make these yet.
   CFontManager* GetFontManager() const { return font_manager_; }
   CDimensionStyle* GetDimensionStyle() const { return dimension_style_; }
   CTextStyle* GetTextStyle() const { return text_style_; }
