@@ -19,8 +19,12 @@
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+struct ImageHolder;
 class CBackgroundImage;
 class CBxmStyleManager;
+class CDimensionStyle;
+class CFontManager;
+class CTextStyle;
 class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
@@ -104,7 +108,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Gives all that was borrowed back to the definition and to the source's managers.
   void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
-  // The parts. Those that their classes do not provide yet are null.
+  // The parts. None is null between construction and destruction, but for those said to be.
 
   CComponent* GetRootComponent() const { return root_; }
   /// Those of the root component.
@@ -113,10 +117,14 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
   CSelectionSet& GetSelection() const { return *selection_; }
-  /// These stay null until their classes come.
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
+  /// May be null.
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
+  /// Null: the model does not make these yet.
+  CFontManager* GetFontManager() const { return font_manager_; }
+  CDimensionStyle* GetDimensionStyle() const { return dimension_style_; }
+  CTextStyle* GetTextStyle() const { return text_style_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -143,6 +151,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetAxesFromTransformation(const CTransformation& transformation);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
+  /// Moves one use from the former image to the new one, which may be null.
+  void SetBackgroundImage(CBackgroundImage* image);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
   void SetDefaultCamera();
 
@@ -238,6 +248,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
   /// an entity that several managers share is examined once.
   Validity CheckManagers(CheckMode mode, bool use_results);
+  /// Repairs the component's dimensions and texts; true when all of them are valid then.
+  bool IsComponentValid(CComponent& component);
+  /// IsComponentValid() for the root and every definition.
+  bool CheckEntities();
   bool IsValidityCheckRunning() const { return validity_check_running_; }
   /// Lets a load repair what it can without asking the host.
   void SetRepairWithoutAsking(bool repair) { repair_without_asking_ = repair; }
@@ -325,6 +339,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
+  /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos and
+  /// watermarks.
+  std::vector<ImageHolder> CollectImageHolders() const;
   /// The shadow time keeps its time of day on the date of today.
   void MoveShadowDateToToday();
 
@@ -346,6 +363,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   utils::RefPtr<CDib> preview_image_;
   utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
+  CDimensionStyle* dimension_style_ = nullptr;
+  CTextStyle* text_style_ = nullptr;
+  CFontManager* font_manager_ = nullptr;
   CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;

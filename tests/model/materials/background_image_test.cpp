@@ -1,0 +1,185 @@
+#include "model/materials/background_image.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/entity/erasure_signal.h"
+#include "model/materials/dib.h"
+#include "model/scenes/camera.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/version_info.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using namespace fixtures;
+
+class BackgroundImages : public testing::Test {
+ protected:
+  ScopedUndoRecording recording_{false};
+};
+
+CDib* Photo(int32_t width, int32_t height) {
+  auto* dib = new CDib;
+  dib->SetImageRep(Plain(width, height, CColor(200, 100, 50, 255)));
+  return dib;
+}
+
+EntityPtr<CBackgroundImage> WithPhoto(int32_t width, int32_t height, ImageStorageMode mode) {
+  EntityPtr<CBackgroundImage> image(new CBackgroundImage);
+  image->SetImage("c:\\photos\\a.jpg", Photo(width, height), static_cast<int32_t>(mode));
+  return image;
+}
+
+Bytes Stored(const CBackgroundImage& image, int32_t version) {
+  const mfc::ScopedSaveVersion saving(version);
+  return StoreToBytes([&](CArchive& archive) { const_cast<CBackgroundImage&>(image).Serialize(archive); });
+}
+
+/// Reads the record as one of the schema, and gives the number of bytes left over.
+size_t LoadAsSchema(CBackgroundImage& image, const Bytes& record, int32_t schema) {
+  const ReadingSchema reading(CBackgroundImage::kClass, schema);
+  return LoadFromBytes(record, [&](CArchive& archive) { image.Serialize(archive); });
+}
+
+TEST_F(BackgroundImages, RecordsOfEachVersionComeBackWithWhatTheyHold) {
+  EntityPtr<CBackgroundImage> stored = WithPhoto(40, 30, ImageStorageMode::kKeepFull);
+  stored->SetKind(1);
+  stored->SetOpacity(0.5);
+  stored->AddPoint(CPoint3d(1, 2, 3));
+  stored->SetCentreOffset(0.25, -0.125);
+  stored->SetDepthValue(2.5);
+
+  EntityPtr<CBackgroundImage> newest(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*newest, Stored(*stored, 16000), 10), 0u);
+  EXPECT_EQ(newest->GetKind(), 1);
+  EXPECT_DOUBLE_EQ(newest->GetDepthValue(), -2.5);
+  EXPECT_DOUBLE_EQ(newest->GetOpacity(), 0.5);
+  EXPECT_THAT(newest->GetPoints(), testing::SizeIs(1));
+  EXPECT_DOUBLE_EQ(newest->GetCentreOffset().y, -0.125);
+  EXPECT_EQ(newest->GetFilePath(), "c:\\photos\\a.jpg");
+  ASSERT_NE(newest->GetDib(), nullptr);
+  EXPECT_EQ(newest->GetWidth(), 40);
+
+  EntityPtr<CBackgroundImage> of7000(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*of7000, Stored(*stored, 7000), 9), 0u);
+  EXPECT_EQ(of7000->GetKind(), 0);
+  EXPECT_DOUBLE_EQ(of7000->GetDepthValue(), -2.5);
+}
+
+TEST_F(BackgroundImages, AFileOf6000GetsThePathAsItStandsAndTheFullImageEvenWhenLinked) {
+  EntityPtr<CBackgroundImage> stored = WithPhoto(400, 200, ImageStorageMode::kLinked);
+  ASSERT_NE(stored->GetReducedDib(), nullptr);
+  EntityPtr<CBackgroundImage> read(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*read, Stored(*stored, 6000), 1), 0u);
+  EXPECT_EQ(read->GetFilePath(), "c:\\photos\\a.jpg");
+  ASSERT_NE(read->GetDib(), nullptr);
+  EXPECT_EQ(read->GetDib()->GetWidth(), 400);
+}
+
+TEST_F(BackgroundImages, TheRecordOfSchema8SkipsItsPairsOfPoints) {
+  EntityPtr<CBackgroundImage> stored = WithPhoto(4, 3, ImageStorageMode::kKeepFull);
+  Bytes record = Stored(*stored, 7000);
+  const Bytes pairs =
+      StoreToBytes([](CArchive& archive) { archive << int32_t{1} << CPoint3d(1, 1, 1) << CPoint3d(2, 2, 2); });
+  record.insert(record.end(), pairs.begin(), pairs.end());
+  EntityPtr<CBackgroundImage> read(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*read, record, 8), 0u);
+  EXPECT_EQ(read->GetKind(), 0);
+}
+
+TEST_F(BackgroundImages, PathsInsideTheModelsFolderAreStoredRelativeToIt) {
+  const quillo_ustring model = "C:\\Models\\house.bxm";
+  EXPECT_EQ(CImageSource::ToStoredPath("c:\\models\\photos\\a.jpg", model), ".\\photos\\a.jpg");
+  EXPECT_EQ(CImageSource::FromStoredPath(".\\photos\\a.jpg", model), "C:\\Models\\photos\\a.jpg");
+  EXPECT_EQ(CImageSource::ToStoredPath("d:\\elsewhere\\a.jpg", model), "d:\\elsewhere\\a.jpg");
+  EXPECT_EQ(CImageSource::FromStoredPath("./b/a.jpg", "/home/u/m.bxm"), "\\home\\u\\b\\a.jpg");
+  EXPECT_EQ(CImageSource::ToStoredPath("c:\\models\\a.jpg", {}), "c:\\models\\a.jpg");
+}
+
+TEST_F(BackgroundImages, ALinkedImageKeepsACopyFittedInto128Pixels) {
+  EntityPtr<CBackgroundImage> image = WithPhoto(2000, 1000, ImageStorageMode::kLinked);
+  ASSERT_NE(image->GetReducedDib(), nullptr);
+  EXPECT_EQ(image->GetReducedDib()->GetWidth(), 128);
+  EXPECT_EQ(image->GetReducedDib()->GetHeight(), 64);
+  image->SetKeepFullImage(true);
+  EXPECT_EQ(image->GetReducedDib(), nullptr);
+  EXPECT_EQ(image->GetStorageMode(), ImageStorageMode::kKeepFull);
+}
+
+TEST_F(BackgroundImages, TheCentreOffsetWidensTheAspectAndMovesThePlacement) {
+  EntityPtr<CBackgroundImage> image = WithPhoto(40, 30, ImageStorageMode::kKeepFull);
+  EXPECT_DOUBLE_EQ(image->GetAspectRatio(), 4.0 / 3.0);
+  image->SetCentreOffset(0.5, -0.25);
+  EXPECT_NEAR(image->GetAspectRatio(), (4.0 / 3.0 + 1) / 1.5, 1e-12);
+  // The image's corners land inside the centred area, which is E wide and 1 high.
+  const CPoint3d low = image->Place(0, 0);
+  const CPoint3d high = image->Place(4.0 / 3.0, 1);
+  EXPECT_NEAR(low.x, -image->GetAspectRatio() / 2, 1e-12);
+  EXPECT_NEAR(high.y, 0.5, 1e-12);
+  CCamera camera;
+  image->ApplyAspectToCamera(camera);
+  EXPECT_TRUE(camera.Is2DView());
+  EXPECT_DOUBLE_EQ(camera.GetImageAspectRatio(), image->GetAspectRatio());
+}
+
+TEST_F(BackgroundImages, TheLastUseToGoErasesTheImage) {
+  CBackgroundImage* image = WithPhoto(4, 3, ImageStorageMode::kKeepFull).release();
+  image->AddUse();
+  image->AddUse();
+  const KeepErasedAlive keep;
+  EXPECT_EQ(image->ReleaseUse(), 1);
+  EXPECT_FALSE(image->IsErased());
+  EXPECT_EQ(image->ReleaseUse(), 0);
+  EXPECT_TRUE(image->IsErased());
+}
+
+TEST_F(BackgroundImages, AnOpacityOutsideTheRangeIsRefusedAndARecordedOneRepaired) {
+  EntityPtr<CBackgroundImage> stored = WithPhoto(4, 3, ImageStorageMode::kKeepFull);
+  stored->SetOpacity(1.5);
+  EXPECT_DOUBLE_EQ(stored->GetOpacity(), 1.0);
+
+  Bytes record = Stored(*stored, 16000);
+  const double one = 1.0;
+  const double too_much = 1.5;
+  uint8_t one_bytes[sizeof one];
+  std::memcpy(one_bytes, &one, sizeof one);
+  const auto at = std::search(record.begin(), record.end(), std::begin(one_bytes), std::end(one_bytes));
+  ASSERT_NE(at, record.end());
+  std::memcpy(&*at, &too_much, sizeof too_much);
+  EntityPtr<CBackgroundImage> read(new CBackgroundImage);
+  LoadAsSchema(*read, record, 10);
+  ASSERT_DOUBLE_EQ(read->GetOpacity(), 1.5);
+  const CheckOutcome checked = CheckEntity(read.get());
+  EXPECT_EQ(checked.result, Validity::kRepairable);
+  EXPECT_THAT(checked.report, testing::HasSubstr("The opacity value for CBackgroundImage"));
+  EXPECT_EQ(CheckEntity(read.get(), CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_DOUBLE_EQ(read->GetOpacity(), 1.0);
+}
+
+class BackgroundImageUndo : public ModelTest {};
+
+TEST_F(BackgroundImageUndo, UndoExchangesTheSettingsAndRebuildsTheReducedCopy) {
+  EntityPtr<CBackgroundImage> image = WithPhoto(300, 100, ImageStorageMode::kKeepFull);
+  StartOperation();
+  image->SetOpacity(0.25);
+  image->AddPoint(CPoint3d(1, 0, 0));
+  image->SetKeepFullImage(false);
+  CommitOperation();
+  ASSERT_NE(image->GetReducedDib(), nullptr);
+  Undo();
+  EXPECT_DOUBLE_EQ(image->GetOpacity(), 1.0);
+  EXPECT_TRUE(image->GetPoints().empty());
+  EXPECT_TRUE(image->KeepsFullImage());
+  EXPECT_EQ(image->GetReducedDib(), nullptr);
+  EXPECT_NE(image->GetDib(), nullptr);
+  EXPECT_TRUE(image->IsGLImageStale());
+}
+
+}  // namespace
