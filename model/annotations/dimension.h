@@ -58,7 +58,8 @@ class CDimension : public CDrawingElement {
   virtual CPoint3d GetReferencePoint() const;
   /// Lets go of the entities that are not in the set: at once, or with `keep` only in the next file written.
   virtual void DetachOutsideSet(const CEntitySet& /*set*/, bool /*keep*/) {}
-  virtual void DetachInsideSet(const CEntitySet& /*set*/) {}
+  /// The set has gone into the instance, through which the dimension now reaches the entities of the set.
+  virtual void DetachInsideSet(const CEntitySet& /*set*/, CComponentInstance* /*instance*/) {}
   /// An instance on the way to an attached entity has been exploded; the map gives the entities that replace those
   /// of its definition, and may be null.
   virtual void OnAttachedChanged(CComponentInstance* /*instance*/, const EntityMap<CEntity, CEntity*>* /*map*/) {}
@@ -95,6 +96,9 @@ class CDimension : public CDrawingElement {
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
+
+  /// A length in the current model's units; without the style's marking of problems, with no leading "~" or blank.
+  quillo_ustring FormatMeasurement(double inches) const;
 
  private:
   /// Moves the use from the former font to this one, without recording.
