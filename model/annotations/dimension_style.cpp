@@ -105,7 +105,8 @@ void CDimensionStyle::SetFont(CBxFont* font, bool record_change) {
   if (font == font_) return;
   if (record_change) NotifyChanged();
   ReplaceFont(font);
-  DropCachedDisplayData();
+  // Letting go of the font, as the model does when it ends, changes nothing that is shown.
+  if (font) DropCachedDisplayData();
 }
 
 // Settings
