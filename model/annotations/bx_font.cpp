@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "model/annotations/font_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/validity_check.h"
+#include "platform/font.h"
+#include "platform/system_info.h"
 #include "quillo/geometry/vector3d.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/version_info.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -20,7 +24,26 @@ constexpr char16_t kRepairedFace[] = u"Tahoma";
 constexpr int32_t kBesideLeaderRight = 9;
 constexpr int32_t kBesideLeaderLeft = 10;
 
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kTwipsPerInch = 1440;
+
 }  // namespace
+
+FaceMetrics FontMetrics(const quillo_ustring& face) {
+  platform::LogFont request;
+  request.height = -platform::kScreenDpi;
+  request.character_set = platform::kDefaultCharacterSet;
+  request.face_name = face.str();
+  const std::unique_ptr<platform::Font> font = platform::Font::Create(request);
+  if (!font) return {};
+  const platform::TextMetrics metrics = font->GetTextMetrics();
+  if (metrics.height <= 0) return {};
+  const double height = metrics.height;
+  // The cell in twips of a character one inch high, as a share of the twips of an inch.
+  const double cell_twips = height * kTwipsPerInch / platform::kScreenDpi;
+  return {metrics.ascent / height, metrics.internal_leading / height, metrics.external_leading / height,
+          metrics.descent / height, cell_twips / kTwipsPerInch};
+}
 
 constinit const CRuntimeClass CBxFont::kClass =
     CRuntimeClass::Persistent<CBxFont, CEntity>("CBxFont", {1, 1, 1, 1, 1, 1, 1, 0, 0, 0});
@@ -85,6 +108,24 @@ void CBxFont::SetAll(const GLFontSpec& spec, bool height_in_model_units, double 
   spec_ = spec;
   height_in_model_units_ = height_in_model_units;
   model_height_ = model_height;
+}
+
+// Sizes in a view
+
+double CBxFont::GetModelHeight(ITavikView* view, const CPoint3d& point) const {
+  if (height_in_model_units_) return model_height_;
+  if (!view) return 0.0;
+  const int32_t pixels = GetPointSize() * platform::kScreenDpi / kPointsPerInch;
+  return view->GetPixelSize(pixels, point);
+}
+
+int32_t CBxFont::GetPixelHeight(ITavikView& view, const CPoint3d& point) const {
+  double size = GetPointSize();
+  if (height_in_model_units_) {
+    const double pixel = view.GetPixelSize(1.0, point);
+    size = pixel != 0.0 ? model_height_ / pixel * kPointsPerInch / platform::kScreenDpi : 0.0;
+  }
+  return utils::ToInt32(view.GetScreenScale() * size + 0.5);
 }
 
 // Text layout

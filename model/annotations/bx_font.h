@@ -7,6 +7,22 @@
 #include "model/annotations/gl_font_spec.h"
 #include "model/entity/entity.h"
 
+class ITavikView;
+
+/// The proportions of a face, measured on a character one inch high.
+struct FaceMetrics {
+  /// Shares of the cell height.
+  double ascent = 0.0;
+  double internal_leading = 0.0;
+  double external_leading = 0.0;
+  double descent = 0.0;
+  /// The cell height, in inches, of a character of 72 points.
+  double cell_height = 0.0;
+};
+
+/// All zero when no installed font can stand in for the face.
+FaceMetrics FontMetrics(const quillo_ustring& face);
+
 /// A font of the model: a look, and optionally a fixed height in model units. Texts, dimensions and the two styles
 /// count themselves as its users; when the last lets go, the font leaves its manager and erases itself.
 class CBxFont : public CEntity {
@@ -55,6 +71,14 @@ class CBxFont : public CEntity {
   void SetAll(const GLFontSpec& spec, bool height_in_model_units, double model_height);
   /// Not recorded.
   void SetRenderMode(int32_t mode) { render_mode_ = mode; }
+
+  // Sizes in a view
+
+  /// The height of the font's text in model units at the point: the fixed height, else that of the point size on
+  /// the screen; 0 without a view.
+  double GetModelHeight(ITavikView* view, const CPoint3d& point) const;
+  /// The point size to render with in the view.
+  int32_t GetPixelHeight(ITavikView& view, const CPoint3d& point) const;
 
   // Text layout
 

@@ -78,6 +78,11 @@ void CDimension::SetTextInPlane(bool on) {
   if (SetField(text_in_plane_, on)) InvalidateCaches(nullptr);
 }
 
+double CDimension::GetTextHeightAt(ITavikView* view, const CPoint3d& point) const {
+  const CBxFont* font = GetFont();
+  return font ? font->GetModelHeight(view, point) : 0.0;
+}
+
 CDimensionStyle* CDimension::GetStyle() const {
   CBrixelonModel* model = GetModel();
   if (!model) model = GetCurrentModel();

@@ -88,6 +88,10 @@ class CDimension : public CDrawingElement {
 
   /// The measurement, or the own text with each "<>" replaced by it.
   DimensionText GetDisplayText(ITavikView* view) const;
+  /// The height of the text in model units at the point, through the own font or else the style's; 0 without either.
+  double GetTextHeightAt(ITavikView* view, const CPoint3d& point) const;
+  /// The measured length in pixels of the view; 0 in the base.
+  virtual int32_t GetScreenLength(ITavikView& /*view*/) const { return 0; }
   /// The style of the dimension's model, else of the current model, else null.
   CDimensionStyle* GetStyle() const;
   /// The style's mark colour for a replaced measurement when the style marks problems; else 0, no override.

@@ -13,6 +13,7 @@
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -213,6 +214,25 @@ quillo_ustring CDimensionLinear::GetMeasurementText(ITavikView* view) const {
   CTransformation to_view = GetLocalFrame();
   if (view) to_view = view->GetTransformation() * to_view;
   return FormatMeasurement((to_view * first).DistanceTo(to_view * second));
+}
+
+CPoint3d CDimensionLinear::GetTextPoint(ITavikView* view) const {
+  CPoint3d first;
+  CPoint3d second;
+  GetDimensionLine(first, second);
+  if (x_position_ == 0.0) return CPoint3d((first.AsVector() + second.AsVector()) * 0.5);
+  const CTransformation frame = GetLocalFrame();
+  const CVector3d along = second - first;
+  const double length = along.Length();
+  const CVector3d unit = length > 0.0 ? along * (1.0 / length) : CVector3d();
+  if (x_position_ < 0.0) return first - unit * GetTextHeightAt(view, frame * first);
+  return second + unit * GetTextHeightAt(view, frame * second);
+}
+
+int32_t CDimensionLinear::GetScreenLength(ITavikView& view) const {
+  const double pixel = view.GetPixelSize(1.0, GetLocalFrame() * GetTextPoint(&view));
+  if (pixel <= 0.0) return 0;
+  return utils::ToInt32(std::trunc(GetLength() / pixel));
 }
 
 void CDimensionLinear::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {

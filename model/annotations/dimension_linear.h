@@ -45,6 +45,8 @@ class CDimensionLinear : public CDimension {
   /// False while either point has been cut loose.
   bool IsAttached() const override;
   quillo_ustring GetMeasurementText(ITavikView* view) const override;
+  /// The dimension line's length in pixels at the text point; 0 when a pixel has no length there.
+  int32_t GetScreenLength(ITavikView& view) const override;
 
   const AnnotationAnchor& GetReference1() const { return reference1_; }
   const AnnotationAnchor& GetReference2() const { return reference2_; }
@@ -76,6 +78,9 @@ class CDimensionLinear : public CDimension {
   CTransformation GetLocalFrame() const;
   /// The ends of the dimension line in the local frame.
   void GetDimensionLine(CPoint3d& first, CPoint3d& second) const;
+  /// In the local frame, before the text is placed: the middle of the dimension line, or a text height beyond the end
+  /// that the X position names.
+  CPoint3d GetTextPoint(ITavikView* view) const;
   /// The measured length in the model, before any instance's scaling.
   double GetLength() const;
 

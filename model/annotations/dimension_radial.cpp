@@ -17,6 +17,7 @@
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/os/localization.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -241,6 +242,14 @@ quillo_ustring CDimensionRadial::GetMeasurementText(ITavikView* view) const {
     text = quillo_ustring(utils::GetLocalizedString(is_diameter_ ? "DIA " : "R").str() + text.str());
   }
   return text;
+}
+
+int32_t CDimensionRadial::GetScreenLength(ITavikView& view) const {
+  const CArc3d& arc = GetArc();
+  const double pixel = view.GetPixelSize(1.0, arc.GetCenter());
+  if (pixel <= 0.0) return 0;
+  const double length = is_diameter_ ? 2.0 * arc.GetRadius() : arc.GetRadius();
+  return utils::ToInt32(std::trunc(length / pixel));
 }
 
 void CDimensionRadial::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {

@@ -44,6 +44,8 @@ class CDimensionRadial : public CDimension {
   bool IsAttached() const override;
   /// "?" when the view scales the arc unevenly.
   quillo_ustring GetMeasurementText(ITavikView* view) const override;
+  /// The radius, or the diameter, in pixels at the centre; 0 when a pixel has no length there.
+  int32_t GetScreenLength(ITavikView& view) const override;
 
   CEdge* GetArcEdge() const { return arc_edge_; }
   void SetArcEdge(CEdge* edge);

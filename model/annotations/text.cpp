@@ -12,6 +12,7 @@
 #include "model/scenes/view_definition.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
+#include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/tolerance.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/mfc/archive.h"
@@ -116,6 +117,21 @@ bool CText::VisitDependents(DependentsWalk& walk) {
   if (walk.Contains(this)) return false;
   if (HasLeader() && !anchor_.IsInSet(walk)) return false;
   return CDrawingElement::VisitDependents(walk);
+}
+
+void CText::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {
+  if (!HasLeader()) return;
+  const CPoint3d anchor = anchor_.GetPosition();
+  box.Add(transformation * anchor);
+  if (leader_type_ == kModelLeader) box.Add(transformation * (anchor + leader_vector_));
+}
+
+void CText::AddToBounds(CBoundingBox3d& box) const { AddToBounds(CTransformation(), box); }
+
+CBoundingBox3d CText::GetOwnBounds() const {
+  CBoundingBox3d box;
+  AddToBounds(box);
+  return box;
 }
 
 // Content and look

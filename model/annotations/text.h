@@ -49,12 +49,18 @@ class CText : public CDrawingElement {
   void OnRemove() override { anchor_.RemoveReferrers(*this); }
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kText; }
+  /// Nothing for screen text; the anchor, and for a model leader its end.
+  void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  void AddToBounds(CBoundingBox3d& box) const override;
 
   // Attachment
 
   virtual bool IsAttachedTo(const CEntity* entity) const { return anchor_.RefersTo(entity); }
   virtual void CollectAttached(CEntitySet& set, bool include) const { anchor_.CollectEntities(set, include); }
   virtual void RebindAttachment(CEntity* former, CEntity* replacement) { anchor_.Rebind(*this, former, replacement); }
+
+  /// The box of AddToBounds() without a transformation; empty for screen text.
+  virtual CBoundingBox3d GetOwnBounds() const;
 
   // Content and look
 
