@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_page.h"
 #include "quillo/mfc/archive.h"
+#include "tests/model/materials/image_fixtures.h"
 #include "tests/model/scenes/recorded_notifications.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
@@ -61,11 +63,13 @@ TEST_F(StyleManagers, AModelStartsWithItsStyleSelectedAndAnUnmodifiedActiveCopy)
 TEST_F(StyleManagers, TheActiveStyleFollowsTheModelsOptionsAndKnowsWhenItMatchesAgain) {
   CRenderingOptions& options = *model.GetRenderingOptions();
   const int32_t edge_type = options.GetEdgeType();
-  RecordedCodes codes(kStyleNotification);
+  fixtures::NotificationRecorder<StyleNotification> posted(kStyleNotification);
   options.SetEdgeType(edge_type + 1);
   EXPECT_EQ(manager->GetActiveStyle()->GetStyle().GetItem(item::kEdgeType).AsInt(), edge_type + 1);
   EXPECT_TRUE(manager->IsActiveModified());
-  EXPECT_THAT(codes.Codes(), ElementsAre(2));
+  EXPECT_TRUE(std::any_of(posted.posted.begin(), posted.posted.end(), [&](const StyleNotification& notification) {
+    return notification.code == 2 && notification.style == manager->GetActiveStyle();
+  }));
   options.SetEdgeType(edge_type);
   EXPECT_FALSE(manager->IsActiveModified());
 }
