@@ -113,7 +113,6 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
   CSelectionSet& GetSelection() const { return *selection_; }
-  /// These stay null until their classes come.
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
@@ -143,6 +142,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetAxesFromTransformation(const CTransformation& transformation);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
+  /// Moves one use from the former image to the new one, which may be null.
+  void SetBackgroundImage(CBackgroundImage* image);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
   void SetDefaultCamera();
 
@@ -238,6 +239,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Checks every manager, whether or not checks are switched on, and gives the worst result. With `use_results`,
   /// an entity that several managers share is examined once.
   Validity CheckManagers(CheckMode mode, bool use_results);
+  /// Repairs the component's dimensions and texts; true when all of them are valid then.
+  bool IsComponentValid(CComponent& component);
+  /// IsComponentValid() for the root and every definition.
+  bool CheckEntities();
   bool IsValidityCheckRunning() const { return validity_check_running_; }
   /// Lets a load repair what it can without asking the host.
   void SetRepairWithoutAsking(bool repair) { repair_without_asking_ = repair; }

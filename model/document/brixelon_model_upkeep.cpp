@@ -16,7 +16,9 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/local_time.h"
@@ -37,13 +39,15 @@ void CBrixelonModel::Purge(bool as_undo_operation) {
     }
     materials->PurgeUnused();
   }
+  if (style_manager_) style_manager_->PurgeUnused();
   if (as_undo_operation) CUndoManager::CommitOperation(undo_manager_.get(), 0, /*skip_check=*/false);
 }
 
 bool CBrixelonModel::HasUnusedItems() const {
   const CDefinitionList* definitions = GetDefinitionList();
   const CMaterialManager* materials = GetMaterialManager();
-  return (definitions && definitions->HasUnusedDefinitions()) || (materials && materials->HasUnusedMaterials());
+  return (definitions && definitions->HasUnusedDefinitions()) || (materials && materials->HasUnusedMaterials()) ||
+         (style_manager_ && style_manager_->HasUnusedStyles());
 }
 
 namespace {
@@ -161,6 +165,8 @@ void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
   CMaterialManager* materials = GetMaterialManager();
   if (!root_ || !materials) return;
   for (CTexture* texture : CollectTextures(materials, GetLayerManager())) texture->ReleaseGLTexture(helper);
+  if (style_manager_) style_manager_->ReleaseNPRTextures(helper);
   const CUndoRecordingGuard suspended;
   root_->InvalidateCaches(helper);
+  if (watermark_manager_) watermark_manager_->ReleaseGLTextures(helper);
 }

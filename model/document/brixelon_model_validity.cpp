@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
@@ -9,11 +10,13 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
+#include "model/materials/background_image.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/mfc/exception.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/scoped_value.h"
@@ -136,7 +139,37 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
   checks.Check(page_list_);
+  checks.Check(watermark_manager_);
+  checks.Check(background_image_);
   return checks.GetResult();
+}
+
+namespace {
+
+bool IsAnnotation(const CEntity& entity) {
+  const EntityType type = entity.GetType();
+  return type == EntityType::kDimension || type == EntityType::kDimensionLinear ||
+         type == EntityType::kDimensionRadial || type == EntityType::kText;
+}
+
+}  // namespace
+
+bool CBrixelonModel::IsComponentValid(CComponent& component) {
+  bool valid = true;
+  for (CDrawingElement* element : component.GetElementSet()) {
+    if (IsAnnotation(*element) && Validate(element, CheckMode::kRepair) != Validity::kValid) valid = false;
+  }
+  return valid;
+}
+
+bool CBrixelonModel::CheckEntities() {
+  bool valid = root_ && IsComponentValid(*root_);
+  if (const CDefinitionList* definitions = GetDefinitionList()) {
+    for (CComponentDefinition* definition : definitions->GetDefinitions()) {
+      if (definition && !IsComponentValid(*definition)) valid = false;
+    }
+  }
+  return valid;
 }
 
 void CBrixelonModel::CheckAfterLoading() {

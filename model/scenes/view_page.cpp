@@ -10,9 +10,15 @@
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/validity_check.h"
+#include "model/materials/background_image.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_options.h"
 #include "model/scenes/slideshow_options.h"
+#include "model/scenes/style.h"
 #include "model/scenes/view_definition.h"
+#include "model/scenes/watermark_list.h"
+#include "model/scenes/watermark_manager.h"
 #include "model/topology/section_plane.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/utils/notification_center.h"
@@ -52,6 +58,7 @@ CViewPage::CViewPage(const CViewPage& other)
       use_flags_(other.use_flags_),
       camera_(other.camera_),
       hidden_geometry_(other.hidden_geometry_),
+      style_(other.style_),
       layers_(other.layers_),
       section_planes_(other.section_planes_),
       in_slideshow_(other.in_slideshow_),
@@ -73,6 +80,10 @@ CViewPage::CViewPage(const CViewPage& other)
     if (image->CopyFrom(*other.scene_image_)) scene_image_ = std::move(image);
   }
   WatchAll();
+  // Undo exchanges the photo with the snapshot, so the snapshot points to it too. Only the scene in the model holds a
+  // use: the photo's own undo records keep its count.
+  background_image_ = other.background_image_;
+  watcher_.Watch(background_image_);
 }
 
 CViewPage::~CViewPage() {
@@ -84,6 +95,8 @@ void CViewPage::ReleaseOwned() {
   rendering_options_.reset();
   shadow_info_.reset();
   axes_.reset();
+  style_ = nullptr;
+  background_image_ = nullptr;
   scene_image_.reset();
 }
 
@@ -92,6 +105,7 @@ void CViewPage::Erase() {
   NotifyChanged();
   {
     const LazyMutexLock lock(lock_);
+    SetBackgroundImage(nullptr);
     ReleaseOwned();
   }
   CBrixelonPage::Erase();
@@ -118,6 +132,8 @@ void CViewPage::Swap(CEntity& other) {
   hidden_geometry_.SwapContents(that.hidden_geometry_);
   swap(layers_, that.layers_);
   swap(tab_label_, that.tab_label_);
+  swap(style_, that.style_);
+  swap(background_image_, that.background_image_);
   swap(scene_image_, that.scene_image_);
   swap(transition_time_, that.transition_time_);
   swap(delay_time_, that.delay_time_);
@@ -134,6 +150,8 @@ void CViewPage::WatchAll() {
   for (CDrawingElement* element : hidden_geometry_) watcher_.Watch(element);
   for (CLayer* layer : layers_) watcher_.Watch(layer);
   for (CSectionPlane* plane : section_planes_) watcher_.Watch(plane);
+  watcher_.Watch(style_);
+  watcher_.Watch(background_image_);
 }
 
 // The erased entity may be half destroyed: only its address is compared.
@@ -141,6 +159,33 @@ void CViewPage::Forget(CEntity* erased) {
   hidden_geometry_.Remove(static_cast<const CDrawingElement*>(erased));
   std::erase(layers_, static_cast<CLayer*>(erased));
   std::erase(section_planes_, static_cast<CSectionPlane*>(erased));
+  if (erased == static_cast<CEntity*>(style_)) style_ = nullptr;
+  if (erased == static_cast<CEntity*>(background_image_)) background_image_ = nullptr;
+}
+
+void CViewPage::SetStyle(CBxmStyle* style) {
+  style_ = style;
+  watcher_.Watch(style);
+}
+
+// The use moves to the new image before the old one may end.
+void CViewPage::SetBackgroundImage(CBackgroundImage* image) {
+  if (image) image->AddUse();
+  CBackgroundImage* former = std::exchange(background_image_, image);
+  watcher_.Watch(image);
+  if (former) former->ReleaseUse();
+}
+
+void CViewPage::GetCameraForView(CCamera& out, ITavikView* view) const {
+  out = camera_;
+  if (!background_image_ || !view || !out.IsIdentity2DView()) return;
+  const CViewDefinition* definition = view->GetCamera();
+  if (!definition || background_image_->GetCentreOffset().Length() <= 0.001) return;
+  double scale = 1;
+  double x = 0;
+  double y = 0;
+  background_image_->ComputeCameraOffset(definition->GetAspect(), scale, x, y);
+  out.Set2DView(true, scale, x, y);
 }
 
 void CViewPage::OnModelEvent(CBrixelonModel* /*model*/) {
@@ -178,7 +223,7 @@ bool CViewPage::SetLayerState(CLayer* layer, bool hidden) {
 // The use flags
 
 void CViewPage::SetUseCamera(bool use) {
-  if (Uses(kSceneCamera) == use) return;
+  if (Uses(kSceneCamera) == use || (!use && background_image_)) return;
   NotifyChanged();
   use_flags_ ^= kSceneCamera;
 }
@@ -227,7 +272,7 @@ void CViewPage::CopyModelAxes(const CBrixelonModel& model) {
 }
 
 void CViewPage::SetUseAxes(bool use) {
-  if (Uses(kSceneAxes) == use) return;
+  if (Uses(kSceneAxes) == use || (!use && background_image_)) return;
   NotifyChanged();
   use_flags_ ^= kSceneAxes;
   if (!use) return;
@@ -257,6 +302,11 @@ void CViewPage::SetUseSectionPlanes(bool use) {
 }
 
 void CViewPage::SetUseFlags(int32_t mask, bool use) {
+  // The photo needs the camera, and its matched points the axes.
+  if (!use && background_image_ &&
+      ((mask & kSceneCamera) || ((mask & kSceneAxes) && !background_image_->GetPoints().empty()))) {
+    return;
+  }
   NotifyChanged();
   use_flags_ = use ? use_flags_ | mask : use_flags_ & ~mask;
 }
@@ -285,6 +335,33 @@ quillo_ustring CViewPage::GetTabName() {
 void CViewPage::SetSceneImage(std::unique_ptr<quillo::imageutils::ImageRep> image) {
   const LazyMutexLock lock(lock_);
   scene_image_ = std::move(image);
+}
+
+void CViewPage::GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const {
+  watermarks.clear();
+  if (!style_) return;
+  if (const CWatermarkList* list = style_->GetStyle().GetWatermarkList()) watermarks = list->GetWatermarks();
+}
+
+void CViewPage::ApplyStyleWatermarks() {
+  std::vector<CWatermark*> watermarks;
+  GetStyleWatermarks(watermarks);
+  const CBrixelonModel* model = GetModel();
+  if (CWatermarkManager* manager = model ? model->GetWatermarkManager() : nullptr) manager->ReplaceAll(watermarks);
+}
+
+void CViewPage::ApplyStyleToRenderingOptions() {
+  CBxmStyleManager* manager = CBxmStyleManager::GetActiveManager();
+  if (!manager || !style_ || !rendering_options_ || !Uses(kSceneRenderingOptions)) return;
+  const CBxmStyle* working_copy = style_ == manager->GetSelectedStyle() ? manager->GetActiveStyle() : nullptr;
+  const utils::CNotificationBlocker blocker;
+  manager->ApplyStyleToRenderingOptions(working_copy ? *working_copy : *style_, *rendering_options_, nullptr);
+}
+
+bool CViewPage::HasStyleManagerSelection() const {
+  const CBrixelonModel* model = GetCurrentModel();
+  const CBxmStyleManager* manager = model ? model->GetStyleManager() : nullptr;
+  return Uses(kSceneRenderingOptions) && manager && manager->GetSelectedStyle();
 }
 
 void CViewPage::MarkStyleModified() {
@@ -316,6 +393,16 @@ void CViewPage::Activate() {
     model->SetRenderingOptions(*rendering_options_);
     stage = 1;
     utils::PostNotification(kPageActivationNotification, &stage);
+    if (CBxmStyleManager* styles = model->GetStyleManager()) {
+      const CBxmStyle* working_copy = styles->GetActiveStyle();
+      if (style_ && style_ == styles->GetSelectedStyle() && working_copy) {
+        styles->ApplyStyleToRenderingOptions(*working_copy, *model->GetRenderingOptions(), nullptr);
+        model->GetRenderingOptions()->NotifyChanged(RenderingOptionId::kAll);
+      } else if (style_) {
+        styles->SelectStyle(style_, true);
+      }
+    }
+    ApplyStyleWatermarks();
   }
   if (Uses(kSceneShadowInfo) && shadow_info_) model->SetShadowInfo(*shadow_info_);
   if (Uses(kSceneAxes) && axes_ && model->GetAxes()) model->GetAxes()->CopyAxes(*axes_);
@@ -353,9 +440,16 @@ void CViewPage::UpdateFromView(CBrixelonModel& model, const CCamera* camera, con
   const int32_t aspects = mask & use_flags_;
   if (aspects == 0) return;
   NotifyChanged();
-  if (aspects & kSceneCamera) camera_ = camera ? *camera : model.GetCamera();
+  if (aspects & kSceneCamera) {
+    camera_ = camera ? *camera : model.GetCamera();
+    SetBackgroundImage(model.GetBackgroundImage());
+  }
   if (!options) options = model.GetRenderingOptions();
-  if ((aspects & kSceneRenderingOptions) && options) RequireRenderingOptions().Assign(*options);
+  if ((aspects & kSceneRenderingOptions) && options) {
+    RequireRenderingOptions().Assign(*options);
+    const CBxmStyleManager* styles = model.GetStyleManager();
+    SetStyle(styles ? styles->GetSelectedStyle() : nullptr);
+  }
   if ((aspects & kSceneShadowInfo) && model.GetShadowInfo()) RequireShadowInfo() = *model.GetShadowInfo();
   if (aspects & kSceneAxes) CopyModelAxes(model);
   if (aspects & kSceneSectionPlanes) section_planes_ = model.CollectActiveSectionPlanes();
@@ -387,7 +481,10 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
   const int32_t shared = use_flags_ & other.use_flags_;
   if (shared == 0) return;
   NotifyChanged();
-  if (shared & kSceneCamera) camera_ = other.camera_;
+  if (shared & kSceneCamera) {
+    camera_ = other.camera_;
+    SetBackgroundImage(other.background_image_);
+  }
   if ((shared & kSceneRenderingOptions) && other.rendering_options_) {
     RequireRenderingOptions().Assign(*other.rendering_options_);
   }
@@ -422,6 +519,11 @@ void CViewPage::CheckValidity(ValidityCheck& check) {
     return check.Fail(Validity::kFatal, "The TavikCS info for %s is not valid\n", this);
   }
   if (axes_ && check.IsDeep() && !check.Include(axes_.get())) return;
+  if (background_image_ && !background_image_->IsKindOf<CBackgroundImage>()) {
+    check.RecordValidityResult(background_image_, Validity::kFatal);
+    return check.Fail(Validity::kFatal, "The background image for %s is not valid\n", this);
+  }
+  if (background_image_ && check.IsDeep() && !check.Include(background_image_)) return;
   int index = 0;
   for (CDrawingElement* element : hidden_geometry_) {
     if (!element->IsKindOf<CDrawingElement>()) {

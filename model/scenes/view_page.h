@@ -17,6 +17,9 @@ namespace quillo::imageutils {
 class ImageRep;
 }  // namespace quillo::imageutils
 
+class CBackgroundImage;
+class CWatermark;
+class CBxmStyle;
 class CShadowInfo;
 
 /// Posted with a pointer to the integer 0 before an activated scene replaces the model's rendering options, and to
@@ -53,12 +56,13 @@ class CViewPage : public CBrixelonPage {
 
   explicit CViewPage(int32_t use_flags = 0);
   CViewPage(const quillo_ustring& name, const quillo_ustring& description, int32_t use_flags);
-  /// A copy for undo, with a copy of the scene image; it listens to no model.
+  /// A copy for undo, with a copy of the scene image and the same photo, of which it holds no use; it listens to no
+  /// model.
   CViewPage(const CViewPage& other);
-  /// Releases the owned objects under the scene's lock.
+  /// Releases the owned objects under the scene's lock; a use of the photo ends only with Erase().
   ~CViewPage() override;
 
-  /// Releases the owned objects.
+  /// Releases the owned objects and the use of the photo.
   void Erase() override;
   /// Transforms the camera that the scene remembers.
   void ApplyTransform(const CTransformation& transformation) override;
@@ -101,6 +105,9 @@ class CViewPage : public CBrixelonPage {
   CShadowInfo* GetShadowInfo() const { return shadow_info_.get(); }
   /// Parented to the scene.
   CTavikCS* GetAxes() const { return axes_.get(); }
+  /// The style that the rendering options came from; null for none, and once it is erased.
+  CBxmStyle* GetStyle() const { return style_; }
+  void SetStyle(CBxmStyle* style);
   const OrderedSet<CDrawingElement*>& GetHiddenGeometry() const { return hidden_geometry_; }
   /// The layers whose visibility in this scene differs from their own.
   const std::vector<CLayer*>& GetLayers() const { return layers_; }
@@ -129,6 +136,9 @@ class CViewPage : public CBrixelonPage {
 
   // Pictures
 
+  /// The photo that the camera is matched to; held through its use count. May be null.
+  CBackgroundImage* GetBackgroundImage() const { return background_image_; }
+  void SetBackgroundImage(CBackgroundImage* image);
   bool GetBackgroundImageFlag() const { return background_flag_; }
   void SetBackgroundImageFlag(bool flag) { background_flag_ = flag; }
   /// May be null.
@@ -144,12 +154,20 @@ class CViewPage : public CBrixelonPage {
   void UpdateFromTavikView(ITavikView& view, int32_t mask, bool evaluate_overrides);
   /// Each aspect that both scenes remember.
   void CopySettingsFrom(const CViewPage& other);
-  /// The camera for a view, which may be null: the scene's own, since a scene has no photo to match it to.
-  void GetCameraForView(CCamera& out, ITavikView* /*view*/ = nullptr) const { out = camera_; }
+  /// The scene's camera, panned and zoomed for the view to match the offset of the scene's photo. The view may be null.
+  void GetCameraForView(CCamera& out, ITavikView* view = nullptr) const;
   bool ApplyHiddenLayers();
 
   // The style
 
+  /// The watermarks of the style's watermark list, in its order; the list keeps them. None without a style.
+  void GetStyleWatermarks(std::vector<CWatermark*>& watermarks) const;
+  /// Gives the model's watermark manager those watermarks, and so empties it for a scene without a style.
+  virtual void ApplyStyleWatermarks();
+  /// Lets the current style manager give the scene's options its style, silently.
+  void ApplyStyleToRenderingOptions();
+  /// Whether the scene remembers rendering options and the model's style manager has a selected style.
+  bool HasStyleManagerSelection() const;
   void MarkStyleModified();
   void ClearStyleModified();
   virtual bool IsStyleUnmodified() const { return !style_modified_; }
@@ -183,6 +201,8 @@ class CViewPage : public CBrixelonPage {
   EntityPtr<CRenderingOptions> rendering_options_;
   EntityPtr<CShadowInfo> shadow_info_;
   EntityPtr<CTavikCS> axes_;
+  CBxmStyle* style_ = nullptr;
+  CBackgroundImage* background_image_ = nullptr;
   std::vector<CLayer*> layers_;
   std::vector<CSectionPlane*> section_planes_;
   bool in_slideshow_ = true;

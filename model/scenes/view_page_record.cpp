@@ -3,6 +3,8 @@
 #include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
+#include "model/materials/background_image.h"
+#include "model/scenes/bxm_style.h"
 #include "model/scenes/view_page.h"
 #include "model/topology/section_plane.h"
 #include "quillo/imageutils/encoded_image.h"
@@ -11,8 +13,7 @@
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/version_info.h"
 
-// The record holds the aspects that the use flags name, each in the form of its schema. Styles and background images
-// are not classes of this library yet: a record that refers to one cannot be read, and none is written.
+// The record holds the aspects that the use flags name, each in the form of its schema.
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr int32_t kSchemaWithDelayTime = 9;
 constexpr int32_t kSchemaWithStyle = 10;
 constexpr int32_t kLastSchemaWithWatermarkFlag = 10;
 constexpr int32_t kSchemaWithSceneImage = 12;
-
-/// The optional parts that a file can hold and this library cannot.
-void RefuseUnknownPart(CArchive& archive) {
-  if (archive.ReadObject(nullptr)) archive.Fail(ArchiveCause::kBadClass);
-}
 
 template <typename T>
 std::vector<T*> ReadReferences(CArchive& archive) {
@@ -53,7 +49,7 @@ void CViewPage::Load(CArchive& archive) {
   if (Uses(kSceneCamera)) camera_.SerializeByCopy(archive, schema < kSchemaWithInlineCamera);
   if (Uses(kSceneRenderingOptions)) {
     RequireRenderingOptions().Serialize(archive);
-    if (schema >= kSchemaWithStyle) RefuseUnknownPart(archive);
+    if (schema >= kSchemaWithStyle) style_ = archive.ReadObject<CBxmStyle>();
   }
   if (Uses(kSceneShadowInfo)) {
     RequireShadowInfo().Serialize(archive);
@@ -80,10 +76,18 @@ void CViewPage::Load(CArchive& archive) {
   }
   transition_time_ = schema >= kSchemaWithTransitionTime ? archive.ReadDouble() : -1;
   delay_time_ = schema >= kSchemaWithDelayTime ? archive.ReadDouble() : -1;
-  if (schema >= kSchemaWithStyle) RefuseUnknownPart(archive);
+  SetBackgroundImage(nullptr);
+  if (schema >= kSchemaWithStyle) {
+    if (auto* image = archive.ReadObject<CBackgroundImage>()) {
+      SetBackgroundImage(image);
+      image->ApplyAspectToCamera(camera_);
+    }
+  }
   if (schema >= kSchemaWithSceneImage) {
     archive >> background_flag_;
     LoadSceneImage(archive);
+  } else if (background_image_) {
+    background_flag_ = false;
   }
   WatchAll();
 }
@@ -138,7 +142,7 @@ void CViewPage::Store(CArchive& archive) const {
   }
   if (flags & kSceneRenderingOptions) {
     rendering_options_->Serialize(archive);
-    if (mfc::IsSaveVersionAtLeast6000()) archive.WriteObject(nullptr);
+    if (mfc::IsSaveVersionAtLeast6000()) archive.WriteObject(style_);
   }
   if (flags & kSceneShadowInfo) {
     shadow_info_->Serialize(archive);
@@ -173,7 +177,7 @@ void CViewPage::Store(CArchive& archive) const {
   archive << in_slideshow_;
   if (version == 3000 || version == 4000 || version == 5000) archive << true;
   if (mfc::IsSaveVersionAtLeast4000()) archive << transition_time_ << delay_time_;
-  if (mfc::IsSaveVersionAtLeast6000()) archive.WriteObject(nullptr);
+  if (mfc::IsSaveVersionAtLeast6000()) archive.WriteObject(background_image_);
   if (mfc::IsSaveVersionAtLeast8000()) {
     archive << background_flag_;
     StoreSceneImage(archive);

@@ -1,5 +1,7 @@
 #include "model/topology/face.h"
 
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -43,12 +45,13 @@ void CFace::Erase() {
   ReleaseUseOf(back_material_, true);
   // A damaged face can list a loop twice, or a loop of another face: it erases
   // only its own, each once.
-  std::vector<CLoop*> erased;
+  absl::flat_hash_set<const CLoop*> erased;
   for (int index = 0; index < loops_.GetCount(); ++index) {
     CLoop* const loop = GetLoop(index);
     loops_[index] = nullptr;
-    if (!loop || loop->GetFace() != this || std::find(erased.begin(), erased.end(), loop) != erased.end()) continue;
-    erased.push_back(loop);
+    // A loop erased a moment ago may be freed already: the set is asked before the loop.
+    if (!loop || erased.contains(loop) || loop->GetFace() != this) continue;
+    erased.insert(loop);
     loop->Erase();
   }
   loops_.SetCapacity(0);
@@ -164,10 +167,15 @@ void CFace::SetOuterLoop(CLoop* loop) {
 void CFace::RemoveInnerLoops() {
   if (loops_.GetCount() < 2) return;
   NotifyChanged();
+  // As in Erase(): only loops of this face go, each once, and the set is asked before a loop that may be freed. A
+  // second listing of the outer loop only leaves the array.
+  absl::flat_hash_set<const CLoop*> erased = {GetLoop(0)};
   while (loops_.GetCount() > 1) {
     CLoop* const loop = GetLoop(loops_.GetCount() - 1);
-    loops_.Resize(loops_.GetCount() - 1);
-    if (loop) loop->Erase();
+    loops_.RemoveAt(loops_.GetCount() - 1);
+    if (!loop || erased.contains(loop) || loop->GetFace() != this) continue;
+    erased.insert(loop);
+    loop->Erase();
   }
   bounds_.SetEmpty();
 }

@@ -90,11 +90,15 @@ void CFace::CheckLoopPlacement(ValidityCheck& check, std::vector<CLoop*>& to_rem
 void CFace::RemoveListedLoops(ValidityCheck& check, const std::vector<CLoop*>& to_remove) {
   for (CLoop* loop : to_remove) {
     NotifyChanged();
-    loops_.Remove(loop);
     bounds_.SetEmpty();
-    // Only a loop of this face goes with it; another face's loop stays for that
-    // face.
-    if (loop->GetFace() == this) loop->Erase();
+    // A loop listed twice loses its later listing and stays; only another face's loop stays for that face.
+    int last = -1;
+    for (int index = 0; index < loops_.GetCount(); ++index) {
+      if (GetLoop(index) == loop) last = index;
+    }
+    if (last < 0) continue;
+    loops_.RemoveAt(last);
+    if (!loops_.Contains(loop) && loop->GetFace() == this) loop->Erase();
   }
   if (!check.IsRepairing()) return;
   for (int index = 0; index < loops_.GetCount(); ++index) {

@@ -99,6 +99,7 @@ class ModelValidity : public ModelTest {
 
 TEST_F(ModelValidity, AValidModelPassesAndADamagedOneTellsItsSeverity) {
   EXPECT_TRUE(PassesValidityCheck(model));
+  EXPECT_TRUE(model.CheckEntities());
   AddProbe(/*fatal=*/false);
   EXPECT_EQ(model.CheckManagers(CheckMode::kCheck, true), Validity::kRepairable);
   ProbeOf(model)->fatal = true;

@@ -7,6 +7,8 @@
 
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/background_image.h"
+#include "model/scenes/bxm_style.h"
 #include "model/topology/polyline3d.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
@@ -206,6 +208,40 @@ TEST_F(ViewPage, ACutShortListOfSectionPlanesEndsTheRead) {
   });
   EXPECT_EQ(LoadFailure(bytes, [](CArchive& archive) { EntityPtr<CViewPage>(new CViewPage)->Serialize(archive); }),
             quillo::mfc::ArchiveCause::kEndOfFile);
+}
+
+TEST_F(ViewPage, APhotoKeepsTheCameraAndOneUse) {
+  auto* photo = new CBackgroundImage;
+  photo->AddUse();  // its manager's
+  scene.SetBackgroundImage(photo);
+  EXPECT_EQ(photo->GetUseCount(), 2);
+  scene.SetUseCamera(false);
+  scene.SetUseFlags(kSceneCamera, false);
+  EXPECT_TRUE(scene.Uses(kSceneCamera)) << "the photo needs the camera";
+  const std::unique_ptr<CEntity> snapshot = scene.Clone();
+  EXPECT_EQ(static_cast<CViewPage&>(*snapshot).GetBackgroundImage(), photo);
+  EXPECT_EQ(photo->GetUseCount(), 2) << "a snapshot holds no use";
+  scene.SetName(u"Renamed");
+  scene.Swap(*snapshot);
+  EXPECT_EQ(scene.GetBackgroundImage(), photo);
+  scene.SetBackgroundImage(nullptr);
+  EXPECT_EQ(photo->GetUseCount(), 1);
+  photo->Erase();
+  EXPECT_EQ(static_cast<CViewPage&>(*snapshot).GetBackgroundImage(), nullptr);
+}
+
+TEST_F(ViewPage, WithoutAStyleThereAreNoStyleWatermarks) {
+  std::vector<CWatermark*> watermarks(3, nullptr);
+  scene.GetStyleWatermarks(watermarks);
+  EXPECT_TRUE(watermarks.empty());
+}
+
+TEST_F(ViewPage, AnErasedStyleIsForgotten) {
+  auto* style = new CBxmStyle;
+  scene.SetStyle(style);
+  EXPECT_EQ(scene.GetStyle(), style);
+  style->Erase();
+  EXPECT_EQ(scene.GetStyle(), nullptr);
 }
 
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/validity_check.h"
 #include "model/topology/arc_curve.h"
@@ -231,6 +233,20 @@ TEST_P(CurveEditing, DissolvingLeavesFreeEdgesAndErasesTheCurve) {
   EXPECT_EQ(curve->GetReferenceCount(), 0);
   for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
   root.AddElement(chain.edges[3]);
+}
+
+TEST_P(CurveEditing, DissolvingSearchesTheDefinitionsToo) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* definition = new CComponentDefinition;
+  root.GetDefinitionList()->AddDefinition(definition, /*announce=*/false);
+  auto* inside = new CEdge(new CVertex({7, 7, 0}), new CVertex({8, 7, 0}), false);
+  definition->AddElement(inside);
+  inside->SetCurve(curve);
+  const KeepErasedAlive keep;
+  curve->Dissolve();
+  EXPECT_EQ(inside->GetCurve(), nullptr);
+  for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
 }
 
 TEST_P(CurveEditing, ABranchedChainSplitsIntoSimpleChains) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "model/topology/enumerators.h"
 #include "quillo/mfc/version_info.h"
@@ -150,15 +149,23 @@ TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
 }
 
 TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
-  CFace* const first = sketch.Face(Square(0, 0, 1));
-  CFace* const second = sketch.Face(Square(5, 0, 1));
+  CFace* const first = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CFace* const second = sketch.Face(Square(20, 0, 1));
   CLoop* const borrowed = second->GetOuterLoop();
   // As a damaged record can leave it: the other face's loop, and its own outer loop a second time.
-  first->AppendLoop(borrowed);
-  borrowed->SetFace(second);
-  first->AppendLoop(first->GetOuterLoop());
+  const auto damage = [&] {
+    first->AppendLoop(borrowed);
+    borrowed->SetFace(second);
+    first->AppendLoop(first->GetOuterLoop());
+  };
+  damage();
+  first->RemoveInnerLoops();
+  EXPECT_EQ(first->GetLoopCount(), 1);
+  EXPECT_EQ(first->GetOuterLoop()->GetEdgeUseCount(), 4);
+  EXPECT_EQ(borrowed->GetFace(), second);
+
+  damage();
   root.RemoveElement(first);
-  KeepErasedAlive keep;
   first->Erase();
   EXPECT_FALSE(borrowed->IsErased());
   EXPECT_EQ(borrowed->GetFace(), second);
@@ -178,6 +185,18 @@ TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   EXPECT_EQ(outcome.result, Validity::kValid);
   EXPECT_NEAR(face->GetPlane().d, 0, 1e-12);
   EXPECT_NEAR(face->GetPlane().c, 1, 1e-12);
+  EXPECT_EQ(CheckEntity(face).report, "");
+}
+
+TEST_F(FaceTest, RepairDropsASecondListingOfAHoleAndKeepsTheHole) {
+  CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 2)});
+  CLoop* const hole = face->GetLoop(1);
+  face->AppendLoop(hole);
+  const CheckOutcome repair = CheckEntity(face, CheckMode::kRepair);
+  EXPECT_THAT(repair.report, HasSubstr("coincident with inner loop of"));
+  ASSERT_EQ(face->GetLoopCount(), 2);
+  EXPECT_EQ(face->GetLoop(1), hole);
+  EXPECT_EQ(hole->GetEdgeUseCount(), 4);
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 

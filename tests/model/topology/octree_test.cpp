@@ -23,6 +23,8 @@ CBoundingBox3d Box(const CPoint3d& min, const CPoint3d& max) {
   return box;
 }
 
+/// With recording off, so that the vertices that the tree erases are freed.
+using OctreeSearch = ModelTest;
 using Octree = WithAndWithoutUndo;
 INSTANTIATE_TEST_SUITE_P(Undo, Octree, testing::Bool());
 
@@ -74,7 +76,7 @@ TEST_P(Octree, AgreesWithTheRuleOnAHundredThousandSortedOrShuffledPoints) {
   ExpectWeldsAsTheRuleSays(points);
 }
 
-TEST(OctreeSearch, AgreesWithTheRuleWhereSeveralPlacedVerticesLieNear) {
+TEST_F(OctreeSearch, AgreesWithTheRuleWhereSeveralPlacedVerticesLieNear) {
   std::vector<CPoint3d> points;
   for (int index = 0; index < 3000; ++index)
     points.emplace_back(index * 0.0006, (index % 7) * 0.0004, (index % 3) * 0.0005);
@@ -83,7 +85,7 @@ TEST(OctreeSearch, AgreesWithTheRuleWhereSeveralPlacedVerticesLieNear) {
   ExpectWeldsAsTheRuleSays(points);
 }
 
-TEST(OctreeSearch, OfTwoNearVerticesTheOneTheTreeMeetsFirstWins) {
+TEST_F(OctreeSearch, OfTwoNearVerticesTheOneTheTreeMeetsFirstWins) {
   COctree octree;
   octree.FindOrCreateVertex(CPoint3d(0, 0, 0));
   // Placed first, in the octant of the probe; the later one lies across x from the root, which the search visits first.
@@ -136,7 +138,7 @@ TEST_P(Octree, ClearErasesTheVerticesNoEdgeTookUpAndLeavesTheOthers) {
   if (!IsRecording()) given->Erase();
 }
 
-TEST(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpty) {
+TEST_F(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpty) {
   COctree octree;
   EXPECT_EQ(octree.FindVertexAt(CPoint3d(0, 0, 0)), nullptr);
   EXPECT_TRUE(octree.IsEmpty());
@@ -157,7 +159,7 @@ TEST(OctreeSearch, CollectsTheVerticesInABoxWithItsBoundsAndFindsNothingWhenEmpt
   octree.Clear();
 }
 
-TEST(OctreeSearch, FindsAProbeJustBelowANodeOnTheAxisAcrossIt) {
+TEST_F(OctreeSearch, FindsAProbeJustBelowANodeOnTheAxisAcrossIt) {
   COctree octree;
   CVertex* node = octree.FindOrCreateVertex(CPoint3d(1, 1, 1));
   octree.FindOrCreateVertex(CPoint3d(2, 2, 2));
