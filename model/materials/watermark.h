@@ -73,10 +73,10 @@ class CWatermark : public CEntity {
 
   // Holders
 
-  int32_t AddRef() { return ++reference_count_; }
+  virtual int32_t AddRef() { return ++reference_count_; }
   /// Erases the watermark when the count reaches 0; never goes below 0.
-  int32_t Release();
-  int32_t GetRefCount() const { return reference_count_; }
+  virtual int32_t Release();
+  virtual int32_t GetRefCount() const { return reference_count_; }
 
   /// Posts kWatermarkNotification, whoever the watermark belongs to.
   static void PostNotification(CWatermark* watermark, WatermarkEvent kind);
