@@ -9,6 +9,7 @@
 
 #include "model/entity/erasure_signal.h"
 #include "model/scenes/bxm_style.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_page.h"
 #include "quillo/mfc/archive.h"
@@ -36,8 +37,8 @@ CBxmStyle* Named(const char* name) {
 
 class StyleManagers : public ModelTest {
  protected:
-  /// Builds the default style set from the model's options.
-  EntityPtr<CBxmStyleManager> manager{new CBxmStyleManager(&model)};
+  /// The model's own, which it built from its options.
+  CBxmStyleManager* manager = model.GetStyleManager();
 };
 
 TEST_F(StyleManagers, ClashingNamesAreNumberedFromTheStrippedName) {
@@ -57,7 +58,7 @@ TEST_F(StyleManagers, AModelStartsWithItsStyleSelectedAndAnUnmodifiedActiveCopy)
   EXPECT_NE(manager->GetActiveStyle(), selected);
   EXPECT_TRUE(manager->GetActiveStyle()->Equals(*selected));
   EXPECT_FALSE(manager->IsActiveModified());
-  EXPECT_EQ(manager->GetActiveStyle()->GetParent(), manager.get());
+  EXPECT_EQ(manager->GetActiveStyle()->GetParent(), manager);
 }
 
 TEST_F(StyleManagers, TheActiveStyleFollowsTheModelsOptionsAndKnowsWhenItMatchesAgain) {
@@ -165,6 +166,56 @@ TEST_F(StyleManagers, SuppressedNotificationsAreNotPosted) {
   CBxmStyleManager::SetStyleNotificationsSuppressed(former);
   manager->AddStyle(Named("Loud"));
   EXPECT_THAT(codes.Codes(), ElementsAre(0));
+}
+
+/// A scene with rendering options of its own, in render mode 1, while the model draws in mode 3.
+CViewPage* SceneInMode1(CBrixelonModel& model) {
+  auto* scene = new CViewPage(quillo_ustring("Plan"), {}, 0);
+  model.GetPageList()->InsertPage(scene);
+  scene->SetUseRenderingOptions(true);
+  scene->GetRenderingOptions()->SetRenderMode(1);
+  model.GetRenderingOptions()->SetRenderMode(3);
+  return scene;
+}
+
+TEST_F(StyleManagers, AResetGivesEachSceneWithOptionsAStyleOfItsOwn) {
+  CViewPage* scene = SceneInMode1(model);
+  manager->ResetToDefaultStyle();
+  ASSERT_NE(scene->GetStyle(), nullptr);
+  EXPECT_TRUE(manager->HasStyle(scene->GetStyle()));
+  EXPECT_EQ(scene->GetStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 1);
+  ASSERT_NE(manager->GetSelectedStyle(), nullptr);
+  EXPECT_NE(manager->GetSelectedStyle(), scene->GetStyle());
+  EXPECT_EQ(manager->GetSelectedStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 3);
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+  EXPECT_FALSE(manager->IsActiveModified());
+
+  // A style that a scene refers to is in use.
+  manager->AddStyle(Named("Spare"));
+  manager->PurgeUnused();
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, UpdatingTheSelectedStyleReachesTheScenesThatReferToIt) {
+  CViewPage* scene = SceneInMode1(model);
+  scene->SetStyle(manager->GetSelectedStyle());
+  model.GetRenderingOptions()->SetRenderMode(5);
+  ASSERT_TRUE(manager->IsActiveModified());
+  manager->UpdateSelectedStyle();
+  EXPECT_FALSE(manager->IsActiveModified());
+  EXPECT_EQ(manager->GetSelectedStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 5);
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 5);
+}
+
+TEST_F(StyleManagers, SelectingForASceneAppliesTheStyleToItsOptions) {
+  CViewPage* scene = SceneInMode1(model);
+  CBxmStyle* style = Named("Shaded");
+  style->GetStyle().SetItem(item::kRenderMode, quillo::XmlVariant(int32_t{4}));
+  manager->SelectStyleForScene(style, scene, /*apply=*/true);
+  EXPECT_EQ(manager->GetSelectedStyle(), style);
+  EXPECT_EQ(scene->GetStyle(), style);
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 4);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 3);
 }
 
 }  // namespace
