@@ -19,6 +19,7 @@
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+struct ImageHolder;
 class CBackgroundImage;
 class CBxmStyleManager;
 class CWatermarkManager;
@@ -330,6 +331,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
+  /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos and
+  /// watermarks.
+  std::vector<ImageHolder> CollectImageHolders() const;
   /// The shadow time keeps its time of day on the date of today.
   void MoveShadowDateToToday();
 

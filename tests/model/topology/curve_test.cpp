@@ -128,6 +128,21 @@ TEST_F(Curves, AChainThatNeverReachesItsLastEdgeIsWalkedOnce) {
   EXPECT_EQ(curve->GetEdgeDirection(chain.edges[1]), CurveDirection::kUnknown);
 }
 
+TEST_F(Curves, ResettingTheEndsOfARingWithATailEndsTheWalk) {
+  for (const bool inward : {true, false}) {
+    auto* curve = new CCurve;
+    const Chain ring = BuildChain(root, curve, kSquare, /*closed=*/true);
+    auto* outside = new CVertex({-1, 0, 0});
+    auto* tail = inward ? new CEdge(outside, ring.vertices[0], false) : new CEdge(ring.vertices[0], outside, false);
+    root.AddElement(tail);
+    tail->SetCurve(curve);
+    curve->ResetEndsFrom(tail);
+    EXPECT_NE(curve->GetFirstEdge(), nullptr);
+    EXPECT_NE(curve->GetLastEdge(), nullptr);
+    EXPECT_LE(EdgesOf(*curve).size(), 5u);
+  }
+}
+
 TEST_F(Curves, ResettingAClosedChainStartsItWhereAHardEdgeMeetsIt) {
   auto* curve = new CCurve;
   const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
