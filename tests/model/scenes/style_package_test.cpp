@@ -155,6 +155,17 @@ TEST_F(StylePackages, TheModelFileKeepsTheStyleWithItsStrokesAndWatermarks) {
   EXPECT_TRUE(PassesValidityCheck(*reloaded));
 }
 
+TEST_F(StylePackages, StylesAreKeptFrom6000OnAndOlderFilesGetTheDefaultSet) {
+  auto* style = new CBxmStyle;
+  style->SetName("Kept");
+  model.GetStyleManager()->AddStyle(style);
+  EXPECT_NE(SaveAndReload(model, 7000)->GetStyleManager()->FindByName("Kept"), nullptr);
+  const ModelPtr old = SaveAndReload(model, 5000);
+  EXPECT_EQ(old->GetStyleManager()->FindByName("Kept"), nullptr);
+  EXPECT_EQ(old->GetStyleManager()->GetCount(), 1);
+  EXPECT_NE(old->GetStyleManager()->GetSelectedStyle(), nullptr);
+}
+
 TEST_F(StylePackages, EachModelsActiveStyleFollowsOnlyItsOwnWatermarks) {
   const ModelPtr other = NewModel();
   CBxmStyleManager* other_styles = other->GetStyleManager();

@@ -9,6 +9,7 @@
 #include "model/entity/erasure_signal.h"
 #include "model/materials/dib.h"
 #include "model/materials/watermark.h"
+#include "model/scenes/watermark_list.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive.h"
 #include "tests/model/materials/image_fixtures.h"
@@ -162,6 +163,39 @@ TEST_F(WatermarkManagers, TheCheckFindsTheWatermarksOwnProblemsOnlyWithResults) 
   EXPECT_EQ(Validate(manager.get()), Validity::kValid);
   CheckValidity::ClearReport();
   EXPECT_EQ(CheckEntity(manager.get()).result, Validity::kFatal);
+}
+
+TEST_F(WatermarkManagers, AListLosesItsSeparatorWithItsLastWatermarkAndComparesEntryByEntry) {
+  CWatermark* overlay = NewWatermark("W", false);
+  CWatermarkList list({nullptr, overlay});
+  const CWatermarkList copy(list);
+  EXPECT_TRUE(copy.IsEqual(list));
+  EXPECT_FALSE(copy.IsEqual(CWatermarkList({overlay, nullptr})));
+  EXPECT_TRUE(list.Remove(overlay));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_FALSE(list.Remove(overlay));
+  EXPECT_EQ(overlay->GetRefCount(), 1);
+}
+
+class WatermarkManagerUndo : public ModelTest {};
+
+TEST_F(WatermarkManagerUndo, UndoAnnouncesTheWatermarksItChangesAndErasingAnnouncesTheErased) {
+  CWatermarkManager& manager = *model.GetWatermarkManager();
+  CWatermark* watermark = NewWatermark("Logo", false);
+  manager.Add(watermark);
+  StartOperation();
+  watermark->SetScale(0.25);
+  CommitOperation();
+  PostedNames posted;
+  Undo();
+  EXPECT_THAT(posted.posts, testing::Contains("6 Logo"));
+  EXPECT_DOUBLE_EQ(watermark->GetScale(), 0.5);
+
+  posted.posts.clear();
+  StartOperation();
+  manager.Remove(watermark);
+  CommitOperation();
+  EXPECT_THAT(posted.posts, ElementsAre("2 Logo", "1 Logo"));
 }
 
 }  // namespace
