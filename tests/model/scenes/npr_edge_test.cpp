@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -153,13 +154,23 @@ TEST(StrokeSets, MissingImagesAndPrototypesGiveNoTextureAndNoPreview) {
   const Bytes record = StoreToBytes([&](CArchive& archive) { set->Store(archive); });
   NPREdge read;
   EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { read.Load(archive); }), 0u);
-  EXPECT_EQ(read.GetHeldImageCount(), 4);
+  EXPECT_EQ(read.GetHeldImageCount(), 2);
   EXPECT_EQ(read.GetImage(0), nullptr);
 
   NPREdge without_prototypes;
   without_prototypes.SetLengths({1});
   without_prototypes.CreateTextures(helper);
   EXPECT_EQ(without_prototypes.SelectStrokeTexture(1, 3), 0);
+
+  // A damaged file can name far more prototypes than it holds images; nothing is sized by that.
+  NPREdge damaged;
+  damaged.SetLengths({1, 2, 3});
+  damaged.SetPrototypeCount(1 << 30);
+  EXPECT_EQ(damaged.GetImageCount(), std::numeric_limits<int32_t>::max());
+  damaged.CreateTextures(helper);
+  const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(&damaged); });
+  const Bytes stored = StoreToBytes([&](CArchive& archive) { damaged.Store(archive); });
+  EXPECT_LT(stored.size(), 100u);
 }
 
 }  // namespace
