@@ -322,9 +322,9 @@ void CBxmStyleManager::ApplyToModel(const CBxmStyle& style, CBrixelonModel* mode
   utils::PostNotification(kRenderingOptionsChangeNotification, &change);
 }
 
-std::unique_ptr<CBxmStyle> CBxmStyleManager::CaptureStyle(const CRenderingOptions& options,
-                                                          const CWatermarkManager* watermarks) {
-  auto style = std::make_unique<CBxmStyle>();
+EntityPtr<CBxmStyle> CBxmStyleManager::CaptureStyle(const CRenderingOptions& options,
+                                                    const CWatermarkManager* watermarks) {
+  EntityPtr<CBxmStyle> style(new CBxmStyle);
   quillo::Style& contents = style->GetStyle();
   for (const StyleItemBinding& binding : GetStyleItemBindings()) {
     contents.SetItem(binding.key, binding.read(options));
@@ -373,10 +373,10 @@ void CBxmStyleManager::CaptureSceneStyles(const quillo_ustring& base_name) {
       continue;
     }
     const CRenderingOptions& options = own_options ? *scene->GetRenderingOptions() : *model_->GetRenderingOptions();
-    std::unique_ptr<CBxmStyle> captured = CaptureStyle(options, GetModelWatermarks());
+    EntityPtr<CBxmStyle> captured = CaptureStyle(options, GetModelWatermarks());
     CBxmStyle* style = FindSameItems(*captured);
     if (style) {
-      captured.release()->Erase();
+      captured.reset();
     } else {
       captured->SetName(base_name);
       style = captured.release();
@@ -392,12 +392,12 @@ void CBxmStyleManager::CaptureSceneStyles(const quillo_ustring& base_name) {
 
 void CBxmStyleManager::SelectDefault(const quillo_ustring& base_name) {
   if (selected_) return;
-  auto style = std::make_unique<CBxmStyle>();
+  EntityPtr<CBxmStyle> style(new CBxmStyle);
   style->GetStyle().CopyItemsFrom(active_->GetStyle(), 0, /*merge=*/false);
   style->GetStyle().SetName(base_name);
   if (CBxmStyle* same = FindSameItems(*style)) {
     selected_ = same;
-    style.release()->Erase();
+    style.reset();
   } else {
     selected_ = style.get();
     AddStyle(style.release());

@@ -127,7 +127,7 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
   /// Then announces the model's options as changed as a whole.
   void ApplyToModel(const CBxmStyle& style, CBrixelonModel* model);
   /// A new style holding the options and the watermarks of the manager, if any, without a name and without strokes.
-  static std::unique_ptr<CBxmStyle> CaptureStyle(const CRenderingOptions& options, const CWatermarkManager* watermarks);
+  static EntityPtr<CBxmStyle> CaptureStyle(const CRenderingOptions& options, const CWatermarkManager* watermarks);
 
   // Purging
 

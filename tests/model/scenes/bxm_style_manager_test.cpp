@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "model/entity/erasure_signal.h"
+#include "model/materials/watermark.h"
 #include "model/scenes/bxm_style.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/mfc/archive.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/scenes/recorded_notifications.h"
@@ -102,6 +104,23 @@ TEST_F(StyleManagers, ApplyingAStyleSetsTheOptionsWithoutCapturingThem) {
   EXPECT_FALSE(manager->IsActiveModified());
   ASSERT_FALSE(changes.Codes().empty());
   EXPECT_EQ(changes.Codes().back(), 0);
+}
+
+TEST_F(StyleManagers, AppliedStylesBringTheirWatermarksOrNone) {
+  CWatermarkManager& watermarks = *model.GetWatermarkManager();
+  auto* mark = new CWatermark("Mark");
+  watermarks.Add(mark);
+  const EntityPtr<CBxmStyle> with_mark(
+      CBxmStyleManager::CaptureStyle(*model.GetRenderingOptions(), &watermarks).release());
+  EXPECT_EQ(with_mark->GetStyle().GetItem(item::kEdgeType).AsInt(), 0);
+  EXPECT_FALSE(with_mark->GetStyle().HasItem(item::kStrokes));
+
+  EntityPtr<CBxmStyle> without(new CBxmStyle);
+  manager->ApplyToModel(*without, &model);
+  EXPECT_TRUE(watermarks.GetWatermarks().empty());
+  manager->ApplyToModel(*with_mark, &model);
+  ASSERT_EQ(watermarks.GetCount(), 2);
+  EXPECT_EQ(watermarks.GetAt(1), mark);
 }
 
 TEST_F(StyleManagers, SelectingTheActiveStyleDoesNothingAndRemovingTheSelectedOneClearsIt) {
