@@ -277,7 +277,7 @@ void CBxmStyleManager::UpdateSelectedStyle() {
   selected_->CopyContentsFrom(*active_);
   active_modified_ = false;
   for (CViewPage* scene : GetScenes()) {
-    if (scene->GetStyle() != selected_ || !scene->GetRenderingOptions()) continue;
+    if (scene->GetStyle() != selected_ || !scene->Uses(kSceneRenderingOptions)) continue;
     ApplyStyleToScene(*selected_, *scene, /*set_style=*/false, /*with_watermarks=*/false);
   }
   Post(selected_, StyleEvent::kChanged);

@@ -120,6 +120,21 @@ class Package : public quillo::DocumentPersister {
   DocumentPersister* former_ = nullptr;
 };
 
+TEST_F(StylePackages, TheThumbnailTravelsInThePackageAndCanBeReadAlone) {
+  auto thumbnail = std::make_unique<quillo::imageutils::ImageRep>();
+  thumbnail->Create(5, 3, quillo::imageutils::PixelType::kRGB);
+  style_.SetThumbnail(std::move(thumbnail));
+  ASSERT_TRUE(style_.SaveToFile("thumb.style"));
+  const auto alone = Style::LoadThumbnailFromPackage("thumb.style");
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->GetWidth(), 5);
+  Style read;
+  ASSERT_TRUE(read.LoadFromFile("thumb.style", /*keep_work_folder=*/false));
+  ASSERT_NE(read.GetThumbnail(), nullptr);
+  EXPECT_EQ(read.GetThumbnail()->GetHeight(), 3);
+  EXPECT_EQ(Style::LoadThumbnailFromPackage("missing.style"), nullptr);
+}
+
 TEST_F(StylePackages, AListEntryEqualToAWatermarkOfTheModelIsThatWatermark) {
   const Package package;
   CWatermarkManager& model_marks = *CWatermarkManager::GetCurrentWatermarkManager();
