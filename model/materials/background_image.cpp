@@ -84,6 +84,10 @@ void CBackgroundImage::SetImage(const quillo_ustring& path, CDib* dib, int32_t m
   gl_image_stale_ = true;
   source_.SetPath(path);
   source_.SetOriginalDib(dib);
+  // A linked image that stays linked needs a reduced copy of its new picture, which the file then keeps.
+  if (mode == static_cast<int32_t>(ImageStorageMode::kLinked) && source_.GetMode() == ImageStorageMode::kLinked) {
+    source_.RebuildReducedDib();
+  }
   source_.SetMode(mode);
 }
 

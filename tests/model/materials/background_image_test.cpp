@@ -108,6 +108,10 @@ TEST_F(BackgroundImages, ALinkedImageKeepsACopyFittedInto128Pixels) {
   ASSERT_NE(image->GetReducedDib(), nullptr);
   EXPECT_EQ(image->GetReducedDib()->GetWidth(), 128);
   EXPECT_EQ(image->GetReducedDib()->GetHeight(), 64);
+  image->SetImage("c:\\photos\\b.jpg", Photo(100, 400), static_cast<int32_t>(ImageStorageMode::kLinked));
+  ASSERT_NE(image->GetReducedDib(), nullptr);
+  EXPECT_EQ(image->GetReducedDib()->GetWidth(), 32);
+  EXPECT_EQ(image->GetReducedDib()->GetHeight(), 128);
   image->SetKeepFullImage(true);
   EXPECT_EQ(image->GetReducedDib(), nullptr);
   EXPECT_EQ(image->GetStorageMode(), ImageStorageMode::kKeepFull);
