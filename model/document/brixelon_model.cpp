@@ -16,16 +16,19 @@
 #include "model/entity/selection_set.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/background_image.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/named_options.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/units_options.h"
+#include "model/scenes/watermark_manager.h"
 #include "platform/console.h"
 #include "quillo/utils/notification_center.h"
 
@@ -125,6 +128,7 @@ void CBrixelonModel::ConnectToUndo() {
   if (CLayerManager* layers = root_->GetLayerManager()) layers->SetPostingNotifications(true);
   CUndoManager::AddListener(undo_manager_.get(), contributor_manager_.get());
   CUndoManager::AddListener(undo_manager_.get(), this);
+  CUndoManager::AddListener(undo_manager_.get(), watermark_manager_);
 }
 
 CBrixelonModel::~CBrixelonModel() {
@@ -169,6 +173,9 @@ void CBrixelonModel::InitManagers() {
   if (!shadow_info_) shadow_info_ = new CShadowInfo;
   if (!options_manager_) options_manager_ = COptionsManager::CreateForModel();
   if (!page_list_) page_list_ = new CPageList(this);
+  if (!watermark_manager_) watermark_manager_ = new CWatermarkManager(this);
+  // The default style takes the model's display settings and watermarks.
+  if (!style_manager_) style_manager_ = new CBxmStyleManager(this);
   if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
   root_->SetModel(this);
   shadow_info_->SetOwner(this);
@@ -185,6 +192,9 @@ void CBrixelonModel::ReleaseManagers() {
     const ScopedSceneSuppression quiet(no_undo_);
     EraseOwned(page_list_);
   }
+  EraseOwned(style_manager_);
+  CUndoManager::RemoveListener(undo_manager_.get(), watermark_manager_);
+  EraseOwned(watermark_manager_);
   EraseOwned(shadow_info_);
   EraseOwned(rendering_options_);
   options_manager_.reset();
@@ -192,6 +202,7 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(axes_);
   EraseOwned(behavior_);
   EraseOwned(root_);
+  EraseOwned(background_image_);
   if (contributor_manager_) {
     CUndoManager::RemoveListener(undo_manager_.get(), contributor_manager_.get());
     contributor_manager_.reset();
@@ -209,17 +220,21 @@ void CBrixelonModel::ResetToEmpty() {
   // Ids are unique across the open models, so the counter only starts again for the only one.
   if (!no_undo_ && IsOnlyModel()) CEntity::ResetIdCounter();
   if (page_list_) page_list_->Clear();
+  if (style_manager_) style_manager_->EraseAll();
+  if (watermark_manager_) watermark_manager_->RemoveAll();
   if (shadow_info_) shadow_info_->SetDefaults();
   if (rendering_options_) rendering_options_->SetDefaults();
   if (component_axes_) component_axes_->ResetSettings();
   if (axes_) axes_->Reset();
   if (behavior_) behavior_->Reset();
+  if (style_manager_) style_manager_->ResetToDefaultStyle();
   if (root_) root_->EraseAll();
   utils::ClearGuid(guid_);
   EraseOwned(attributes_);
   preview_image_ = nullptr;
   thumbnail_image_ = nullptr;
   back_references_.reset();
+  EraseOwned(background_image_);
   SetDefaultCamera();
   if (contributor_manager_) {
     contributor_manager_->ResetChangeState();
@@ -287,6 +302,12 @@ void CBrixelonModel::SetRenderingOptions(const CRenderingOptions& options) { ren
 void CBrixelonModel::SetShadowInfo(const CShadowInfo& shadow_info) {
   *shadow_info_ = shadow_info;
   PostShadowNotification(kShadowSettingsReplaced, shadow_info_);
+}
+
+void CBrixelonModel::SetBackgroundImage(CBackgroundImage* image) {
+  if (image) image->AddUse();
+  if (background_image_) background_image_->ReleaseUse();
+  background_image_ = image;
 }
 
 void CBrixelonModel::SetPreviewImage(utils::RefPtr<CDib> image) { preview_image_ = std::move(image); }

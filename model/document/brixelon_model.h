@@ -19,6 +19,7 @@
 #include "quillo/utils/ustring.h"
 
 class CBackReferenceMap;
+struct ImageHolder;
 class CBackgroundImage;
 class CBxmStyleManager;
 class CWatermarkManager;
@@ -113,7 +114,6 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDefinitionList* GetDefinitionList() const;
   CCamera& GetCamera() const { return *camera_; }
   CSelectionSet& GetSelection() const { return *selection_; }
-  /// These stay null until their classes come.
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
@@ -143,6 +143,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void SetAxesFromTransformation(const CTransformation& transformation);
   /// Posts the shadow notification of a replacement.
   void SetShadowInfo(const CShadowInfo& shadow_info);
+  /// Moves one use from the former image to the new one, which may be null.
+  void SetBackgroundImage(CBackgroundImage* image);
   /// Eye (0, 0, 500) looking at the origin with y up, in perspective with a field of view of 30 degrees.
   void SetDefaultCamera();
 
@@ -329,6 +331,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
+  /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos and
+  /// watermarks.
+  std::vector<ImageHolder> CollectImageHolders() const;
   /// The shadow time keeps its time of day on the date of today.
   void MoveShadowDateToToday();
 

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
@@ -11,13 +12,16 @@
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
+#include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/watermark_manager.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
@@ -25,6 +29,7 @@
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/notification_center.h"
 #include "quillo/utils/scoped_value.h"
 
 namespace {
@@ -53,6 +58,10 @@ constexpr int32_t kSchemaWithOldOptions = 5;
 constexpr int32_t kSchemaWithoutLegacyTexts = 6;
 constexpr int32_t kLastSchemaWithCameraRecord = 10;
 constexpr int32_t kSchemaWithPageList = 12;
+constexpr int32_t kSchemaWithFirstBackgroundImage = 13;
+constexpr int32_t kSchemaWithoutBackgroundImage = 14;
+constexpr int32_t kSchemaWithStyles = 14;
+constexpr int32_t kSchemaWithWatermarks = 16;
 constexpr int32_t kSchemaWithValidatedFlag = 17;
 constexpr int32_t kSchemaWithReservedNumber = 18;
 constexpr int32_t kSchemaWithMatchPhotoFlag = 19;
@@ -174,6 +183,8 @@ class ModelReader {
     if (schema_ >= kSchemaWithOldOptions && schema_ <= kLastSchemaWithOldOptions) {
       model_.options_manager_->Serialize(archive_);
     }
+    ReadBackgroundImage();
+    ReadStyles();
     ReadMatchPhotoMode();
     ReadMipmapping();
   }
@@ -208,6 +219,35 @@ class ModelReader {
   void SkipLegacyTexts() {
     const int32_t count = archive_.ReadInt();
     for (int32_t index = 0; index < count; ++index) archive_.ReadString();
+  }
+
+  /// Schema 14 alone of those since 13 has no background image.
+  void ReadBackgroundImage() {
+    if (schema_ < kSchemaWithFirstBackgroundImage || schema_ == kSchemaWithoutBackgroundImage) return;
+    CBackgroundImage* image = archive_.ReadObject<CBackgroundImage>();
+    if (!image) return;
+    if (image != model_.background_image_) {
+      if (CBackgroundImage* former = std::exchange(model_.background_image_, image)) former->Erase();
+    }
+    image->AddUse();
+    image->ApplyAspectToCamera(*model_.camera_);
+  }
+
+  void ReadStyles() {
+    if (schema_ >= kSchemaWithStyles) {
+      // A model without undo is a file read for another one, whose views must not hear of its styles.
+      std::optional<utils::CNotificationBlocker> quiet;
+      if (model_.no_undo_) quiet.emplace();
+      model_.style_manager_->Serialize(archive_);
+    } else if (!model_.no_undo_) {
+      model_.style_manager_->ResetToDefaultStyle();
+    }
+    if (schema_ >= kSchemaWithWatermarks) {
+      // The watermarks' record does not change whether the active style counts as modified.
+      const bool modified = model_.style_manager_->IsActiveModified();
+      model_.watermark_manager_->Serialize(archive_);
+      model_.style_manager_->SetActiveModified(modified);
+    }
   }
 
   /// Files before the page list kept a counted list of scenes.
@@ -292,6 +332,11 @@ class ModelWriter {
     model_.axes_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
     if (!mfc::IsSaveVersionAtLeast7000()) model_.options_manager_->Serialize(archive_);
+    if (mfc::IsSaveVersionAtLeast6000()) {
+      archive_.WriteObject(model_.background_image_);
+      model_.style_manager_->Serialize(archive_);
+      model_.watermark_manager_->Serialize(archive_);
+    }
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
   }
 

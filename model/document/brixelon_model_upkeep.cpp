@@ -1,6 +1,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include <functional>
 #include <vector>
 
 #include "model/components/component.h"
@@ -13,10 +14,17 @@
 #include "model/document/contributor_manager.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/materials/watermark.h"
+#include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style_manager.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_page.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/local_time.h"
@@ -37,13 +45,15 @@ void CBrixelonModel::Purge(bool as_undo_operation) {
     }
     materials->PurgeUnused();
   }
+  if (style_manager_) style_manager_->PurgeUnused();
   if (as_undo_operation) CUndoManager::CommitOperation(undo_manager_.get(), 0, /*skip_check=*/false);
 }
 
 bool CBrixelonModel::HasUnusedItems() const {
   const CDefinitionList* definitions = GetDefinitionList();
   const CMaterialManager* materials = GetMaterialManager();
-  return (definitions && definitions->HasUnusedDefinitions()) || (materials && materials->HasUnusedMaterials());
+  return (definitions && definitions->HasUnusedDefinitions()) || (materials && materials->HasUnusedMaterials()) ||
+         (style_manager_ && style_manager_->HasUnusedStyles());
 }
 
 namespace {
@@ -66,6 +76,41 @@ std::vector<CTexture*> CollectTextures(const CMaterialManager* materials, const 
 
 }  // namespace
 
+/// Something that holds an image of the model, and can be given another.
+struct ImageHolder {
+  CDib* image;
+  std::function<void(CDib*)> give;
+};
+
+std::vector<ImageHolder> CBrixelonModel::CollectImageHolders() const {
+  std::vector<ImageHolder> holders;
+  for (CTexture* texture : CollectTextures(GetMaterialManager(), GetLayerManager())) {
+    holders.push_back({texture->GetDib(), [texture](CDib* image) { texture->SetDib(image); }});
+  }
+  std::vector<CBackgroundImage*> photos;
+  if (background_image_) photos.push_back(background_image_);
+  if (page_list_) {
+    for (const CBrixelonPage* page : page_list_->GetPages()) {
+      const auto* scene = DynamicDownCast<CViewPage>(page);
+      CBackgroundImage* photo = scene ? scene->GetBackgroundImage() : nullptr;
+      if (photo && std::find(photos.begin(), photos.end(), photo) == photos.end()) photos.push_back(photo);
+    }
+  }
+  for (CBackgroundImage* photo : photos) {
+    holders.push_back({photo->GetDib(), [photo](CDib* image) { photo->SetDib(image); }});
+  }
+  if (watermark_manager_) {
+    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index) {
+      CWatermark* watermark = watermark_manager_->GetAt(index);
+      if (!watermark) continue;
+      watermark->DropInvalidDib();
+      holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
+    }
+  }
+  std::erase_if(holders, [](const ImageHolder& holder) { return !holder.image; });
+  return holders;
+}
+
 utils::RefPtr<CDib> CBrixelonModel::LoadDib(const quillo_ustring& path, bool share) const {
   if (path.IsEmpty()) return nullptr;
   utils::RefPtr<CDib> image(new CDib);
@@ -77,8 +122,8 @@ utils::RefPtr<CDib> CBrixelonModel::LoadDib(const quillo_ustring& path, bool sha
 }
 
 CDib* CBrixelonModel::FindSharedDib(const CDib& image) const {
-  for (const CTexture* texture : CollectTextures(GetMaterialManager(), GetLayerManager())) {
-    if (CDib* held = texture->GetDib(); held && held->IsEqual(&image)) return held;
+  for (const ImageHolder& holder : CollectImageHolders()) {
+    if (holder.image->IsEqual(&image)) return holder.image;
   }
   return nullptr;
 }
@@ -88,9 +133,9 @@ void CBrixelonModel::ShareEqualImages() {
   // pairs; IsEqual() confirms the match.
   std::vector<CDib*> firsts;
   absl::flat_hash_map<std::string, size_t> by_bytes;
-  for (CTexture* texture : CollectTextures(GetMaterialManager(), GetLayerManager())) {
-    CDib* image = texture->GetDib();
-    if (!image || !image->HasEncodedImage()) continue;
+  for (const ImageHolder& holder : CollectImageHolders()) {
+    CDib* image = holder.image;
+    if (!image->HasEncodedImage()) continue;
     const auto* encoded = image->GetEncodedImage();
     std::string key(reinterpret_cast<const char*>(encoded->GetBytes()), encoded->GetLength());
     const auto [place, inserted] = by_bytes.try_emplace(std::move(key), firsts.size());
@@ -99,7 +144,7 @@ void CBrixelonModel::ShareEqualImages() {
       continue;
     }
     CDib* first = firsts[place->second];
-    if (first != image && first->IsEqual(image)) texture->SetDib(first);
+    if (first != image && first->IsEqual(image)) holder.give(first);
   }
 }
 
@@ -161,6 +206,8 @@ void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
   CMaterialManager* materials = GetMaterialManager();
   if (!root_ || !materials) return;
   for (CTexture* texture : CollectTextures(materials, GetLayerManager())) texture->ReleaseGLTexture(helper);
+  if (style_manager_) style_manager_->ReleaseNPRTextures(helper);
   const CUndoRecordingGuard suspended;
   root_->InvalidateCaches(helper);
+  if (watermark_manager_) watermark_manager_->ReleaseGLTextures(helper);
 }

@@ -10,11 +10,13 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
+#include "model/materials/background_image.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/mfc/exception.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/scoped_value.h"
@@ -137,6 +139,8 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   checks.Check(root_ ? root_->GetDefinitionList() : nullptr);
   checks.Check(root_);
   checks.Check(page_list_);
+  checks.Check(watermark_manager_);
+  checks.Check(background_image_);
   return checks.GetResult();
 }
 

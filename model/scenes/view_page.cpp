@@ -398,7 +398,7 @@ void CViewPage::Activate() {
       if (style_ && style_ == styles->GetSelectedStyle() && working_copy) {
         styles->ApplyStyleToRenderingOptions(*working_copy, *model->GetRenderingOptions(), nullptr);
         model->GetRenderingOptions()->NotifyChanged(RenderingOptionId::kAll);
-      } else if (style_) {
+      } else {
         styles->SelectStyle(style_, true);
       }
     }

@@ -28,7 +28,6 @@ class CPolyline3d : public CDrawingElement {
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
-  bool CanExplode() const override { return true; }
 
   const std::vector<CPoint3d>& GetPoints() const { return points_; }
   size_t GetPointCount() const { return points_.size(); }

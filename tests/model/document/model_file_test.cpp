@@ -14,6 +14,7 @@
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/materials/background_image.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/page_list.h"
@@ -139,6 +140,16 @@ TEST_F(ModelFile, TheViewTheDisplayAndTheShadowsComeBackFromEveryVersion) {
     // Fog came with version 6000.
     EXPECT_EQ(reloaded->GetRenderingOptions()->GetDisplayFog(), version >= 6000) << version;
     EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows()) << version;
+  }
+}
+
+TEST_F(ModelFile, TheBackgroundImageComesBackFromVersion6000On) {
+  auto* photo = new CBackgroundImage;
+  model.SetBackgroundImage(photo);
+  EXPECT_EQ(photo->GetUseCount(), 1);
+  for (const int32_t version : mfc::kSaveVersions) {
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    EXPECT_EQ(reloaded->GetBackgroundImage() != nullptr, version >= 6000) << version;
   }
 }
 

@@ -7,10 +7,14 @@
 
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
+#include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/scenes/brixelon_page.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/units_options.h"
+#include "model/scenes/view_page.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -115,6 +119,25 @@ TEST_F(ModelHead, MaterialsWithEqualImagesShareOneAfterAReload) {
   const CMaterialManager& reloaded_materials = *reloaded->GetMaterialManager();
   ASSERT_NE(reloaded_materials.GetMaterialAt(0)->GetTextureDib(), nullptr);
   EXPECT_EQ(reloaded_materials.GetMaterialAt(0)->GetTextureDib(), reloaded_materials.GetMaterialAt(1)->GetTextureDib());
+}
+
+TEST_F(ModelHead, ThePhotosOfTheModelAndItsScenesShareEqualImagesToo) {
+  auto* model_photo = new CBackgroundImage;
+  model_photo->SetDib(ImageOfBytes({5, 5, 5}).get());
+  model.SetBackgroundImage(model_photo);
+  auto* scene_photo = new CBackgroundImage;
+  scene_photo->SetDib(ImageOfBytes({5, 5, 5}).get());
+  auto* scene = new CViewPage(u"Photo", u"", 0);
+  model.GetPageList()->InsertPage(scene);
+  scene->SetBackgroundImage(scene_photo);
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CBackgroundImage* reloaded_model_photo = reloaded->GetBackgroundImage();
+  const auto* reloaded_scene = DynamicDownCast<CViewPage>(reloaded->GetPageList()->GetPage(0));
+  ASSERT_NE(reloaded_model_photo, nullptr);
+  ASSERT_NE(reloaded_scene, nullptr);
+  ASSERT_NE(reloaded_scene->GetBackgroundImage(), nullptr);
+  ASSERT_NE(reloaded_model_photo->GetDib(), nullptr);
+  EXPECT_EQ(reloaded_model_photo->GetDib(), reloaded_scene->GetBackgroundImage()->GetDib());
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ class SceneActivation : public ModelTest {
     scene->SetUseAxes(true);
     scene->SetUseHiddenLayers(true);
     scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
+    // A scene of the selected style would take the style's working copy on activation.
+    scene->SetStyle(nullptr);
     return scene;
   }
 

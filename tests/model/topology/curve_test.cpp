@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/validity_check.h"
 #include "model/topology/arc_curve.h"
@@ -126,6 +128,21 @@ TEST_F(Curves, AChainThatNeverReachesItsLastEdgeIsWalkedOnce) {
   EXPECT_EQ(curve->GetEdgeDirection(chain.edges[1]), CurveDirection::kUnknown);
 }
 
+TEST_F(Curves, ResettingTheEndsOfARingWithATailEndsTheWalk) {
+  for (const bool inward : {true, false}) {
+    auto* curve = new CCurve;
+    const Chain ring = BuildChain(root, curve, kSquare, /*closed=*/true);
+    auto* outside = new CVertex({-1, 0, 0});
+    auto* tail = inward ? new CEdge(outside, ring.vertices[0], false) : new CEdge(ring.vertices[0], outside, false);
+    root.AddElement(tail);
+    tail->SetCurve(curve);
+    curve->ResetEndsFrom(tail);
+    EXPECT_NE(curve->GetFirstEdge(), nullptr);
+    EXPECT_NE(curve->GetLastEdge(), nullptr);
+    EXPECT_LE(EdgesOf(*curve).size(), 5u);
+  }
+}
+
 TEST_F(Curves, ResettingAClosedChainStartsItWhereAHardEdgeMeetsIt) {
   auto* curve = new CCurve;
   const Chain chain = BuildChain(root, curve, kSquare, /*closed=*/true);
@@ -231,6 +248,20 @@ TEST_P(CurveEditing, DissolvingLeavesFreeEdgesAndErasesTheCurve) {
   EXPECT_EQ(curve->GetReferenceCount(), 0);
   for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
   root.AddElement(chain.edges[3]);
+}
+
+TEST_P(CurveEditing, DissolvingSearchesTheDefinitionsToo) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* definition = new CComponentDefinition;
+  root.GetDefinitionList()->AddDefinition(definition, /*announce=*/false);
+  auto* inside = new CEdge(new CVertex({7, 7, 0}), new CVertex({8, 7, 0}), false);
+  definition->AddElement(inside);
+  inside->SetCurve(curve);
+  const KeepErasedAlive keep;
+  curve->Dissolve();
+  EXPECT_EQ(inside->GetCurve(), nullptr);
+  for (CEdge* edge : chain.edges) EXPECT_EQ(edge->GetCurve(), nullptr);
 }
 
 TEST_P(CurveEditing, ABranchedChainSplitsIntoSimpleChains) {

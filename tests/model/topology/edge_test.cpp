@@ -9,6 +9,7 @@
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge_use.h"
+#include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/octree.h"
 #include "model/topology/vertex.h"
@@ -246,6 +247,86 @@ TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
     EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
   }
   loop->Erase();
+}
+
+}  // namespace
+
+namespace {
+
+/// The start positions of the uses in loop order.
+std::vector<CPoint3d> Corners(CEdgeUse* first) {
+  std::vector<CPoint3d> corners;
+  for (CEdgeUse* use : LoopOf(first)) corners.push_back(use->GetStartVertex()->GetPosition());
+  return corners;
+}
+
+TEST_F(ModelTest, UndoBringsBackTheEdgesVerticesAndUsesThatSplittingAndHealingChanged) {
+  EdgeBuilder builder(model);
+  std::vector<CEdge*> triangle = builder.Path({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, true);
+  auto* loop = new CLoop();
+  CEdgeUse* previous = nullptr;
+  for (CEdge* edge : triangle) previous = new CEdgeUse(edge, false, previous, loop);
+  CEdgeUse* first = loop->GetFirstEdgeUse();
+  const std::vector<CPoint3d> before = Corners(first);
+
+  StartOperation();
+  std::vector<CEdge*> parts;
+  triangle[0]->Divide(3, &parts);
+  ASSERT_EQ(Corners(loop->GetFirstEdgeUse()).size(), 5u);
+  // Healing goes on to the far end, where the last part takes over the rest and the first use goes.
+  parts[0]->GetStartVertex()->EraseOrHeal(&builder.Root(), true);
+  EXPECT_EQ(Corners(loop->GetFirstEdgeUse()).size(), 3u);
+  EXPECT_EQ(builder.Root().GetCount(), 3);
+  CommitOperation();
+
+  Undo();
+  EXPECT_EQ(builder.Root().GetCount(), 3);
+  EXPECT_EQ(Corners(first), before);
+  for (CEdgeUse* use : LoopOf(first)) {
+    EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
+    EXPECT_EQ(RingOf(use->GetEdge()).size(), 1u);
+  }
+  for (CEdge* edge : triangle) {
+    EXPECT_EQ(edge->GetStartVertex()->GetEdgeCount(), 2);
+    EXPECT_EQ(CheckEntity(edge).result, Validity::kValid) << CheckEntity(edge).report;
+  }
+  loop->Erase();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, TwoCoplanarFacesMergeAcrossTheirEdgeOnlyWhenTheyFaceTheSameWay) {
+  EdgeBuilder builder(model);
+  auto* v00 = new CVertex(CPoint3d(0, 0, 0));
+  auto* v10 = new CVertex(CPoint3d(1, 0, 0));
+  auto* v11 = new CVertex(CPoint3d(1, 1, 0));
+  auto* v01 = new CVertex(CPoint3d(0, 1, 0));
+  auto* v20 = new CVertex(CPoint3d(2, 0, 0));
+  auto* v21 = new CVertex(CPoint3d(2, 1, 0));
+  CEdge* shared = builder.Edge(v10, v11);
+  std::vector<CEdge*> left{builder.Edge(v00, v10), shared, builder.Edge(v11, v01), builder.Edge(v01, v00)};
+  std::vector<CEdge*> right{builder.Edge(v10, v20), builder.Edge(v20, v21), builder.Edge(v21, v11), shared};
+  const CPlane3d ground(0, 0, 1, 0);
+  auto* first = new CFace(4, left.data(), ground);
+  auto* second = new CFace(4, right.data(), ground);
+  builder.Root().AddElement(first);
+  builder.Root().AddElement(second);
+  EXPECT_TRUE(AreFacesCoplanar(first, second));
+
+  CFace* keep = nullptr;
+  CFace* merge = nullptr;
+  ASSERT_TRUE(shared->FindMergeableFaces(keep, merge, true));
+  EXPECT_EQ(keep, first);
+  EXPECT_EQ(merge, second);
+
+  // Turned round against its own plane, the second face runs along the edge as the first does.
+  second->GetOuterLoop()->Reverse();
+  EXPECT_FALSE(shared->FindMergeableFaces(keep, merge, true));
+  EXPECT_TRUE(shared->FindMergeableFaces(keep, merge, false));
+  CEdge* outer_edge = left[0];
+  EXPECT_FALSE(outer_edge->FindMergeableFaces(keep, merge, false));
 }
 
 }  // namespace
