@@ -93,9 +93,9 @@ TEST_P(EditingEdges, AnEdgeThatAFaceOnAHiddenLayerNeedsStaysAndTakesThatLayer) {
   right->SetLayer(hidden);
   CEdge* const shared = left->FindCommonEdge(right);
   EXPECT_FALSE(shared->EraseMergingFaces(&root, true, true));
-  EXPECT_FALSE(shared->IsErased());
   EXPECT_EQ(shared->GetLayer(), hidden);
-  EXPECT_TRUE(left->IsErased());
+  EXPECT_THAT(ElementsOf<CFace>(root), testing::ElementsAre(right));
+  EXPECT_THAT(ElementsOf<CEdge>(root), testing::Contains(shared));
   EXPECT_EQ(shared->GetUseCount(), 1);
   const Census after = CensusOf(root);
   EXPECT_EQ(after.faces, 1);
@@ -158,13 +158,16 @@ TEST_P(EditingEdges, SplittingAtAVertexWithAnEdgeToTheStartLeavesOneEdgeThere) {
   CEdge* const bottom = sketch.EdgeBetween({0, 0, 0}, {2, 0, 0});
   CEdge* const spur = sketch.EdgeBetween({0, 0, 0}, {1, 0, 0});
   CVertex* const middle = spur->GetEndVertex();
+  CVertex* const origin = spur->GetStartVertex();
   Checkpoint();
   CEdge* const rest = bottom->SplitAt(middle);
   ASSERT_NE(rest, nullptr);
-  EXPECT_TRUE(spur->IsErased() || bottom->IsErased());
-  CEdge* const survivor = bottom->IsErased() ? spur : bottom;
-  EXPECT_EQ(middle->FindEdgeTo(sketch.VertexAt({0, 0, 0})), survivor);
-  EXPECT_EQ(survivor->GetUseCount(), 1);
+  int joining = 0;
+  for (int index = 0; index < origin->GetEdgeCount(); ++index) {
+    joining += origin->GetEdge(index)->GetOtherVertex(origin) == middle ? 1 : 0;
+  }
+  EXPECT_EQ(joining, 1);
+  EXPECT_EQ(middle->FindEdgeTo(origin)->GetUseCount(), 1);
   EXPECT_EQ(rest->GetUseCount(), 1);
   EXPECT_EQ(rest->GetParentComponent(), &root);
   EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 5);
