@@ -22,6 +22,9 @@ class CBackReferenceMap;
 struct ImageHolder;
 class CBackgroundImage;
 class CBxmStyleManager;
+class CDimensionStyle;
+class CFontManager;
+class CTextStyle;
 class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
@@ -105,7 +108,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Gives all that was borrowed back to the definition and to the source's managers.
   void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
-  // The parts. Those that their classes do not provide yet are null.
+  // The parts. None is null between construction and destruction, but for those said to be.
 
   CComponent* GetRootComponent() const { return root_; }
   /// Those of the root component.
@@ -116,7 +119,12 @@ class CBrixelonModel : public CObject, public CDBListener {
   CSelectionSet& GetSelection() const { return *selection_; }
   CBxmStyleManager* GetStyleManager() const { return style_manager_; }
   CWatermarkManager* GetWatermarkManager() const { return watermark_manager_; }
+  /// May be null.
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
+  /// Null: the model does not make these yet.
+  CFontManager* GetFontManager() const { return font_manager_; }
+  CDimensionStyle* GetDimensionStyle() const { return dimension_style_; }
+  CTextStyle* GetTextStyle() const { return text_style_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
   /// The providers "UnitsOptions" and "NamedOptions"; null when there is none.
   CUnitsOptions* GetUnitsOptions() const;
@@ -355,6 +363,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   utils::RefPtr<CDib> preview_image_;
   utils::RefPtr<CDib> thumbnail_image_;
   bool preview_flag_ = true;
+  CDimensionStyle* dimension_style_ = nullptr;
+  CTextStyle* text_style_ = nullptr;
+  CFontManager* font_manager_ = nullptr;
   CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;
