@@ -236,20 +236,10 @@ class ModelReader {
     if (schema_ >= kSchemaWithDimensionStyle) {
       model_.dimension_style_->Serialize(archive_);
       // Files from before the dimensions' own class give every dimension the model's style.
-      if (!mfc::GetActiveVersionMap()->Contains(&CDimension::kClass)) UpgradeDimensions();
+      if (!mfc::GetActiveVersionMap()->Contains(&CDimension::kClass)) model_.UpgradeDimensions();
     }
     if (schema_ >= kSchemaWithTextStyle) model_.text_style_->Serialize(archive_);
     if (schema_ >= kSchemaWithFontManager) model_.font_manager_->Serialize(archive_);
-  }
-
-  void UpgradeDimensions() {
-    const CDefinitionList* definitions = model_.GetDefinitionList();
-    if (!definitions) return;
-    for (CComponentDefinition* definition : definitions->GetDefinitions()) {
-      for (CDrawingElement* element : definition->GetElementSet()) {
-        if (auto* dimension = DynamicDownCast<CDimension>(element)) dimension->ApplyStyle(model_.dimension_style_);
-      }
-    }
   }
 
   /// Schema 14 alone of those since 13 has no background image.
@@ -404,6 +394,21 @@ class ModelWriter {
   CBrixelonModel& model_;
   CArchive& archive_;
 };
+
+void CBrixelonModel::UpgradeDimensions() {
+  const CDefinitionList* definitions = GetDefinitionList();
+  if (!definitions) return;
+  for (CComponentDefinition* definition : definitions->GetDefinitions()) {
+    for (CDrawingElement* element : definition->GetElementSet()) {
+      if (auto* dimension = DynamicDownCast<CDimension>(element)) dimension->ApplyStyle(dimension_style_);
+    }
+  }
+}
+
+void CBrixelonModel::RefreshTextFonts() {
+  const CUndoRecordingGuard suspended;
+  if (text_style_) text_style_->EnsureFonts();
+}
 
 void CBrixelonModel::Serialize(CArchive& archive) {
   const CurrentModelGuard current(this);
