@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/operations/plane_cut_ranges.h"
+#include "model/topology/smooth_normals.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/geometry_matchers.h"
 
@@ -118,6 +119,43 @@ TEST_F(PlaneLoopClipperTest, AddedLoopsCanBeCarriedAndReversed) {
     expected.insert(expected.begin(), corner + CVector3d(5, 0, 0));
   EXPECT_EQ(PositionsOf(clipper.GetLoops(), 0), expected);
   for (const LoopPoint& point : clipper.GetLoops().GetLoop(0)) EXPECT_EQ(point.edge, nullptr);
+}
+
+TEST_F(PlaneLoopClipperTest, CutPointsBlendTheNormalsOnlyWhenTheClipperCarriesThem) {
+  CFace* const face = sketch.Face(Square(0, 0, 1));
+  PlaneLoopClipper clipper(face, nullptr, true);
+  CVector3d normal(7, 7, 7);
+  clipper.InterpolateNormal({0, 0, 0}, {2, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0, 1, 0}, normal);
+  EXPECT_EQ(normal, CVector3d(7, 7, 7));
+  const CSmoothNormals none;
+  clipper.SetFace(face, nullptr, &none);
+  ASSERT_TRUE(clipper.CarriesNormals());
+  // Without smoothed normals at the uses, every point keeps the face's normal.
+  for (const LoopPoint& point : clipper.GetLoops().GetLoop(0)) EXPECT_EQ(point.normal, CVector3d(0, 0, 1));
+  clipper.InterpolateNormal({0, 0, 0}, {2, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0, 1, 0}, normal);
+  EXPECT_THAT(normal, VectorNear({0.75, 0.25, 0}));
+  // Opposite normals blend by way of the face's normal.
+  clipper.InterpolateNormal({0, 0, 0}, {2, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {-1, 0, 0}, normal);
+  EXPECT_THAT(normal, VectorNear({0.5, 0, 0.5}));
+}
+
+TEST_F(PlaneLoopClipperTest, EachPointTakesTheSmoothedNormalOfTheUseThatLeavesIt) {
+  CFace* const face = sketch.Face(Square(0, 0, 1));
+  CSmoothNormals normals;
+  std::vector<CEdgeUse*> uses;
+  const CEdgeUse* const first = face->GetOuterLoop()->GetFirstEdgeUse();
+  for (CEdgeUse* use = const_cast<CEdgeUse*>(first); uses.size() < 4; use = use->GetNext()) uses.push_back(use);
+  for (size_t index = 0; index < uses.size(); ++index) {
+    uses[index]->SetNormalIndex(normals.AppendNormal(CUnitVector3d(static_cast<double>(index), 0, 1)));
+  }
+  PlaneLoopClipper clipper(face, nullptr, true);
+  clipper.SetFace(face, nullptr, &normals);
+  const std::span<const LoopPoint> points = clipper.GetLoops().GetLoop(0);
+  ASSERT_EQ(points.size(), 4u);
+  for (size_t index = 0; index < points.size(); ++index) {
+    EXPECT_EQ(points[index].position, uses[index]->GetStartVertex()->GetPosition());
+    EXPECT_THAT(points[index].normal, VectorNear(CUnitVector3d(static_cast<double>(index), 0, 1)));
+  }
 }
 
 using PlaneCutRangesTest = TopologyTest;
