@@ -137,6 +137,49 @@ TEST_F(UndoHistory, AnEntityThatCameAndWentLeavesTheOperationEmpty) {
   }
 }
 
+// Always allocated at the same address, as a heap may well do after a free.
+struct Recycled : CEntity {
+  static void* operator new(size_t size) {
+    EXPECT_LE(size, sizeof(storage));
+    return storage;
+  }
+  static void operator delete(void*) {}
+  alignas(std::max_align_t) static inline unsigned char storage[256];
+};
+
+TEST_F(UndoHistory, WhatCameAndWentIsForgottenWhereverItWasListed) {
+  CRelationshipMap others[2];
+  manager.StartOperation(kCode, "Macro");
+  auto* link = new CRelationship(&cells[0], &cells[1]);
+  for (CRelationshipMap& other : others) GetRecordingOperation()->RecordEntityAdded(link, &other);
+  link->Erase();
+  EXPECT_EQ(manager.CommitOperation(0), 0);
+
+  manager.StartOperation(kCode, "Macro");
+  (new Recycled)->Erase();
+  auto* successor = new Recycled;
+  EXPECT_FALSE(CUndoManager::IsDiscardedInCurrentOperation(successor));
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_TRUE(successor->IsErased());
+  manager.RedoGroup();
+  EXPECT_FALSE(successor->IsErased());
+  successor->Erase();
+}
+
+TEST_F(UndoHistory, AnEntityThatCannotBeCopiedKeepsItsStateOnUndo) {
+  struct Uncopyable : Cell {
+    std::unique_ptr<CEntity> Clone() const override { return nullptr; }
+  } cell;
+  manager.StartOperation(kCode, "Macro");
+  cell.Set(5);
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_EQ(cell.value, 5);
+  manager.RedoGroup();
+  EXPECT_EQ(cell.value, 5);
+}
+
 TEST_F(UndoHistory, AReopenedOperationEndsRedoAndTheMarkOnlyWhenItGrows) {
   Edit(1);
   manager.MarkSaved();
