@@ -121,6 +121,44 @@ TEST_F(AttributeRecords, AChainOfReferencesCannotNestWithoutBound) {
   });
 }
 
+TEST_F(AttributeRecords, AFileCanNeitherNestAContainerInItselfNorGiveItTwoOwners) {
+  const auto store = [](std::initializer_list<CEntity*> entities) {
+    return StoreToHex([&](CArchive& archive) {
+      for (CEntity* entity : entities) archive << entity;
+    });
+  };
+  // Object 4 is the first entity's container; the second record names it in place of its own.
+  EntityPtr<CEntity> first(new CEntity), second(new CEntity);
+  first->AddAttribute(new CAttribute);
+  second->AddAttribute(new CAttribute);
+  std::string hex = store({first.get(), second.get()});
+  const std::string second_container = "03 80 00 00 05 80 00 00 00 00 00 00 00 00";
+  ASSERT_TRUE(hex.ends_with("01 80 " + second_container));
+  hex.replace(hex.size() - second_container.size(), second_container.size(), "04 00");
+  LoadFromHex(hex, [&](CArchive& archive) {
+    first.reset(archive.ReadObject<CEntity>());
+    second.reset(archive.ReadObject<CEntity>());
+  });
+  ASSERT_NE(second->GetAttributeContainer(), nullptr);
+  EXPECT_NE(second->GetAttributeContainer(), first->GetAttributeContainer());
+  EXPECT_EQ(second->GetAttributeContainer()->GetAt(0), first->GetAttributeContainer()->GetAt(0));
+  EXPECT_EQ(first->GetAttributeContainer()->GetAt(0)->GetRefCount(), 2);
+
+  // Here the attribute in object 4 names object 4 as its own container.
+  auto* nested = new CAttribute;
+  nested->AddAttribute(new CAttribute);
+  EntityPtr<CEntity> owner(new CEntity);
+  owner->AddAttribute(nested);
+  hex = store({owner.get()});
+  const size_t own_container = hex.find("03 80", hex.find("43 41 74 74 72 69 62 75 74 65"));
+  ASSERT_NE(own_container, std::string::npos);
+  hex.replace(own_container, std::string::npos, "04 00 00 00 00 00 00 00");
+  LoadFromHex(hex, [](CArchive& archive) {
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
+}
+
 TEST_F(AttributeRecords, OnlyADeepCheckOfAMapFindsAMissingEnd) {
   const CheckValidity::EnableChecks checks;
   CEntity face;
