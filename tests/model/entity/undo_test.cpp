@@ -13,6 +13,7 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -25,7 +26,9 @@ struct Cell : CEntity {
     CEntity::Swap(other);
     std::swap(value, static_cast<Cell&>(other).value);
   }
-  void OnReferenceEvent(ReferenceEvent, CEntity*, void*) override { react(); }
+  void OnReferenceEvent(ReferenceEvent, CEntity*, void*) override {
+    if (react) react();
+  }
   void Set(int new_value) { SetField(value, new_value); }
 
   int value = 0;
@@ -289,6 +292,30 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+using Dependents = ModelTest;
+
+TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPassedOver) {
+  std::vector<Cell> chain(50'000);
+  for (size_t link = 1; link < chain.size(); ++link) chain[link - 1].AddReferrer(&chain[link]);
+  chain.back().AddAttribute(new CAttribute);
+  CEntitySet dependents;
+  EXPECT_TRUE(chain.front().CollectDependents(dependents));
+  EXPECT_EQ(dependents.GetCount(), static_cast<int>(chain.size()) + 2);
+  EXPECT_FALSE(chain.back().CollectDependents(dependents));
+
+  Cell target, leaving, staying;
+  target.AddReferrer(&leaving);
+  target.AddReferrer(&staying);
+  CEntitySet collected;
+  leaving.react = [&] {
+    target.RemoveReferrer(&leaving);
+    target.CollectDependents(collected);
+  };
+  target.NotifyReferrers(ReferenceEvent::kSplit);
+  EXPECT_EQ(collected.GetCount(), 2);
+  EXPECT_TRUE(collected.Contains(&staying));
 }
 
 TEST_F(UndoHistory, EachStepPostsItsNotifications) {
