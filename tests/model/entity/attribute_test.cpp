@@ -70,6 +70,18 @@ TEST_F(AttributeRecords, AFullContainerRefusesMore) {
   auto* attribute = new CAttribute;
   for (int count = 1; count <= 65535; ++count) ASSERT_EQ(owner->AddAttribute(attribute), count);
   EXPECT_EQ(owner->AddAttribute(attribute), 0);
+
+  // The attribute is object 6; one more mention of it before the end of the list is one too many.
+  Bytes record = StoreToBytes([&](CArchive& archive) { archive << owner.get(); });
+  LoadFromBytes(record, [](CArchive& archive) {
+    const EntityPtr<CEntity> loaded(archive.ReadObject<CEntity>());
+    EXPECT_EQ(loaded->GetAttributeContainer()->GetCount(), 65535);
+  });
+  record.insert(record.end() - 2, {0x06, 0x00});
+  LoadFromBytes(record, [](CArchive& archive) {
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
 }
 
 TEST_F(AttributeRecords, ABlankKeyAndABadTagsFlagAreRepairedOnlyOnRequest) {
