@@ -84,6 +84,10 @@ void CBackgroundImage::SetImage(const quillo_ustring& path, CDib* dib, int32_t m
   gl_image_stale_ = true;
   source_.SetPath(path);
   source_.SetOriginalDib(dib);
+  // A linked image that stays linked needs a reduced copy of its new picture, which the file then keeps.
+  if (mode == static_cast<int32_t>(ImageStorageMode::kLinked) && source_.GetMode() == ImageStorageMode::kLinked) {
+    source_.RebuildReducedDib();
+  }
   source_.SetMode(mode);
 }
 
@@ -169,7 +173,7 @@ void CBackgroundImage::SetCentreOffset(const CVector3d& offset) {
   centre_offset_ = offset;
 }
 
-RowMatrix4 CBackgroundImage::GetPlacementMatrix() const {
+RowMatrix4 CBackgroundImage::GetPlacementTransform() const {
   const double ox = centre_offset_.x;
   const double oy = centre_offset_.y;
   const double scale = 1.0 / (2 * std::abs(oy) + 1);
@@ -187,7 +191,7 @@ RowMatrix4 CBackgroundImage::GetPlacementMatrix() const {
 }
 
 CPoint3d CBackgroundImage::Place(double x, double y) const {
-  const RowMatrix4 m = GetPlacementMatrix();
+  const RowMatrix4 m = GetPlacementTransform();
   return CPoint3d(x * m[0][0] + y * m[1][0] + m[3][0], x * m[0][1] + y * m[1][1] + m[3][1], 0.0);
 }
 
@@ -235,13 +239,13 @@ void CBackgroundImage::CheckValidity(ValidityCheck& check) {
 // Photo projection
 
 PhotoProjection::PhotoProjection(const CCamera& camera, const CBackgroundImage* image)
-    : matrix_(BuildCameraMatrix(camera)),
+    : matrix_(BuildPhotoProjection(camera)),
       aspect_(camera.GetImageAspectRatio() != 0.0 ? camera.GetImageAspectRatio() : 1.0),
       inverse_placement_{} {
   for (int i = 0; i < 4; ++i) inverse_placement_[i][i] = 1.0;
   if (!image) return;
   // The placement scales x and y alike and moves them; its inverse undoes that.
-  const RowMatrix4 placement = image->GetPlacementMatrix();
+  const RowMatrix4 placement = image->GetPlacementTransform();
   const double scale = placement[0][0];
   inverse_placement_[0][0] = 1.0 / scale;
   inverse_placement_[1][1] = 1.0 / scale;
@@ -249,7 +253,7 @@ PhotoProjection::PhotoProjection(const CCamera& camera, const CBackgroundImage* 
   inverse_placement_[3][1] = -placement[3][1] / scale;
 }
 
-RowMatrix4 PhotoProjection::BuildCameraMatrix(const CCamera& camera) {
+RowMatrix4 PhotoProjection::BuildPhotoProjection(const CCamera& camera) {
   const CVector3d d = static_cast<CVector3d>(camera.GetDirection());
   const CVector3d u = static_cast<CVector3d>(camera.GetUp());
   const CVector3d r = d.Cross(u);

@@ -116,7 +116,7 @@ class CBackgroundImage : public CEntity {
   void SetCentreOffset(const CVector3d& offset);
   void SetCentreOffset(double x, double y) { SetCentreOffset(CVector3d(x, y, 0)); }
   /// From image coordinates into the frame centred on the principal point.
-  RowMatrix4 GetPlacementMatrix() const;
+  RowMatrix4 GetPlacementTransform() const;
   /// Applies the placement matrix to a point of the image plane.
   CPoint3d Place(double x, double y) const;
   /// Gives the camera a 2-D view of the aspect ratio.
@@ -153,7 +153,7 @@ class PhotoProjection {
   /// Without an image the placement is the identity.
   PhotoProjection(const CCamera& camera, const CBackgroundImage* image);
 
-  static RowMatrix4 BuildCameraMatrix(const CCamera& camera);
+  static RowMatrix4 BuildPhotoProjection(const CCamera& camera);
   const RowMatrix4& GetMatrix() const { return matrix_; }
   /// Onto the image plane of the camera, in the centred frame.
   CPoint3d ProjectToImagePlane(const CPoint3d& point) const;

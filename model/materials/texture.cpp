@@ -73,7 +73,7 @@ CTexture::CTexture(const CTexture& other)
 
 CTexture::~CTexture() {
   // No helper is at hand here to delete the GL texture.
-  if (gl_texture_id_ != 0) gl_texture_stale_ = true;
+  gl_texture_.MarkStale();
   SetBitmap(nullptr);
 }
 
@@ -161,20 +161,10 @@ bool CTexture::ComputeColorShift(double& hue, double& saturation, double& lightn
   return imageutils::ColorShiftBetween(hue, lightness, saturation, dib_->GetAverageColor(), target, mode != 0);
 }
 
-void CTexture::ReleaseGLTexture(IDrawingHelper* helper) {
-  if (gl_texture_id_ == 0) return;
-  if (!helper) {
-    gl_texture_stale_ = true;
-    return;
-  }
-  helper->DeleteTexture(gl_texture_id_);
-  gl_texture_id_ = 0;
-  gl_texture_stale_ = false;
-}
+void CTexture::ReleaseGLTexture(IDrawingHelper* helper) { gl_texture_.Release(helper); }
 
 void CTexture::CopyFrom(const CTexture& other) {
-  gl_texture_id_ = 0;
-  gl_texture_stale_ = false;
+  gl_texture_.Forget();
   SetBitmap(nullptr);
   const CDib* source = other.dib_;
   const CBrixelonModel* model = GetCurrentModel();
@@ -384,15 +374,16 @@ int32_t CTexture::CreateGLTexture(IDrawingHelper& helper, bool mipmaps, bool use
 
 bool CTexture::LoadGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) {
   if (!dib_) return false;
-  gl_texture_id_ = CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor);
-  return gl_texture_id_ != 0;
+  gl_texture_.Set(CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor));
+  return gl_texture_.GetId() != 0;
 }
 
 void CTexture::BindGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) {
-  if (gl_texture_id_ != 0 && gl_texture_stale_) ReleaseGLTexture(&helper);
-  if (gl_texture_id_ == 0 && dib_) gl_texture_id_ = CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor);
+  if (gl_texture_.IsStale()) ReleaseGLTexture(&helper);
+  if (gl_texture_.GetId() == 0 && dib_)
+    gl_texture_.Set(CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor));
   helper.SetTexturing(true);
-  helper.BindTexture(gl_texture_id_);
+  helper.BindTexture(gl_texture_.GetId());
 }
 
 void CTexture::SetupTextureMatrix(IDrawingHelper& helper, int32_t first, int32_t second) {

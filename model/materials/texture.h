@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/entity/entity.h"
+#include "model/materials/texture_upload.h"
 #include "quillo/utils/color.h"
 #include "quillo/utils/ustring.h"
 #include "quillo/xml/xml_serializable_object.h"
@@ -114,8 +115,8 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   int32_t GetColorizeMode() const { return colorize_mode_; }
   /// 255 is opaque.
   uint8_t GetOpacity() const { return opacity_; }
-  int32_t GetGLTextureId() const { return gl_texture_id_; }
-  bool IsGLTextureStale() const { return gl_texture_stale_; }
+  int32_t GetGLTextureId() const { return gl_texture_.GetId(); }
+  bool IsGLTextureStale() const { return gl_texture_.IsStale(); }
 
  protected:
   void Load(CArchive& archive) override;
@@ -129,8 +130,7 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   void RenderRegion(quillo::imageutils::ImageRep& target, const geometry::CMatrix3d& matrix, double u_min, double v_min,
                     double u_max, double v_max, int32_t width, int32_t height) const;
 
-  int32_t gl_texture_id_ = 0;
-  bool gl_texture_stale_ = false;
+  GLTextureSlot gl_texture_;
   CColor colorize_color_;
   uint8_t colorize_mode_ = 1;
   uint8_t opacity_ = 255;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/annotations/drawing_helper.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/utils/notification_center.h"
 
@@ -81,4 +82,14 @@ bool FitImageToTextureLimits(quillo::imageutils::ImageRep& image) {
   int32_t height = image.GetHeight();
   if (!RoundTextureSizeToPowerOfTwo(width, height)) return true;
   return image.Resample(width, height);
+}
+
+void GLTextureSlot::Release(IDrawingHelper* helper) {
+  if (id_ == 0) return;
+  if (!helper) {
+    stale_ = true;
+    return;
+  }
+  helper->DeleteTexture(id_);
+  Set(0);
 }

@@ -8,6 +8,34 @@ namespace quillo::imageutils {
 class ImageRep;
 }  // namespace quillo::imageutils
 
+class IDrawingHelper;
+
+/// The texture that an object has made of its pixels in the graphics library. It goes stale when the pixels change,
+/// and is deleted through a drawing helper, which is not always at hand.
+class GLTextureSlot {
+ public:
+  /// 0 while there is none.
+  int32_t GetId() const { return id_; }
+  bool IsStale() const { return stale_; }
+  /// A fresh texture; 0 for none.
+  void Set(int32_t id) {
+    id_ = id;
+    stale_ = false;
+  }
+  /// Marks an existing texture stale, to be deleted at the next chance.
+  void MarkStale() {
+    if (id_ != 0) stale_ = true;
+  }
+  /// Deletes the texture through the helper; without one it is only marked stale.
+  void Release(IDrawingHelper* helper);
+  /// Forgets the texture without deleting it, as a copy of its owner must.
+  void Forget() { Set(0); }
+
+ private:
+  int32_t id_ = 0;
+  bool stale_ = false;
+};
+
 // The limits of the textures handed to the graphics library. The settings are process-wide.
 
 /// Posted with no argument whenever the maximum texture size is set.

@@ -40,7 +40,7 @@ CWatermark::CWatermark(const CWatermark& other)
 
 CWatermark::~CWatermark() {
   // No helper is at hand here to delete the texture.
-  MarkTextureStale();
+  gl_texture_.MarkStale();
   TakeDib(nullptr);
 }
 
@@ -124,12 +124,12 @@ void CWatermark::SetBackground(bool background) {
 
 void CWatermark::SetAlphaScale(double scale) {
   if (!SetField(alpha_scale_, scale)) return;
-  MarkTextureStale();
+  gl_texture_.MarkStale();
 }
 
 void CWatermark::SetIntensityForAlpha(bool on) {
   if (!SetField(intensity_for_alpha_, on)) return;
-  MarkTextureStale();
+  gl_texture_.MarkStale();
 }
 
 void CWatermark::TakeDib(CDib* dib) {
@@ -150,25 +150,12 @@ void CWatermark::DropInvalidDib() {
   if (dib_ && !dib_->HasEncodedImage()) TakeDib(nullptr);
 }
 
-void CWatermark::MarkTextureStale() {
-  if (gl_texture_id_ != 0) gl_texture_stale_ = true;
-}
-
 void CWatermark::DropPreparedImage() {
   prepared_image_.reset();
-  MarkTextureStale();
+  gl_texture_.MarkStale();
 }
 
-void CWatermark::ReleaseGLTexture(IDrawingHelper* helper) {
-  if (gl_texture_id_ == 0) return;
-  if (!helper) {
-    gl_texture_stale_ = true;
-    return;
-  }
-  helper->DeleteTexture(gl_texture_id_);
-  gl_texture_id_ = 0;
-  gl_texture_stale_ = false;
-}
+void CWatermark::ReleaseGLTexture(IDrawingHelper* helper) { gl_texture_.Release(helper); }
 
 bool CWatermark::IsEqual(const CWatermark& other) const {
   const bool images_equal = dib_ == other.dib_ || (dib_ && other.dib_ && dib_->IsEqual(*other.dib_));

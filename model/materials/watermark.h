@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/entity/entity.h"
+#include "model/materials/texture_upload.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/ustring.h"
 
@@ -73,10 +74,10 @@ class CWatermark : public CEntity {
 
   // Holders
 
-  int32_t AddRef() { return ++reference_count_; }
+  virtual int32_t AddRef() { return ++reference_count_; }
   /// Erases the watermark when the count reaches 0; never goes below 0.
-  int32_t Release();
-  int32_t GetRefCount() const { return reference_count_; }
+  virtual int32_t Release();
+  virtual int32_t GetRefCount() const { return reference_count_; }
 
   /// Posts kWatermarkNotification, whoever the watermark belongs to.
   static void PostNotification(CWatermark* watermark, WatermarkEvent kind);
@@ -130,8 +131,8 @@ class CWatermark : public CEntity {
   void DropPreparedImage();
   /// Without a helper the texture is only marked stale.
   void ReleaseGLTexture(IDrawingHelper* helper);
-  int32_t GetGLTextureId() const { return gl_texture_id_; }
-  bool IsGLTextureStale() const { return gl_texture_stale_; }
+  int32_t GetGLTextureId() const { return gl_texture_.GetId(); }
+  bool IsGLTextureStale() const { return gl_texture_.IsStale(); }
   const quillo::imageutils::ImageRep* GetPreparedImage() const { return prepared_image_.get(); }
 
   // Comparisons
@@ -148,11 +149,9 @@ class CWatermark : public CEntity {
 
  private:
   void TakeDib(CDib* dib);
-  void MarkTextureStale();
 
   std::unique_ptr<quillo::imageutils::ImageRep> prepared_image_;
-  int32_t gl_texture_id_ = 0;
-  bool gl_texture_stale_ = false;
+  GLTextureSlot gl_texture_;
   int32_t reference_count_ = 0;
   CWatermarkFileInfo file_info_;
   quillo_ustring name_;

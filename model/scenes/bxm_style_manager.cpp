@@ -11,6 +11,7 @@
 #include "model/materials/watermark.h"
 #include "model/scenes/bxm_style.h"
 #include "model/scenes/npr_edge.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/style_item_binding.h"
 #include "model/scenes/view_page.h"
@@ -265,6 +266,32 @@ void CBxmStyleManager::SelectFirstStyleByName() {
   if (first) SelectStyle(first, /*apply=*/true);
 }
 
+void CBxmStyleManager::SelectStyleForScene(CBxmStyle* style, CViewPage* scene, bool apply) {
+  if (style && style == active_) return;
+  SelectStyle(style, /*apply=*/false);
+  if (style && apply && scene) ApplyStyleToScene(*style, *scene, /*set_style=*/true, /*with_watermarks=*/true);
+}
+
+void CBxmStyleManager::UpdateSelectedStyle() {
+  if (!selected_ || !active_) return;
+  selected_->CopyContentsFrom(*active_);
+  active_modified_ = false;
+  for (CViewPage* scene : GetScenes()) {
+    if (scene->GetStyle() != selected_ || !scene->Uses(kSceneRenderingOptions)) continue;
+    ApplyStyleToScene(*selected_, *scene, /*set_style=*/false, /*with_watermarks=*/false);
+  }
+  Post(selected_, StyleEvent::kChanged);
+}
+
+void CBxmStyleManager::ApplyStyleToScene(CBxmStyle& style, CViewPage& scene, bool set_style, bool with_watermarks) {
+  if (CRenderingOptions* options = scene.GetRenderingOptions()) {
+    const CBrixelonModel* model = scene.GetModel();
+    CWatermarkManager* watermarks = with_watermarks && model ? model->GetWatermarkManager() : nullptr;
+    ApplyStyleToRenderingOptions(style, *options, watermarks);
+  }
+  if (set_style) scene.SetStyle(&style);
+}
+
 void CBxmStyleManager::SetActiveFrom(CBxmStyle* style) {
   if (!style || style == active_) return;
   if (!active_) active_ = NewWorkingCopy(*style, this);
@@ -295,9 +322,9 @@ void CBxmStyleManager::ApplyToModel(const CBxmStyle& style, CBrixelonModel* mode
   utils::PostNotification(kRenderingOptionsChangeNotification, &change);
 }
 
-std::unique_ptr<CBxmStyle> CBxmStyleManager::CaptureStyle(const CRenderingOptions& options,
-                                                          const CWatermarkManager* watermarks) {
-  auto style = std::make_unique<CBxmStyle>();
+EntityPtr<CBxmStyle> CBxmStyleManager::CaptureStyle(const CRenderingOptions& options,
+                                                    const CWatermarkManager* watermarks) {
+  EntityPtr<CBxmStyle> style(new CBxmStyle);
   quillo::Style& contents = style->GetStyle();
   for (const StyleItemBinding& binding : GetStyleItemBindings()) {
     contents.SetItem(binding.key, binding.read(options));
@@ -321,17 +348,56 @@ void CBxmStyleManager::ResetToDefaultStyle() {
   }
   SetParent(active_, this);
   active_modified_ = true;
+  CaptureSceneStyles(base_name);
   SelectDefault(base_name);
+}
+
+std::vector<CViewPage*> CBxmStyleManager::GetScenes() const {
+  std::vector<CViewPage*> scenes;
+  const CPageList* pages = model_ ? model_->GetPageList() : nullptr;
+  if (!pages) return scenes;
+  for (CBrixelonPage* page : pages->GetPages()) {
+    if (auto* scene = DynamicDownCast<CViewPage>(page)) scenes.push_back(scene);
+  }
+  return scenes;
+}
+
+void CBxmStyleManager::CaptureSceneStyles(const quillo_ustring& base_name) {
+  const CPageList* pages = model_->GetPageList();
+  const CBrixelonPage* selected_scene = pages ? pages->GetSelectedPage() : nullptr;
+  for (CViewPage* scene : GetScenes()) {
+    const bool own_options = scene->Uses(kSceneRenderingOptions) && scene->GetRenderingOptions();
+    const bool is_selected = scene == selected_scene;
+    if (!own_options && !is_selected) {
+      scene->SetStyle(nullptr);
+      continue;
+    }
+    const CRenderingOptions& options = own_options ? *scene->GetRenderingOptions() : *model_->GetRenderingOptions();
+    EntityPtr<CBxmStyle> captured = CaptureStyle(options, GetModelWatermarks());
+    CBxmStyle* style = FindSameItems(*captured);
+    if (style) {
+      captured.reset();
+    } else {
+      captured->SetName(base_name);
+      style = captured.release();
+      AddStyle(style);
+    }
+    scene->SetStyle(style);
+    if (!is_selected) continue;
+    selected_ = style;
+    active_->GetStyle().SetName(style->GetName());
+    if (FindSameItems(*active_)) active_modified_ = false;
+  }
 }
 
 void CBxmStyleManager::SelectDefault(const quillo_ustring& base_name) {
   if (selected_) return;
-  auto style = std::make_unique<CBxmStyle>();
+  EntityPtr<CBxmStyle> style(new CBxmStyle);
   style->GetStyle().CopyItemsFrom(active_->GetStyle(), 0, /*merge=*/false);
   style->GetStyle().SetName(base_name);
   if (CBxmStyle* same = FindSameItems(*style)) {
     selected_ = same;
-    style.release()->Erase();
+    style.reset();
   } else {
     selected_ = style.get();
     AddStyle(style.release());
@@ -353,6 +419,9 @@ void CBxmStyleManager::EraseAll() {
 void CBxmStyleManager::ComputeUseCounts() {
   for (CBxmStyle* style : styles_) {
     while (style->GetUseCount() > 0) style->RemoveUse(/*notify=*/false);
+  }
+  for (CViewPage* scene : GetScenes()) {
+    if (CBxmStyle* style = scene->GetStyle(); HasStyle(style)) style->AddUse(/*notify=*/false);
   }
   if (selected_) selected_->AddUse(/*notify=*/false);
 }

@@ -12,6 +12,7 @@
 #include "quillo/utils/notification_center.h"
 
 class CBxmStyle;
+class CViewPage;
 class CWatermark;
 class CWatermarkManager;
 enum class StyleEvent : int32_t;
@@ -113,14 +114,20 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
   void SelectStyle(CBxmStyle* style, bool apply);
   /// The style whose name sorts first ignoring case.
   void SelectFirstStyleByName();
+  /// SelectStyle() without applying, then with `apply` the style goes to the scene, which refers to it.
+  void SelectStyleForScene(CBxmStyle* style, CViewPage* scene, bool apply);
   /// The active style becomes a copy of the style, applied to the model.
   void SetActiveFrom(CBxmStyle* style);
+  /// The selected style takes the active style's contents, and so do the options of the scenes that refer to it.
+  void UpdateSelectedStyle();
   /// Sets the options item by item; with a manager the watermarks too. Nothing is captured meanwhile.
   void ApplyStyleToRenderingOptions(const CBxmStyle& style, CRenderingOptions& options, CWatermarkManager* watermarks);
+  /// With `with_watermarks` the model's watermarks take the style's too; with `set_style` the scene refers to it.
+  void ApplyStyleToScene(CBxmStyle& style, CViewPage& scene, bool set_style, bool with_watermarks);
   /// Then announces the model's options as changed as a whole.
   void ApplyToModel(const CBxmStyle& style, CBrixelonModel* model);
   /// A new style holding the options and the watermarks of the manager, if any, without a name and without strokes.
-  static std::unique_ptr<CBxmStyle> CaptureStyle(const CRenderingOptions& options, const CWatermarkManager* watermarks);
+  static EntityPtr<CBxmStyle> CaptureStyle(const CRenderingOptions& options, const CWatermarkManager* watermarks);
 
   // Purging
 
@@ -143,6 +150,9 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
   bool CaptureOptionChange(int32_t id, CRenderingOptions* options);
   bool CaptureWatermarkChange(int32_t kind, CWatermark* watermark);
   void SelectDefault(const quillo_ustring& base_name);
+  void CaptureSceneStyles(const quillo_ustring& base_name);
+  /// The model's scenes, in their order.
+  std::vector<CViewPage*> GetScenes() const;
   CWatermarkManager* GetModelWatermarks() const;
 
   static inline bool notifications_suppressed_ = false;

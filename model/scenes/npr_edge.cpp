@@ -1,7 +1,9 @@
 #include "model/scenes/npr_edge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "model/annotations/drawing_helper.h"
@@ -91,6 +93,11 @@ bool NPREdge::SetMinLengthPixels(int32_t pixels) { return SetDropoutLength(pixel
 
 bool NPREdge::SetFadeLengthPixels(int32_t pixels) { return SetFadeLength(pixels / kReferencePixels); }
 
+int32_t NPREdge::GetImageCount() const {
+  const int64_t count = static_cast<int64_t>(lengths_.size()) * std::max(num_protos_, 0);
+  return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
+}
+
 CDib* NPREdge::GetImage(int32_t index) const {
   if (index < 0 || index >= GetHeldImageCount()) return nullptr;
   return images_[static_cast<size_t>(index)].get();
@@ -124,7 +131,9 @@ int32_t NPREdge::FindNearestLength(double length) const {
 CDib* NPREdge::GetPreviewImage() {
   if (preview_) return preview_.get();
   const int32_t length = FindNearestLength(kPreviewLength);
-  const CDib* prototype = length >= 0 && num_protos_ > 0 ? GetImage(length * num_protos_) : nullptr;
+  const int64_t index = static_cast<int64_t>(length) * num_protos_;
+  const CDib* prototype =
+      length >= 0 && num_protos_ > 0 && index < GetHeldImageCount() ? GetImage(static_cast<int32_t>(index)) : nullptr;
   if (!prototype) return nullptr;
   preview_ = std::make_unique<CDib>(*prototype);
   preview_->MakeGrayFromInvertedAlpha();
@@ -133,7 +142,8 @@ CDib* NPREdge::GetPreviewImage() {
 
 void NPREdge::CreateTextures(IDrawingHelper& helper) {
   if (HasTextures()) return;
-  textures_.assign(static_cast<size_t>(std::max(GetImageCount(), 0)), 0);
+  // Only images that are held can have textures; the prototype count of a damaged file sizes nothing.
+  textures_.assign(static_cast<size_t>(std::min(GetImageCount(), GetHeldImageCount())), 0);
   for (size_t i = 0; i < textures_.size(); ++i) {
     const CDib* image = GetImage(static_cast<int32_t>(i));
     const imageutils::ImageRep* pixels = image ? image->GetImageRep() : nullptr;
@@ -171,7 +181,8 @@ void NPREdge::Store(CArchive& archive) const {
   archive << width_ << use_halo_ << halo_length_ << num_protos_;
   archive << GetLengthCount();
   for (const int32_t length : lengths_) archive << length;
-  const int32_t count = std::max(GetImageCount(), 0);
+  // A damaged set writes the images it holds, and the reader finds the rest missing as before.
+  const int32_t count = std::min(GetImageCount(), GetHeldImageCount());
   archive << count;
   for (int32_t i = 0; i < count; ++i) {
     CDib* image = GetImage(i);
@@ -230,14 +241,14 @@ bool NPREdge::WriteXML(IXMLOutput& output) const {
   const ScopedXmlElement images{output, EdgeName("images")};
   DocumentPersister* persister = DocumentPersister::GetCurrent();
   const quillo_ustring folder = persister ? persister->GetReferencesFolder() : quillo_ustring();
-  for (int32_t i = 0; i < GetLengthCount(); ++i) {
-    for (int32_t j = 0; j < num_protos_; ++j) {
-      CDib* image = GetImage(i * num_protos_ + j);
-      if (!image) continue;
-      PrepareFileForm(*image);
-      const quillo_ustring name = utils::Format("Stroke_%d_%d.png", lengths_[static_cast<size_t>(i)], j);
-      WriteImageElement(output, EdgeName("image"), image, utils::AppendPath(folder, name));
-    }
+  // Length by length and prototype by prototype, as far as images are held.
+  for (int32_t index = 0; index < std::min(GetImageCount(), GetHeldImageCount()); ++index) {
+    CDib* image = GetImage(index);
+    if (!image) continue;
+    PrepareFileForm(*image);
+    const int32_t length = lengths_[static_cast<size_t>(index / num_protos_)];
+    const quillo_ustring name = utils::Format("Stroke_%d_%d.png", length, index % num_protos_);
+    WriteImageElement(output, EdgeName("image"), image, utils::AppendPath(folder, name));
   }
   return true;
 }

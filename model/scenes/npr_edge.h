@@ -50,8 +50,8 @@ class NPREdge : public XMLSerializableObjectBase {
 
   // Images
 
-  /// Lengths × prototypes: the count that a complete set holds.
-  int32_t GetImageCount() const { return GetLengthCount() * num_protos_; }
+  /// Lengths × prototypes: the count that a complete set holds. A damaged set may name more than it holds.
+  int32_t GetImageCount() const;
   /// The images held, which a set read from a damaged file may have too few of.
   int32_t GetHeldImageCount() const { return static_cast<int32_t>(images_.size()); }
   /// Prototype j of length i is at i × prototypes + j. Null outside the list.

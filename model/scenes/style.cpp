@@ -311,6 +311,12 @@ bool Style::ReadThumbnail(const quillo_ustring& path) {
 
 void Style::OnBeforeRead() { ResetItems(0); }
 
-bool Style::ReadMainObject(IXMLInput& input) { return input.ReadObject(this); }
+bool Style::ReadMainObject(IXMLInput& input) {
+  // The package's thumbnail is read first, and the items that follow would drop it.
+  std::unique_ptr<imageutils::ImageRep> thumbnail = std::move(thumbnail_);
+  const bool read = input.ReadObject(this);
+  thumbnail_ = std::move(thumbnail);
+  return read;
+}
 
 }  // namespace quillo

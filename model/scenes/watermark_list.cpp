@@ -84,6 +84,14 @@ struct EntrySettings {
   }
 };
 
+/// The package must not hand out again an image that goes with the watermark, which is about to be erased.
+void ForgetImageHeldOnlyBy(const CWatermark& watermark) {
+  const CDib* dib = watermark.GetDib();
+  quillo::DocumentPersister* persister = quillo::DocumentPersister::GetCurrent();
+  if (!dib || dib->GetRefCount() != 1 || !persister) return;
+  if (const uint32_t id = persister->FindReferenceId(dib)) persister->SetReferenceId(id, nullptr);
+}
+
 /// Null inside the optional for the separator; nothing when the entry cannot be read. A watermark equal to one of the
 /// manager's is replaced by the manager's own.
 std::optional<CWatermark*> ReadEntry(quillo::IXMLInput& input, const CWatermarkManager& manager) {
@@ -107,7 +115,10 @@ std::optional<CWatermark*> ReadEntry(quillo::IXMLInput& input, const CWatermarkM
   watermark->SetIntensityForAlpha(settings.intensity_for_alpha);
   watermark->SetScale(settings.scale);
   watermark->SetAlphaScale(settings.alpha_scale);
-  if (CWatermark* equal = manager.FindEqual(*watermark)) return equal;
+  if (CWatermark* equal = manager.FindEqual(*watermark)) {
+    ForgetImageHeldOnlyBy(*watermark);
+    return equal;
+  }
   if (manager.FindByName(watermark->GetName())) watermark->SetName(manager.MakeUniqueName(watermark->GetName()));
   return watermark.release();
 }

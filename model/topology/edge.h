@@ -142,6 +142,20 @@ class CEdge : public CDrawingElement, public ILineProvider {
 
   // Editing
 
+  /// Cuts the edge at a vertex that is not one of its ends: this edge ends there, and the new edge, which runs on to
+  /// the old end, joins the parent component and every loop beside this one. An edge that already joins the vertex to
+  /// either end is absorbed into the half beside it and erased.
+  CEdge* SplitAt(CVertex* vertex);
+  /// Takes over the uses, curve place and visibility of another edge between the same two vertices, either way
+  /// round, then divides or joins the loops of any face that now runs along this edge twice. The other edge is left,
+  /// without uses, to the caller.
+  void MergeCoincident(CEdge* other, CComponent* component);
+  /// Erases the edge, merging the two coplanar faces on it into one, or dividing the loop that runs along it both
+  /// ways; the other faces on it go. An edge that a face on a hidden layer needs stays, takes that layer, and the
+  /// result is false. Else the result is that of taking the edge out of the component.
+  bool EraseMergingFaces(CComponent* component, bool check_orientation, bool heal);
+  /// EraseMergingFaces() with the orientation check and healing.
+  bool EraseFromComponent(CComponent* component) override;
   /// Cuts the edge at a vertex strictly inside the segment, within the tolerance: this edge ends at the vertex, and the
   /// new edge, which runs on to the old end and is given to every loop beside this one, is returned. Null when the
   /// vertex is not inside. The new edge is not added to any component.
@@ -164,6 +178,9 @@ class CEdge : public CDrawingElement, public ILineProvider {
 
  private:
   void InvalidateFaceBounds() const;
+  /// One pass of MergeCoincident()'s repair of the faces that run along this edge twice; false when none does, or the
+  /// edge has been erased.
+  bool RepairFacesUsingTwice(CComponent* component);
   /// Leaves the vertex, erasing it when it has no edges left.
   void LeaveVertex(CVertex* vertex);
   void DivideStraight(int count, std::vector<CEdge*>* edges);

@@ -327,3 +327,168 @@ bool AreFacesCoplanar(const CFace* first, const CFace* second) {
   CPlane3d plane;
   return plane.FitToPoints(points);
 }
+
+CEdge* CEdge::SplitAt(CVertex* vertex) {
+  if (!start_ || !end_ || !vertex || vertex == start_ || vertex == end_) return nullptr;
+  NotifyChanged();
+  // Absorbing the edges below can erase, and with recording off free, entities met later.
+  const KeepErasedAlive keep_erased;
+  CEdge* const to_start = vertex->FindEdgeTo(start_);
+  CEdge* const to_end = vertex->FindEdgeTo(end_);
+  CComponent* const component = GetParentComponent();
+  const CurveDirection direction = GetCurveDirection();
+  const bool was_first = IsFirstInCurve();
+  const bool was_last = IsLastInCurve();
+
+  CVertex* const old_end = end_;
+  old_end->RemoveEdge(this, true);
+  end_ = vertex;
+  vertex->AddEdge(this, false);
+  auto* const new_edge = new CEdge(vertex, old_end, false);
+  if (component) component->AddElement(new_edge);
+  for (CEdgeUse* use : CollectRing(*this)) use->SplitForEdge(new_edge);
+  new_edge->CopyDisplayProperties(*this);
+
+  if (CCurve* curve = curve_) {
+    new_edge->SetCurve(curve);
+    SetParent(curve, component);
+    if (was_first && direction == CurveDirection::kAgainst) curve->SetFirstEdge(new_edge);
+    if (was_last && direction != CurveDirection::kAgainst) curve->SetLastEdge(new_edge);
+  }
+  for (auto [survivor, absorbed] : {std::pair{this, to_start}, std::pair{new_edge, to_end}}) {
+    if (!absorbed || absorbed->IsErased() || survivor->IsErased()) continue;
+    survivor->MergeCoincident(absorbed, component);
+    if (absorbed->IsErased()) continue;
+    if (component) component->RemoveElement(absorbed);
+    absorbed->Erase();
+  }
+  if (curve_ && !curve_->IsErased()) {
+    std::vector<CCurve*> curves;
+    curve_->SplitIntoChains(curves);
+  }
+  return new_edge;
+}
+
+void CEdge::MergeCoincident(CEdge* other, CComponent* component) {
+  if (!other || other == this) return;
+  const bool same_direction = other->start_ == start_ && other->end_ == end_;
+  const bool opposite = other->start_ == end_ && other->end_ == start_;
+  if (!same_direction && !opposite) return;
+  const KeepErasedAlive keep_erased;
+  other->NotifyReferrers(ReferenceEvent::kMerged, this);
+  if (!other->IsHiddenFlagSet()) SetHidden(false);
+  if (other->GetFlipBit()) SetFlipBit(true);
+  NotifyChanged();
+
+  // Two edges without curves share none.
+  if (other->curve_ && other->curve_ == curve_) {
+    CCurve* const curve = curve_;
+    curve->NotifyChanged();
+    SetCurve(curve);
+    if (curve->GetFirstEdge() == other) curve->SetFirstEdge(this);
+    if (curve->GetLastEdge() == other) curve->SetLastEdge(this);
+    other->LeaveCurve();
+    // With the reference just taken, this leaves the curve one fewer: the other edge's.
+    curve->Release();
+    curve->Release();
+  } else if (other->curve_) {
+    other->ExplodeCurve();
+  }
+
+  for (CEdgeUse* use : CollectRing(*other)) use->SetEdge(this, opposite ? !use->IsReversed() : use->IsReversed());
+
+  const int passes = GetUseCount();
+  if (passes < 2) return;
+  for (int pass = 0; pass < passes; ++pass) {
+    if (!RepairFacesUsingTwice(component)) return;
+  }
+}
+
+bool CEdge::RepairFacesUsingTwice(CComponent* component) {
+  const std::vector<CEdgeUse*> uses = CollectRing(*this);
+  for (size_t i = 0; i + 1 < uses.size(); ++i) {
+    for (size_t j = i + 1; j < uses.size(); ++j) {
+      CFace* const face = uses[i]->GetFace();
+      if (!face || face != uses[j]->GetFace()) continue;
+      if (uses[i]->GetLoop() != uses[j]->GetLoop()) {
+        face->MergeLoopsAcrossEdge(uses[i], uses[j]);
+        return true;
+      }
+      CLoop* const split = face->SplitAtEdge(this);
+      if (split) {
+        CFace* const split_face = split->GetFace();
+        if (component && split_face && split_face != face) component->AddElement(split_face);
+      } else {
+        for (int index = 0; index < face->GetLoopCount(); ++index) {
+          CLoop* const loop = face->GetLoop(index);
+          if (loop && !loop->GetFirstEdgeUse()) {
+            face->RemoveLoop(loop, true);
+            break;
+          }
+        }
+        if (!GetParentComponent() && !HasUses()) {
+          Erase();
+          return false;
+        }
+      }
+      if (face->GetEdgeUseCount() < 3 && component) face->EraseFromComponent(component);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CEdge::EraseMergingFaces(CComponent* component, bool check_orientation, bool heal) {
+  const KeepErasedAlive keep_erased;
+  NotifyChanged();
+  if (curve_) curve_->NotifyChanged();
+  // A face that leaves no component would be lost: without one given, a face goes through its own.
+  const auto erase_face = [component](CFace* face) {
+    CComponent* const owner = component ? component : face->GetParentComponent();
+    if (owner) {
+      face->EraseFromComponent(owner);
+    } else {
+      face->Erase();
+    }
+  };
+  const auto is_on_hidden_layer = [](const CFace* face) {
+    const CLayer* const layer = face->GetLayer();
+    return layer && layer->IsHidden();
+  };
+
+  CFace* first = nullptr;
+  CFace* second = nullptr;
+  if (FindMergeableFaces(first, second, check_orientation)) {
+    if (first == second) {
+      CLoop* const split = first->SplitAtEdge(this);
+      CFace* const split_face = split ? split->GetFace() : nullptr;
+      if (component && split_face && split_face != first) component->AddElement(split_face);
+    } else if (!is_on_hidden_layer(first) && !is_on_hidden_layer(second)) {
+      first->MergeWith(second, this);
+      erase_face(second);
+    }
+  }
+  RemoveInnerLoops();
+
+  std::vector<CFace*> faces;
+  for (CEdgeUse* use : CollectRing(*this)) {
+    CFace* const face = use->GetFace();
+    if (face && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+  }
+  CFace* hidden = nullptr;
+  for (CFace* face : faces) {
+    if (face->IsErased()) continue;
+    if (is_on_hidden_layer(face)) {
+      if (!hidden) hidden = face;
+      continue;
+    }
+    erase_face(face);
+  }
+  if (hidden) {
+    SetLayer(hidden->GetLayer());
+    return false;
+  }
+  return EraseWithoutFaces(component, heal);
+}
+
+bool CEdge::EraseFromComponent(CComponent* component) { return EraseMergingFaces(component, true, true); }

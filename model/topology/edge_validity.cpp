@@ -63,11 +63,13 @@ bool CEdge::CheckTopology(ValidityCheck& check) {
   for (int index = edges.GetCount() - 1; index >= 0; --index) {
     CEdge* other = edges[index];
     if (!other || other == this || other->GetOtherVertex(start_) != end_) continue;
-    // Merging the two needs the faces on them to be split or joined, which is not offered here: the problem is
-    // reported, in repair mode too, and left.
-    check.Report("%s and %s connect the same 2 vertices", this, other);
-    check.Raise(Validity::kRepairable);
-    break;
+    if (!check.Repairs("%s and %s connect the same 2 vertices", this, other)) break;
+    // The other edge takes over this one, which then goes: nothing of it is left to check.
+    CComponent* const component = GetParentComponent();
+    other->MergeCoincident(this, component);
+    EraseMergingFaces(component, true, false);
+    check.SetResult(Validity::kValid);
+    return false;
   }
   return true;
 }

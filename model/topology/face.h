@@ -154,6 +154,52 @@ class CFace : public CDrawingElement {
   /// The front side when `front`.
   void GetTextureMapping(bool front, TextureMapping& mapping) const;
 
+  // Editing. Faces made here belong to no component until the caller adds them.
+
+  /// Carries the plane and the texture placements; a mirroring turns the loops round. The vertices move by their own
+  /// operation.
+  void ApplyTransform(const CTransformation& transformation) override;
+  /// Turns the face over: the plane, the flip bit and every loop. The referrers hear kReversed.
+  void Reverse();
+  /// Makes the loop a hole, clockwise about the normal. A loop of another face is copied, that face turned to this
+  /// normal when it faces otherwise, and it takes this face's display properties and the glued components that lie on
+  /// it. The new loop count.
+  int AddInnerLoop(CLoop* loop);
+  /// Cuts off the part of the loop beyond a path of edges between two of its vertices, as a new face with this face's
+  /// display properties, to which the holes and glued components on it move. The referrers hear kSplit. Null, with
+  /// nothing changed, when the path does not split the loop.
+  CFace* SplitWithLoop(int count, CEdge** edges, CLoop* loop);
+  /// Divides the loop that runs along the edge twice. A new outer ring becomes a new face with this face's display
+  /// properties, a new inner one a hole. The new loop, or null.
+  CLoop* SplitAtEdge(CEdge* edge);
+  /// Absorbs the neighbour across the edge: its area, holes, relationships, and its materials and layer where it is
+  /// the larger. The other face keeps its emptied loop and is the caller's to erase; its referrers hear kMerged.
+  void MergeWith(CFace* other, CEdge* shared);
+  /// Joins the loops of the two uses across their edge, an outer loop surviving, and erases the other. The survivor.
+  CLoop* MergeLoopsAcrossEdge(CEdgeUse* use, CEdgeUse* other_use);
+  /// Joins two loops through edges from vertex a and vertex b, an outer loop surviving, and erases the other.
+  bool JoinLoops(CVertex* vertex_a, CEdge* edge_a, CLoop* loop_a, CVertex* vertex_b, CEdge* edge_b, CLoop* loop_b);
+  /// Joins every two loops that share an edge, divides a loop that then runs along an edge twice, and tidies.
+  void MergeTouchingLoops();
+  /// Erases holes outside the outer loop or inside another hole.
+  void RemoveMisplacedLoops();
+  /// Hands the holes that lie outside this face's outer loop to the other face, unturned.
+  void MoveOutsideLoopsTo(CFace* other);
+  /// Hands the glued components that now lie on the other face to it.
+  void ReassignGluedComponents(CFace* other);
+  /// Takes the other's material on each side that has one, when this face is the smaller.
+  void TakeMaterialsFrom(CFace* other);
+  /// Takes the other's layer unless it is the default one, when this face has the default layer or is the smaller.
+  void TakeLayerFrom(CFace* other);
+  /// Copies one side's texture placement, giving the target texture coordinates when it has none.
+  static void CopyTexturePlacement(CFace* target, const CFace* source, bool front);
+  /// Every relationship of the other face names this face instead.
+  void ReplaceInRelationshipsOf(CFace* other);
+  /// Marks this face visited and turns each unvisited neighbour to run against it, pushing them.
+  void OrientAdjacentFaces(std::vector<CFace*>& stack);
+  /// Turns every face joined to this one, through edges, to run consistently with it.
+  void OrientConnectedFaces();
+
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
@@ -170,6 +216,8 @@ class CFace : public CDrawingElement {
   void CheckBackMaterial(ValidityCheck& check);
   void CheckPlane(ValidityCheck& check);
   void FillBounds() const;
+  void SettleSplitLoop(CLoop* survivor, CLoop* split);
+  void TakeOutLoop(CLoop* loop);
 
   CPlane3d plane_;
   CShortArray<CLoop> loops_;

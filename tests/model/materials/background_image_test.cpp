@@ -108,6 +108,10 @@ TEST_F(BackgroundImages, ALinkedImageKeepsACopyFittedInto128Pixels) {
   ASSERT_NE(image->GetReducedDib(), nullptr);
   EXPECT_EQ(image->GetReducedDib()->GetWidth(), 128);
   EXPECT_EQ(image->GetReducedDib()->GetHeight(), 64);
+  image->SetImage("c:\\photos\\b.jpg", Photo(100, 400), static_cast<int32_t>(ImageStorageMode::kLinked));
+  ASSERT_NE(image->GetReducedDib(), nullptr);
+  EXPECT_EQ(image->GetReducedDib()->GetWidth(), 32);
+  EXPECT_EQ(image->GetReducedDib()->GetHeight(), 128);
   image->SetKeepFullImage(true);
   EXPECT_EQ(image->GetReducedDib(), nullptr);
   EXPECT_EQ(image->GetStorageMode(), ImageStorageMode::kKeepFull);
@@ -127,6 +131,23 @@ TEST_F(BackgroundImages, TheCentreOffsetWidensTheAspectAndMovesThePlacement) {
   image->ApplyAspectToCamera(camera);
   EXPECT_TRUE(camera.Is2DView());
   EXPECT_DOUBLE_EQ(camera.GetImageAspectRatio(), image->GetAspectRatio());
+}
+
+TEST_F(BackgroundImages, APhotoProjectionMapsModelPointsOntoTheImage) {
+  CCamera camera(CPoint3d(0, 0, 10), CPoint3d(0, 0, 0), CVector3d(0, 1, 0));
+  camera.SetFieldOfView(90);
+  const PhotoProjection plain(camera, nullptr);
+  const CPoint3d on_plane = plain.ProjectToImagePlane(CPoint3d(1, 2, 0));
+  EXPECT_NEAR(on_plane.x, 0.05, 1e-12);
+  EXPECT_NEAR(on_plane.y, 0.1, 1e-12);
+
+  EntityPtr<CBackgroundImage> image = WithPhoto(40, 30, ImageStorageMode::kKeepFull);
+  const PhotoProjection onto_photo(camera, image.get());
+  const CPoint3d on_image = onto_photo.ProjectToImage(CPoint3d(1, 2, 0));
+  EXPECT_NEAR(on_image.x, 0.05 + 2.0 / 3.0, 1e-12);
+  EXPECT_NEAR(on_image.y, 0.6, 1e-12);
+  // The eye itself has no depth, and stays undivided.
+  EXPECT_NEAR(plain.ProjectToImagePlane(CPoint3d(0, 0, 10)).x, 0.0, 1e-12);
 }
 
 TEST_F(BackgroundImages, TheLastUseToGoErasesTheImage) {

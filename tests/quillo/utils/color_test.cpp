@@ -50,5 +50,22 @@ TEST(Color, MixingTruncates) {
   EXPECT_EQ(color, CColor(50, 0, 0, 63));
 }
 
+TEST(Color, FractionsTruncateAndTheRgbFormsLeaveAlphaAsTold) {
+  CColor color;
+  EXPECT_EQ(color.SetRGBA(0.5, 1.0, 0.0, 2.0), CColor(127, 255, 0, 255).GetWord());
+  EXPECT_EQ(CColor(0.999, -1.0, 0.0, 1.0), CColor(254, 0, 0, 255));
+  color.SetRGB(0xFF123456);
+  EXPECT_EQ(color, CColor(0x56, 0x34, 0x12, 0));
+  EXPECT_EQ(color.SetRGBOpaque(0x00123456), 0xFF123456);
+  // Only the colour's side loses its alpha.
+  EXPECT_TRUE(color == 0x123456u);
+  EXPECT_FALSE(color == 0xFF123456u);
+  color.CompositeOver(CColor(1, 2, 3, 200));
+  EXPECT_EQ(color, CColor(0x56, 0x34, 0x12, 255));
+  color = CColor(9, 9, 9, 0);
+  color.CompositeOver(CColor(1, 2, 3, 200));
+  EXPECT_EQ(color, CColor(1, 2, 3, 200));
+}
+
 }  // namespace
 }  // namespace quillo::utils

@@ -47,6 +47,17 @@ TEST(TypedValue, RefusesWhatHasNoSuchForm) {
   }
 }
 
+TEST(TypedValue, WritingToASharedArrayTakesACopyThatOnlyThisValueHolds) {
+  const CTypedValue original = ArrayOf(1, "shared");
+  CTypedValue written = original;
+  written.GetWritableElements()[0].SetInt(2);
+  EXPECT_EQ(original.GetElements()[0].GetInt(), 1);
+  EXPECT_EQ(written.GetElements()[0].GetInt(), 2);
+  // Each count is its value's reference and that of the holder asked for it.
+  EXPECT_EQ(written.GetArrayData()->GetRefCount(), 2);
+  EXPECT_EQ(original.GetArrayData()->GetRefCount(), 2);
+}
+
 TEST(TypedValue, TransformingANestedArrayLeavesItsCopiesAlone) {
   const CTypedValue original = ArrayOf("label", ArrayOf(CPoint3d(1, 2, 3)));
   CTypedValue moved = original;

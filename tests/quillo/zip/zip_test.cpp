@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -55,6 +56,8 @@ TEST(Zip, ATreeComesBackWithItsBytesAndTimes) {
 
   ASSERT_TRUE(Zipper::ZipFolder(At("wh?t/tree"), At("wh?t/tree"), false, true));
   EXPECT_THAT(EntryNames("wh?t/tree.zip"), ElementsAre("empty.txt", "süb/größe.bin"));
+  // An independent reader checks the structure and every entry's CRC.
+  EXPECT_EQ(std::system("unzip -tqq 'wh?t/tree.zip' >/dev/null 2>&1"), 0);
   ASSERT_EQ(ExtractArchive(At("wh?t/tree.zip"), At("wh?t/out")), 2);
   EXPECT_TRUE(ReadTestFile("wh?t/out/süb/größe.bin") == large);
   EXPECT_NEAR(platform::GetFileStatus("wh?t/out/empty.txt")->modification_time, kTime, 2);
@@ -95,7 +98,8 @@ TEST(Zip, NamesThatLeaveTheFolderCreateNothing) {
   for (const std::string& name : names) {
     WriteRawArchive(name);
     EXPECT_EQ(Unzipper(At("raw.zip"), At("out")).ExtractCurrent(), Unzipper::kFailed) << name;
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1) << name;
+    EXPECT_EQ(ExtractArchive(At("raw.zip"), At("in/out")), 0) << name;
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator("."), {}), 3) << name;
   }
 }
 

@@ -1,0 +1,240 @@
+#include "model/scenes/bxm_style_manager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/entity/erasure_signal.h"
+#include "model/materials/watermark.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/view_page.h"
+#include "model/scenes/watermark_manager.h"
+#include "quillo/mfc/archive.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/model/scenes/recorded_notifications.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+namespace item = style_item;
+
+std::vector<std::string> NamesOf(const CBxmStyleManager& manager) {
+  std::vector<std::string> names;
+  for (const CBxmStyle* style : manager.GetStyles()) names.push_back(style->GetName().ToUTF8());
+  return names;
+}
+
+CBxmStyle* Named(const char* name) {
+  auto* style = new CBxmStyle;
+  style->SetName(name);
+  return style;
+}
+
+class StyleManagers : public ModelTest {
+ protected:
+  /// The model's own, which it built from its options.
+  CBxmStyleManager* manager = model.GetStyleManager();
+};
+
+TEST_F(StyleManagers, ClashingNamesAreNumberedFromTheStrippedName) {
+  EntityPtr<CBxmStyleManager> plain(new CBxmStyleManager);
+  for (const char* name : {"Style", "Style", "Style", "Style7", ""}) plain->AddStyle(Named(name));
+  EXPECT_THAT(NamesOf(*plain), ElementsAre("Style", "Style1", "Style2", "Style7", "Style3"));
+  plain->AddStyle(Named("style7"));
+  EXPECT_EQ(NamesOf(*plain).back(), "style4");
+}
+
+TEST_F(StyleManagers, AModelStartsWithItsStyleSelectedAndAnUnmodifiedActiveCopy) {
+  ASSERT_EQ(manager->GetCount(), 1);
+  CBxmStyle* selected = manager->GetSelectedStyle();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->GetName(), "Style");
+  ASSERT_NE(manager->GetActiveStyle(), nullptr);
+  EXPECT_NE(manager->GetActiveStyle(), selected);
+  EXPECT_TRUE(manager->GetActiveStyle()->Equals(*selected));
+  EXPECT_FALSE(manager->IsActiveModified());
+  EXPECT_EQ(manager->GetActiveStyle()->GetParent(), manager);
+}
+
+TEST_F(StyleManagers, TheActiveStyleFollowsTheModelsOptionsAndKnowsWhenItMatchesAgain) {
+  CRenderingOptions& options = *model.GetRenderingOptions();
+  const int32_t edge_type = options.GetEdgeType();
+  fixtures::NotificationRecorder<StyleNotification> posted(kStyleNotification);
+  options.SetEdgeType(edge_type + 1);
+  EXPECT_EQ(manager->GetActiveStyle()->GetStyle().GetItem(item::kEdgeType).AsInt(), edge_type + 1);
+  EXPECT_TRUE(manager->IsActiveModified());
+  EXPECT_TRUE(std::any_of(posted.posted.begin(), posted.posted.end(), [&](const StyleNotification& notification) {
+    return notification.code == 2 && notification.style == manager->GetActiveStyle();
+  }));
+  options.SetEdgeType(edge_type);
+  EXPECT_FALSE(manager->IsActiveModified());
+}
+
+TEST_F(StyleManagers, OtherOptionsAndActivatingScenesAreNotCaptured) {
+  CRenderingOptions scene_options;
+  scene_options.SetOwner(&model);
+  scene_options.SetDrawHidden(!scene_options.GetDrawHidden());
+  EXPECT_FALSE(manager->IsActiveModified());
+
+  int32_t code = 0;
+  utils::PostNotification(kPageActivationNotification, &code);
+  model.GetRenderingOptions()->SetJitterEdges(!model.GetRenderingOptions()->GetJitterEdges());
+  EXPECT_FALSE(manager->IsActiveModified());
+  code = 1;
+  utils::PostNotification(kPageActivationNotification, &code);
+  model.GetRenderingOptions()->SetDrawSilhouettes(!model.GetRenderingOptions()->GetDrawSilhouettes());
+  EXPECT_TRUE(manager->IsActiveModified());
+}
+
+TEST_F(StyleManagers, ApplyingAStyleSetsTheOptionsWithoutCapturingThem) {
+  EntityPtr<CBxmStyle> style(new CBxmStyle);
+  style->GetStyle().SetItem(item::kRenderMode, quillo::XmlVariant(int32_t{3}));
+  style->GetStyle().SetItem(item::kBackgroundColor, quillo::XmlVariant(int32_t{0x11223344}));
+  RecordedCodes changes(kRenderingOptionsChangeNotification);
+  manager->ApplyToModel(*style, &model);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 3);
+  EXPECT_EQ(model.GetRenderingOptions()->GetBackgroundColor().GetWord(), 0x11223344u);
+  EXPECT_FALSE(manager->IsActiveModified());
+  ASSERT_FALSE(changes.Codes().empty());
+  EXPECT_EQ(changes.Codes().back(), 0);
+}
+
+TEST_F(StyleManagers, AppliedStylesBringTheirWatermarksOrNone) {
+  CWatermarkManager& watermarks = *model.GetWatermarkManager();
+  auto* mark = new CWatermark("Mark");
+  watermarks.Add(mark);
+  const EntityPtr<CBxmStyle> with_mark(
+      CBxmStyleManager::CaptureStyle(*model.GetRenderingOptions(), &watermarks).release());
+  EXPECT_EQ(with_mark->GetStyle().GetItem(item::kEdgeType).AsInt(), 0);
+  EXPECT_FALSE(with_mark->GetStyle().HasItem(item::kStrokes));
+
+  EntityPtr<CBxmStyle> without(new CBxmStyle);
+  manager->ApplyToModel(*without, &model);
+  EXPECT_TRUE(watermarks.GetWatermarks().empty());
+  manager->ApplyToModel(*with_mark, &model);
+  ASSERT_EQ(watermarks.GetCount(), 2);
+  EXPECT_EQ(watermarks.GetAt(1), mark);
+}
+
+TEST_F(StyleManagers, SelectingTheActiveStyleDoesNothingAndRemovingTheSelectedOneClearsIt) {
+  CBxmStyle* active = manager->GetActiveStyle();
+  CBxmStyle* selected = manager->GetSelectedStyle();
+  manager->SelectStyle(active, /*apply=*/true);
+  EXPECT_EQ(manager->GetActiveStyle(), active);
+  EXPECT_EQ(manager->GetSelectedStyle(), selected);
+
+  CBxmStyle* other = Named("Other");
+  manager->SelectStyle(other, /*apply=*/false);
+  EXPECT_EQ(manager->GetSelectedStyle(), other);
+  EXPECT_TRUE(manager->HasStyle(other));
+  EXPECT_EQ(manager->GetActiveStyle()->GetName(), "Other");
+  EXPECT_TRUE(manager->RemoveStyleRecorded(other));
+  EXPECT_EQ(manager->GetSelectedStyle(), nullptr);
+  other->Erase();
+}
+
+TEST_F(StyleManagers, TheRecordKeepsTheStylesTheSelectionAndTheActiveCopy) {
+  manager->AddStyle(Named("Second"));
+  model.GetRenderingOptions()->SetDrawBackEdges(!model.GetRenderingOptions()->GetDrawBackEdges());
+  ASSERT_TRUE(manager->IsActiveModified());
+  const Bytes record = StoreToBytes([&](CArchive& archive) { manager->Serialize(archive); });
+
+  EntityPtr<CBxmStyleManager> read(new CBxmStyleManager(&model));
+  EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { read->Serialize(archive); }), 0u);
+  EXPECT_THAT(NamesOf(*read), ElementsAre("Style", "Second"));
+  ASSERT_NE(read->GetSelectedStyle(), nullptr);
+  EXPECT_EQ(read->GetSelectedStyle()->GetName(), "Style");
+  ASSERT_NE(read->GetActiveStyle(), nullptr);
+  EXPECT_FALSE(read->HasStyle(read->GetActiveStyle()));
+  EXPECT_TRUE(read->IsActiveModified());
+  EXPECT_TRUE(read->GetActiveStyle()->GetStyle().ItemsEqual(manager->GetActiveStyle()->GetStyle()));
+}
+
+TEST_F(StyleManagers, ARecordWithoutStylesBringsBackTheDefaultSet) {
+  EntityPtr<CBxmStyleManager> empty(new CBxmStyleManager);
+  const Bytes record = StoreToBytes([&](CArchive& archive) { empty->Serialize(archive); });
+  manager->AddStyle(Named("Gone"));
+  EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { manager->Serialize(archive); }), 0u);
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style"));
+  EXPECT_NE(manager->GetActiveStyle(), nullptr);
+}
+
+TEST_F(StyleManagers, PurgingKeepsTheSelectedStyleAndAnnouncesEachRemoval) {
+  manager->AddStyle(Named("A"));
+  manager->AddStyle(Named("B"));
+  EXPECT_TRUE(manager->HasUnusedStyles());
+  EXPECT_EQ(manager->CountUsedStyles(), 1);
+  RecordedCodes codes(kStyleNotification);
+  manager->PurgeUnused();
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style"));
+  EXPECT_THAT(codes.Codes(), ElementsAre(1, 1));
+  EXPECT_FALSE(manager->HasUnusedStyles());
+}
+
+TEST_F(StyleManagers, SuppressedNotificationsAreNotPosted) {
+  RecordedCodes codes(kStyleNotification);
+  const bool former = CBxmStyleManager::SetStyleNotificationsSuppressed(true);
+  manager->AddStyle(Named("Quiet"));
+  CBxmStyleManager::SetStyleNotificationsSuppressed(former);
+  manager->AddStyle(Named("Loud"));
+  EXPECT_THAT(codes.Codes(), ElementsAre(0));
+}
+
+/// A scene with rendering options of its own, in render mode 1, while the model draws in mode 3.
+CViewPage* SceneInMode1(CBrixelonModel& model) {
+  auto* scene = new CViewPage(quillo_ustring("Plan"), {}, 0);
+  model.GetPageList()->InsertPage(scene);
+  scene->SetUseRenderingOptions(true);
+  scene->GetRenderingOptions()->SetRenderMode(1);
+  model.GetRenderingOptions()->SetRenderMode(3);
+  return scene;
+}
+
+TEST_F(StyleManagers, AResetGivesEachSceneWithOptionsAStyleOfItsOwn) {
+  CViewPage* scene = SceneInMode1(model);
+  manager->ResetToDefaultStyle();
+  ASSERT_NE(scene->GetStyle(), nullptr);
+  EXPECT_TRUE(manager->HasStyle(scene->GetStyle()));
+  EXPECT_EQ(scene->GetStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 1);
+  ASSERT_NE(manager->GetSelectedStyle(), nullptr);
+  EXPECT_NE(manager->GetSelectedStyle(), scene->GetStyle());
+  EXPECT_EQ(manager->GetSelectedStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 3);
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+  EXPECT_FALSE(manager->IsActiveModified());
+
+  // A style that a scene refers to is in use.
+  manager->AddStyle(Named("Spare"));
+  manager->PurgeUnused();
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, UpdatingTheSelectedStyleReachesTheScenesThatReferToIt) {
+  CViewPage* scene = SceneInMode1(model);
+  scene->SetStyle(manager->GetSelectedStyle());
+  model.GetRenderingOptions()->SetRenderMode(5);
+  ASSERT_TRUE(manager->IsActiveModified());
+  manager->UpdateSelectedStyle();
+  EXPECT_FALSE(manager->IsActiveModified());
+  EXPECT_EQ(manager->GetSelectedStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 5);
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 5);
+}
+
+TEST_F(StyleManagers, SelectingForASceneAppliesTheStyleToItsOptions) {
+  CViewPage* scene = SceneInMode1(model);
+  CBxmStyle* style = Named("Shaded");
+  style->GetStyle().SetItem(item::kRenderMode, quillo::XmlVariant(int32_t{4}));
+  manager->SelectStyleForScene(style, scene, /*apply=*/true);
+  EXPECT_EQ(manager->GetSelectedStyle(), style);
+  EXPECT_EQ(scene->GetStyle(), style);
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 4);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 3);
+}
+
+}  // namespace
