@@ -444,18 +444,18 @@ void AnnotationAnchor::SetEntity(CEntity& owner, CEntity* entity) {
 void AnnotationAnchor::Rebind(CEntity& owner, CEntity* former, CEntity* replacement) {
   if (!former) return;
   if (!replacement) return MakeFree(owner);
+  // A path cannot lead through something that is no instance.
+  const bool in_path = path_.Contains(former) || second_path_.Contains(former);
+  if (in_path && !DynamicDownCast<CComponentInstance>(replacement)) return MakeFree(owner);
   RemoveReferrers(owner);
   owner.NotifyChanged();
   if (entity_ == former) entity_ = replacement;
   if (second_entity_ == former) {
     second_entity_ = DynamicDownCast<CDrawingElement>(replacement) ? replacement : nullptr;
   }
-  if (DynamicDownCast<CComponentInstance>(former)) {
-    CEntity* instance = DynamicDownCast<CComponentInstance>(replacement) ? replacement : nullptr;
-    for (CInstancePath* path : {&path_, &second_path_}) {
-      for (int index = 0; index < path->GetCount(); ++index) {
-        if (path->GetAt(index) == former) path->SetAt(index, instance);
-      }
+  for (CInstancePath* path : {&path_, &second_path_}) {
+    for (int index = 0; index < path->GetCount(); ++index) {
+      if (path->GetAt(index) == former) path->SetAt(index, replacement);
     }
   }
   AddReferrers(owner);

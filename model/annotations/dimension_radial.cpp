@@ -260,14 +260,13 @@ void CDimensionRadial::AddToBounds(const CTransformation& transformation, CBound
 }
 
 void CDimensionRadial::TransformGeometry(const CTransformation& transformation, int32_t /*second*/, int32_t mode) {
+  // The leader's point is taken before a free arc moves, so that it moves once.
+  const CPoint3d text = GetLeaderPoints().text;
   if (!arc_edge_) {
     NotifyChanged();
     arc_.Transform(transformation);
   }
-  if (mode == 2) {
-    const CPoint3d text = GetLeaderPoints().text;
-    SetLeaderFromPoint(transformation * text, false, ratio_ > 0.0);
-  }
+  if (mode == 2) SetLeaderFromPoint(transformation * text, false, ratio_ > 0.0);
 }
 
 // Record
