@@ -105,6 +105,8 @@ class CComponentInstance : public CDrawingElement {
   void ChangeTransformation(const CTransformation& transformation);
   /// A moved instance changes the box of the component that holds it.
   void InvalidateParentBounds();
+  /// For OnTransformationChanged(): replaces the transformation, recording nothing.
+  void PutTransformation(const CTransformation& transformation) { transformation_ = transformation; }
 
  private:
   /// Old records name the material here.
