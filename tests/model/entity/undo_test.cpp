@@ -299,10 +299,13 @@ using Dependents = ModelTest;
 TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPassedOver) {
   std::vector<Cell> chain(50'000);
   for (size_t link = 1; link < chain.size(); ++link) chain[link - 1].AddReferrer(&chain[link]);
-  chain.back().AddAttribute(new CAttribute);
+  const EntityPtr<Cell> tail(new Cell);
+  chain.back().AddReferrer(tail.get());
+  tail->AddAttribute(new CAttribute);
   CEntitySet dependents;
   EXPECT_TRUE(chain.front().CollectDependents(dependents));
-  EXPECT_EQ(dependents.GetCount(), static_cast<int>(chain.size()) + 2);
+  // With the tail, its attribute container and the attribute.
+  EXPECT_EQ(dependents.GetCount(), static_cast<int>(chain.size()) + 3);
   EXPECT_FALSE(chain.back().CollectDependents(dependents));
 
   Cell target, leaving, staying;
