@@ -149,7 +149,8 @@ void CollectAnnotationFonts(const CComponent& component, CFontManager::UseCounts
         break;
       case EntityType::kDimensionLinear:
       case EntityType::kDimensionRadial:
-        if (level > CFontManager::kSavedUses) uses.Add(static_cast<CDimension*>(element)->GetFont());
+        // Only an own font carries a use: a dimension without one shows the style's, which the style counts.
+        if (level > CFontManager::kSavedUses) uses.Add(static_cast<CDimension*>(element)->GetOwnFont());
         break;
       default:
         break;

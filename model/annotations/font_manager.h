@@ -87,7 +87,7 @@ class CFontManager : public CEntity, public IEntityContainer {
 
   /// Counts the uses of fonts in the model: the text style's first font (and with kAllUses its second), the dimension
   /// style's font, and the fonts of the texts of the root and of every definition (and with kAllUses those of the
-  /// linear and radial dimensions).
+  /// linear and radial dimensions' own fonts).
   static void CollectFontUses(CBrixelonModel& model, UseCounts& uses, int32_t level);
 
  protected:

@@ -17,6 +17,7 @@
 #include "quillo/geometry/transformation.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -223,6 +224,15 @@ void CText::SetAnchor(const AnnotationAnchor& anchor, int32_t leader_type) {
 CPoint3d CText::GetLeaderEnd(ITavikView* view) const {
   if (!HasLeader()) return {};
   return anchor_.GetPosition() + GetLeaderVector(view);
+}
+
+bool CText::GetScreenPosition(ITavikView& view, int32_t& x, int32_t& y) const {
+  const CViewDefinition* camera = view.GetCamera();
+  if (!camera) return false;
+  const CViewDefinition::Viewport& viewport = camera->GetViewport();
+  x = viewport.x + utils::ToInt32(std::trunc(x_offset_ * viewport.width));
+  y = viewport.y + utils::ToInt32(std::trunc(y_offset_ * viewport.height));
+  return true;
 }
 
 void CText::SetLeaderVector(const CVector3d& vector) {

@@ -104,6 +104,8 @@ class CText : public CDrawingElement {
   virtual CPoint3d GetAnchorPosition() const { return anchor_.GetPosition(); }
   /// The anchor's position plus the leader in model form; the origin for screen text.
   virtual CPoint3d GetLeaderEnd(ITavikView* view) const;
+  /// The pixel of a screen text in the view's viewport; false when the view has no camera.
+  virtual bool GetScreenPosition(ITavikView& view, int32_t& x, int32_t& y) const;
   /// Both record the change even when nothing differs.
   virtual void SetLeaderVector(const CVector3d& vector);
   virtual void SetOffsets(double x, double y);

@@ -1,5 +1,9 @@
 #include "model/document/brixelon_model.h"
 
+#include "model/annotations/dimension.h"
+#include "model/annotations/dimension_style.h"
+#include "model/annotations/font_manager.h"
+#include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_cs.h"
@@ -105,11 +109,22 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
       if (layer && !CLayer::IsDefaultLayer(layer) && source_layers->Contains(layer)) GetLayerManager()->Add(layer);
     }
   };
+  const auto borrow_fonts_of = [&](const CComponent& component) {
+    for (const CDrawingElement* element : component.GetElementSet()) {
+      const auto* dimension = DynamicDownCast<CDimension>(element);
+      if (CBxFont* font = dimension ? dimension->GetOwnFont() : nullptr) font_manager_->AddFont(font);
+    }
+  };
   borrow_layers_of(*root_);
-  for (const CEntity* definition : definitions) borrow_layers_of(static_cast<const CComponentDefinition&>(*definition));
+  borrow_fonts_of(*root_);
+  for (const CEntity* definition : definitions) {
+    borrow_layers_of(static_cast<const CComponentDefinition&>(*definition));
+    borrow_fonts_of(static_cast<const CComponentDefinition&>(*definition));
+  }
 }
 
 void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition) {
+  font_manager_->ClearList();
   GetLayerManager()->KeepOnlyDefaultLayer();
   GetMaterialManager()->Clear();
   GetDefinitionList()->RemoveAll();
@@ -121,6 +136,7 @@ void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentD
   if (CLayerManager* layers = source.GetLayerManager()) layers->AdoptLayers();
   if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
   if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
+  if (CFontManager* fonts = source.GetFontManager()) fonts->AdoptFonts();
 }
 
 void CBrixelonModel::ConnectToUndo() {
@@ -176,6 +192,10 @@ void CBrixelonModel::InitManagers() {
   if (!watermark_manager_) watermark_manager_ = new CWatermarkManager(this);
   // The default style takes the model's display settings and watermarks.
   if (!style_manager_) style_manager_ = new CBxmStyleManager(this);
+  // The styles take their fonts from the font manager, whose parent is the root.
+  if (!font_manager_) font_manager_ = new CFontManager(root_);
+  if (!dimension_style_) dimension_style_ = new CDimensionStyle(this);
+  if (!text_style_) text_style_ = new CTextStyle(this);
   if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
   root_->SetModel(this);
   shadow_info_->SetOwner(this);
@@ -201,7 +221,15 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(component_axes_);
   EraseOwned(axes_);
   EraseOwned(behavior_);
+  if (dimension_style_) dimension_style_->SetFont(nullptr, false);
+  EraseOwned(dimension_style_);
+  if (text_style_) {
+    text_style_->SetFont(nullptr, false);
+    text_style_->SetSecondFont(nullptr, false);
+  }
+  EraseOwned(text_style_);
   EraseOwned(root_);
+  EraseOwned(font_manager_);
   EraseOwned(background_image_);
   if (contributor_manager_) {
     CUndoManager::RemoveListener(undo_manager_.get(), contributor_manager_.get());

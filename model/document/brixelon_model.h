@@ -222,6 +222,10 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDib* FindSharedDib(const CDib& image) const;
   /// Lets the textures with equal images hold the first of them.
   void ShareEqualImages();
+  /// Gives the dimensions inside definitions the model's dimension style.
+  void UpgradeDimensions();
+  /// Gives the text style its default fonts when it has none, unrecorded.
+  void RefreshTextFonts();
   /// Releases the textures' graphics resources and the display caches through the helper.
   void UpdateTextureResources(IDrawingHelper* helper);
   /// Puts all that the component holds, at any depth, on the manager's layers of the same names, adding the layers that

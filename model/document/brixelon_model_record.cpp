@@ -1,8 +1,14 @@
 #include <memory>
 #include <optional>
 
+#include "model/annotations/dimension.h"
+#include "model/annotations/dimension_style.h"
+#include "model/annotations/font_manager.h"
+#include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
@@ -57,6 +63,9 @@ constexpr int32_t kSchemaWithTwoNumbers = 7;
 constexpr int32_t kSchemaWithOldOptions = 5;
 constexpr int32_t kSchemaWithoutLegacyTexts = 6;
 constexpr int32_t kLastSchemaWithCameraRecord = 10;
+constexpr int32_t kSchemaWithDimensionStyle = 8;
+constexpr int32_t kSchemaWithFontManager = 9;
+constexpr int32_t kSchemaWithTextStyle = 10;
 constexpr int32_t kSchemaWithPageList = 12;
 constexpr int32_t kSchemaWithFirstBackgroundImage = 13;
 constexpr int32_t kSchemaWithoutBackgroundImage = 14;
@@ -183,7 +192,9 @@ class ModelReader {
     if (schema_ >= kSchemaWithOldOptions && schema_ <= kLastSchemaWithOldOptions) {
       model_.options_manager_->Serialize(archive_);
     }
+    ReadAnnotationStyles();
     ReadBackgroundImage();
+    model_.text_style_->EnsureFonts();
     ReadStyles();
     ReadMatchPhotoMode();
     ReadMipmapping();
@@ -219,6 +230,16 @@ class ModelReader {
   void SkipLegacyTexts() {
     const int32_t count = archive_.ReadInt();
     for (int32_t index = 0; index < count; ++index) archive_.ReadString();
+  }
+
+  void ReadAnnotationStyles() {
+    if (schema_ >= kSchemaWithDimensionStyle) {
+      model_.dimension_style_->Serialize(archive_);
+      // Files from before the dimensions' own class give every dimension the model's style.
+      if (!mfc::GetActiveVersionMap()->Contains(&CDimension::kClass)) model_.UpgradeDimensions();
+    }
+    if (schema_ >= kSchemaWithTextStyle) model_.text_style_->Serialize(archive_);
+    if (schema_ >= kSchemaWithFontManager) model_.font_manager_->Serialize(archive_);
   }
 
   /// Schema 14 alone of those since 13 has no background image.
@@ -332,6 +353,9 @@ class ModelWriter {
     model_.axes_->Serialize(archive_);
     for (int index = 0; index < kReservedBlockSize; ++index) archive_ << int32_t{0};
     if (!mfc::IsSaveVersionAtLeast7000()) model_.options_manager_->Serialize(archive_);
+    model_.dimension_style_->Serialize(archive_);
+    model_.text_style_->Serialize(archive_);
+    model_.font_manager_->Serialize(archive_);
     if (mfc::IsSaveVersionAtLeast6000()) {
       archive_.WriteObject(model_.background_image_);
       model_.style_manager_->Serialize(archive_);
@@ -370,6 +394,21 @@ class ModelWriter {
   CBrixelonModel& model_;
   CArchive& archive_;
 };
+
+void CBrixelonModel::UpgradeDimensions() {
+  const CDefinitionList* definitions = GetDefinitionList();
+  if (!definitions) return;
+  for (CComponentDefinition* definition : definitions->GetDefinitions()) {
+    for (CDrawingElement* element : definition->GetElementSet()) {
+      if (auto* dimension = DynamicDownCast<CDimension>(element)) dimension->ApplyStyle(dimension_style_);
+    }
+  }
+}
+
+void CBrixelonModel::RefreshTextFonts() {
+  const CUndoRecordingGuard suspended;
+  if (text_style_) text_style_->EnsureFonts();
+}
 
 void CBrixelonModel::Serialize(CArchive& archive) {
   const CurrentModelGuard current(this);

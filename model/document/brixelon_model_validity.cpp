@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "model/annotations/font_manager.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -133,6 +134,7 @@ Validity CBrixelonModel::CheckManagers(CheckMode mode, bool use_results) {
   ManagerChecks checks(mode, use_results);
   checks.Require(root_ ? root_->GetLayerManager() : nullptr, "The Layer Manager for this model is not valid\n");
   checks.Require(root_ ? root_->GetMaterialManager() : nullptr, "The Material Manager for this model is not valid\n");
+  checks.Require(font_manager_, "The Font Manager for this model is not valid\n");
   checks.Require(rendering_options_, "The Rendering Options for this model are not valid\n");
   checks.Require(shadow_info_, "The Shadow Info for this model is not valid\n");
   checks.Require(axes_, "The Tavik Coordinate System for this model is not valid\n");

@@ -273,10 +273,10 @@ int CFaceFinder::FindFaceInPlane(const CPlane3d& plane) {
   if (!edge_) return 0;
   int found = 0;
   ResetWalk();
-  if (Walk(plane, edge_->GetStartVertex(), edge_->GetStartVertex())) ++found;
+  if (WalkLoop(plane, edge_->GetStartVertex(), edge_->GetStartVertex())) ++found;
   if (ambiguous_ && edge_) {
     ResetWalk();
-    if (Walk(plane, edge_->GetEndVertex(), edge_->GetEndVertex())) ++found;
+    if (WalkLoop(plane, edge_->GetEndVertex(), edge_->GetEndVertex())) ++found;
   }
   return found;
 }
@@ -331,7 +331,7 @@ void CFaceFinder::ResetWalk() {
 }
 
 // The walk, with a stack of the junctions where it chose among edges in place of a recursion per junction.
-CFace* CFaceFinder::Walk(const CPlane3d& plane, CVertex* target, CVertex* from) {
+CFace* CFaceFinder::WalkLoop(const CPlane3d& plane, CVertex* target, CVertex* from) {
   enum class Mode { kDescend, kChoose, kReturn };
   target_ = target;
   walk_done_ = false;
@@ -574,18 +574,18 @@ CFace* CFaceFinder::CreateFaceFromPath(const CPlane3d& plane) {
 }
 
 void CFaceFinder::OrientNewFace(CFace* face) const {
-  struct Neighbour {
+  struct NeighbourFaceRecord {
     CEdgeUse* use;
     CEdgeUse* partner;
     bool coplanar;
   };
-  std::vector<Neighbour> neighbours;
+  std::vector<NeighbourFaceRecord> neighbours;
   for (CEdgeUse* use : CollectRing(face->GetOuterLoop())) {
     for (CEdgeUse* partner : OtherUsesOf(use)) {
       CFace* const other = partner->GetFace();
       if (!other || other == face) continue;
       const bool known = std::any_of(neighbours.begin(), neighbours.end(),
-                                     [&](const Neighbour& n) { return n.partner->GetFace() == other; });
+                                     [&](const NeighbourFaceRecord& n) { return n.partner->GetFace() == other; });
       if (!known) neighbours.push_back({use, partner, other->GetPlane().IsEqual(face->GetPlane(), false, kTolerance)});
     }
   }
@@ -596,12 +596,12 @@ void CFaceFinder::OrientNewFace(CFace* face) const {
     }
     return;
   }
-  for (const Neighbour& neighbour : neighbours) {
+  for (const NeighbourFaceRecord& neighbour : neighbours) {
     if (!neighbour.coplanar) continue;
     if (!SameNormal(normal, neighbour.partner->GetFace()->GetPlane().GetNormal())) face->Reverse();
     return;
   }
-  for (const Neighbour& neighbour : neighbours) {
+  for (const NeighbourFaceRecord& neighbour : neighbours) {
     if (neighbour.use->GetEdge()->GetUseCount() != 2) continue;
     const CVector3d other = neighbour.partner->GetFace()->GetPlane().GetNormal();
     if (SameNormal(normal, other)) return;
@@ -609,7 +609,7 @@ void CFaceFinder::OrientNewFace(CFace* face) const {
     return;
   }
   CVector3d sum;
-  for (const Neighbour& neighbour : neighbours) sum += neighbour.partner->GetFace()->GetPlane().GetNormal();
+  for (const NeighbourFaceRecord& neighbour : neighbours) sum += neighbour.partner->GetFace()->GetPlane().GetNormal();
   const CVector3d average = sum * (1.0 / static_cast<double>(neighbours.size()));
   if (normal.Dot(average) < 0) face->Reverse();
 }

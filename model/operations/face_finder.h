@@ -70,7 +70,7 @@ class CFaceFinder : public CDBListener {
   int SearchLoops();
   void CollectCandidatePlanes(CEdge* edge, CVertex* vertex, std::vector<CPlane3d>& planes);
   void ResetWalk();
-  CFace* Walk(const CPlane3d& plane, CVertex* target, CVertex* from);
+  CFace* WalkLoop(const CPlane3d& plane, CVertex* target, CVertex* from);
   WalkEnd WalkChain(const CPlane3d& plane, CEdge* edge, CVertex* from, CVertex*& reached, CFace*& face);
   bool AppendStep(CEdge* edge, CVertex* to, const CPlane3d& plane);
   void RegisterFaceUses(FaceFinderStep& step, const CPlane3d& plane);

@@ -109,8 +109,11 @@ void PlaneLoopClipper::AddLoop(const CLoop* loop, const CTransformation* transfo
   FreeList<CEdgeUse*>::GiveBack(uses);
 }
 
-CVector3d PlaneLoopClipper::InterpolateNormal(const LoopPoint& start, const LoopPoint& end, const CPoint3d& cut) const {
-  return geometry::InterpolateNormal(start.position, end.position, cut, start.normal, end.normal, default_normal_);
+void PlaneLoopClipper::InterpolateNormal(const CPoint3d& start, const CPoint3d& end, const CPoint3d& cut,
+                                         const CVector3d& start_normal, const CVector3d& end_normal,
+                                         CVector3d& normal) const {
+  if (!carries_normals_) return;
+  normal = geometry::InterpolateNormal(start, end, cut, start_normal, end_normal, default_normal_);
 }
 
 bool PlaneLoopClipper::Clip(const CPlane3d& plane, bool* cut) {
@@ -129,7 +132,9 @@ bool PlaneLoopClipper::Clip(const CPlane3d& plane, bool* cut) {
     const auto cut_point = [&](const LoopPoint& to, CEdge* edge) {
       LoopPoint crossing;
       geometry::IntersectSegmentWithPlane(previous->position, to.position, plane, crossing.position);
-      crossing.normal = carries_normals_ ? InterpolateNormal(*previous, to, crossing.position) : CVector3d(0, 0, 1);
+      crossing.normal = CVector3d(0, 0, 1);
+      InterpolateNormal(previous->position, to.position, crossing.position, previous->normal, to.normal,
+                        crossing.normal);
       crossing.edge = edge;
       points_.push_back(crossing);
       any_cut = true;

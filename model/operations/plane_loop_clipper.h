@@ -40,8 +40,10 @@ class PlaneLoopClipper {
   /// Empties the lists.
   void Clear();
 
-  /// The normal at the point where the segment from `start` to `end` is cut.
-  CVector3d InterpolateNormal(const LoopPoint& start, const LoopPoint& end, const CPoint3d& cut) const;
+  /// The normal at the point where the segment from `start` to `end` is cut, unnormalised; opposite normals blend by
+  /// way of the default normal. Leaves `normal` alone unless the clipper carries normals.
+  void InterpolateNormal(const CPoint3d& start, const CPoint3d& end, const CPoint3d& cut, const CVector3d& start_normal,
+                         const CVector3d& end_normal, CVector3d& normal) const;
 
   CFace* GetFace() const { return face_; }
   const CPlane3d& GetFacePlane() const { return face_plane_; }

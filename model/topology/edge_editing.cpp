@@ -4,6 +4,7 @@
 
 #include "model/components/component.h"
 #include "model/components/layer.h"
+#include "model/entity/entity_set.h"
 #include "model/entity/erasure_signal.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
@@ -470,13 +471,10 @@ bool CEdge::EraseMergingFaces(CComponent* component, bool check_orientation, boo
   }
   RemoveInnerLoops();
 
-  std::vector<CFace*> faces;
-  for (CEdgeUse* use : CollectRing(*this)) {
-    CFace* const face = use->GetFace();
-    if (face && std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
-  }
+  EntitySetOf<CFace> faces;
+  for (CEdgeUse* use : CollectRing(*this)) faces.Insert(use->GetFace());
   CFace* hidden = nullptr;
-  for (CFace* face : faces) {
+  for (CFace* face : faces.ToVector()) {
     if (face->IsErased()) continue;
     if (is_on_hidden_layer(face)) {
       if (!hidden) hidden = face;

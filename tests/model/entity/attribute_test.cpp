@@ -70,6 +70,18 @@ TEST_F(AttributeRecords, AFullContainerRefusesMore) {
   auto* attribute = new CAttribute;
   for (int count = 1; count <= 65535; ++count) ASSERT_EQ(owner->AddAttribute(attribute), count);
   EXPECT_EQ(owner->AddAttribute(attribute), 0);
+
+  // The attribute is object 6; one more mention of it before the end of the list is one too many.
+  Bytes record = StoreToBytes([&](CArchive& archive) { archive << owner.get(); });
+  LoadFromBytes(record, [](CArchive& archive) {
+    const EntityPtr<CEntity> loaded(archive.ReadObject<CEntity>());
+    EXPECT_EQ(loaded->GetAttributeContainer()->GetCount(), 65535);
+  });
+  record.insert(record.end() - 2, {0x06, 0x00});
+  LoadFromBytes(record, [](CArchive& archive) {
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
 }
 
 TEST_F(AttributeRecords, ABlankKeyAndABadTagsFlagAreRepairedOnlyOnRequest) {
@@ -116,6 +128,44 @@ TEST_F(AttributeRecords, AChainOfReferencesCannotNestWithoutBound) {
   }
   const Bytes record = StoreToBytes([&](CArchive& archive) { archive << owner.get(); });
   LoadFromBytes(record, [](CArchive& archive) {
+    EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
+}
+
+TEST_F(AttributeRecords, AFileCanNeitherNestAContainerInItselfNorGiveItTwoOwners) {
+  const auto store = [](std::initializer_list<CEntity*> entities) {
+    return StoreToHex([&](CArchive& archive) {
+      for (CEntity* entity : entities) archive << entity;
+    });
+  };
+  // Object 4 is the first entity's container; the second record names it in place of its own.
+  EntityPtr<CEntity> first(new CEntity), second(new CEntity);
+  first->AddAttribute(new CAttribute);
+  second->AddAttribute(new CAttribute);
+  std::string hex = store({first.get(), second.get()});
+  const std::string second_container = "03 80 00 00 05 80 00 00 00 00 00 00 00 00";
+  ASSERT_TRUE(hex.ends_with("01 80 " + second_container));
+  hex.replace(hex.size() - second_container.size(), second_container.size(), "04 00");
+  LoadFromHex(hex, [&](CArchive& archive) {
+    first.reset(archive.ReadObject<CEntity>());
+    second.reset(archive.ReadObject<CEntity>());
+  });
+  ASSERT_NE(second->GetAttributeContainer(), nullptr);
+  EXPECT_NE(second->GetAttributeContainer(), first->GetAttributeContainer());
+  EXPECT_EQ(second->GetAttributeContainer()->GetAt(0), first->GetAttributeContainer()->GetAt(0));
+  EXPECT_EQ(first->GetAttributeContainer()->GetAt(0)->GetRefCount(), 2);
+
+  // Here the attribute in object 4 names object 4 as its own container.
+  auto* nested = new CAttribute;
+  nested->AddAttribute(new CAttribute);
+  EntityPtr<CEntity> owner(new CEntity);
+  owner->AddAttribute(nested);
+  hex = store({owner.get()});
+  const size_t own_container = hex.find("03 80", hex.find("43 41 74 74 72 69 62 75 74 65"));
+  ASSERT_NE(own_container, std::string::npos);
+  hex.replace(own_container, std::string::npos, "04 00 00 00 00 00 00 00");
+  LoadFromHex(hex, [](CArchive& archive) {
     EXPECT_EQ(ArchiveCauseOf([&] { archive.ReadObject<CEntity>(); }), mfc::ArchiveCause::kBadData);
     for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
   });

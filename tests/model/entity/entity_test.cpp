@@ -11,6 +11,7 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/validity_check.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/support/model/model_test.h"
 
 namespace {
 
@@ -59,6 +60,17 @@ TEST_F(Entity, IdsCountUpAndCopiesHaveNone) {
     EXPECT_EQ(CEntity().GetId(), 0);
   }
   EXPECT_EQ(CEntity().GetId(), 3);
+}
+
+using IdsInModels = ModelTest;
+
+TEST_F(IdsInModels, AFailedLoadBesideAnotherModelCountsOn) {
+  std::string cut = SaveToBytes(model);
+  cut.resize(cut.size() / 2);
+  const CEntity before;
+  ASSERT_EQ(LoadFromBytes(cut), nullptr);
+  const CEntity after;
+  EXPECT_GT(after.GetId(), before.GetId());
 }
 
 TEST_F(Entity, CommonAncestorIsAStrictAncestorOfTheSecond) {

@@ -13,6 +13,7 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -25,7 +26,9 @@ struct Cell : CEntity {
     CEntity::Swap(other);
     std::swap(value, static_cast<Cell&>(other).value);
   }
-  void OnReferenceEvent(ReferenceEvent, CEntity*, void*) override { react(); }
+  void OnReferenceEvent(ReferenceEvent, CEntity*, void*) override {
+    if (react) react();
+  }
   void Set(int new_value) { SetField(value, new_value); }
 
   int value = 0;
@@ -137,6 +140,49 @@ TEST_F(UndoHistory, AnEntityThatCameAndWentLeavesTheOperationEmpty) {
   }
 }
 
+// Always allocated at the same address, as a heap may well do after a free.
+struct Recycled : CEntity {
+  static void* operator new(size_t size) {
+    EXPECT_LE(size, sizeof(storage));
+    return storage;
+  }
+  static void operator delete(void*) {}
+  alignas(std::max_align_t) static inline unsigned char storage[256];
+};
+
+TEST_F(UndoHistory, WhatCameAndWentIsForgottenWhereverItWasListed) {
+  CRelationshipMap others[2];
+  manager.StartOperation(kCode, "Macro");
+  auto* link = new CRelationship(&cells[0], &cells[1]);
+  for (CRelationshipMap& other : others) GetRecordingOperation()->RecordEntityAdded(link, &other);
+  link->Erase();
+  EXPECT_EQ(manager.CommitOperation(0), 0);
+
+  manager.StartOperation(kCode, "Macro");
+  (new Recycled)->Erase();
+  auto* successor = new Recycled;
+  EXPECT_FALSE(CUndoManager::IsDiscardedInCurrentOperation(successor));
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_TRUE(successor->IsErased());
+  manager.RedoGroup();
+  EXPECT_FALSE(successor->IsErased());
+  successor->Erase();
+}
+
+TEST_F(UndoHistory, AnEntityThatCannotBeCopiedKeepsItsStateOnUndo) {
+  struct Uncopyable : Cell {
+    std::unique_ptr<CEntity> Clone() const override { return nullptr; }
+  } cell;
+  manager.StartOperation(kCode, "Macro");
+  cell.Set(5);
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_EQ(cell.value, 5);
+  manager.RedoGroup();
+  EXPECT_EQ(cell.value, 5);
+}
+
 TEST_F(UndoHistory, AReopenedOperationEndsRedoAndTheMarkOnlyWhenItGrows) {
   Edit(1);
   manager.MarkSaved();
@@ -246,6 +292,33 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+using Dependents = ModelTest;
+
+TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPassedOver) {
+  std::vector<Cell> chain(50'000);
+  for (size_t link = 1; link < chain.size(); ++link) chain[link - 1].AddReferrer(&chain[link]);
+  const EntityPtr<Cell> tail(new Cell);
+  chain.back().AddReferrer(tail.get());
+  tail->AddAttribute(new CAttribute);
+  CEntitySet dependents;
+  EXPECT_TRUE(chain.front().CollectDependents(dependents));
+  // With the tail, its attribute container and the attribute.
+  EXPECT_EQ(dependents.GetCount(), static_cast<int>(chain.size()) + 3);
+  EXPECT_FALSE(chain.back().CollectDependents(dependents));
+
+  Cell target, leaving, staying;
+  target.AddReferrer(&leaving);
+  target.AddReferrer(&staying);
+  CEntitySet collected;
+  leaving.react = [&] {
+    target.RemoveReferrer(&leaving);
+    target.CollectDependents(collected);
+  };
+  target.NotifyReferrers(ReferenceEvent::kSplit);
+  EXPECT_EQ(collected.GetCount(), 2);
+  EXPECT_TRUE(collected.Contains(&staying));
 }
 
 TEST_F(UndoHistory, EachStepPostsItsNotifications) {

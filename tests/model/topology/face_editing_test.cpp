@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/entity/relationship.h"
+#include "model/entity/relationship_map.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/topology/enumerators.h"
@@ -112,6 +117,34 @@ TEST_P(EditingFaces, APathAcrossTheOuterLoopCutsOffANewFaceThatTakesTheHolesOnIt
   EXPECT_EQ(face->GetLoopCount(), 3);
   EXPECT_NEAR(face->GetArea(), 92, 1e-9);
   EXPECT_EQ(diagonal->GetUseCount(), 0);
+}
+
+TEST_P(EditingFaces, AGluedInstanceGoesWithTheHalfItsBoundsCentreLiesIn) {
+  CComponentDefinition* const definition = CComponentDefinition::Create(u"Box", DefinitionKind::kComponent);
+  root.GetDefinitionList()->AddDefinition(definition);
+  Sketch(*definition).Face(Square(0, 0, 1));
+  // Each half of the diagonal once: one instance stays, the other moves to the new face.
+  int moved = 0;
+  for (const CVector3d& offset : {CVector3d(1, 1, 0), CVector3d(8, 8, 0)}) {
+    const CVector3d shift(offset.x >= 5 ? 0 : 20, 0, 0);
+    CFace* const face = sketch.Face({CPoint3d(0, 0, 0) + shift, CPoint3d(10, 0, 0) + shift, CPoint3d(10, 10, 0) + shift,
+                                     CPoint3d(0, 10, 0) + shift});
+    CComponentInstance* const instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation(offset + shift));
+    root.AddElement(instance);
+    auto* const glue = new CRelationship(face, instance);
+    root.GetRelationshipMap()->AddRelationship(glue);
+    CEdge* diagonal = sketch.EdgeBetween(CPoint3d(10, 0, 0) + shift, CPoint3d(0, 10, 0) + shift);
+    CFace* const split = face->SplitWithLoop(1, &diagonal, face->GetOuterLoop());
+    ASSERT_NE(split, nullptr);
+    root.AddElement(split);
+    const CPoint3d centre = instance->GetBounds().GetCenter();
+    auto* const holder = static_cast<CFace*>(glue->GetDriving());
+    EXPECT_TRUE(holder == face || holder == split);
+    EXPECT_EQ(holder->ClassifyPoint(centre, 0.001), kInside) << testing::PrintToString(offset);
+    moved += holder == split ? 1 : 0;
+  }
+  EXPECT_EQ(moved, 1);
 }
 
 TEST_P(EditingFaces, SplittingAtABridgeMakesTheInnerRingAHole) {

@@ -1,0 +1,157 @@
+#include "model/schemas/schema_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/attribute_named.h"
+#include "model/schemas/schema.h"
+#include "quillo/mfc/runtime_class.h"
+#include "quillo/utils/notification_center.h"
+
+constinit const CRuntimeClass CSchemaManager::kClass =
+    CRuntimeClass::Transient<CSchemaManager, CEntity>("CSchemaManager");
+
+namespace {
+
+constexpr char16_t kAppliedSchemaTypes[] = u"AppliedSchemaTypes";
+
+CAttributeNamed* FindDictionary(const CEntity* entity, const quillo_ustring& name) {
+  return static_cast<CAttributeNamed*>(CEntity::FindAttribute(entity, EntityType::kAttributeNamed, name));
+}
+
+}  // namespace
+
+CSchemaManager::CSchemaManager(CBrixelonModel* model) : model_(model) {}
+
+CSchemaManager::CSchemaManager(const CSchemaManager& other)
+    : CEntity(other), model_(other.model_), schemas_(other.schemas_) {}
+
+CSchemaManager::~CSchemaManager() = default;
+
+void CSchemaManager::Erase() {
+  RemoveAll();
+  CEntity::Erase();
+}
+
+std::unique_ptr<CEntity> CSchemaManager::Clone() const { return std::make_unique<CSchemaManager>(*this); }
+
+void CSchemaManager::Swap(CEntity& other) {
+  std::swap(schemas_, static_cast<CSchemaManager&>(other).schemas_);
+  CEntity::Swap(other);
+}
+
+CBrixelonModel* CSchemaManager::GetModel() const { return model_ ? model_ : CEntity::GetModel(); }
+
+bool CSchemaManager::Contains(const CEntity* entity) const {
+  return entity && std::find(schemas_.begin(), schemas_.end(), entity) != schemas_.end();
+}
+
+void CSchemaManager::Add(CEntity* entity) {
+  auto* schema = DynamicDownCast<CSchema>(entity);
+  if (!schema) return;
+  CEntity::SetParent(schema, this);
+  if (Contains(schema)) return;
+  schemas_.push_back(schema);
+  if (!schema->IsActive()) {
+    schema->SetActive(true);
+    schema->PostChange(SchemaChange::kActivated);
+  }
+  schema->PostChange(SchemaChange::kAdded);
+}
+
+bool CSchemaManager::Remove(CEntity* entity) {
+  auto* schema = DynamicDownCast<CSchema>(entity);
+  if (!schema || !Contains(schema)) return false;
+  RemoveClassificationsOf(*schema);
+  std::erase(schemas_, schema);
+  CEntity::SetParent(schema, nullptr);
+  schema->PostChange(SchemaChange::kRemoved);
+  return true;
+}
+
+void CSchemaManager::RemoveAll() {
+  for (CSchema* schema : std::exchange(schemas_, {})) schema->Erase();
+}
+
+std::unique_ptr<IEntityIterator> CSchemaManager::NewIterator() const {
+  return std::make_unique<CSchemaIterator>(schemas_);
+}
+
+int CSchemaManager::AddSchema(CSchema* schema) {
+  if (!schema) return 1;
+  if (CSchema* known = FindSchema(schema->GetName())) {
+    known->SetActive(true);
+    if (known != schema) schema->Erase();
+    return 5;
+  }
+  JournalAddition(schema, this);
+  Add(schema);
+  return 0;
+}
+
+bool CSchemaManager::RemoveSchema(const quillo_ustring& name) {
+  CSchema* schema = FindSchema(name);
+  if (!schema || !Remove(schema)) return false;
+  if (IsUndoRecording()) {
+    JournalRemoval(schema, this);
+  } else {
+    schema->Erase();
+  }
+  return true;
+}
+
+CSchema* CSchemaManager::FindSchema(const quillo_ustring& name) const {
+  for (CSchema* schema : schemas_) {
+    if (schema->GetName() == name) return schema;
+  }
+  return nullptr;
+}
+
+void CSchemaManager::GetActiveSchemas(std::vector<CSchema*>& schemas) const {
+  schemas.clear();
+  for (CSchema* schema : schemas_) {
+    if (schema->IsActive()) schemas.push_back(schema);
+  }
+}
+
+void CSchemaManager::RemoveClassificationsOf(const CSchema& schema) {
+  CBrixelonModel* model = GetModel();
+  CDefinitionList* definitions = model ? model->GetDefinitionList() : nullptr;
+  if (!definitions) return;
+  const quillo_ustring name = schema.GetDisplayName();
+  for (int index = 0; index < definitions->GetCount(); ++index) {
+    CComponentDefinition* definition = definitions->GetDefinition(index);
+    CAttributeNamed* classification = FindDictionary(definition, name);
+    if (!classification) continue;
+    CAttributeNamed* applied = FindDictionary(definition, quillo_ustring(kAppliedSchemaTypes));
+    if (!applied || !applied->GetEntries().contains(name)) continue;
+    definition->RemoveAttribute(classification);
+    applied->RemoveKey(name);
+    if (applied->GetEntries().empty()) definition->RemoveAttribute(applied);
+    ClassificationChangedRecord record{1, definition};
+    utils::PostNotification(kClassificationChanged, &record);
+    CComponentDefinition::PostNotification(ComponentNotificationCode::kDefinitionChanged, definition);
+  }
+}
+
+bool CSchemaManager::ActivateSchema(CSchema* schema) {
+  if (!schema) return false;
+  if (schema->IsActive()) return true;
+  schema->SetActive(true);
+  schema->PostChange(SchemaChange::kActivated);
+  return true;
+}
+
+void CSchemaManager::DeactivateSchema(CSchema* schema) {
+  if (!schema || !schema->IsActive()) return;
+  schema->SetActive(false);
+  schema->PostChange(SchemaChange::kDeactivated);
+}
+
+bool CSchemaIterator::Next(CEntity*& entity) {
+  entity = index_ < schemas_.size() ? schemas_[index_++] : nullptr;
+  return entity != nullptr;
+}
