@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "tests/model/topology/face_fixture.h"
 
@@ -28,11 +29,12 @@ TEST_P(CleaningUp, OnlyAnEdgeBetweenFacesOfOnePlaneFacingAndMaterialGoes) {
     CFace* const right = local.Face({{x + 5, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x + 5, 10, 0}}, {},
                                     {0, 0, change == Change::kOppositeNormal ? -1.0 : 1.0});
     if (change == Change::kOtherMaterial) right->SetMaterialByColor(CColor(255, 0, 0, 255), false);
-    CEdge* const middle = local.EdgeBetween({x + 5, 0, 0}, {x + 5, 10, 0});
+    // With recording off an erased edge is freed at once; the watch tells that it went.
+    const WatchedPtr<CEdge> middle = local.EdgeBetween({x + 5, 0, 0}, {x + 5, 10, 0});
     CEntitySet set;
-    set.Insert(middle);
+    set.Insert(middle.get());
     EraseRedundantEdges(&root, set);
-    EXPECT_EQ(middle->IsErased(), change == Change::kNone) << static_cast<int>(change);
+    EXPECT_EQ(middle.get() == nullptr, change == Change::kNone) << static_cast<int>(change);
     if (change == Change::kNone) {
       EXPECT_NEAR(left->GetArea(), 100, 1e-9);
     }
