@@ -100,6 +100,22 @@ TEST_P(Shells, AnEdgeOfThreeFacesMakesJunctionsAndTheSetGrowsAcrossThem) {
   EXPECT_NE(CFaceShell::BoundaryEdgeSide(set.GetShell(1)->GetJunctions().front()), 0);
 }
 
+TEST_P(Shells, TheOuterSkinOfAFinOnABoxTakesInTheBoxAndErasesNothing) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  sketch.Face({{0, 10, 10}, {10, 10, 10}, {10, 10, 20}, {0, 10, 20}}, {}, {0, 1, 0});
+  for (CFace* face : box) face->SetVisitMark(0);
+  auto shell = std::make_unique<CFaceShell>();
+  shell->AddConnectedFaces(box[0]);
+  CFaceShellSet set;
+  set.Add(std::move(shell));
+  set.CollectShells(&root);
+  ASSERT_EQ(set.GetCount(), 2);
+  set.ExtractOuterShell(&root);
+  EXPECT_EQ(set.GetCount(), 0);
+  EXPECT_EQ(root.GetCount(), 7 + 12 + 3);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(Shells, ClassifyingTakesTheSharedMarksFirstAndElseTheVolumesSign) {
   const std::vector<CFace*> box = DrawBox(sketch);
   struct Case {
