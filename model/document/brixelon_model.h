@@ -246,6 +246,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Adds the groups that hold a snapshot of the location, at any depth within the component or else the root.
   void CollectLocationSnapshots(CEntitySet& snapshots, const CComponent* component = nullptr) const;
   void LockLocationSnapshots(bool locked);
+  /// Moves the component being edited and every scene, and, for a geo-referenced model, the reference point with
+  /// them, so that the model keeps its place on the Earth.
+  void TransformWithGeoLocation(const CTransformation& transformation);
 
   // Validity
 

@@ -8,10 +8,15 @@
 #include "model/components/group.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/geo_reference.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/entity_set.h"
+#include "model/scenes/brixelon_page.h"
+#include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
+#include "quillo/geometry/geo_location.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/utils/typed_value.h"
 
 namespace {
@@ -102,4 +107,23 @@ void CBrixelonModel::LockLocationSnapshots(bool locked) {
   CEntitySet snapshots;
   CollectLocationSnapshots(snapshots);
   for (CEntity* snapshot : snapshots) static_cast<CDrawingElement*>(snapshot)->SetLocked(locked);
+}
+
+void CBrixelonModel::TransformWithGeoLocation(const CTransformation& transformation) {
+  if (CComponent* edited = GetActiveEntities()) edited->ApplyTransform(transformation);
+  if (page_list_) {
+    for (CBrixelonPage* page : page_list_->GetPages()) page->ApplyTransform(transformation);
+  }
+  if (!UsesGeoReferencing() || !shadow_info_) return;
+  // The point that lay at the origin moves with the model; the reference is what now lies there.
+  const CVector3d& offset = transformation.GetTranslation();
+  const quillo::geoutils::CGeoLocation former(shadow_info_->GetLatitude(), shadow_info_->GetLongitude(),
+                                              /*compute_origin=*/true);
+  CPoint3d geographic;
+  former.ModelToLatLong(CPoint3d(-offset.x, -offset.y, 0), geographic);
+  double height = 0;
+  const bool z_centred = GetHeightOffset(this, height);
+  const bool on_ocean_floor = !GetGeoReferenceDictionary()->GetValue(u"onOceanFloor").IsEmpty();
+  const quillo::geoutils::CGeoLocation moved(geographic.y, geographic.x, /*compute_origin=*/true);
+  SetGeoReferenceWithOceanFloor(this, moved, height - offset.z, z_centred, on_ocean_floor);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/materials/face_texture_coords.h"
 #include "model/materials/material.h"
@@ -270,6 +271,12 @@ int CTextureWriter::FindAffine(const CTexture* texture) const {
 
 int CTextureWriter::LoadEntity(const CDrawingElement* element) {
   return LoadAffine(element ? TextureOf(element->GetMaterial()) : nullptr);
+}
+
+int CTextureWriter::LoadImage(const CImage* image) { return LoadAffine(image ? image->GetTexture() : nullptr); }
+
+int CTextureWriter::FindTextureIdForImage(const CImage* image) const {
+  return FindAffine(image ? image->GetTexture() : nullptr);
 }
 
 int CTextureWriter::LoadLayer(const CLayer* layer) {

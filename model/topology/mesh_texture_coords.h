@@ -13,6 +13,7 @@
 
 class CDrawingElement;
 class CFace;
+class CImage;
 class CLayer;
 class CMaterial;
 class CTexture;
@@ -86,11 +87,13 @@ class CTextureWriter {
   /// The id of the side's texture, an entry added when needed; 0 without a texture.
   int LoadFace(const CFace* face, bool front);
   int LoadEntity(const CDrawingElement* element);
+  int LoadImage(const CImage* image);
   int LoadLayer(const CLayer* layer);
 
   /// The same ids without adding; 0 when no entry matches.
   int FindTextureIdForFace(const CFace* face, bool front) const;
   int FindTextureIdForEntity(const CDrawingElement* element) const;
+  int FindTextureIdForImage(const CImage* image) const;
   int FindTextureIdForLayer(const CLayer* layer) const;
 
   int GetEntryCount() const { return static_cast<int>(entries_.size()); }
