@@ -59,7 +59,7 @@ void OrientFacesConsistently(CComponent* component) {
   for (CDrawingElement* element : elements) {
     if (element->IsKindOf(&CFace::kClass)) faces.push_back(static_cast<CFace*>(element));
   }
-  for (CFace* face : faces) face->SetVisitMark(0);
+  component->ClearFaceMarks();
   for (CFace* start : faces) {
     if (IsMarked(start)) continue;
     Mark(start);
