@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/annotations/dimension.h"
+#include "model/annotations/text.h"
+
+bool CBackReferenceMap::Validate() const {
+  bool valid = true;
+  for (const auto& [serial, entry] : entries_) {
+    for (const CEntity* referrer : entry->referrers) {
+      if (const auto* dimension = DynamicDownCast<CDimension>(referrer)) {
+        valid = dimension->IsAttachedTo(entry->referenced) && valid;
+      } else if (const auto* text = DynamicDownCast<CText>(referrer)) {
+        valid = text->IsAttachedTo(entry->referenced) && valid;
+      }
+    }
+  }
+  return valid;
+}
+
 CBackReferenceMap::Entry* CBackReferenceMap::FindEntry(const CEntity* referenced) const {
   if (!referenced) return nullptr;
   const auto found = entries_.find(referenced->GetSerial());

@@ -43,6 +43,9 @@ class CSchemaFilter : public CEntity {
   const std::map<quillo_ustring, std::set<quillo_ustring>>& GetEntries() const { return entries_; }
   const std::set<quillo_ustring>& GetGlobalNames() const { return global_names_; }
 
+ protected:
+  using CEntity::Load;
+
  private:
   const std::set<quillo_ustring>* FindEntry(const CSchemaType& type) const;
 

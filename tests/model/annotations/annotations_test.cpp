@@ -14,6 +14,8 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/tavik_view.h"
+#include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/scenes/view_definition.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
@@ -50,6 +52,8 @@ T* FirstOf(const CComponent& component) {
   }
   return nullptr;
 }
+
+CEdge* BuildCircle(CComponent& component);
 
 class Annotations : public ModelTest {
  protected:
@@ -164,6 +168,21 @@ TEST_F(Annotations, AnAnchorOnAVertexFollowsItAndBecomesFreeWhenItGoes) {
   EXPECT_EQ(text->GetAnchor().GetKind(), AnnotationAnchor::kFreePoint);
   EXPECT_THAT(text->GetAnchorPosition(), PointNear(1, 2, 4));
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Annotations, TheBackReferencesHoldOnlyReferrersThatReferToTheirEntities) {
+  auto* vertex = new CVertex({0, 0, 0});
+  auto* elsewhere = new CVertex({1, 0, 0});
+  root.AddElement(new CEdge(vertex, elsewhere, false));
+  CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
+  auto* radial = new CDimensionRadial(BuildCircle(root));
+  root.AddElement(radial);
+  CBackReferenceMap& references = BackReferencesOf(model);
+  EXPECT_TRUE(references.Validate());
+  references.Add(elsewhere, text);
+  EXPECT_FALSE(references.Validate());
+  EXPECT_TRUE(references.HasEntry(elsewhere, text));
+  EXPECT_EQ(text->GetAnchor().GetEntity(), vertex);
 }
 
 TEST_F(Annotations, AnAnchorMarkedAsFreeIsWrittenAsAFreePointOnce) {

@@ -6,9 +6,12 @@
 
 #include "model/schemas/schema_attribute.h"
 #include "model/schemas/schema_type.h"
+#include "tests/model/schemas/schema_fixtures.h"
 #include "tests/support/test_folder.h"
 
 namespace {
+
+using SchemaFilter = SchemaTest;
 
 struct Filter {
   explicit Filter(const char* text) {
@@ -32,7 +35,7 @@ bool Filtered(const CSchemaFilter& filter, const char* type_name) {
   return filter.IsTypeFiltered(&type);
 }
 
-TEST(SchemaFilter, ShowsTheListedAttributesOfAListedTypeAndHidesTheGlobalOnesElsewhere) {
+TEST_F(SchemaFilter, ShowsTheListedAttributesOfAListedTypeAndHidesTheGlobalOnesElsewhere) {
   const Filter file("Wall // a comment\n{\nHeight\n\nWidth\n}\n\n{\r\nComment\r\n}");
   ASSERT_NE(file.filter, nullptr);
   const CSchemaFilter& filter = *file.filter;
@@ -48,7 +51,7 @@ TEST(SchemaFilter, ShowsTheListedAttributesOfAListedTypeAndHidesTheGlobalOnesEls
   EXPECT_FALSE(filter.IsTypeFiltered(nullptr));
 }
 
-TEST(SchemaFilter, TypesAreListedByLocalOrQualifiedNameWithOrWithoutAFinalLineFeed) {
+TEST_F(SchemaFilter, TypesAreListedByLocalOrQualifiedNameWithOrWithoutAFinalLineFeed) {
   for (const char* text : {"urn:b:Door\nWall", "urn:b:Door\nWall\n"}) {
     const Filter file(text);
     ASSERT_NE(file.filter, nullptr) << text;
@@ -60,7 +63,7 @@ TEST(SchemaFilter, TypesAreListedByLocalOrQualifiedNameWithOrWithoutAFinalLineFe
   }
 }
 
-TEST(SchemaFilter, AMisplacedBraceRejectsTheWholeFileAndAnEmptyOneFiltersEveryType) {
+TEST_F(SchemaFilter, AMisplacedBraceRejectsTheWholeFileAndAnEmptyOneFiltersEveryType) {
   for (const char* text : {"Wall\n{\nHeight\n{\n", "}\nWall\n"}) {
     EXPECT_EQ(Filter(text).filter, nullptr) << text;
   }
@@ -74,7 +77,7 @@ TEST(SchemaFilter, AMisplacedBraceRejectsTheWholeFileAndAnEmptyOneFiltersEveryTy
   EXPECT_EQ(CSchemaFilter::LoadFilterFile((TestFolder() / "none.filter").string()), nullptr);
 }
 
-TEST(SchemaFilter, ABraceAfterANameOnItsLineOpensTheGlobalBlock) {
+TEST_F(SchemaFilter, ABraceAfterANameOnItsLineOpensTheGlobalBlock) {
   const Filter file("Wall {\nHeight\n}\n");
   ASSERT_NE(file.filter, nullptr);
   EXPECT_TRUE(file.filter->GetEntries().empty());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string_view>
 #include <vector>
 
+#include "model/entity/undo_recording.h"
 #include "model/schemas/schema.h"
 #include "quillo/utils/notification_center.h"
 
@@ -22,6 +25,12 @@ class Recorder : public quillo::IObserver {
   }
 
   std::vector<Record> posted;
+};
+
+/// With undo recording off, so that an erased entity is freed at once.
+class SchemaTest : public testing::Test {
+ private:
+  ScopedUndoRecording recording_{false};
 };
 
 /// A schema of that namespace whose title is its name, imported by nothing yet.

@@ -6,6 +6,7 @@
 #include "model/components/component_definition.h"
 #include "model/entity/attribute_named.h"
 #include "model/schemas/schema.h"
+#include "model/schemas/schema_type.h"
 #include "tests/model/schemas/schema_fixtures.h"
 #include "tests/support/model/model_test.h"
 
@@ -108,6 +109,31 @@ TEST_F(SchemaManagers, UndoingTheRemovalBringsTheSchemaBack) {
   EXPECT_TRUE(manager->IsEmpty());
   Redo();
   EXPECT_EQ(manager->FindSchema("W"), walls);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemaManagers, UndoingASelectionGivesBackTheFormerOneAndPosts) {
+  CSchema* walls = NewSchema("W", "urn:w", "w");
+  CSchemaType* wall = AddType(*walls, "Wall", {"Height"});
+  CSchemaType* door = AddType(*walls, "Door");
+  manager->AddSchema(walls);
+  walls->SelectType(wall);
+  StartOperation();
+  ASSERT_TRUE(walls->SelectType(door));
+  CommitOperation();
+  const Recorder<SchemaChangedRecord> changes(kSchemaChanged);
+  Undo();
+  ASSERT_NE(walls->GetSelectedType(), nullptr);
+  EXPECT_EQ(walls->GetSelectedType()->GetName(), "urn:w:Wall");
+  EXPECT_EQ(walls->GetSelectedType(), walls->FindType("Wall"));
+  EXPECT_EQ(walls->FindType("Wall")->GetAttributes().size(), 1U);
+  ASSERT_FALSE(changes.posted.empty());
+  EXPECT_EQ(changes.posted.back().kind, SchemaChange::kSelectionChanged);
+  Redo();
+  EXPECT_EQ(walls->GetSelectedType(), walls->FindType("Door"));
 }
 
 }  // namespace

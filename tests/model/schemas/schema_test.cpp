@@ -23,8 +23,10 @@ std::vector<quillo_ustring> AttributeNames(const CSchemaType& type) {
   return names;
 }
 
+using SchemaNames = SchemaTest;
+
 /// R imports A, which imports B; each has one type.
-class SchemaTree : public testing::Test {
+class SchemaTree : public SchemaTest {
  protected:
   SchemaTree() {
     Import(*root, *a);
@@ -43,7 +45,7 @@ class SchemaTree : public testing::Test {
   CSchemaType* pipe;
 };
 
-TEST(SchemaNames, SplitAtTheLastColonAndDefaultsFollowTheBuiltInType) {
+TEST_F(SchemaNames, SplitAtTheLastColonAndDefaultsFollowTheBuiltInType) {
   EXPECT_EQ(GetNamespacePart("http://x.org/s:Wall"), "http://x.org/s");
   EXPECT_EQ(StripNamespacePrefix("http://x.org/s:Wall"), "Wall");
   EXPECT_EQ(StripNamespacePrefix("Wall"), "Wall");

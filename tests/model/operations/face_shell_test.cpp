@@ -1,0 +1,134 @@
+#include "model/operations/face_shell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+using Shells = TopologyEditing;
+INSTANTIATE_TEST_SUITE_P(Undo, Shells, testing::Bool());
+
+/// The cube [0, 10]³ with every face facing out: bottom, top, front, back, left, right.
+std::vector<CFace*> DrawBox(Sketch& sketch) {
+  return {
+      sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {}, {0, 0, -1}),
+      sketch.Face({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}, {}, {0, 0, 1}),
+      sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, {}, {0, -1, 0}),
+      sketch.Face({{0, 10, 0}, {10, 10, 0}, {10, 10, 10}, {0, 10, 10}}, {}, {0, 1, 0}),
+      sketch.Face({{0, 0, 0}, {0, 10, 0}, {0, 10, 10}, {0, 0, 10}}, {}, {-1, 0, 0}),
+      sketch.Face({{10, 0, 0}, {10, 10, 0}, {10, 10, 10}, {10, 0, 10}}, {}, {1, 0, 0}),
+  };
+}
+
+std::vector<bool> FlipBits(const std::vector<CFace*>& faces) {
+  std::vector<bool> bits;
+  for (const CFace* face : faces) bits.push_back(face->GetFlipBit());
+  return bits;
+}
+
+/// The signed volume of the shell grown from the first face, after the marks of an earlier pass are cleared.
+double ShellVolume(const std::vector<CFace*>& box) {
+  for (CFace* face : box) face->SetVisitMark(0);
+  CFaceShell shell;
+  EXPECT_EQ(shell.AddConnectedFaces(box[0]), 6);
+  return shell.ComputeVolume();
+}
+
+TEST_P(Shells, OrientingABoxCountsEveryFaceOutwardWhicheverFaceWasTurned) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  OrientFacesConsistently(&root);
+  EXPECT_THAT(FlipBits(box), testing::Each(false));
+  EXPECT_NEAR(ShellVolume(box), -1000, 1e-9);
+  // A turned face that the walk meets later counts with its normal negated.
+  box[3]->Reverse();
+  OrientFacesConsistently(&root);
+  EXPECT_THAT(FlipBits(box), testing::ElementsAre(false, false, false, true, false, false));
+  EXPECT_NEAR(ShellVolume(box), -1000, 1e-9);
+  // Turning the first face turns the whole piece instead.
+  box[3]->Reverse();
+  box[0]->Reverse();
+  OrientFacesConsistently(&root);
+  EXPECT_THAT(FlipBits(box), testing::ElementsAre(false, true, true, true, true, true));
+  EXPECT_NEAR(ShellVolume(box), 1000, 1e-9);
+}
+
+TEST_P(Shells, OrientingAShellFollowsItsFirstFaceAndTheSetTurnsTheOuterShellUp) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  box[0]->Reverse();
+  box[4]->Reverse();
+  for (CFace* face : box) face->SetFlipBit(false);
+  auto shell = std::make_unique<CFaceShell>();
+  shell->AddConnectedFaces(box[0]);
+  shell->OrientFaces();
+  EXPECT_NEAR(shell->ComputeVolume(), 1000, 1e-9);
+  CFaceShellSet set;
+  set.Add(std::move(shell));
+  set.OrientAll();
+  const CFaceShell& outer = *set.GetShell(set.GetOutermost());
+  EXPECT_EQ(outer.GetKeyFace(), box[1]);
+  EXPECT_NEAR(outer.ComputeVolume(), -1000, 1e-9);
+}
+
+TEST_P(Shells, AnEdgeOfThreeFacesMakesJunctionsAndTheSetGrowsAcrossThem) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  CFace* const fin = sketch.Face({{0, 10, 10}, {10, 10, 10}, {10, 10, 20}, {0, 10, 20}}, {}, {0, 1, 0});
+  // A free edge of one face joins nothing.
+  sketch.EdgeBetween({10, 10, 20}, {20, 10, 20});
+  OrientFacesConsistently(&root);
+  for (CFace* face : box) face->SetVisitMark(0);
+  fin->SetVisitMark(0);
+  auto shell = std::make_unique<CFaceShell>();
+  EXPECT_EQ(shell->AddConnectedFaces(box[0]), 6);
+  ASSERT_EQ(shell->GetJunctions().size(), 2u);
+  for (const CEdgeUse* junction : shell->GetJunctions()) EXPECT_EQ(junction->GetEdge()->GetUseCount(), 3);
+  EXPECT_EQ(shell->GetTopVertex()->GetPosition().z, 10);
+  CFaceShellSet set;
+  set.Add(std::move(shell));
+  EXPECT_TRUE(set.CollectShells(&root));
+  ASSERT_EQ(set.GetCount(), 2);
+  EXPECT_THAT(set.GetShell(1)->GetFaces(), testing::ElementsAre(fin));
+  EXPECT_EQ(set.GetShell(1)->GetJunctions().size(), 1u);
+  // Faces of one kind tell nothing of a side.
+  for (CFace* face : box) face->SetOperandMark(4);
+  fin->SetOperandMark(4);
+  EXPECT_EQ(CFaceShell::BoundaryEdgeSide(set.GetShell(1)->GetJunctions().front()), 0);
+  fin->SetOperandMark(5);
+  EXPECT_NE(CFaceShell::BoundaryEdgeSide(set.GetShell(1)->GetJunctions().front()), 0);
+}
+
+TEST_P(Shells, ClassifyingTakesTheSharedMarksFirstAndElseTheVolumesSign) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  struct Case {
+    int mark;
+    bool flag;
+    int32_t code;
+  };
+  // The box faces out, so its signed volume is negative.
+  for (const Case& c : {Case{3, false, 3}, Case{6, true, 6}, Case{4, true, 2}, Case{4, false, 1}}) {
+    box[0]->SetOperandMark(c.mark);
+    CFaceShell shell;
+    shell.AddConnectedFaces(box[0]);
+    for (CFace* face : box) face->SetVisitMark(0);
+    EXPECT_EQ(shell.Classify(c.flag), c.code) << c.mark << c.flag;
+    EXPECT_EQ(shell.GetCode(), c.code);
+  }
+}
+
+TEST_P(Shells, ResolvingErasesTheDiscardedShellWithItsEdges) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  CFaceShellSet set;
+  auto shell = std::make_unique<CFaceShell>();
+  shell->AddConnectedFaces(box[0]);
+  set.Add(std::move(shell));
+  box[0]->SetOperandMark(CFaceShell::kSharedOppositeFacing);
+  EXPECT_TRUE(set.ResolveShells(false, &root));
+  EXPECT_EQ(set.GetCount(), 0);
+  EXPECT_EQ(root.GetCount(), 0);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
