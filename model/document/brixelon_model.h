@@ -71,6 +71,16 @@ class [[nodiscard]] ScopedSceneSuppression {
 const quillo_ustring& GetPathBeingSerialized();
 
 /// The document. It owns the model's attributes, undo history and back references, and the managers that hang off it.
+/// The host's way of reloading a scene photo from its file. None is installed at start-up.
+class IScenePhotoReloadHook {
+ public:
+  virtual ~IScenePhotoReloadHook() = default;
+  virtual void Reload(CBrixelonModel& model, CBackgroundImage& image, const quillo_ustring& path) = 0;
+};
+/// Null removes the hook; the caller keeps ownership.
+void SetScenePhotoReloadHook(IScenePhotoReloadHook* hook);
+IScenePhotoReloadHook* GetScenePhotoReloadHook();
+
 class CBrixelonModel : public CObject, public CDBListener {
  public:
   static const CRuntimeClass kClass;
@@ -169,6 +179,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool AreNotificationsHeld() const { return notifications_held_; }
   void SetNotificationsHeld(bool held) { notifications_held_ = held; }
   bool IsMipmapping() const { return mipmapping_; }
+  /// Whether a load reloads the scene photos whose files are newer.
+  bool GetRefreshScenePhotosOnLoad() const { return refresh_scene_photos_on_load_; }
+  void SetRefreshScenePhotosOnLoad(bool on) { refresh_scene_photos_on_load_ = on; }
   /// Posts kModelMipmapChangedNotification when the value changes.
   void SetMipmapping(bool mipmapping);
   /// The image mode of the photo of a new match-photo scene: 0 or 2.
@@ -224,6 +237,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDib* FindSharedDib(const CDib& image) const;
   /// Lets the textures with equal images hold the first of them.
   void ShareEqualImages();
+  /// Takes each scene photo's file time, and reloads a linked photo whose file is newer than its picture, or that
+  /// has none; with a reload hook installed the hook reloads it instead. True when anything changed.
+  bool RefreshSceneImages();
   /// Gives the dimensions inside definitions the model's dimension style.
   void UpgradeDimensions();
   /// Gives the text style its default fonts when it has none, unrecorded.
@@ -390,6 +406,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   int32_t reference_count_ = 1;
   bool validity_check_running_ = false;
   bool mipmapping_ = true;
+  bool refresh_scene_photos_on_load_ = true;
   bool repair_without_asking_ = false;
   int32_t change_count_ = 0;
 };

@@ -131,6 +131,7 @@ class ModelReader {
     {
       const mfc::ScopedVersionMap active(std::move(table));
       ReadParts();
+      if (model_.refresh_scene_photos_on_load_) model_.RefreshSceneImages();
       model_.ShareEqualImages();
     }
     // Until now a later field could still have named them.

@@ -26,6 +26,7 @@
 #include "model/scenes/view_page.h"
 #include "model/scenes/watermark_manager.h"
 #include "quillo/imageutils/encoded_image.h"
+#include "quillo/os/file_system.h"
 #include "quillo/os/localization.h"
 #include "quillo/utils/local_time.h"
 
@@ -210,4 +211,44 @@ void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
   const CUndoRecordingGuard suspended;
   root_->InvalidateCaches(helper);
   if (watermark_manager_) watermark_manager_->ReleaseGLTextures(helper);
+}
+
+namespace {
+
+IScenePhotoReloadHook* scene_photo_reload_hook = nullptr;
+
+}  // namespace
+
+void SetScenePhotoReloadHook(IScenePhotoReloadHook* hook) { scene_photo_reload_hook = hook; }
+IScenePhotoReloadHook* GetScenePhotoReloadHook() { return scene_photo_reload_hook; }
+
+bool CBrixelonModel::RefreshSceneImages() {
+  if (!page_list_) return false;
+  bool changed = false;
+  for (CBrixelonPage* page : page_list_->GetPages()) {
+    const CViewPage* scene = DynamicDownCast<CViewPage>(page);
+    CBackgroundImage* image = scene ? scene->GetBackgroundImage() : nullptr;
+    if (!image) continue;
+    CImageSource& source = image->GetSource();
+    const quillo_ustring path = source.GetPath();
+    // A missing file has no time, rather than the present one.
+    const bool exists = utils::IsFile(path);
+    const CLocalTime file_time(exists ? utils::GetFileModificationTime(path) : 0);
+    if (file_time != source.GetFileTime()) {
+      source.SetFileTime(file_time);
+      changed = true;
+    }
+    if (source.GetMode() != ImageStorageMode::kLinked || !exists) continue;
+    if (image->GetDib() && file_time <= source.GetLastSeenTime()) continue;
+    if (scene_photo_reload_hook) {
+      scene_photo_reload_hook->Reload(*this, *image, path);
+      changed = true;
+      continue;
+    }
+    if (const utils::RefPtr<CDib> dib = LoadDib(path, /*share=*/true)) {
+      image->SetDib(dib.get());
+      source.SetLastSeenTime(file_time);
+    }
+  }
+  return changed;
 }

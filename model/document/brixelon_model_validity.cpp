@@ -7,6 +7,7 @@
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
@@ -171,6 +172,7 @@ bool CBrixelonModel::CheckEntities() {
       if (definition && !IsComponentValid(*definition)) valid = false;
     }
   }
+  if (back_references_ && !back_references_->Validate()) valid = false;
   return valid;
 }
 

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "model/annotations/text.h"
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
 #include "model/entity/validity_check.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/mem_file.h"
 #include "tests/support/model/model_test.h"
@@ -100,6 +104,17 @@ class ModelValidity : public ModelTest {
 TEST_F(ModelValidity, AValidModelPassesAndADamagedOneTellsItsSeverity) {
   EXPECT_TRUE(PassesValidityCheck(model));
   EXPECT_TRUE(model.CheckEntities());
+  {
+    // A text listed as the referrer of a vertex that it does not name.
+    auto* vertex = new CVertex({0, 0, 0});
+    model.GetRootComponent()->AddElement(new CEdge(vertex, new CVertex({1, 0, 0}), false));
+    auto* text = new CText(u"note", 0, 0);
+    model.GetRootComponent()->AddElement(text);
+    model.GetBackReferenceMap().Add(vertex, text);
+    EXPECT_FALSE(model.CheckEntities());
+    model.GetBackReferenceMap().Remove(vertex, text);
+    EXPECT_TRUE(model.CheckEntities());
+  }
   AddProbe(/*fatal=*/false);
   EXPECT_EQ(model.CheckManagers(CheckMode::kCheck, true), Validity::kRepairable);
   ProbeOf(model)->fatal = true;
