@@ -191,6 +191,11 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// A closed shell: no instances, groups or images, every edge between exactly two faces, at least 6 edges and more
   /// than 3 faces.
   bool IsManifoldSolid() const;
+  /// Clears the visit mark of every member face.
+  void ClearFaceMarks();
+  /// Clears every member face's smoothing mark and the normal index of each of its edge uses; true when a member edge
+  /// is smooth.
+  bool ResetSmoothingMarks();
 
   // Materials and layers
 

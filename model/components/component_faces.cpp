@@ -3,6 +3,7 @@
 #include "model/components/component.h"
 #include "model/entity/entity_set.h"
 #include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
 #include "model/topology/face.h"
 
@@ -35,6 +36,27 @@ bool CComponent::IsManifoldSolid() const {
     }
   }
   return edges >= kFewestSolidEdges && faces >= kFewestSolidFaces;
+}
+
+void CComponent::ClearFaceMarks() {
+  for (CDrawingElement* element : elements_) {
+    if (element->GetType() == EntityType::kFace) element->SetVisitMark(0);
+  }
+}
+
+bool CComponent::ResetSmoothingMarks() {
+  int smooth_edges = 0;
+  for (CDrawingElement* element : elements_) {
+    if (element->GetType() == EntityType::kFace) {
+      auto* const face = static_cast<CFace*>(element);
+      face->SetSmoothingMark(false);
+      const std::unique_ptr<CEnumEdgeUse> uses = face->NewEdgeUseEnumerator();
+      for (CEdgeUse* use = nullptr; uses->Next(use);) use->SetNormalIndex(0);
+    } else if (element->GetType() == EntityType::kEdge && static_cast<const CEdge*>(element)->IsSmooth()) {
+      ++smooth_edges;
+    }
+  }
+  return smooth_edges > 0;
 }
 
 void CComponent::AddEdgesOfFace(CDrawingElement& face, CEntitySet& handled) {

@@ -145,3 +145,8 @@ class CDefinitionIterator : public IEntityIterator {
   const CDefinitionList& list_;
   int index_ = 0;
 };
+
+/// Whether two entities of one type stand for the same geometry: vertices at one position, edges with the same start
+/// and end, faces or section planes in one plane of either orientation, instances placed alike, guides that coincide.
+/// Any other entity equals none.
+bool AreEntitiesGeometricallyEqual(const CEntity* a, const CEntity* b);

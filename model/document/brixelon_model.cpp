@@ -33,6 +33,7 @@
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/units_options.h"
 #include "model/scenes/watermark_manager.h"
+#include "model/schemas/schema_manager.h"
 #include "platform/console.h"
 #include "quillo/utils/notification_center.h"
 
@@ -196,6 +197,7 @@ void CBrixelonModel::InitManagers() {
   if (!font_manager_) font_manager_ = new CFontManager(root_);
   if (!dimension_style_) dimension_style_ = new CDimensionStyle(this);
   if (!text_style_) text_style_ = new CTextStyle(this);
+  if (!schema_manager_) schema_manager_ = new CSchemaManager(this);
   if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
   root_->SetModel(this);
   shadow_info_->SetOwner(this);
@@ -231,6 +233,7 @@ void CBrixelonModel::ReleaseManagers() {
   EraseOwned(root_);
   EraseOwned(font_manager_);
   EraseOwned(background_image_);
+  EraseOwned(schema_manager_);
   if (contributor_manager_) {
     CUndoManager::RemoveListener(undo_manager_.get(), contributor_manager_.get());
     contributor_manager_.reset();
@@ -257,6 +260,7 @@ void CBrixelonModel::ResetToEmpty() {
   if (behavior_) behavior_->Reset();
   if (style_manager_) style_manager_->ResetToDefaultStyle();
   if (root_) root_->EraseAll();
+  if (schema_manager_) schema_manager_->RemoveAll();
   utils::ClearGuid(guid_);
   EraseOwned(attributes_);
   preview_image_ = nullptr;

@@ -24,6 +24,7 @@ class CBackgroundImage;
 class CBxmStyleManager;
 class CDimensionStyle;
 class CFontManager;
+class CSchemaManager;
 class CTextStyle;
 class CWatermarkManager;
 class CCamera;
@@ -123,6 +124,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   CBackgroundImage* GetBackgroundImage() const { return background_image_; }
   /// Null: the model does not make these yet.
   CFontManager* GetFontManager() const { return font_manager_; }
+  CSchemaManager* GetSchemaManager() const { return schema_manager_; }
   CDimensionStyle* GetDimensionStyle() const { return dimension_style_; }
   CTextStyle* GetTextStyle() const { return text_style_; }
   COptionsManager* GetOptionsManager() const { return options_manager_.get(); }
@@ -373,6 +375,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   CDimensionStyle* dimension_style_ = nullptr;
   CTextStyle* text_style_ = nullptr;
   CFontManager* font_manager_ = nullptr;
+  CSchemaManager* schema_manager_ = nullptr;
   CBackgroundImage* background_image_ = nullptr;
   mfc::CVersionInfo version_;
   int32_t reserved_number_ = 0;

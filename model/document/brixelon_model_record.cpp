@@ -28,6 +28,10 @@
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/watermark_manager.h"
+#include "model/schemas/schema.h"
+#include "model/schemas/schema_file.h"
+#include "model/schemas/schema_manager.h"
+#include "model/schemas/schema_zip_file.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
@@ -78,6 +82,7 @@ constexpr int32_t kSchemaWithMatchPhotoMode = 20;
 constexpr int32_t kSchemaWithAttributes = 21;
 constexpr int32_t kLastSchemaWithOldOptions = 20;
 constexpr int32_t kSchemaWithMipmapping = 22;
+constexpr int32_t kSchemaWithOldSchemaFiles = 23;
 
 // What a save writes as it stands.
 constexpr int32_t kFirstNumber = 1;
@@ -128,6 +133,9 @@ class ModelReader {
       ReadParts();
       model_.ShareEqualImages();
     }
+    // Until now a later field could still have named them.
+    for (CEntity* package : packages_) CEntity::Destroy(package);
+    for (CObject* old_file : old_schema_files_) delete old_file;
     model_.root_->ApplyOwnTransform();
     model_.CompleteGeoReference();
     if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
@@ -198,6 +206,7 @@ class ModelReader {
     ReadStyles();
     ReadMatchPhotoMode();
     ReadMipmapping();
+    ReadSchemaPackages();
   }
 
   void ReadAttributes() {
@@ -305,6 +314,22 @@ class ModelReader {
     }
   }
 
+  /// The schemas in use travel as their packages. Schemas are made from packages elsewhere; the packages read here
+  /// are freed once the whole file is read. A failed load leaves them to the archive, which freed every object it
+  /// made.
+  void ReadSchemaPackages() {
+    if (schema_ < kSchemaWithOldSchemaFiles) return;
+    const int32_t count = archive_.ReadInt();
+    if (count < 0) archive_.Fail();
+    for (int32_t index = 0; index < count; ++index) {
+      if (schema_ == kSchemaWithOldSchemaFiles) {
+        if (CSchemaFile* old_file = archive_.ReadNewObject<CSchemaFile>()) old_schema_files_.push_back(old_file);
+      } else if (CSchemaZipFile* package = archive_.ReadNewObject<CSchemaZipFile>()) {
+        packages_.push_back(package);
+      }
+    }
+  }
+
   void ReadMipmapping() {
     if (schema_ >= kSchemaWithMipmapping) {
       archive_ >> model_.mipmapping_;
@@ -318,6 +343,8 @@ class ModelReader {
   uint32_t number_ = 0;
   int32_t schema_ = 0;
   bool validated_ = false;
+  std::vector<CSchemaZipFile*> packages_;
+  std::vector<CSchemaFile*> old_schema_files_;
 };
 
 /// Writes a model file in the save version in force; see docs/file-format.md.
@@ -362,6 +389,7 @@ class ModelWriter {
       model_.watermark_manager_->Serialize(archive_);
     }
     if (mfc::IsSaveVersionAtLeast7000()) archive_ << model_.match_photo_mode_ << model_.mipmapping_;
+    if (mfc::IsSaveVersionAtLeast14000()) WriteSchemaPackages();
   }
 
  private:
@@ -373,6 +401,18 @@ class ModelWriter {
     archive_ << model_.guid_ << quillo_ustring();
     archive_ << static_cast<int32_t>(static_cast<uint32_t>(platform::GetWallTime()));
     mfc::WriteVersionMap(archive_);
+  }
+
+  /// The packages of the active schemas, in the manager's order; a schema without one is left out.
+  void WriteSchemaPackages() {
+    std::vector<CSchema*> active;
+    model_.schema_manager_->GetActiveSchemas(active);
+    std::vector<const CSchemaZipFile*> packages;
+    for (const CSchema* schema : active) {
+      if (const CSchemaZipFile* package = schema->GetZipFile()) packages.push_back(package);
+    }
+    archive_ << static_cast<int32_t>(packages.size());
+    for (const CSchemaZipFile* package : packages) archive_.WriteObject(package);
   }
 
   /// Version 3000 lists the scenes as objects; later versions write the page list's record.

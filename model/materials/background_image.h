@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "model/entity/entity.h"
+#include "model/materials/gl_image.h"
 #include "model/materials/image_source.h"
 #include "model/scenes/lazy_mutex.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/geometry/vector3d.h"
 
 class CCamera;
+class IDrawingHelper;
 
 /// A 4 × 4 matrix of the row-vector convention, p' = p · M.
 using RowMatrix4 = std::array<std::array<double, 4>, 4>;
@@ -87,6 +89,10 @@ class CBackgroundImage : public CEntity {
   void SetForegroundOpacity(double opacity) { foreground_opacity_ = opacity; }
   /// Whether the next drawing must build the GL image anew.
   bool IsGLImageStale() const { return gl_image_stale_; }
+  /// The tiles that the image is drawn from; a copy starts without any.
+  CGLTiledImage& GetGLImage() { return gl_image_; }
+  /// Deletes the GL image's textures through the helper; without one they are only forgotten.
+  void ReleaseGLTextures(IDrawingHelper* helper) { gl_image_.ReleaseTexture(helper); }
 
   // The application's data
 
@@ -141,6 +147,7 @@ class CBackgroundImage : public CEntity {
   CImageSource source_;
   CVector3d centre_offset_;
   double depth_value_ = 0;
+  CGLTiledImage gl_image_;
   bool gl_image_stale_ = false;
   CLazyMutex lock_;
   int32_t kind_ = 0;

@@ -1,9 +1,11 @@
 #include "model/materials/texture_upload.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "model/annotations/drawing_helper.h"
 #include "quillo/imageutils/image_rep.h"
@@ -92,4 +94,77 @@ void GLTextureSlot::Release(IDrawingHelper* helper) {
   }
   helper->DeleteTexture(id_);
   Set(0);
+}
+
+GLPixelFormat GetGLPixelFormat(quillo::imageutils::PixelType type) {
+  using quillo::imageutils::PixelType;
+  switch (type) {
+    case PixelType::kRGB:
+      return {GL_BGR_EXT, 3};
+    case PixelType::kRGBA:
+      return {GL_BGRA_EXT, 4};
+    case PixelType::kGrey:
+      return {GL_ALPHA, GL_ALPHA};
+  }
+  return {GL_RGBA, 4};
+}
+
+uint32_t CreateGLTexture(const quillo::imageutils::ImageRep* image, bool mipmaps, bool linear, bool repeat) {
+  using quillo::imageutils::ImageRep;
+  if (!image || !image->IsValid()) return 0;
+  std::unique_ptr<ImageRep> fitted;
+  if (NeedsTextureResize(*image)) {
+    fitted = std::make_unique<ImageRep>();
+    if (!fitted->CopyFrom(*image) || !FitImageToTextureLimits(*fitted)) return 0;
+  }
+  // Rows padded otherwise than to four bytes cannot be described by the unpack alignment alone.
+  const auto padded_oddly = [](const ImageRep& candidate) {
+    const int32_t row_bytes = candidate.GetWidth() * candidate.GetBytesPerPixel();
+    const int32_t stride = candidate.GetBytesPerRow();
+    return stride != row_bytes && stride != (row_bytes + 3) / 4 * 4;
+  };
+  if (padded_oddly(fitted ? *fitted : *image)) {
+    if (!fitted) {
+      fitted = std::make_unique<ImageRep>();
+      if (!fitted->CopyFrom(*image)) return 0;
+    }
+    if (!fitted->RemoveRowPadding()) return 0;
+  }
+  const ImageRep& source = fitted ? *fitted : *image;
+  const int32_t row_bytes = source.GetWidth() * source.GetBytesPerPixel();
+  const bool tight = source.GetBytesPerRow() == row_bytes;
+
+  const int32_t width = source.GetWidth();
+  const int32_t height = source.GetHeight();
+  const GLenum target = height == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(target, name);
+  const GLint magnification = linear ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnification);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : magnification);
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+
+  GLint old_alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &old_alignment);
+  const GLint alignment = tight && row_bytes % 4 != 0 ? 1 : 4;
+  if (alignment != old_alignment) glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  const GLPixelFormat format = GetGLPixelFormat(source.GetPixelType());
+  const uint8_t* pixels = source.GetPixelsConst();
+  if (height == 1) {
+    glTexImage1D(GL_TEXTURE_1D, 0, format.components, width, 0, format.format, GL_UNSIGNED_BYTE, pixels);
+  } else if (mipmaps) {
+    gluBuild2DMipmaps(target, format.components, width, height, format.format, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, format.components, width, height, 0, format.format, GL_UNSIGNED_BYTE, pixels);
+  }
+  if (alignment != old_alignment) glPixelStorei(GL_UNPACK_ALIGNMENT, old_alignment);
+  return name;
+}
+
+void DeleteGLTexture(uint32_t name) {
+  const GLuint names[] = {name};
+  glDeleteTextures(1, names);
 }

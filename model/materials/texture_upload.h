@@ -6,6 +6,7 @@
 
 namespace quillo::imageutils {
 class ImageRep;
+enum class PixelType : int32_t;
 }  // namespace quillo::imageutils
 
 class IDrawingHelper;
@@ -69,3 +70,15 @@ bool RoundTextureSizeToPowerOfTwo(int32_t& width, int32_t& height);
 bool NeedsTextureResize(const quillo::imageutils::ImageRep& image);
 /// Resamples the image in place to the size that the rounding gives, when that differs.
 bool FitImageToTextureLimits(quillo::imageutils::ImageRep& image);
+
+/// How pixels of a type are handed to the graphics library: the external format and the internal components.
+struct GLPixelFormat {
+  uint32_t format;
+  int32_t components;
+};
+GLPixelFormat GetGLPixelFormat(quillo::imageutils::PixelType type);
+
+/// Uploads the image as a texture of the current context, fitted to the texture limits first when they ask for it;
+/// an image one pixel high becomes a one-dimensional texture. The texture name; 0 for a missing or invalid image.
+uint32_t CreateGLTexture(const quillo::imageutils::ImageRep* image, bool mipmaps, bool linear, bool repeat);
+void DeleteGLTexture(uint32_t name);

@@ -10,9 +10,14 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/entity/entity_set.h"
+#include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
+#include "model/topology/face.h"
+#include "model/topology/loop.h"
 #include "model/topology/section_plane.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/model/topology/face_fixture.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -144,6 +149,26 @@ TEST_F(ComponentTest, TheCompactingWalkYieldsTheMembersInOrderAndNothingForNoCom
   EXPECT_FALSE(nothing.Next(entity));
   EXPECT_EQ(entity, nullptr);
   EXPECT_EQ(*nothing, nullptr);
+}
+
+TEST_F(ComponentTest, ResettingSmoothingMarksClearsFacesAndUsesAndTellsOfSmoothEdges) {
+  Sketch sketch(root);
+  CFace* left = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  CFace* right = sketch.Face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+  for (CFace* face : {left, right}) {
+    face->SetSmoothingMark(true);
+    face->SetVisitMark(3);
+    face->GetOuterLoop()->GetFirstEdgeUse()->SetNormalIndex(5);
+  }
+  EXPECT_FALSE(root.ResetSmoothingMarks());
+  EXPECT_FALSE(left->HasSmoothingMark());
+  EXPECT_EQ(right->GetOuterLoop()->GetFirstEdgeUse()->GetNormalIndex(), 0);
+  sketch.EdgeBetween({1, 0, 0}, {1, 1, 0})->SetSmooth(true);
+  EXPECT_TRUE(root.ResetSmoothingMarks());
+
+  root.ClearFaceMarks();
+  EXPECT_EQ(left->GetVisitMark(), 0);
+  EXPECT_EQ(right->GetVisitMark(), 0);
 }
 
 TEST_F(ComponentTest, CollectsEachNestedDefinitionOnce) {

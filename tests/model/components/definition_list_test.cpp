@@ -5,8 +5,14 @@
 
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_line.h"
+#include "model/components/construction_point.h"
 #include "model/entity/validity_check.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/vertex.h"
 #include "tests/model/components/component_notifications.h"
+#include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -169,6 +175,44 @@ TEST_F(DefinitionList, AnnouncesAdditionAndRemovalButNotRemoveAll) {
                            ComponentNotificationCode::kDefinitionRemoved, ComponentNotificationCode::kDefinitionAdded));
   EXPECT_FALSE(list.Contains(box));
   list.AddDefinition(box);
+}
+
+}  // namespace
+
+namespace {
+
+using GeometricEquality = ModelTest;
+
+TEST_F(GeometricEquality, ComparesByKindWithinTheLengthTolerance) {
+  CComponent& root = *model.GetRootComponent();
+  Sketch sketch(root);
+  CEdge* forward = sketch.EdgeBetween({0, 0, 0}, {1, 0, 0});
+  CEdge* backward = sketch.EdgeBetween({5, 0, 0}, {4, 0, 0});
+  CEdge* near_copy = sketch.EdgeBetween({4.0005, 0, 0}, {5, 0, 0});
+  CFace* up = sketch.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+  CFace* down = sketch.Face({{2, 0, 1}, {2, 1, 1}, {3, 1, 1}, {3, 0, 1}}, {}, CVector3d(0, 0, -1));
+  EntityPtr<CConstructionPoint> point(new CConstructionPoint(CPoint3d(1, 0, 0)));
+  EntityPtr<CConstructionPoint> same_point(new CConstructionPoint(CPoint3d(1.0002, 0, 0), CPoint3d(9, 9, 9)));
+  EntityPtr<CConstructionLine> line(new CConstructionLine(CPoint3d(), CVector3d(1, 0, 0)));
+  EntityPtr<CConstructionLine> reversed_line(new CConstructionLine(CPoint3d(), CVector3d(-1, 0, 0)));
+
+  struct Case {
+    const CEntity* a;
+    const CEntity* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {forward->GetEndVertex(), point.get(), false},  // same place, other types
+      {backward, near_copy, false},                   // an edge and its reverse
+      {backward->GetEndVertex(), near_copy->GetStartVertex(), true},
+      {up, down, true},  // one plane, opposite normals
+      {point.get(), same_point.get(), true},
+      {line.get(), reversed_line.get(), false},
+      {line.get(), nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AreEntitiesGeometricallyEqual(c.a, c.b), c.equal) << &c - cases;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_page.h"
+#include "model/schemas/schema.h"
+#include "model/schemas/schema_manager.h"
+#include "model/schemas/schema_zip_file.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -198,6 +201,44 @@ std::string HeadWithTable(const mfc::CVersionMap& table, const utils::Guid& guid
     archive << guid << quillo_ustring() << int32_t{0};
     archive.WriteObject(&table);
   }));
+}
+
+TEST_F(ModelFile, TheLastFieldCountsThePackagesOfTheActiveSchemasFromVersion14000On) {
+  auto* schema = new CSchema(new CSchemaZipFile(u"walls.skc"));
+  ASSERT_EQ(model.GetSchemaManager()->AddSchema(schema), 0);
+  ASSERT_TRUE(model.GetSchemaManager()->ActivateSchema(schema));
+  model.GetSchemaManager()->AddSchema(new CSchema);
+  const Bytes with_package = AsBytes(SaveToBytes(model));
+  EXPECT_NE(LoadFromBytes(AsText(with_package)), nullptr);
+  for (const int32_t version : {14000, 13000}) {
+    SCOPED_TRACE(version);
+    EXPECT_NE(LoadFromBytes(SaveToBytes(model, version)), nullptr);
+  }
+
+  model.GetSchemaManager()->RemoveAll();
+  const Bytes empty = AsBytes(SaveToBytes(model));
+  ASSERT_EQ(ToHex(std::span(empty).last(4)), "00 00 00 00");
+  // The active schema's package, not the inactive one's absent package.
+  EXPECT_NE(AsText(with_package).find("CSchemaZipFile"), std::string::npos);
+  EXPECT_EQ(AsText(empty).find("CSchemaZipFile"), std::string::npos);
+
+  const Bytes body(empty.begin(), empty.end() - 4);
+  const Bytes null_object = StoreToBytes([](CArchive& archive) { archive.WriteObject(nullptr); });
+  struct Case {
+    const char* tail;
+    bool loads;
+  };
+  for (const Case& c : {Case{"ff ff ff ff", false}, Case{"01 00 00 00", false}, Case{"02 00 00 00", true}}) {
+    SCOPED_TRACE(c.tail);
+    Bytes bytes = body;
+    const Bytes tail = FromHex(c.tail);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    // Two null objects: each is skipped.
+    if (c.loads) {
+      for (int i = 0; i < 2; ++i) bytes.insert(bytes.end(), null_object.begin(), null_object.end());
+    }
+    EXPECT_EQ(LoadFromBytes(AsText(bytes)) != nullptr, c.loads);
+  }
 }
 
 TEST_F(ModelFile, ATableThatNamesAnUnknownClassOrANewerSchemaIsTooNew) {

@@ -13,6 +13,7 @@
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/model/materials/recording_drawing_helper.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -148,6 +149,22 @@ TEST_F(BackgroundImages, APhotoProjectionMapsModelPointsOntoTheImage) {
   EXPECT_NEAR(on_image.y, 0.6, 1e-12);
   // The eye itself has no depth, and stays undivided.
   EXPECT_NEAR(plain.ProjectToImagePlane(CPoint3d(0, 0, 10)).x, 0.0, 1e-12);
+}
+
+TEST_F(BackgroundImages, ReleasingTheGLTexturesDeletesEveryTileAndACopyHasNone) {
+  const EntityPtr<CBackgroundImage> image = WithPhoto(1100, 20, ImageStorageMode::kKeepFull);
+  const auto& rep = *image->GetDib()->GetImageRep();
+  RecordingDrawingHelper helper;
+  image->GetGLImage().LoadColor(&helper, rep.GetWidth(), rep.GetHeight(), rep.GetPixelsConst(),
+                                8 * rep.GetBytesPerPixel(), rep.GetBytesPerRow(), true, 255);
+  ASSERT_TRUE(image->GetGLImage().HasTextures());
+  CBackgroundImage copy(*image);
+  EXPECT_FALSE(copy.GetGLImage().HasTextures());
+
+  image->ReleaseGLTextures(&helper);
+  EXPECT_FALSE(image->GetGLImage().HasTextures());
+  EXPECT_THAT(helper.calls,
+              testing::ElementsAre("create 1", "create 2", "create 3", "delete 1", "delete 2", "delete 3"));
 }
 
 TEST_F(BackgroundImages, TheLastUseToGoErasesTheImage) {
