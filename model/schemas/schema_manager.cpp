@@ -95,7 +95,7 @@ int CSchemaManager::AddSchema(CSchema* schema) {
 bool CSchemaManager::RemoveSchema(const quillo_ustring& name) {
   CSchema* schema = FindSchema(name);
   if (!schema || !Remove(schema)) return false;
-  if (IsUndoRecording()) {
+  if (GetRecordingOperation()) {
     JournalRemoval(schema, this);
   } else {
     schema->Erase();
