@@ -28,6 +28,7 @@
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/file_system.h"
 #include "quillo/os/localization.h"
+#include "quillo/os/path.h"
 #include "quillo/utils/local_time.h"
 
 void CBrixelonModel::Purge(bool as_undo_operation) {
@@ -230,7 +231,8 @@ bool CBrixelonModel::RefreshSceneImages() {
     CBackgroundImage* image = scene ? scene->GetBackgroundImage() : nullptr;
     if (!image) continue;
     CImageSource& source = image->GetSource();
-    const quillo_ustring path = source.GetPath();
+    // Files store the path with backslashes; this platform opens it in its own form.
+    const quillo_ustring path = utils::CanonicalizePathOnDisk(source.GetPath());
     // A missing file has no time, rather than the present one.
     const bool exists = utils::IsFile(path);
     const CLocalTime file_time(exists ? utils::GetFileModificationTime(path) : 0);

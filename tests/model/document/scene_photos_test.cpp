@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -77,6 +78,15 @@ TEST_F(ScenePhotos, ALinkedPhotoIsReloadedOnlyWhenItHasNoPictureOrItsFileIsNewer
   EXPECT_EQ(image->GetSource().GetFileTime(), CLocalTime(0));
   EXPECT_FALSE(model.RefreshSceneImages());
   EXPECT_EQ(image->GetDib()->GetWidth(), 16);
+}
+
+TEST_F(ScenePhotos, APathStoredWithBackslashesStillFindsItsPhoto) {
+  std::string stored = path;
+  std::replace(stored.begin(), stored.end(), '/', '\\');
+  image->SetFilePath(stored.c_str());
+  EXPECT_TRUE(model.RefreshSceneImages());
+  ASSERT_NE(image->GetDib(), nullptr);
+  EXPECT_EQ(image->GetDib()->GetWidth(), 8);
 }
 
 TEST_F(ScenePhotos, TheHookReloadsInsteadOfTheModelAndAPhotoKeptWholeIsNeverReloaded) {
