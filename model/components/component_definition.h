@@ -185,6 +185,22 @@ class CComponentDefinition : public CComponent {
   /// Every instance lies in a definition that has a file, or that itself passes this test.
   bool AllPlacementsInFileDefinitions() const;
 
+  // Comparison
+
+  /// Whether every edge, face and instance of this definition has a counterpart at the same place in `other`; what
+  /// only `other` holds is not looked at. Quick mode stops at the first difference. Marking mode walks everything,
+  /// puts each examined element on a new visible layer named after this definition with "_same" or "_diff", and
+  /// appends to the report, when given, a line per unmatched element and a count per kind. Without a model there is
+  /// no layer manager: marking mode then only reports.
+  bool CompareWith(const CComponentDefinition& other, bool marking, quillo_ustring* report);
+  /// Whether the loop of `b` runs through the same end positions as that of `a`, from the two given uses on, and
+  /// closes where `a`'s does.
+  static bool LoopsMatchFrom(const CEdgeUse* b, const CEdgeUse* a);
+  /// Appends a report line for the entity when a report is given, the header first into an empty report; then shows
+  /// the entity and puts it on the layer.
+  static void MarkComparedEntity(CLayer* layer, const quillo_ustring& header, quillo_ustring* report,
+                                 CDrawingElement* entity);
+
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
