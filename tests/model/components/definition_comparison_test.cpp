@@ -195,8 +195,8 @@ TEST_F(DefinitionComparison, FacesNeedTheSameLoopsAndEdgesTheSameNumberOfFaces) 
 }
 
 TEST_F(DefinitionComparison, WithoutAModelMarkingOnlyReports) {
-  std::unique_ptr<CComponentDefinition> a(CComponentDefinition::Create(u"A"));
-  std::unique_ptr<CComponentDefinition> b(CComponentDefinition::Create(u"B"));
+  const EntityPtr<CComponentDefinition> a(CComponentDefinition::Create(u"A"));
+  const EntityPtr<CComponentDefinition> b(CComponentDefinition::Create(u"B"));
   CEdge* const edge = Sketch(*a).EdgeBetween({0, 0, 0}, {1, 0, 0});
   CLayer* const layer = edge->GetLayer();
   quillo_ustring report;
