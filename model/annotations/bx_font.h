@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/annotations/gl_font_spec.h"
+#include "model/annotations/gl_font_request.h"
 #include "model/entity/entity.h"
 
 class ITavikView;

@@ -1,6 +1,6 @@
 #include "model/annotations/bx_font_outline_pc.h"
 
-#include "model/annotations/gl_font_spec.h"
+#include "model/annotations/gl_font_request.h"
 #include "platform/system_info.h"
 
 namespace {

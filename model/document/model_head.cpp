@@ -1,6 +1,7 @@
 #include "model/document/model_head.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/components/component_behavior.h"
@@ -171,13 +172,8 @@ std::unique_ptr<imageutils::ImageRep> DecodedCopy(const CDib* image) {
   return copy;
 }
 
-}  // namespace
-
-PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDib>& image,
-                                   quillo_ustring& description) {
-  image = nullptr;
-  Head head;
-  ReadHead(path, head);
+/// The result of a head that could not be read; nothing when it was read.
+std::optional<PreviewReadResult> FailureOf(const Head& head) {
   switch (head.outcome) {
     case Head::Outcome::kNotOpened:
       return PreviewReadResult::kNotOpened;
@@ -188,6 +184,17 @@ PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDi
     case Head::Outcome::kRead:
       break;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDib>& image,
+                                   quillo_ustring& description) {
+  image = nullptr;
+  Head head;
+  ReadHead(path, head);
+  if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (!head.has_preview_field) return PreviewReadResult::kNoPreview;
   if (head.preview_without_data) return PreviewReadResult::kRejected;
   description = head.description;
@@ -199,16 +206,7 @@ PreviewReadResult ReadModelHead(const quillo_ustring& path, utils::RefPtr<CDib>&
   image = nullptr;
   Head head;
   ReadHead(path, head);
-  switch (head.outcome) {
-    case Head::Outcome::kNotOpened:
-      return PreviewReadResult::kNotOpened;
-    case Head::Outcome::kFailed:
-      return PreviewReadResult::kFailed;
-    case Head::Outcome::kNotAModelFile:
-      return PreviewReadResult::kRejected;
-    case Head::Outcome::kRead:
-      break;
-  }
+  if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (head.schema < kSchemaWithAttributes || head.thumbnail_without_data) return PreviewReadResult::kRejected;
   texts.units = UnitName(LengthUnitOf(head), {"Inches", "Feet", "Millimeter", "Centimeter", "Meter"}, false);
   texts.name = PropertyText(head, u"Name");

@@ -72,6 +72,20 @@ int32_t CGLImageBase::ReadableBytesPerPixel(int32_t width, int32_t height, int32
   return bytes_per_pixel;
 }
 
+int32_t CGLImageBase::BeginAlphaMask(IDrawingHelper& helper, int32_t image_width, int32_t image_height, uint8_t* pixels,
+                                     int32_t bits_per_pixel, int32_t bytes_per_row, bool flip, double image_scale) {
+  ReleaseTexture(&helper);
+  const int32_t bytes_per_pixel = ReadableBytesPerPixel(image_width, image_height, bits_per_pixel, bytes_per_row);
+  if (!pixels || bytes_per_pixel == 0) return 0;
+  // The rows are turned over once, here; the mask then reads them in order.
+  if (flip) FlipRows(pixels, image_height, bytes_per_row);
+  scale = image_scale;
+  kind = kAlphaMask;
+  width = image_width;
+  height = image_height;
+  return bytes_per_pixel;
+}
+
 void CGLImageBase::FlipRows(uint8_t* pixels, int32_t height, int32_t bytes_per_row) {
   const auto row_bytes = static_cast<size_t>(bytes_per_row);
   std::vector<uint8_t> spare(row_bytes);
@@ -107,15 +121,9 @@ void CGLImage::ReleaseTexture(IDrawingHelper* helper) {
 void CGLImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, int32_t image_height, uint8_t* pixels,
                              int32_t bits_per_pixel, int32_t bytes_per_row, bool flip, double image_scale) {
   if (!helper) return;
-  ReleaseTexture(helper);
-  const int32_t bytes_per_pixel = ReadableBytesPerPixel(image_width, image_height, bits_per_pixel, bytes_per_row);
-  if (!pixels || bytes_per_pixel == 0) return;
-  // The rows are turned over once, here; the mask then reads them in order.
-  if (flip) FlipRows(pixels, image_height, bytes_per_row);
-  scale = image_scale;
-  kind = kAlphaMask;
-  width = image_width;
-  height = image_height;
+  const int32_t bytes_per_pixel =
+      BeginAlphaMask(*helper, image_width, image_height, pixels, bits_per_pixel, bytes_per_row, flip, image_scale);
+  if (bytes_per_pixel == 0) return;
   texture_width = TextureSide(image_width);
   texture_height = TextureSide(image_height);
 
@@ -253,14 +261,9 @@ void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32
 void CGLTiledImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, int32_t image_height, uint8_t* pixels,
                                   int32_t bits_per_pixel, int32_t bytes_per_row, bool flip, double image_scale) {
   if (!helper) return;
-  ReleaseTexture(helper);
-  const int32_t bytes_per_pixel = ReadableBytesPerPixel(image_width, image_height, bits_per_pixel, bytes_per_row);
-  if (!pixels || bytes_per_pixel == 0) return;
-  if (flip) FlipRows(pixels, image_height, bytes_per_row);
-  scale = image_scale;
-  kind = kAlphaMask;
-  width = image_width;
-  height = image_height;
+  const int32_t bytes_per_pixel =
+      BeginAlphaMask(*helper, image_width, image_height, pixels, bits_per_pixel, bytes_per_row, flip, image_scale);
+  if (bytes_per_pixel == 0) return;
   if (!LayOutTiles()) return;
 
   constexpr uint8_t kPad = 255;

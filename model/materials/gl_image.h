@@ -49,6 +49,10 @@ class CGLImageBase {
   static void FlipRows(uint8_t* pixels, int32_t height, int32_t bytes_per_row);
   /// 255 − the weighted lightness of a blue-first pixel; a one- or two-byte pixel counts as grey.
   static uint8_t MaskValue(const uint8_t* pixel, int32_t bytes_per_pixel);
+  /// The first steps of loading a mask: releases the old textures, checks the pixels, turns the rows over once when
+  /// asked, and takes the kind, size and scale. Gives the bytes per pixel; 0 when nothing is to be loaded.
+  int32_t BeginAlphaMask(IDrawingHelper& helper, int32_t image_width, int32_t image_height, uint8_t* pixels,
+                         int32_t bits_per_pixel, int32_t bytes_per_row, bool flip, double image_scale);
 };
 
 /// One power-of-two texture holding an alpha mask.

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "model/annotations/bx_font_outline_pc.h"
-#include "model/annotations/gl_font_spec.h"
+#include "model/annotations/gl_font_request.h"
 
 namespace {
 
