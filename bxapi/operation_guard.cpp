@@ -1,0 +1,63 @@
+#include "bxapi/operation_guard.h"
+
+#include "model/document/brixelon_model.h"
+#include "model/entity/entity.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_operation.h"
+#include "model/entity/undo_recording.h"
+#include "quillo/mfc/exception.h"
+#include "quillo/os/localization.h"
+
+namespace bxapi {
+
+namespace {
+
+// The interface's general code is committed without change events and without the after-operation check.
+constexpr CommitFlags kGeneralCommitFlags = kCommitKeepingEmpty | kCommitWithoutChangeEvents;
+
+}  // namespace
+
+OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
+  if (!undo_manager) {
+    if (IsUndoRecording()) {
+      SetUndoRecording(false);
+      recording_suspended_ = true;
+    }
+    return;
+  }
+  if (undo_manager->GetOpenOperation()) return;
+  const quillo_ustring name = quillo::utils::GetLocalizedString("Macro");
+  if (code == undo_manager->GetUndoOperationCode()) {
+    undo_manager->OpenOperation(code, name);
+  } else {
+    undo_manager->StartOperation(code, name, false, false);
+  }
+  opened_ = true;
+  undo_manager_ = undo_manager;
+  previous_undo_manager_ = GetCurrentUndoManager();
+  SetCurrentUndoManager(undo_manager);
+}
+
+OperationGuard::~OperationGuard() {
+  if (recording_suspended_) {
+    SetUndoRecording(true);
+    return;
+  }
+  if (!opened_) return;
+  quillo::mfc::RunCatchingAll([this] {
+    const CUndoOperation* open = undo_manager_->GetOpenOperation();
+    if (open && open->GetCode() == OperationCode::kGeneral) {
+      undo_manager_->CommitOperation(kGeneralCommitFlags, true);
+    } else {
+      undo_manager_->CommitOperation(kCommitKeepingEmpty, false);
+    }
+  });
+  SetCurrentUndoManager(previous_undo_manager_);
+}
+
+CUndoManager* UndoManagerOf(const CEntity* entity) {
+  if (const CBrixelonModel* model = entity ? entity->GetModel() : nullptr) return model->GetUndoManager();
+  return GetCurrentUndoManager();
+}
+
+}  // namespace bxapi

@@ -1,0 +1,34 @@
+#pragma once
+
+// Makes the changes of one export call one step of the undo history.
+
+#include "model/entity/undo_codes.h"
+
+class CEntity;
+class CUndoManager;
+
+namespace bxapi {
+
+/// Opened at the start of a guarded export's work, closed on every way out of it. With an undo manager it starts an
+/// operation, or continues the most recent one of the same code, so that consecutive calls of one code form one undo
+/// step; an operation that is already open is joined and left open. Without an undo manager it suspends recording, so
+/// that nothing of the call is recorded.
+class [[nodiscard]] OperationGuard {
+ public:
+  OperationGuard(OperationCode code, CUndoManager* undo_manager);
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+  /// Commits what it opened, also while an exception leaves the call.
+  ~OperationGuard();
+
+ private:
+  bool opened_ = false;
+  bool recording_suspended_ = false;
+  CUndoManager* undo_manager_ = nullptr;
+  CUndoManager* previous_undo_manager_ = nullptr;
+};
+
+/// The undo manager of the model that owns the entity, or the current one when the entity has no model.
+CUndoManager* UndoManagerOf(const CEntity* entity);
+
+}  // namespace bxapi

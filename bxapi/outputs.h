@@ -1,0 +1,94 @@
+#pragma once
+
+// The shapes that many exports share: filling a create export's handle, releasing through the address of a handle,
+// writing text and typed values into the caller's objects, and writing a list into the caller's array.
+
+#include <cstdint>
+#include <ranges>
+
+#include "brixelon/types.h"
+#include "bxapi/handles.h"
+#include "quillo/utils/typed_value.h"
+#include "quillo/utils/ustring.h"
+
+namespace bxapi {
+
+/// The checks of a create export's output: 3 for a null address, 5 when the handle is set already.
+template <typename Handle>
+BXResult CheckCreateOutput(const Handle* out) {
+  if (!out) return BX_RESULT_NULL_OUTPUT;
+  if (*out) return BX_RESULT_OUTPUT_ALREADY_SET;
+  return BX_RESULT_SUCCESS;
+}
+
+/// The checks of a release export: 1 for a null address, 2 for a null handle.
+template <typename Handle>
+BXResult CheckRelease(const Handle* handle) {
+  if (!handle) return BX_RESULT_NULL_INPUT;
+  if (!*handle) return BX_RESULT_INVALID_OBJECT;
+  return BX_RESULT_SUCCESS;
+}
+
+/// The checks of a text output: 3 for a null address, 4 for a string that the caller has not created.
+inline BXResult CheckStringOutput(const BXStringHandle* out) {
+  if (!out) return BX_RESULT_NULL_OUTPUT;
+  if (!*out) return BX_RESULT_OUTPUT_NOT_CREATED;
+  return BX_RESULT_SUCCESS;
+}
+
+/// The checks of a typed-value output: 3 for a null address, 4 for a value that the caller has not created.
+inline BXResult CheckValueOutput(const BXTypedValueHandle* out) {
+  if (!out) return BX_RESULT_NULL_OUTPUT;
+  if (!*out) return BX_RESULT_OUTPUT_NOT_CREATED;
+  return BX_RESULT_SUCCESS;
+}
+
+/// Replaces the text of the caller's string, which CheckStringOutput has accepted.
+inline void SetString(BXStringHandle* out, const quillo_ustring& text) { *Unwrap(*out) = text; }
+
+/// Assigns to the caller's typed value, which CheckValueOutput has accepted.
+inline void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value) { *Unwrap(*out) = value; }
+
+/// The text of a UTF-8 input; ill-formed UTF-8 gives the empty text.
+inline quillo_ustring FromUTF8(const char* text) { return quillo_ustring(text); }
+
+/// Whether the spare slots of a list getter's array, beyond what it writes, are set to null.
+enum class SpareSlots { kLeft, kCleared };
+
+/// Writes at most `capacity` handles of the range, in its order, and the number written. The range yields objects
+/// (pointers) of the handle's kind, or handles themselves.
+template <typename Handle, std::ranges::input_range Range>
+void WriteList(Range&& objects, uint32_t capacity, Handle* array, uint32_t* count, SpareSlots spare) {
+  uint32_t written = 0;
+  for (auto&& object : objects) {
+    if (written == capacity) break;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(object)>, Handle>) {
+      array[written++] = object;
+    } else {
+      array[written++] = Wrap<Handle>(object);
+    }
+  }
+  if (spare == SpareSlots::kCleared) {
+    for (uint32_t slot = written; slot < capacity; ++slot) array[slot] = nullptr;
+  }
+  *count = written;
+}
+
+/// Writes at most `capacity` texts into the caller's strings. Every string among the first min(capacity, size) must
+/// have been created, else the result is 4 and nothing is written.
+template <std::ranges::sized_range Range>
+BXResult WriteStrings(const Range& texts, uint32_t capacity, BXStringHandle* array, uint32_t* count) {
+  const uint32_t n = static_cast<uint32_t>(std::min<size_t>(capacity, std::ranges::size(texts)));
+  for (uint32_t slot = 0; slot < n; ++slot) {
+    if (!array[slot]) return BX_RESULT_OUTPUT_NOT_CREATED;
+  }
+  uint32_t written = 0;
+  for (const quillo_ustring& text : texts) {
+    if (written == n) break;
+    *Unwrap(array[written++]) = text;
+  }
+  *count = written;
+  return BX_RESULT_SUCCESS;
+}
+
+}  // namespace bxapi
