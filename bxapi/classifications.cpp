@@ -3,6 +3,7 @@
 #include "brixelon/classifications.h"
 
 #include "bxapi/catch_all.h"
+#include "bxapi/classifications.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
 #include "model/schemas/schema.h"

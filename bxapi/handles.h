@@ -34,7 +34,6 @@ class CPolyline3d;
 class CRenderingOptions;
 class CSchema;
 class CSchemaManager;
-class CSchemaType;
 class CSectionPlane;
 class CShadowInfo;
 class CTavikCS;
@@ -72,7 +71,6 @@ template <> struct HandleTarget<BXOptionsManagerHandle> : Target<COptionsManager
 template <> struct HandleTarget<BXOptionsProviderHandle> : Target<COptionsProvider> {};
 template <> struct HandleTarget<BXClassificationsHandle> : Target<CSchemaManager> {};
 template <> struct HandleTarget<BXSchemaHandle> : Target<CSchema> {};
-template <> struct HandleTarget<BXSchemaTypeHandle> : Target<CSchemaType> {};
 template <> struct HandleTarget<BXStringHandle> : Target<quillo_ustring> {};
 template <> struct HandleTarget<BXTypedValueHandle> : Target<quillo::utils::CTypedValue> {};
 template <> struct HandleTarget<BXFaceHandle> : Target<CFace> {};
