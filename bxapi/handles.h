@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "brixelon/types.h"
+#include "model/entity/entity_type.h"
 
 class CArcCurve;
 class CAttributeNamed;
@@ -132,6 +133,23 @@ Handle Wrap(Object* object) {
 template <typename To, typename From>
 To UpCast(From handle) {
   return Wrap<To>(Unwrap(handle));
+}
+
+/// A down-cast from an entity or drawing-element handle: the same address when the entity's type code is one of the
+/// given codes, else null. Instantiate it where CEntity is complete.
+template <typename To, typename From, typename... Types>
+To DownCast(From handle, Types... types) {
+  const CEntity* entity = reinterpret_cast<const CEntity*>(handle);
+  if (!entity) return nullptr;
+  const EntityType type = entity->GetType();
+  return ((type == types) || ...) ? reinterpret_cast<To>(handle) : nullptr;
+}
+
+/// A down-cast to a drawing element: the same address when the entity is one, else null.
+template <typename From>
+BXDrawingElementHandle DownCastToDrawingElement(From handle) {
+  const CEntity* entity = reinterpret_cast<const CEntity*>(handle);
+  return entity && entity->IsDrawingElement() ? reinterpret_cast<BXDrawingElementHandle>(handle) : nullptr;
 }
 
 }  // namespace bxapi
