@@ -135,11 +135,15 @@ To UpCast(From handle) {
   return Wrap<To>(Unwrap(handle));
 }
 
+/// CEntity, named so that a template reads it only where it is instantiated.
+template <typename Any>
+using DeferredEntity = std::conditional_t<true, CEntity, Any>;
+
 /// A down-cast from an entity or drawing-element handle: the same address when the entity's type code is one of the
 /// given codes, else null. Instantiate it where CEntity is complete.
 template <typename To, typename From, typename... Types>
 To DownCast(From handle, Types... types) {
-  const CEntity* entity = reinterpret_cast<const CEntity*>(handle);
+  const auto* entity = reinterpret_cast<const DeferredEntity<To>*>(handle);
   if (!entity) return nullptr;
   const EntityType type = entity->GetType();
   return ((type == types) || ...) ? reinterpret_cast<To>(handle) : nullptr;
@@ -148,7 +152,7 @@ To DownCast(From handle, Types... types) {
 /// A down-cast to a drawing element: the same address when the entity is one, else null.
 template <typename From>
 BXDrawingElementHandle DownCastToDrawingElement(From handle) {
-  const CEntity* entity = reinterpret_cast<const CEntity*>(handle);
+  const auto* entity = reinterpret_cast<const DeferredEntity<From>*>(handle);
   return entity && entity->IsDrawingElement() ? reinterpret_cast<BXDrawingElementHandle>(handle) : nullptr;
 }
 
