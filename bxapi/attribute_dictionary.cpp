@@ -19,9 +19,7 @@ BXEntityHandle BXAttributeDictionaryToEntity(BXAttributeDictionaryHandle diction
 }
 
 BXAttributeDictionaryHandle BXAttributeDictionaryFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  if (!object || object->GetType() != EntityType::kAttributeNamed) return nullptr;
-  return Wrap<BXAttributeDictionaryHandle>(static_cast<CAttributeNamed*>(object));
+  return bxapi::DownCast<BXAttributeDictionaryHandle>(entity, EntityType::kAttributeNamed);
 }
 
 BXResult BXAttributeDictionaryGetName(BXAttributeDictionaryHandle dictionary, BXStringHandle* name) {
