@@ -1,6 +1,6 @@
 #include "brixelon/attribute_dictionary.h"
 
-#include <ranges>
+#include <vector>
 
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
@@ -67,6 +67,12 @@ BXResult BXAttributeDictionaryGetKeys(BXAttributeDictionaryHandle dictionary, ui
                                       uint32_t* count) {
   if (!dictionary) return BX_RESULT_INVALID_OBJECT;
   if (!keys || !count) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll(
-      [&] { return bxapi::WriteStrings(Unwrap(dictionary)->GetEntries() | std::views::keys, capacity, keys, count); });
+  return CatchAll([&] {
+    std::vector<quillo_ustring> names;
+    for (const auto& entry : Unwrap(dictionary)->GetEntries()) {
+      if (names.size() == capacity) break;
+      names.push_back(entry.first);
+    }
+    return bxapi::WriteStrings(names, capacity, keys, count);
+  });
 }

@@ -1,6 +1,6 @@
 #include "brixelon/dynamic_component.h"
 
-#include <ranges>
+#include <vector>
 
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
@@ -43,9 +43,10 @@ BXResult BXDynamicComponentInfoGetDCAttributes(BXDynamicComponentInfoHandle info
   return CatchAll([&] {
     const DynamicComponentInfo& records = *Unwrap(info);
     // The handles are the caller's way to read the records, which only their info changes.
-    auto handles = std::views::iota(0, records.GetAttributeCount()) | std::views::transform([&](int index) {
-                     return const_cast<DynamicComponentAttribute*>(records.GetAttribute(index));
-                   });
+    std::vector<DynamicComponentAttribute*> handles;
+    for (int index = 0; index < records.GetAttributeCount() && handles.size() < capacity; ++index) {
+      handles.push_back(const_cast<DynamicComponentAttribute*>(records.GetAttribute(index)));
+    }
     bxapi::WriteList(handles, capacity, attributes, count, bxapi::SpareSlots::kLeft);
   });
 }

@@ -1,6 +1,6 @@
 #include "brixelon/typed_value.h"
 
-#include <ranges>
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -244,7 +244,10 @@ BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, 
     if (held.GetType() != ValueType::kArray) return BX_RESULT_NO_VALUE;
     // Copies the items only when another value shares them, so that the handles of an earlier call stay valid.
     const std::span<CTypedValue> elements = held.GetWritableElements();
-    auto addresses = elements | std::views::transform([](CTypedValue& element) { return &element; });
+    std::vector<CTypedValue*> addresses;
+    for (CTypedValue& element : elements.first(std::min<size_t>(capacity, elements.size()))) {
+      addresses.push_back(&element);
+    }
     bxapi::WriteList(addresses, capacity, items, count, bxapi::SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;
   });

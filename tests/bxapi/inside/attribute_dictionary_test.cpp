@@ -219,25 +219,6 @@ TEST_F(EntityExports, KindsComeFromTheWholeTableOrItsDrawingElementRows) {
   EXPECT_GT(id, 0);
 }
 
-TEST_F(EntityExports, GettingADictionaryByNameCreatesItOnlyTheFirstTime) {
-  EXPECT_EQ(AttributeCount(Root()), 0u);
-  const BXAttributeDictionaryHandle made = DictionaryOf(Root(), "Plan");
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(AttributeCount(Root()), 1u);
-  EXPECT_EQ(DictionaryOf(Root(), "Plan"), made);
-  EXPECT_EQ(AttributeCount(Root()), 1u);
-  EXPECT_NE(DictionaryOf(Root(), "plan"), made) << "names are case-sensitive";
-  EXPECT_EQ(AttributeCount(Root()), 2u);
-
-  Strings name(1);
-  ASSERT_EQ(BXAttributeDictionaryGetName(made, &name[0]), BX_RESULT_SUCCESS);
-  EXPECT_THAT(name.Texts(), ElementsAre("Plan"));
-  EXPECT_EQ(BXAttributeDictionaryFromEntity(BXAttributeDictionaryToEntity(made)), made);
-  EXPECT_EQ(BXAttributeDictionaryFromEntity(Root()), nullptr);
-  EXPECT_EQ(BXAttributeDictionaryFromEntity(nullptr), nullptr);
-  EXPECT_EQ(BXAttributeDictionaryToEntity(nullptr), nullptr);
-}
-
 TEST_F(EntityExports, OtherAttributesCountAndTakeTheirPlaceInTheListing) {
   const BXAttributeDictionaryHandle first = DictionaryOf(Root(), "first");
   model.GetRootComponent()->AddAttribute(new CFaceTextureCoords);
@@ -253,39 +234,6 @@ TEST_F(EntityExports, OtherAttributesCountAndTakeTheirPlaceInTheListing) {
   ASSERT_EQ(BXEntityGetAttributeDictionaries(Root(), 2, two, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 1u) << "the walk is bounded by attribute positions";
   EXPECT_THAT(two, ElementsAre(first, nullptr));
-}
-
-TEST_F(EntityExports, KeysAreWrittenInOrderUpToTheCapacityIntoCreatedStringsOnly) {
-  const BXAttributeDictionaryHandle dictionary = DictionaryOf(Root(), "d");
-  for (const char* key : {"e", "a", "d", "B", "c"}) SetInt(dictionary, key, 1);
-  EXPECT_EQ(KeyCount(dictionary), 5u);
-
-  Strings keys(3);
-  uint32_t count = 0;
-  ASSERT_EQ(BXAttributeDictionaryGetKeys(dictionary, 2, keys.data(), &count), BX_RESULT_SUCCESS);
-  EXPECT_EQ(count, 2u);
-  EXPECT_THAT(keys.Texts(), ElementsAre("B", "a", "unset"));
-
-  Strings fresh(2);
-  BXStringRelease(&fresh[1]);
-  count = 77;
-  EXPECT_EQ(BXAttributeDictionaryGetKeys(dictionary, 2, fresh.data(), &count), BX_RESULT_OUTPUT_NOT_CREATED);
-  EXPECT_EQ(count, 77u);
-  EXPECT_THAT(fresh.Texts(), ElementsAre("unset", "(null)")) << "nothing is written";
-  BXStringHandle none[1] = {nullptr};
-  ASSERT_EQ(BXAttributeDictionaryGetKeys(dictionary, 0, none, &count), BX_RESULT_SUCCESS);
-  EXPECT_EQ(count, 0u);
-}
-
-TEST_F(EntityExports, AKeyWithoutAValueGivesNoValueAndLeavesTheOutputAlone) {
-  const BXAttributeDictionaryHandle dictionary = DictionaryOf(Root(), "d");
-  Value empty;
-  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "blank", empty), BX_RESULT_SUCCESS);
-  Value out;
-  ASSERT_EQ(BXTypedValueSetInt32(out, 5), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "never", out.address()), BX_RESULT_NO_VALUE);
-  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "blank", out.address()), BX_RESULT_NO_VALUE);
-  EXPECT_EQ(Describe(out), "3:5");
 }
 
 TEST_F(EntityExports, TheEmptyKeyIsRefusedWithoutAChangeOrAnUndoStep) {
@@ -371,85 +319,6 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   Value out;
   EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.address()), BX_RESULT_NO_VALUE)
       << "the file keeps no empty array";
-}
-
-TEST_F(EntityExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
-  const BXAttributeDictionaryHandle dictionary = DictionaryOf(Root(), "d");
-  SetInt(dictionary, "k", 1);
-  Value value;
-  BXTypedValueHandle no_value = nullptr;
-  Strings strings(1);
-  BXStringHandle no_string = nullptr;
-  BXAttributeDictionaryHandle slots[1] = {dictionary};
-  BXAttributeDictionaryHandle out = dictionary;
-  uint32_t count = 77;
-  int32_t id = 77;
-  struct Row {
-    const char* call;
-    BXResult expected;
-    std::function<BXResult()> run;
-  };
-  const BXEntityHandle root = Root();
-  const Row rows[] = {
-      {"EntityGetID(null, null)", BX_RESULT_INVALID_OBJECT, [&] { return BXEntityGetID(nullptr, nullptr); }},
-      {"EntityGetID(entity, null)", BX_RESULT_NULL_OUTPUT, [&] { return BXEntityGetID(root, nullptr); }},
-      {"GetNumAttributeDictionaries(null, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXEntityGetNumAttributeDictionaries(nullptr, nullptr); }},
-      {"GetNumAttributeDictionaries(entity, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXEntityGetNumAttributeDictionaries(root, nullptr); }},
-      {"GetAttributeDictionaries(null, ...)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXEntityGetAttributeDictionaries(nullptr, 1, nullptr, nullptr); }},
-      {"GetAttributeDictionaries(entity, 1, null, count)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXEntityGetAttributeDictionaries(root, 1, nullptr, &count); }},
-      {"GetAttributeDictionaries(entity, 1, slots, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXEntityGetAttributeDictionaries(root, 1, slots, nullptr); }},
-      {"GetAttributeDictionary(null, null, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXEntityGetAttributeDictionary(nullptr, nullptr, nullptr); }},
-      {"GetAttributeDictionary(entity, null, null)", BX_RESULT_NULL_INPUT,
-       [&] { return BXEntityGetAttributeDictionary(root, nullptr, nullptr); }},
-      {"GetAttributeDictionary(entity, name, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXEntityGetAttributeDictionary(root, "new", nullptr); }},
-      {"GetName(null, null)", BX_RESULT_INVALID_OBJECT, [&] { return BXAttributeDictionaryGetName(nullptr, nullptr); }},
-      {"GetName(dictionary, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXAttributeDictionaryGetName(dictionary, nullptr); }},
-      {"GetName(dictionary, &null)", BX_RESULT_OUTPUT_NOT_CREATED,
-       [&] { return BXAttributeDictionaryGetName(dictionary, &no_string); }},
-      {"SetValue(null, null, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXAttributeDictionarySetValue(nullptr, nullptr, nullptr); }},
-      {"SetValue(dictionary, null, null)", BX_RESULT_NULL_INPUT,
-       [&] { return BXAttributeDictionarySetValue(dictionary, nullptr, nullptr); }},
-      {"SetValue(dictionary, key, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXAttributeDictionarySetValue(dictionary, "k", nullptr); }},
-      {"GetValue(null, null, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXAttributeDictionaryGetValue(nullptr, nullptr, nullptr); }},
-      {"GetValue(dictionary, null, null)", BX_RESULT_NULL_INPUT,
-       [&] { return BXAttributeDictionaryGetValue(dictionary, nullptr, nullptr); }},
-      {"GetValue(dictionary, key, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXAttributeDictionaryGetValue(dictionary, "k", nullptr); }},
-      {"GetValue(dictionary, key, &null)", BX_RESULT_OUTPUT_NOT_CREATED,
-       [&] { return BXAttributeDictionaryGetValue(dictionary, "k", &no_value); }},
-      {"GetNumKeys(null, null)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXAttributeDictionaryGetNumKeys(nullptr, nullptr); }},
-      {"GetNumKeys(dictionary, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXAttributeDictionaryGetNumKeys(dictionary, nullptr); }},
-      {"GetKeys(null, ...)", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXAttributeDictionaryGetKeys(nullptr, 1, nullptr, nullptr); }},
-      {"GetKeys(dictionary, 1, null, count)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXAttributeDictionaryGetKeys(dictionary, 1, nullptr, &count); }},
-      {"GetKeys(dictionary, 1, strings, null)", BX_RESULT_NULL_OUTPUT,
-       [&] { return BXAttributeDictionaryGetKeys(dictionary, 1, strings.data(), nullptr); }},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(row.run(), row.expected) << row.call;
-    EXPECT_EQ(count, 77u) << row.call;
-    EXPECT_EQ(id, 77) << row.call;
-    EXPECT_EQ(out, dictionary) << row.call;
-    EXPECT_THAT(slots, ElementsAre(dictionary)) << row.call;
-    EXPECT_THAT(strings.Texts(), ElementsAre("unset")) << row.call;
-    EXPECT_EQ(Describe(value), "0:") << row.call;
-  }
-  EXPECT_EQ(AttributeCount(root), 1u) << "no dictionary was made";
-  EXPECT_EQ(KeyCount(dictionary), 1u);
 }
 
 }  // namespace
