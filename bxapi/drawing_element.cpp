@@ -27,11 +27,7 @@ BXResult GetFlag(BXDrawingElementHandle element, bool* out, Get get) {
 
 BXEntityHandle BXDrawingElementToEntity(BXDrawingElementHandle element) { return UpCast<BXEntityHandle>(element); }
 
-BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity) {
-  CEntity* const object = Unwrap(entity);
-  if (!object || !object->IsDrawingElement()) return nullptr;
-  return Wrap<BXDrawingElementHandle>(static_cast<CDrawingElement*>(object));
-}
+BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity) { return DownCastToDrawingElement(entity); }
 
 BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box) {
   if (!element) return BX_RESULT_INVALID_OBJECT;

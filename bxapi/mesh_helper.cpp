@@ -5,6 +5,7 @@
 
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
 #include "model/topology/face_mesh.h"
@@ -88,8 +89,6 @@ BXResult CopyPerPoint(BXMeshHelperHandle mesh, uint32_t capacity, Record* array,
   });
 }
 
-BXPoint3d PointRecordOf(const CPoint3d& point) { return {point.x, point.y, point.z}; }
-
 }  // namespace
 
 BXResult BXMeshHelperCreate(BXMeshHelperHandle* mesh, BXFaceHandle face) {
@@ -133,7 +132,7 @@ BXResult BXMeshHelperGetNumVertices(BXMeshHelperHandle mesh, uint32_t* count) {
 
 BXResult BXMeshHelperGetVertices(BXMeshHelperHandle mesh, uint32_t capacity, BXPoint3d vertices[], uint32_t* count) {
   return CopyPerPoint(mesh, capacity, vertices, count,
-                      [](const TriangleMesh& m, int32_t index) { return PointRecordOf(m.GetPoint(index)); });
+                      [](const TriangleMesh& m, int32_t index) { return ToRecord(m.GetPoint(index)); });
 }
 
 BXResult BXMeshHelperGetVertexIndices(BXMeshHelperHandle mesh, uint32_t capacity, uint32_t indices[], uint32_t* count) {
@@ -157,17 +156,16 @@ BXResult BXMeshHelperGetVertexIndices(BXMeshHelperHandle mesh, uint32_t capacity
 BXResult BXMeshHelperGetFrontSTQCoords(BXMeshHelperHandle mesh, uint32_t capacity, BXPoint3d coords[],
                                        uint32_t* count) {
   return CopyPerPoint(mesh, capacity, coords, count,
-                      [](const TriangleMesh& m, int32_t index) { return PointRecordOf(m.GetFrontUVQ(index)); });
+                      [](const TriangleMesh& m, int32_t index) { return ToRecord(m.GetFrontUVQ(index)); });
 }
 
 BXResult BXMeshHelperGetBackSTQCoords(BXMeshHelperHandle mesh, uint32_t capacity, BXPoint3d coords[], uint32_t* count) {
   return CopyPerPoint(mesh, capacity, coords, count,
-                      [](const TriangleMesh& m, int32_t index) { return PointRecordOf(m.GetBackUVQ(index)); });
+                      [](const TriangleMesh& m, int32_t index) { return ToRecord(m.GetBackUVQ(index)); });
 }
 
 BXResult BXMeshHelperGetNormals(BXMeshHelperHandle mesh, uint32_t capacity, BXVector3d normals[], uint32_t* count) {
   return CopyPerPoint(mesh, capacity, normals, count, [](const TriangleMesh& m, int32_t index) {
-    const CUnitVector3d normal = m.GetNormal(index);
-    return BXVector3d{normal.x, normal.y, normal.z};
+    return ToRecord(static_cast<const CVector3d&>(m.GetNormal(index)));
   });
 }
