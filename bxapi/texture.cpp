@@ -84,9 +84,7 @@ bool WriteImage(const CTexture& texture, const quillo_ustring& path) {
 BXEntityHandle BXTextureToEntity(BXTextureHandle texture) { return bxapi::UpCast<BXEntityHandle>(texture); }
 
 BXTextureHandle BXTextureFromEntity(BXEntityHandle entity) {
-  CEntity* const object = Unwrap(entity);
-  if (!object || object->GetType() != EntityType::kTexture) return nullptr;
-  return Wrap<BXTextureHandle>(static_cast<CTexture*>(object));
+  return bxapi::DownCast<BXTextureHandle>(entity, EntityType::kTexture);
 }
 
 BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, uint32_t height,
