@@ -32,8 +32,11 @@ BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d*
 BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point, const BXVector3d* direction) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!point || !direction) return BX_RESULT_NULL_INPUT;
-  return CatchAll(
-      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*point), VectorOf(*direction))); });
+  return CatchAll([&] {
+    // The line from the point to the point plus the direction: a line's direction has length 1.
+    const CUnitVector3d unit(VectorOf(*direction));
+    *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*point), unit));
+  });
 }
 
 BXResult BXGuideLineRelease(BXGuideLineHandle* guide_line) {
