@@ -163,8 +163,7 @@ BXResult BXSceneAddLayer(BXSceneHandle scene, BXLayerHandle layer) {
   const CLayerManager* manager = model->GetLayerManager();
   CLayer* added = Unwrap(layer);
   if (!manager || !manager->Contains(added)) return BX_RESULT_FAILED;
-  object->AddLayer(added);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] { object->AddLayer(added); });
 }
 
 BXResult BXSceneRemoveLayer(BXSceneHandle scene, BXLayerHandle layer) {

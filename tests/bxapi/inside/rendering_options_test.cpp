@@ -224,6 +224,7 @@ TEST_F(ShadowInfoByKey, AStringNotCreatedAmongThoseToBeWrittenStopsTheCallBefore
   EXPECT_EQ(second, quillo_ustring("untouched"));
   EXPECT_EQ(count, 99u);
   EXPECT_EQ(BXShadowInfoGetKeys(handle_, 2, strings, &count), BX_RESULT_SUCCESS) << "only the slots it writes count";
+  EXPECT_EQ(BXShadowInfoGetKeys(handle_, 2, strings, nullptr), BX_RESULT_NULL_OUTPUT);
 }
 
 TEST_F(ShadowInfoByKey, ReadOnlyKeysReadButRefuseEveryValue) {
