@@ -170,6 +170,36 @@ TEST_F(UndoHistory, WhatCameAndWentIsForgottenWhereverItWasListed) {
   successor->Erase();
 }
 
+TEST_F(UndoHistory, WhatIsFreedWhileRecordingIsSuspendedLeavesTheOpenOperation) {
+  auto* existing = new Cell;
+  manager.StartOperation(kCode, "Macro");
+  existing->Set(3);
+  auto* created = new Cell;
+  for (Cell* cell : {existing, created}) GetRecordingOperation()->RecordEntityAdded(cell, &map);
+  {
+    const CUndoRecordingGuard suspended;
+    existing->Erase();
+    created->Erase();
+  }
+  EXPECT_TRUE(CUndoManager::IsDiscardedInCurrentOperation(created));
+  EXPECT_EQ(manager.CommitOperation(0), 0);
+
+  // Undo and redo of what stays must read nothing that is gone.
+  manager.StartOperation(kCode, "Macro");
+  cells[0].Set(1);
+  created = new Cell;
+  created->Set(2);
+  {
+    const CUndoRecordingGuard suspended;
+    created->Erase();
+  }
+  ASSERT_NE(manager.CommitOperation(0), 0);
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 0);
+  manager.RedoGroup();
+  EXPECT_EQ(cells[0].value, 1);
+}
+
 TEST_F(UndoHistory, AnEntityThatCannotBeCopiedKeepsItsStateOnUndo) {
   struct Uncopyable : Cell {
     std::unique_ptr<CEntity> Clone() const override { return nullptr; }
