@@ -324,6 +324,33 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   EXPECT_EQ(references.NewIterator(&target), nullptr);
 }
 
+// A referrer may register with one model and end while another is current, so it cannot unregister itself.
+TEST(BackReferences, AReferrerLeavesEveryEntryWhenItEnds) {
+  const ScopedUndoRecording off(false);
+  CBackReferenceMap references;
+  Cell first_target, second_target, witness;
+  auto* leaving = new Cell;
+  references.Add(&first_target, leaving);
+  references.Add(&second_target, leaving);
+  references.Add(&second_target, &witness);
+  leaving->Erase();
+  EXPECT_EQ(references.NewIterator(&first_target), nullptr);
+
+  // One that ends while its entry is being notified leaves a gap that the rest of the walk passes.
+  auto* late = new Cell;
+  references.Add(&second_target, late);
+  int calls = 0;
+  late->react = [&] { ++calls; };
+  witness.react = [&] {
+    ++calls;
+    if (late) std::exchange(late, nullptr)->Erase();
+  };
+  references.Notify(&second_target, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  references.Notify(&second_target, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 2);
+}
+
 using Dependents = ModelTest;
 
 TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPassedOver) {
