@@ -29,6 +29,7 @@ constinit const CRuntimeClass CLayer::kClass =
     CRuntimeClass::Persistent<CLayer, CEntity>("CLayer", {2, 2, 2, 2, 2, 2, 2, 2, 2, 1});
 
 CLayer::CLayer() : material_(new CMaterial), owns_material_(GetRecordingOperation() == nullptr) {
+  SetParent(material_, this);
   material_->SetName(kNewMaterialName);
   material_->SetInternal(true);
 }
@@ -39,6 +40,7 @@ CLayer::CLayer(const CLayer& other, CopyWithOwnMaterial)
       material_(new CMaterial),
       visibility_flags_(other.visibility_flags_),
       owns_material_(GetRecordingOperation() == nullptr) {
+  SetParent(material_, this);
   if (other.material_) material_->CopyFrom(*other.material_);
 }
 

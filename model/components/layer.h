@@ -28,7 +28,7 @@ struct LayerChange {
 
 /// A named visibility group with a colour. A drawing element refers to one, and a null layer stands for the default
 /// layer, which is known by its name alone. A layer's parent is its layer manager. It owns its colour material, which
-/// is internal and named "Layer_" followed by the layer's name.
+/// is internal, has the layer as its parent, and is named "Layer_" followed by the layer's name.
 class CLayer : public CEntity {
  public:
   /// The bits of the visibility flags.

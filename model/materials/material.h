@@ -87,6 +87,8 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   void SetMaterialType(MaterialType type);
   /// Erases the former texture, and becomes the parent of the new one, which may be null.
   void SetTexture(CTexture* texture);
+  /// Gives the texture up without erasing it, for another material to take, and paints with the colour alone.
+  void LetGoOfTexture();
   /// These two post nothing.
   void SetInternal(bool internal);
   void SetSecondName(const quillo_ustring& name);

@@ -1,0 +1,159 @@
+#include "brixelon/edge.h"
+
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "bxapi/point_records.h"
+#include "bxapi/topology_walks.h"
+#include "model/components/component.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "model/materials/material.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/enumerators.h"
+#include "model/topology/face.h"
+#include "model/topology/vertex.h"
+
+using namespace bxapi;
+
+namespace {
+
+bool AreExactlyEqual(const BXPoint3d& first, const BXPoint3d& second) {
+  return first.x == second.x && first.y == second.y && first.z == second.z;
+}
+
+/// The material manager through which the edge's model hands out materials of one colour, or null.
+CMaterialManager* ColorMaterialManagerOf(const CEdge& edge) {
+  const CBrixelonModel* model = edge.GetModel();
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetMaterialManager() : nullptr;
+}
+
+}  // namespace
+
+BXEntityHandle BXEdgeToEntity(BXEdgeHandle edge) { return UpCast<BXEntityHandle>(edge); }
+
+BXDrawingElementHandle BXEdgeToDrawingElement(BXEdgeHandle edge) { return UpCast<BXDrawingElementHandle>(edge); }
+
+BXEdgeHandle BXEdgeFromEntity(BXEntityHandle entity) {
+  CEntity* object = Unwrap(entity);
+  return object && object->GetType() == EntityType::kEdge ? Wrap<BXEdgeHandle>(static_cast<CEdge*>(object)) : nullptr;
+}
+
+BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element) {
+  return BXEdgeFromEntity(UpCast<BXEntityHandle>(element));
+}
+
+BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end) {
+  if (!start || !end) return BX_RESULT_NULL_INPUT;
+  if (const BXResult result = CheckCreateOutput(edge)) return result;
+  if (AreExactlyEqual(*start, *end)) return BX_RESULT_FAILED;
+  return CatchAll([&] {
+    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    auto* start_vertex = new CVertex(FromRecord(*start));
+    auto* end_vertex = new CVertex(FromRecord(*end));
+    *edge = Wrap<BXEdgeHandle>(new CEdge(start_vertex, end_vertex, /*split_curves=*/true));
+  });
+}
+
+BXResult BXEdgeRelease(BXEdgeHandle* edge) {
+  if (const BXResult result = CheckRelease(edge)) return result;
+  return CatchAll([&] {
+    CEdge* object = Unwrap(*edge);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
+    EraseReleasedElement(object);
+    *edge = nullptr;
+  });
+}
+
+BXResult BXEdgeGetStartVertex(BXEdgeHandle edge, BXVertexHandle* vertex) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!vertex) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *vertex = Wrap<BXVertexHandle>(Unwrap(edge)->GetStartVertex()); });
+}
+
+BXResult BXEdgeGetEndVertex(BXEdgeHandle edge, BXVertexHandle* vertex) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!vertex) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *vertex = Wrap<BXVertexHandle>(Unwrap(edge)->GetEndVertex()); });
+}
+
+BXResult BXEdgeSetSoft(BXEdgeHandle edge, bool soft) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(edge)->SetSoft(soft); });
+}
+
+BXResult BXEdgeGetSoft(BXEdgeHandle edge, bool* soft) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!soft) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *soft = Unwrap(edge)->CDrawingElement::IsSoft(); });
+}
+
+BXResult BXEdgeSetSmooth(BXEdgeHandle edge, bool smooth) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(edge)->SetSmooth(smooth); });
+}
+
+BXResult BXEdgeGetSmooth(BXEdgeHandle edge, bool* smooth) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!smooth) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *smooth = Unwrap(edge)->CDrawingElement::IsSmooth(); });
+}
+
+BXResult BXEdgeGetNumFaces(BXEdgeHandle edge, uint32_t* count) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(Unwrap(edge)->GetUseCount()); });
+}
+
+BXResult BXEdgeGetFaces(BXEdgeHandle edge, uint32_t capacity, BXFaceHandle faces[], uint32_t* count) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!faces || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const std::vector<CFace*> found =
+        capacity ? Collect<CFace>(Unwrap(edge)->NewFaceEnumerator()) : std::vector<CFace*>();
+    WriteList(found, capacity, faces, count, SpareSlots::kLeft);
+  });
+}
+
+BXResult BXEdgeGetCurve(BXEdgeHandle edge, BXCurveHandle* curve) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!curve) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CCurve* found = Unwrap(edge)->GetCurve();
+    if (!found) return BX_RESULT_NO_VALUE;
+    *curve = Wrap<BXCurveHandle>(found);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXEdgeGetColor(BXEdgeHandle edge, BXColor* color) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!color) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CMaterial* material = Unwrap(edge)->GetMaterial();
+    if (!material) return BX_RESULT_NO_VALUE;
+    *color = ToRecord(material->GetColor());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color) {
+  if (!edge) return BX_RESULT_INVALID_OBJECT;
+  if (!color) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CEdge* object = Unwrap(edge);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
+    const CurrentModelGuard current(object->GetModel());
+    const CColor packed = FromRecord(*color);
+    if (ColorMaterialManagerOf(*object)) {
+      object->SetMaterialByColor(packed, /*record_change=*/true);
+    } else {
+      auto* material = new CMaterial;
+      material->SetColor(packed);
+      object->SetMaterial(material);
+    }
+  });
+}

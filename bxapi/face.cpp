@@ -1,0 +1,225 @@
+#include "brixelon/face.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "bxapi/point_records.h"
+#include "bxapi/topology_walks.h"
+#include "model/components/component_instance.h"
+#include "model/entity/relationship.h"
+#include "model/materials/material.h"
+#include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
+#include "model/topology/enumerators.h"
+#include "model/topology/face.h"
+#include "model/topology/loop.h"
+#include "model/topology/vertex.h"
+
+using namespace bxapi;
+
+namespace {
+
+/// The count getters of the family check their output first.
+template <typename Count>
+BXResult GetFaceCount(BXFaceHandle face, uint32_t* count, Count count_of) {
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(std::max(count_of(*Unwrap(face)), 0)); });
+}
+
+/// The list getters of the family clear the slots beyond what they write.
+template <typename Handle, typename Items>
+BXResult GetFaceList(BXFaceHandle face, uint32_t capacity, Handle* array, uint32_t* count, Items items_of) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!array || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { WriteList(items_of(*Unwrap(face)), capacity, array, count, SpareSlots::kCleared); });
+}
+
+std::vector<CLoop*> InnerLoopsOf(const CFace& face) {
+  std::vector<CLoop*> loops;
+  for (int index = 1; index < face.GetLoopCount(); ++index) loops.push_back(face.GetLoop(index));
+  return loops;
+}
+
+/// The component instances, groups and images that the face drives, in the order of its relationships.
+std::vector<CComponentInstance*> GluedInstancesOf(const CFace& face) {
+  std::vector<CRelationship*> relationships;
+  face.CollectRelationshipsAsDriver(relationships);
+  std::vector<CComponentInstance*> instances;
+  for (const CRelationship* relationship : relationships) {
+    if (auto* instance = DynamicDownCast<CComponentInstance>(relationship->GetDriven())) instances.push_back(instance);
+  }
+  return instances;
+}
+
+CMaterial* MaterialOfSide(const CFace& face, bool front) { return front ? face.GetMaterial() : face.GetBackMaterial(); }
+
+BXResult GetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle* material) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!material) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CMaterial* found = MaterialOfSide(*Unwrap(face), front);
+    if (!found) return BX_RESULT_NO_VALUE;
+    *material = Wrap<BXMaterialHandle>(found);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult IsSideAffine(BXFaceHandle face, bool front, bool* affine) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!affine) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CFace& object = *Unwrap(face);
+    if (!MaterialOfSide(object, front)) {
+      *affine = false;
+      return BX_RESULT_NO_VALUE;
+    }
+    TextureMapping mapping;
+    object.GetTextureMapping(front, mapping);
+    *affine = !mapping.projective;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+}  // namespace
+
+// Conversions
+
+BXEntityHandle BXFaceToEntity(BXFaceHandle face) { return UpCast<BXEntityHandle>(face); }
+
+BXDrawingElementHandle BXFaceToDrawingElement(BXFaceHandle face) { return UpCast<BXDrawingElementHandle>(face); }
+
+BXFaceHandle BXFaceFromEntity(BXEntityHandle entity) {
+  CEntity* object = Unwrap(entity);
+  return object && object->GetType() == EntityType::kFace ? Wrap<BXFaceHandle>(static_cast<CFace*>(object)) : nullptr;
+}
+
+BXFaceHandle BXFaceFromDrawingElement(BXDrawingElementHandle element) {
+  return BXFaceFromEntity(UpCast<BXEntityHandle>(element));
+}
+
+// Release
+
+BXResult BXFaceRelease(BXFaceHandle* face) {
+  if (const BXResult result = CheckRelease(face)) return result;
+  return CatchAll([&] {
+    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    EraseReleasedElement(Unwrap(*face));
+    *face = nullptr;
+  });
+}
+
+// Topology
+
+BXResult BXFaceGetNumEdges(BXFaceHandle face, uint32_t* count) {
+  return GetFaceCount(face, count, [](const CFace& object) { return object.GetEdgeUseCount(); });
+}
+
+BXResult BXFaceGetNumEdgeUses(BXFaceHandle face, uint32_t* count) {
+  return GetFaceCount(face, count, [](const CFace& object) { return object.GetEdgeUseCount(); });
+}
+
+BXResult BXFaceGetNumVertices(BXFaceHandle face, uint32_t* count) {
+  return GetFaceCount(face, count, [](const CFace& object) { return object.GetEdgeUseCount(); });
+}
+
+BXResult BXFaceGetEdges(BXFaceHandle face, uint32_t capacity, BXEdgeHandle edges[], uint32_t* count) {
+  return GetFaceList(face, capacity, edges, count,
+                     [](const CFace& object) { return Collect<CEdge>(object.NewEdgeEnumerator()); });
+}
+
+BXResult BXFaceGetEdgeUses(BXFaceHandle face, uint32_t capacity, BXEdgeUseHandle edge_uses[], uint32_t* count) {
+  return GetFaceList(face, capacity, edge_uses, count,
+                     [](const CFace& object) { return Collect<CEdgeUse>(object.NewEdgeUseEnumerator()); });
+}
+
+BXResult BXFaceGetVertices(BXFaceHandle face, uint32_t capacity, BXVertexHandle vertices[], uint32_t* count) {
+  return GetFaceList(face, capacity, vertices, count,
+                     [](const CFace& object) { return Collect<CVertex>(object.NewVertexEnumerator()); });
+}
+
+BXResult BXFaceGetOuterLoop(BXFaceHandle face, BXLoopHandle* loop) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult result = CheckCreateOutput(loop)) return result;
+  return CatchAll([&] { *loop = Wrap<BXLoopHandle>(Unwrap(face)->GetOuterLoop()); });
+}
+
+BXResult BXFaceGetNumInnerLoops(BXFaceHandle face, uint32_t* count) {
+  return GetFaceCount(face, count, [](const CFace& object) { return object.GetLoopCount() - 1; });
+}
+
+BXResult BXFaceGetInnerLoops(BXFaceHandle face, uint32_t capacity, BXLoopHandle loops[], uint32_t* count) {
+  return GetFaceList(face, capacity, loops, count, InnerLoopsOf);
+}
+
+BXResult BXFaceGetNumAttachedDrawingElements(BXFaceHandle face, uint32_t* count) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(GluedInstancesOf(*Unwrap(face)).size()); });
+}
+
+BXResult BXFaceGetAttachedDrawingElements(BXFaceHandle face, uint32_t capacity, BXDrawingElementHandle elements[],
+                                          uint32_t* count) {
+  return GetFaceList(face, capacity, elements, count, [](const CFace& object) {
+    std::vector<CDrawingElement*> elements;
+    for (CComponentInstance* instance : GluedInstancesOf(object)) elements.push_back(instance);
+    return elements;
+  });
+}
+
+BXResult BXFaceReverse(BXFaceHandle face) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(face)->Reverse(); });
+}
+
+// Geometry
+
+BXResult BXFaceGetPlane(BXFaceHandle face, BXPlane3d* plane) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!plane) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *plane = ToRecord(Unwrap(face)->GetPlane()); });
+}
+
+BXResult BXFaceGetNormal(BXFaceHandle face, BXVector3d* normal) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!normal) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *normal = ToRecord(Unwrap(face)->GetPlane().GetNormal()); });
+}
+
+BXResult BXFaceGetArea(BXFaceHandle face, double* area) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!area) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *area = Unwrap(face)->GetArea(); });
+}
+
+BXResult BXFaceGetAreaWithTransform(BXFaceHandle face, const BXTransformation* transformation, double* area) {
+  if (!transformation) return BX_RESULT_NULL_INPUT;
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!area) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CTransformation carried = FromRecord(*transformation);
+    *area = Unwrap(face)->GetArea(&carried);
+  });
+}
+
+// Materials
+
+BXResult BXFaceGetFrontMaterial(BXFaceHandle face, BXMaterialHandle* material) {
+  return GetSideMaterial(face, /*front=*/true, material);
+}
+
+BXResult BXFaceGetBackMaterial(BXFaceHandle face, BXMaterialHandle* material) {
+  return GetSideMaterial(face, /*front=*/false, material);
+}
+
+BXResult BXFaceIsFrontMaterialAffine(BXFaceHandle face, bool* affine) {
+  return IsSideAffine(face, /*front=*/true, affine);
+}
+
+BXResult BXFaceIsBackMaterialAffine(BXFaceHandle face, bool* affine) {
+  return IsSideAffine(face, /*front=*/false, affine);
+}

@@ -1,0 +1,224 @@
+#include "bxapi/geometry_input.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "brixelon/geometry_input.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/outputs.h"
+
+namespace bxapi {
+
+bool LoopInputRecord::HoldsIndex(uint32_t index) const {
+  return std::ranges::find(vertex_indices, index) != vertex_indices.end();
+}
+
+bool LoopInputRecord::IsConsistent() const { return edge_flags.size() == vertex_indices.size(); }
+
+bool LoopInputRecord::IsValid(size_t point_count) const {
+  return vertex_indices.size() >= 3 && IsConsistent() &&
+         std::ranges::all_of(vertex_indices, [&](uint32_t index) { return index < point_count; });
+}
+
+bool MaterialInputRecord::IsValid(size_t vertex_count) const {
+  if (!material) return true;
+  if (count > kMaxCoordinates) return false;
+  return std::all_of(vertex_indices, vertex_indices + count, [&](uint32_t index) { return index < vertex_count; });
+}
+
+bool GeometryInputRecord::IsValid() const {
+  if (vertices.size() < 2) return false;
+  const size_t vertex_count = vertices.size();
+  return std::ranges::all_of(faces, [&](const FaceInputRecord& face) {
+    return face.outer_loop.IsValid(vertex_count) &&
+           std::ranges::all_of(face.inner_loops,
+                               [&](const LoopInputRecord& loop) { return loop.IsValid(vertex_count); }) &&
+           face.front_material.IsValid(vertex_count) && face.back_material.IsValid(vertex_count);
+  });
+}
+
+namespace {
+
+quillo::geometry::CPoint3d ToPoint(const BXPoint3d& point) { return {point.x, point.y, point.z}; }
+
+MaterialInputRecord ToRecord(const BXMaterialInput& input) {
+  MaterialInputRecord record;
+  record.count = input.num_uv_coords;
+  for (uint32_t i = 0; i < MaterialInputRecord::kMaxCoordinates; ++i) {
+    record.uv[i][0] = input.uv_coords[i][0];
+    record.uv[i][1] = input.uv_coords[i][1];
+    record.vertex_indices[i] = input.vertex_indices[i];
+  }
+  record.material = input.material;
+  return record;
+}
+
+// The shared shape of the edge flag setters.
+template <typename Set>
+BXResult SetEdgeFlag(BXLoopInputHandle loop_input, uint32_t edge_index, Set set) {
+  if (!loop_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    LoopInputRecord& loop = *Unwrap(loop_input);
+    if (edge_index >= loop.GetEdgeCount() || edge_index >= loop.edge_flags.size()) return BX_RESULT_OUT_OF_RANGE;
+    set(loop.edge_flags[edge_index]);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+// The shared shape of the material input setters.
+BXResult SetMaterialInput(BXGeometryInputHandle geometry_input, uint32_t face_index, const BXMaterialInput* input,
+                          MaterialInputRecord FaceInputRecord::*side) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!input) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    GeometryInputRecord& record = *Unwrap(geometry_input);
+    if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
+    record.faces[face_index].*side = ToRecord(*input);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+// Takes over a loop input that a call has copied: destroys it and clears the caller's handle.
+void Consume(BXLoopInputHandle* loop_input) {
+  delete Unwrap(*loop_input);
+  *loop_input = nullptr;
+}
+
+}  // namespace
+
+}  // namespace bxapi
+
+using namespace bxapi;
+
+BXResult BXGeometryInputCreate(BXGeometryInputHandle* out) {
+  if (const BXResult checked = CheckCreateOutput(out)) return checked;
+  return CatchAll([&] { *out = Wrap<BXGeometryInputHandle>(new GeometryInputRecord); });
+}
+
+BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input) {
+  if (const BXResult checked = CheckRelease(geometry_input)) return checked;
+  return CatchAll([&] {
+    delete Unwrap(*geometry_input);
+    *geometry_input = nullptr;
+  });
+}
+
+BXResult BXGeometryInputAddVertex(BXGeometryInputHandle geometry_input, const BXPoint3d* point) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!point) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] { Unwrap(geometry_input)->vertices.push_back(ToPoint(*point)); });
+}
+
+BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32_t count, const BXPoint3d points[]) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!points) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    std::vector<quillo::geometry::CPoint3d> vertices;
+    vertices.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) vertices.push_back(ToPoint(points[i]));
+    Unwrap(geometry_input)->vertices = std::move(vertices);
+  });
+}
+
+BXResult BXLoopInputCreate(BXLoopInputHandle* out) {
+  if (const BXResult checked = CheckCreateOutput(out)) return checked;
+  return CatchAll([&] { *out = Wrap<BXLoopInputHandle>(new LoopInputRecord); });
+}
+
+BXResult BXLoopInputRelease(BXLoopInputHandle* loop_input) {
+  if (const BXResult checked = CheckRelease(loop_input)) return checked;
+  return CatchAll([&] { Consume(loop_input); });
+}
+
+BXResult BXLoopInputAddVertexIndex(BXLoopInputHandle loop_input, uint32_t vertex_index) {
+  if (!loop_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    LoopInputRecord& loop = *Unwrap(loop_input);
+    if (loop.HoldsIndex(vertex_index)) return BX_RESULT_INVALID_OBJECT;
+    loop.vertex_indices.push_back(vertex_index);
+    loop.edge_flags.emplace_back();
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXLoopInputEdgeSetHidden(BXLoopInputHandle loop_input, uint32_t edge_index, bool hidden) {
+  return SetEdgeFlag(loop_input, edge_index, [&](EdgeInputFlags& flags) { flags.hidden = hidden; });
+}
+
+BXResult BXLoopInputEdgeSetSoft(BXLoopInputHandle loop_input, uint32_t edge_index, bool soft) {
+  return SetEdgeFlag(loop_input, edge_index, [&](EdgeInputFlags& flags) { flags.soft = soft; });
+}
+
+BXResult BXLoopInputEdgeSetSmooth(BXLoopInputHandle loop_input, uint32_t edge_index, bool smooth) {
+  return SetEdgeFlag(loop_input, edge_index, [&](EdgeInputFlags& flags) { flags.smooth = smooth; });
+}
+
+BXResult BXLoopInputAddCurve(BXLoopInputHandle loop_input, uint32_t first_edge, uint32_t last_edge) {
+  if (!loop_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    LoopInputRecord& loop = *Unwrap(loop_input);
+    if (first_edge >= loop.GetEdgeCount() || last_edge >= loop.GetEdgeCount()) return BX_RESULT_OUT_OF_RANGE;
+    loop.curves.push_back({first_edge, last_edge});
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXGeometryInputAddFace(BXGeometryInputHandle geometry_input, BXLoopInputHandle* outer_loop,
+                                uint32_t* face_index) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!outer_loop) return BX_RESULT_NULL_INPUT;
+  if (!*outer_loop) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    GeometryInputRecord& record = *Unwrap(geometry_input);
+    FaceInputRecord face;
+    face.outer_loop = *Unwrap(*outer_loop);
+    record.faces.push_back(std::move(face));
+    if (face_index) *face_index = static_cast<uint32_t>(record.faces.size() - 1);
+    Consume(outer_loop);
+  });
+}
+
+BXResult BXGeometryInputFaceSetReverse(BXGeometryInputHandle geometry_input, uint32_t face_index, bool reverse) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    GeometryInputRecord& record = *Unwrap(geometry_input);
+    if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
+    record.faces[face_index].reverse = reverse;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXGeometryInputFaceSetLayer(BXGeometryInputHandle geometry_input, uint32_t face_index, BXLayerHandle layer) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    GeometryInputRecord& record = *Unwrap(geometry_input);
+    if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
+    record.faces[face_index].layer = layer;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, uint32_t face_index,
+                                         BXLoopInputHandle* loop_input) {
+  if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
+  if (!loop_input) return BX_RESULT_NULL_INPUT;
+  if (!*loop_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    GeometryInputRecord& record = *Unwrap(geometry_input);
+    if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
+    record.faces[face_index].inner_loops.push_back(*Unwrap(*loop_input));
+    Consume(loop_input);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXGeometryInputFaceSetFrontMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
+                                             const BXMaterialInput* material_input) {
+  return SetMaterialInput(geometry_input, face_index, material_input, &FaceInputRecord::front_material);
+}
+
+BXResult BXGeometryInputFaceSetBackMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
+                                            const BXMaterialInput* material_input) {
+  return SetMaterialInput(geometry_input, face_index, material_input, &FaceInputRecord::back_material);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The geometry input: a caller's description of vertices, loops and faces in memory, which BXEntitiesFill builds into
+// an entity list, and the loop input that the face family also reads alone. These records touch no model.
+
+#include <cstdint>
+#include <vector>
+
+#include "brixelon/geometry_input.h"
+#include "bxapi/handles.h"
+#include "quillo/geometry/point3d.h"
+
+namespace bxapi {
+
+/// The states that the fill gives the edge at one position of a loop.
+struct EdgeInputFlags {
+  bool hidden = false;
+  bool soft = false;
+  bool smooth = false;
+};
+
+/// Edges first, first + 1, ..., last of a loop, in loop order, which form one curve. When last is below first the
+/// range runs past the loop's last edge and continues from edge 0; when last is first - 1 it takes the whole loop.
+struct CurveInputRecord {
+  uint32_t first_edge = 0;
+  uint32_t last_edge = 0;
+};
+
+/// A loop given as indices into a list of points. Edge i runs from the point of the i-th index to the point of the
+/// next one, the last edge back to the first, so a loop has as many edges as indices.
+struct LoopInputRecord {
+  std::vector<uint32_t> vertex_indices;
+  std::vector<EdgeInputFlags> edge_flags;  // one per vertex index
+  std::vector<CurveInputRecord> curves;
+
+  uint32_t GetEdgeCount() const { return static_cast<uint32_t>(vertex_indices.size()); }
+  bool HoldsIndex(uint32_t index) const;
+
+  /// Exactly one EdgeInputFlags per vertex index.
+  bool IsConsistent() const;
+
+  /// What every consumer of a loop needs: at least three indices, consistent, and every index below the number of
+  /// points that the indices point into.
+  bool IsValid(size_t point_count) const;
+};
+
+/// How one side of a face is painted: the material, and the first `count` pairs of texture coordinates that position
+/// its texture at the vertices of the matching indices. It has the layout of BXMaterialInput.
+struct MaterialInputRecord {
+  uint32_t count = 0;
+  double uv[4][2] = {};
+  uint32_t vertex_indices[4] = {};
+  BXMaterialHandle material = nullptr;
+
+  static constexpr uint32_t kMaxCoordinates = 4;
+
+  /// A side without material is never examined; with one, at most four coordinates, each at an existing vertex.
+  bool IsValid(size_t vertex_count) const;
+};
+
+/// One face of a geometry input.
+struct FaceInputRecord {
+  bool reverse = false;
+  LoopInputRecord outer_loop;
+  std::vector<LoopInputRecord> inner_loops;
+  MaterialInputRecord front_material;
+  MaterialInputRecord back_material;
+  BXLayerHandle layer = nullptr;  // not owned; the face keeps its layer when null
+};
+
+struct GeometryInputRecord {
+  std::vector<quillo::geometry::CPoint3d> vertices;
+  std::vector<FaceInputRecord> faces;
+
+  /// Whether the fill may build this input: at least two vertices, and every face with valid loops (at least three
+  /// indices, one flag record each, every index below the vertex count) and valid material inputs.
+  bool IsValid() const;
+};
+
+}  // namespace bxapi
+
+// clang-format off
+template <> struct bxapi::HandleTarget<BXGeometryInputHandle> : bxapi::Target<bxapi::GeometryInputRecord> {};
+template <> struct bxapi::HandleTarget<BXLoopInputHandle> : bxapi::Target<bxapi::LoopInputRecord> {};
+// clang-format on

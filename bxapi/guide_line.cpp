@@ -1,0 +1,59 @@
+#include "brixelon/guide_line.h"
+
+#include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
+#include "bxapi/geometry_records.h"
+#include "bxapi/outputs.h"
+#include "model/components/construction_line.h"
+
+using namespace bxapi;
+
+BXEntityHandle BXGuideLineToEntity(BXGuideLineHandle guide_line) { return UpCast<BXEntityHandle>(guide_line); }
+
+BXDrawingElementHandle BXGuideLineToDrawingElement(BXGuideLineHandle guide_line) {
+  return UpCast<BXDrawingElementHandle>(guide_line);
+}
+
+BXGuideLineHandle BXGuideLineFromEntity(BXEntityHandle entity) {
+  return DownCastByType<BXGuideLineHandle>(entity, EntityType::kConstructionLine);
+}
+
+BXGuideLineHandle BXGuideLineFromDrawingElement(BXDrawingElementHandle element) {
+  return DownCastByType<BXGuideLineHandle>(element, EntityType::kConstructionLine);
+}
+
+BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d* start, const BXPoint3d* end) {
+  if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
+  if (!start || !end) return BX_RESULT_NULL_INPUT;
+  return CatchAll(
+      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*start), PointOf(*end))); });
+}
+
+BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point, const BXVector3d* direction) {
+  if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
+  if (!point || !direction) return BX_RESULT_NULL_INPUT;
+  return CatchAll(
+      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*point), VectorOf(*direction))); });
+}
+
+BXResult BXGuideLineRelease(BXGuideLineHandle* guide_line) {
+  if (const BXResult checked = CheckRelease(guide_line)) return checked;
+  return CatchAll([&] {
+    EraseElement(*Unwrap(*guide_line));
+    *guide_line = nullptr;
+  });
+}
+
+// A range open at one end only cannot be made here; it reports its direction as an infinite line does.
+BXResult BXGuideLineGetData(BXGuideLineHandle guide_line, BXPoint3d* start, BXVector3d* direction, bool* is_infinite) {
+  if (!guide_line) return BX_RESULT_INVALID_OBJECT;
+  if (!start || !direction || !is_infinite) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CLineRange3d& line = Unwrap(guide_line)->GetLineRange();
+    CPoint3d end;
+    const bool bounded = line.GetEndPoint(end) && line.IsStartBounded();
+    *start = PointRecord(line.point);
+    *direction = VectorRecord(bounded ? end - line.point : line.direction);
+    *is_infinite = !bounded;
+  });
+}

@@ -1,0 +1,80 @@
+#include "brixelon/layer.h"
+
+#include "bxapi/catch_all.h"
+#include "bxapi/geometry_records.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+
+using namespace bxapi;
+
+BXEntityHandle BXLayerToEntity(BXLayerHandle layer) { return UpCast<BXEntityHandle>(layer); }
+
+BXLayerHandle BXLayerFromEntity(BXEntityHandle entity) {
+  return DownCastByType<BXLayerHandle>(entity, EntityType::kLayer);
+}
+
+BXResult BXLayerCreate(BXLayerHandle* layer) {
+  if (const BXResult checked = CheckCreateOutput(layer)) return checked;
+  return CatchAll([&] {
+    OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
+    *layer = Wrap<BXLayerHandle>(new CLayer);
+  });
+}
+
+// A layer of a model leaves its layer manager first, recorded, so that the manager never lists an erased layer. The
+// default layer stays.
+BXResult BXLayerRelease(BXLayerHandle* layer) {
+  if (const BXResult checked = CheckRelease(layer)) return checked;
+  return CatchAll([&] {
+    OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
+    CLayer* object = Unwrap(*layer);
+    if (CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {
+      if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
+    } else {
+      object->Erase();
+    }
+    *layer = nullptr;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXLayerGetName(BXLayerHandle layer, BXStringHandle* name) {
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(name)) return checked;
+  return CatchAll([&] { SetString(name, CLayer::GetDisplayName(Unwrap(layer))); });
+}
+
+BXResult BXLayerSetName(BXLayerHandle layer, const char* name) {
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  if (!name) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CLayer* object = Unwrap(layer);
+    OperationGuard guard(OperationCode::kEditLayers, UndoManagerOf(object));
+    object->Rename(FromUTF8(name));
+  });
+}
+
+BXResult BXLayerGetMaterial(BXLayerHandle layer, BXMaterialHandle* material) {
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  if (!material) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *material = Wrap<BXMaterialHandle>(Unwrap(layer)->GetMaterial()); });
+}
+
+BXResult BXLayerGetVisibility(BXLayerHandle layer, bool* is_visible) {
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  if (!is_visible) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *is_visible = !Unwrap(layer)->IsHidden(); });
+}
+
+BXResult BXLayerSetVisibility(BXLayerHandle layer, bool is_visible) {
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CLayer* object = Unwrap(layer);
+    OperationGuard guard(OperationCode::kEditLayers, UndoManagerOf(object));
+    object->SetHidden(!is_visible);
+  });
+}

@@ -1,0 +1,264 @@
+#include "brixelon/typed_value.h"
+
+#include <ranges>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
+#include "quillo/geometry/point3d.h"
+#include "quillo/geometry/unit_vector3d.h"
+#include "quillo/geometry/vector3d.h"
+#include "quillo/utils/color.h"
+#include "quillo/utils/local_time.h"
+#include "quillo/utils/typed_value.h"
+
+namespace {
+
+using bxapi::CatchAll;
+using bxapi::Unwrap;
+using bxapi::Wrap;
+using quillo::geometry::CPoint3d;
+using quillo::geometry::CUnitVector3d;
+using quillo::geometry::CVector3d;
+using quillo::utils::CColor;
+using quillo::utils::CLocalTime;
+using quillo::utils::CTypedValue;
+using quillo::utils::ValueType;
+
+BXTypedValueType InterfaceTypeOf(ValueType type) {
+  if (quillo::utils::IsDoubleType(type)) return BX_TYPED_VALUE_TYPE_DOUBLE;
+  switch (type) {
+    case ValueType::kByte:
+      return BX_TYPED_VALUE_TYPE_BYTE;
+    case ValueType::kShort:
+      return BX_TYPED_VALUE_TYPE_INT16;
+    case ValueType::kInt:
+      return BX_TYPED_VALUE_TYPE_INT32;
+    case ValueType::kFloat:
+      return BX_TYPED_VALUE_TYPE_FLOAT;
+    case ValueType::kBool:
+      return BX_TYPED_VALUE_TYPE_BOOL;
+    case ValueType::kColor:
+      return BX_TYPED_VALUE_TYPE_COLOR;
+    case ValueType::kTime:
+      return BX_TYPED_VALUE_TYPE_TIME;
+    case ValueType::kString:
+      return BX_TYPED_VALUE_TYPE_STRING;
+    case ValueType::kPoint:
+    case ValueType::kVector:
+    case ValueType::kUnitVector:
+      return BX_TYPED_VALUE_TYPE_VECTOR3D;
+    case ValueType::kArray:
+      return BX_TYPED_VALUE_TYPE_ARRAY;
+    default:
+      return BX_TYPED_VALUE_TYPE_EMPTY;
+  }
+}
+
+/// The checks and the work of a getter: 2, 3, then 9 unless the value is of the getter's interface type.
+template <typename Out, typename Read>
+BXResult Get(BXTypedValueHandle value, Out* out, BXTypedValueType type, Read read) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!out) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CTypedValue& held = *Unwrap(value);
+    if (InterfaceTypeOf(held.GetType()) != type) return BX_RESULT_NO_VALUE;
+    *out = read(held);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+/// The work of a setter: the value is replaced whole.
+template <typename Make>
+BXResult Set(BXTypedValueHandle value, Make make) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { *Unwrap(value) = make(); });
+}
+
+template <typename Setter, typename Argument>
+CTypedValue Made(Setter setter, Argument argument) {
+  CTypedValue made;
+  (made.*setter)(argument);
+  return made;
+}
+
+BXVector3d VectorOf(const CTypedValue& value) {
+  CVector3d vector;
+  switch (value.GetType()) {
+    case ValueType::kPoint: {
+      CPoint3d point;
+      value.TryGetPoint(point);
+      return {point.x, point.y, point.z};
+    }
+    case ValueType::kUnitVector: {
+      CUnitVector3d unit;
+      value.TryGetUnitVector(unit);
+      vector = unit;
+      break;
+    }
+    default:
+      value.TryGetVector(vector);
+      break;
+  }
+  return {vector.x, vector.y, vector.z};
+}
+
+}  // namespace
+
+BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
+  if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
+  return CatchAll([&] { *out = Wrap<BXTypedValueHandle>(new CTypedValue); });
+}
+
+BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
+  if (const BXResult checked = bxapi::CheckRelease(value)) return checked;
+  return CatchAll([&] {
+    delete Unwrap(*value);
+    *value = nullptr;
+  });
+}
+
+BXResult BXTypedValueGetType(BXTypedValueHandle value, BXTypedValueType* type) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!type) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *type = InterfaceTypeOf(Unwrap(value)->GetType()); });
+}
+
+BXResult BXTypedValueGetByte(BXTypedValueHandle value, uint8_t* byte_value) {
+  return Get(value, byte_value, BX_TYPED_VALUE_TYPE_BYTE, [](const CTypedValue& held) { return held.GetByte(); });
+}
+
+BXResult BXTypedValueSetByte(BXTypedValueHandle value, uint8_t byte_value) {
+  return Set(value, [&] { return CTypedValue(int32_t{byte_value}); });
+}
+
+BXResult BXTypedValueGetInt16(BXTypedValueHandle value, int16_t* int16_value) {
+  return Get(value, int16_value, BX_TYPED_VALUE_TYPE_INT16, [](const CTypedValue& held) { return held.GetShort(); });
+}
+
+BXResult BXTypedValueSetInt16(BXTypedValueHandle value, int16_t int16_value) {
+  return Set(value, [&] { return Made(&CTypedValue::SetShort, int16_value); });
+}
+
+BXResult BXTypedValueGetInt32(BXTypedValueHandle value, int32_t* int32_value) {
+  return Get(value, int32_value, BX_TYPED_VALUE_TYPE_INT32, [](const CTypedValue& held) { return held.GetInt(); });
+}
+
+BXResult BXTypedValueSetInt32(BXTypedValueHandle value, int32_t int32_value) {
+  return Set(value, [&] { return CTypedValue(int32_value); });
+}
+
+BXResult BXTypedValueGetFloat(BXTypedValueHandle value, float* float_value) {
+  return Get(value, float_value, BX_TYPED_VALUE_TYPE_FLOAT, [](const CTypedValue& held) { return held.GetFloat(); });
+}
+
+BXResult BXTypedValueSetFloat(BXTypedValueHandle value, float float_value) {
+  return Set(value, [&] { return Made(&CTypedValue::SetFloat, float_value); });
+}
+
+BXResult BXTypedValueGetDouble(BXTypedValueHandle value, double* double_value) {
+  return Get(value, double_value, BX_TYPED_VALUE_TYPE_DOUBLE, [](const CTypedValue& held) { return held.GetDouble(); });
+}
+
+BXResult BXTypedValueSetDouble(BXTypedValueHandle value, double double_value) {
+  return Set(value, [&] { return CTypedValue(double_value); });
+}
+
+BXResult BXTypedValueGetBool(BXTypedValueHandle value, bool* bool_value) {
+  return Get(value, bool_value, BX_TYPED_VALUE_TYPE_BOOL, [](const CTypedValue& held) { return held.GetBool(); });
+}
+
+BXResult BXTypedValueSetBool(BXTypedValueHandle value, bool bool_value) {
+  return Set(value, [&] { return CTypedValue(bool_value); });
+}
+
+BXResult BXTypedValueGetColor(BXTypedValueHandle value, BXColor* color) {
+  return Get(value, color, BX_TYPED_VALUE_TYPE_COLOR, [](const CTypedValue& held) {
+    uint32_t word = 0;
+    held.TryGetColorWord(word);
+    const CColor packed(word);
+    return BXColor{packed.GetRedByte(), packed.GetGreenByte(), packed.GetBlueByte(), packed.GetAlphaByte()};
+  });
+}
+
+BXResult BXTypedValueSetColor(BXTypedValueHandle value, const BXColor* color) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!color) return BX_RESULT_NULL_INPUT;
+  return Set(value, [&] { return CTypedValue(CColor(color->red, color->green, color->blue, color->alpha)); });
+}
+
+BXResult BXTypedValueGetTime(BXTypedValueHandle value, BXTime* time) {
+  return Get(value, time, BX_TYPED_VALUE_TYPE_TIME, [](const CTypedValue& held) {
+    CLocalTime stored;
+    held.TryGetTime(stored);
+    return BXTime{stored.GetSeconds()};
+  });
+}
+
+BXResult BXTypedValueSetTime(BXTypedValueHandle value, BXTime time) {
+  return Set(value, [&] { return CTypedValue(CLocalTime(time)); });
+}
+
+BXResult BXTypedValueGetString(BXTypedValueHandle value, BXStringHandle* string) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = bxapi::CheckStringOutput(string)) return checked;
+  return CatchAll([&] {
+    const CTypedValue& held = *Unwrap(value);
+    if (held.GetType() != ValueType::kString) return BX_RESULT_NO_VALUE;
+    bxapi::SetString(string, held.GetString());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXTypedValueSetString(BXTypedValueHandle value, const char* text) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!text) return BX_RESULT_NULL_INPUT;
+  return Set(value, [&] { return CTypedValue(bxapi::FromWellFormedUTF8(text)); });
+}
+
+BXResult BXTypedValueGetVector3d(BXTypedValueHandle value, BXVector3d* vector) {
+  return Get(value, vector, BX_TYPED_VALUE_TYPE_VECTOR3D, VectorOf);
+}
+
+BXResult BXTypedValueSetVector3d(BXTypedValueHandle value, const BXVector3d* vector) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!vector) return BX_RESULT_NULL_INPUT;
+  return Set(value, [&] { return CTypedValue(CVector3d(vector->x, vector->y, vector->z)); });
+}
+
+BXResult BXTypedValueGetNumArrayItems(BXTypedValueHandle value, uint32_t* count) {
+  return Get(value, count, BX_TYPED_VALUE_TYPE_ARRAY,
+             [](const CTypedValue& held) { return static_cast<uint32_t>(held.GetElements().size()); });
+}
+
+BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, BXTypedValueHandle* items,
+                                   uint32_t* count) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!items || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CTypedValue& held = *Unwrap(value);
+    if (held.GetType() != ValueType::kArray) return BX_RESULT_NO_VALUE;
+    // Copies the items only when another value shares them, so that the handles of an earlier call stay valid.
+    const std::span<CTypedValue> elements = held.GetWritableElements();
+    auto addresses = elements | std::views::transform([](CTypedValue& element) { return &element; });
+    bxapi::WriteList(addresses, capacity, items, count, bxapi::SpareSlots::kLeft);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, const BXTypedValueHandle* items) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  if (!items) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    // The list is complete before the value changes: the items may lie inside the value itself.
+    std::vector<CTypedValue> elements;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (items[i]) elements.push_back(*Unwrap(items[i]));
+    }
+    Unwrap(value)->SetArray(std::move(elements));
+  });
+}

@@ -1,0 +1,40 @@
+#include "brixelon/uv_helper.h"
+
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/outputs.h"
+#include "model/topology/mesh_texture_coords.h"
+
+using bxapi::CatchAll;
+using bxapi::Unwrap;
+
+namespace {
+
+BXResult GetUVQ(BXUVHelperHandle helper, bool front, const BXPoint3d* point, BXPoint3d* uvq) {
+  if (!helper) return BX_RESULT_INVALID_OBJECT;
+  if (!point) return BX_RESULT_NULL_INPUT;
+  if (!uvq) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    // As it comes: the caller divides by q.
+    const CPoint3d value = Unwrap(helper)->GetUVQ(front, CPoint3d(point->x, point->y, point->z));
+    *uvq = {value.x, value.y, value.z};
+  });
+}
+
+}  // namespace
+
+BXResult BXUVHelperRelease(BXUVHelperHandle* helper) {
+  if (const BXResult checked = bxapi::CheckRelease(helper)) return checked;
+  return CatchAll([&] {
+    delete Unwrap(*helper);
+    *helper = nullptr;
+  });
+}
+
+BXResult BXUVHelperGetFrontUVQ(BXUVHelperHandle helper, const BXPoint3d* point, BXPoint3d* uvq) {
+  return GetUVQ(helper, true, point, uvq);
+}
+
+BXResult BXUVHelperGetBackUVQ(BXUVHelperHandle helper, const BXPoint3d* point, BXPoint3d* uvq) {
+  return GetUVQ(helper, false, point, uvq);
+}
