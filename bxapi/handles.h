@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "brixelon/types.h"
+#include "model/entity/entity_type.h"
 
 class CArcCurve;
 class CAttributeNamed;
@@ -132,6 +133,27 @@ Handle Wrap(Object* object) {
 template <typename To, typename From>
 To UpCast(From handle) {
   return Wrap<To>(Unwrap(handle));
+}
+
+/// CEntity, named so that a template reads it only where it is instantiated.
+template <typename Any>
+using DeferredEntity = std::conditional_t<true, CEntity, Any>;
+
+/// A down-cast from an entity or drawing-element handle: the same address when the entity's type code is one of the
+/// given codes, else null. Instantiate it where CEntity is complete.
+template <typename To, typename From, typename... Types>
+To DownCast(From handle, Types... types) {
+  const auto* entity = reinterpret_cast<const DeferredEntity<To>*>(handle);
+  if (!entity) return nullptr;
+  const EntityType type = entity->GetType();
+  return ((type == types) || ...) ? reinterpret_cast<To>(handle) : nullptr;
+}
+
+/// A down-cast to a drawing element: the same address when the entity is one, else null.
+template <typename From>
+BXDrawingElementHandle DownCastToDrawingElement(From handle) {
+  const auto* entity = reinterpret_cast<const DeferredEntity<From>*>(handle);
+  return entity && entity->IsDrawingElement() ? reinterpret_cast<BXDrawingElementHandle>(handle) : nullptr;
 }
 
 }  // namespace bxapi

@@ -1,7 +1,7 @@
 #pragma once
 
 // Conversions between the interface's records of points, vectors, planes, transformations and colours and the
-// core's geometry.
+// core's values.
 
 #include <span>
 
@@ -18,12 +18,21 @@ inline BXPoint3d ToRecord(const quillo::geometry::CPoint3d& point) { return {poi
 inline BXVector3d ToRecord(const quillo::geometry::CVector3d& vector) { return {vector.x, vector.y, vector.z}; }
 /// The plane's four numbers as stored.
 inline BXPlane3d ToRecord(const quillo::geometry::CPlane3d& plane) { return {plane.a, plane.b, plane.c, plane.d}; }
+inline BXTransformation ToRecord(const quillo::geometry::CTransformation& transformation) {
+  BXTransformation record{};
+  transformation.ToMatrix4d(record.values);
+  return record;
+}
 inline BXColor ToRecord(quillo::utils::CColor color) {
   return {color.GetRedByte(), color.GetGreenByte(), color.GetBlueByte(), color.GetAlphaByte()};
 }
 
 inline quillo::geometry::CPoint3d FromRecord(const BXPoint3d& point) { return {point.x, point.y, point.z}; }
 inline quillo::geometry::CVector3d FromRecord(const BXVector3d& vector) { return {vector.x, vector.y, vector.z}; }
+/// Normalised, as every plane that the interface takes in: the four numbers divided by the length of (a, b, c).
+inline quillo::geometry::CPlane3d FromRecord(const BXPlane3d& plane) {
+  return quillo::geometry::CPlane3d(plane.a, plane.b, plane.c, plane.d);
+}
 /// The sixteen numbers: the images of the axes, the translation, and the reciprocal of the scale last.
 inline quillo::geometry::CTransformation FromRecord(const BXTransformation& transformation) {
   return quillo::geometry::CTransformation(std::span<const double, 16>(transformation.values));
