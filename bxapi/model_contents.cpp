@@ -16,6 +16,7 @@
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
@@ -112,6 +113,24 @@ BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
 BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
                                     uint32_t* count) {
   return ListDefinitions(model, capacity, definitions, count, DefinitionKind::kGroup);
+}
+
+BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
+                                        const BXComponentDefinitionHandle* definitions) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!definitions) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_FAILED;
+    // The model's undo manager becomes the current one with the model.
+    const CurrentModelGuard current(Unwrap(model));
+    const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
+    for (uint32_t index = 0; index < count; ++index) {
+      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
+    }
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera) {
