@@ -38,10 +38,18 @@ const ImageRep* DecodedImageOf(const CTexture& texture) {
 /// A bitmap that can stand for a texture: it holds bytes, and they decode.
 bool IsUsableImage(const CDib* image) { return image && image->HasEncodedImage() && image->GetImageRep(); }
 
+/// Why a file's bytes were not had: an empty file holds no image; any other could not be read.
+BXResult ReadFailure(const quillo_ustring& path) {
+  platform::FileStatus status;
+  const bool empty =
+      quillo::utils::GetFileStat(path, status) && status.kind == platform::FileKind::kFile && status.size == 0;
+  return empty ? BX_RESULT_FAILED : BX_RESULT_FILE_ERROR;
+}
+
 /// What an image file gives without a current model: its bytes, kept encoded, in a texture of the caller's.
 BXResult CreateWithoutModel(const quillo_ustring& path, double s_size, double t_size, BXTextureHandle* texture) {
   auto image = std::make_unique<CDib>();
-  if (!image->LoadFromFile(path)) return BX_RESULT_FILE_ERROR;
+  if (!image->LoadFromFile(path)) return ReadFailure(path);
   if (!IsUsableImage(image.get())) return BX_RESULT_FAILED;
   *texture = Wrap<BXTextureHandle>(new CTexture(path, image.release(), s_size, t_size));
   return BX_RESULT_SUCCESS;
@@ -52,7 +60,7 @@ BXResult CreateThroughModel(CBrixelonModel& model, const quillo_ustring& path, d
                             BXTextureHandle* texture) {
   EntityPtr<CTexture> made = CreateTextureFromFile(&model, path, s_size, t_size, /*share=*/true);
   // A texture without a bitmap is what a file that cannot be read gives.
-  if (!made || !made->GetDib()) return BX_RESULT_FILE_ERROR;
+  if (!made || !made->GetDib()) return ReadFailure(path);
   if (!IsUsableImage(made->GetDib())) return BX_RESULT_FAILED;
   *texture = Wrap<BXTextureHandle>(made.release());
   return BX_RESULT_SUCCESS;
@@ -76,9 +84,7 @@ bool WriteImage(const CTexture& texture, const quillo_ustring& path) {
 BXEntityHandle BXTextureToEntity(BXTextureHandle texture) { return bxapi::UpCast<BXEntityHandle>(texture); }
 
 BXTextureHandle BXTextureFromEntity(BXEntityHandle entity) {
-  CEntity* const object = Unwrap(entity);
-  if (!object || object->GetType() != EntityType::kTexture) return nullptr;
-  return Wrap<BXTextureHandle>(static_cast<CTexture*>(object));
+  return bxapi::DownCast<BXTextureHandle>(entity, EntityType::kTexture);
 }
 
 BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, uint32_t height,

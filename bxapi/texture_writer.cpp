@@ -3,6 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/materials/dib.h"
@@ -49,7 +50,7 @@ void WriteUVCoords(const CTextureWriter& writer, const CFace& face, bool front, 
   CUVHelper helper;
   helper.Setup(&face, front, !front, &writer, kNoTexture);
   for (uint32_t i = 0; i < count; ++i) {
-    const CPoint3d uvq = helper.GetUVQ(front, CPoint3d(points[i].x, points[i].y, points[i].z));
+    const CPoint3d uvq = helper.GetUVQ(front, bxapi::FromRecord(points[i]));
     uv[i] = {uvq.x, uvq.y};
   }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -122,6 +125,11 @@ class CTextureWriter {
   int LoadAffine(CTexture* texture);
   int FindAffine(const CTexture* texture) const;
   bool IsBadId(int id) const { return id < 1 || id > GetEntryCount(); }
+  /// Appends an entry and indexes it.
+  Entry& AddEntry(CTexture* texture, bool affine, const geometry::CMatrix3d& matrix);
 
   std::vector<Entry> entries_;
+  /// The indices of each texture's entries, in ascending order, so that a search finds the first that fits without
+  /// looking at the entries of other textures. Only looked up, never walked in its own order.
+  absl::flat_hash_map<const CTexture*, absl::InlinedVector<int, 2>> entries_of_texture_;
 };
