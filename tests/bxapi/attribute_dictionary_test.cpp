@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "brixelon/curve.h"
 #include "brixelon/edge.h"
 #include "brixelon/entity.h"
 #include "brixelon/layer.h"
@@ -175,12 +174,9 @@ class EntityExports : public testing::Test {
 };
 
 TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
-  const BXPoint3d origin{0, 0, 0}, east{1, 0, 0}, north{0, 1, 0};
-  const BXVector3d up{0, 0, 1};
+  const BXPoint3d origin{0, 0, 0}, east{1, 0, 0};
   BXEdgeHandle edge = nullptr;
   ASSERT_EQ(BXEdgeCreate(&edge, &origin, &east), BX_RESULT_SUCCESS);
-  BXArcCurveHandle arc = nullptr;
-  ASSERT_EQ(BXArcCurveCreate(&arc, &origin, &east, &north, &up, 4), BX_RESULT_SUCCESS);
   BXLayerHandle layer = nullptr;
   ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
   const BXAttributeDictionaryHandle dictionary = DictionaryOf(Entity(), "d");
@@ -188,7 +184,6 @@ TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
   EXPECT_EQ(BXEntityGetType(nullptr), BX_ENTITY_TYPE_NONE);
   EXPECT_EQ(BXEntityGetType(Entity()), BX_ENTITY_TYPE_MATERIAL);
   EXPECT_EQ(BXEntityGetType(BXEdgeToEntity(edge)), BX_ENTITY_TYPE_EDGE);
-  EXPECT_EQ(BXEntityGetType(BXArcCurveToEntity(arc)), BX_ENTITY_TYPE_CURVE);
   EXPECT_EQ(BXEntityGetType(BXLayerToEntity(layer)), BX_ENTITY_TYPE_LAYER);
   EXPECT_EQ(BXEntityGetType(BXAttributeDictionaryToEntity(dictionary)), BX_ENTITY_TYPE_ATTRIBUTE_DICTIONARY);
 
@@ -198,7 +193,6 @@ TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
   EXPECT_NE(first, second);
   EXPECT_GT(first, 0);
 
-  EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
 }

@@ -310,7 +310,9 @@ TEST_F(DynamicComponentExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothin
       {"GetDisplayName", BXDynamicComponentAttributeGetDisplayName},
       {"GetDisplayValue", BXDynamicComponentAttributeGetDisplayValue},
   };
-  for (const auto& [name, get] : getters) {
+  for (const auto& getter : getters) {
+    const char* name = getter.first;
+    const GetText get = getter.second;
     rows.push_back({name, BX_RESULT_NULL_OUTPUT, [get] { return get(nullptr, nullptr); }});
     rows.push_back({name, BX_RESULT_OUTPUT_NOT_CREATED, [&, get] { return get(nullptr, &no_string); }});
     rows.push_back({name, BX_RESULT_INVALID_OBJECT, [&, get] { return get(nullptr, text.address()); }});
