@@ -20,7 +20,9 @@
 #include "model/materials/material_manager.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
 #include "model/topology/face.h"
+#include "model/topology/loop.h"
 #include "model/topology/vertex.h"
 #include "tests/support/model/model_test.h"
 
@@ -147,7 +149,7 @@ TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnothe
   EXPECT_EQ(BXEntitiesAddFaces(List(), 0, nullptr), BX_RESULT_NULL_INPUT);
   EXPECT_TRUE(PassesValidityCheck(model));
   EXPECT_TRUE(PassesValidityCheck(*other));
-  free_face->Erase();
+  model.GetRootComponent()->AddElements({free_face});  // so that the model frees it
 }
 
 TEST_F(EntitiesTest, AddedFacesBringTheirMaterialsUnderNamesOfTheirOwnAndTheirLayers) {
@@ -261,6 +263,20 @@ TEST_F(EntitiesTest, SettingTheLayerIsOneUndoStep) {
   undo.Undo(false);
   EXPECT_FALSE(undo.HasUndo());
   EXPECT_EQ(face->GetOwnLayer(), nullptr);
+}
+
+TEST_F(EntitiesTest, TheKindOfADrawingElementComesFromTheDrawingElementRowsAlone) {
+  CFace* const face = NewTriangle(0);
+  EXPECT_EQ(BXDrawingElementGetType(Wrap<BXDrawingElementHandle>(face)), BX_ENTITY_TYPE_FACE);
+  CEdge* const edge = face->GetOuterLoop()->GetFirstEdgeUse()->GetEdge();
+  EXPECT_EQ(BXDrawingElementGetType(Wrap<BXDrawingElementHandle>(edge)), BX_ENTITY_TYPE_EDGE);
+  // A loop is no drawing element: the cast refuses it, and a handle forced onto it gives no kind.
+  const auto loop = reinterpret_cast<BXEntityHandle>(static_cast<CEntity*>(face->GetOuterLoop()));
+  EXPECT_EQ(BXDrawingElementFromEntity(loop), nullptr);
+  EXPECT_EQ(BXDrawingElementGetType(reinterpret_cast<BXDrawingElementHandle>(loop)), BX_ENTITY_TYPE_NONE);
+  EXPECT_EQ(BXDrawingElementFromEntity(Wrap<BXEntityHandle>(face)), Wrap<BXDrawingElementHandle>(face));
+  EXPECT_EQ(BXDrawingElementToEntity(Wrap<BXDrawingElementHandle>(face)), Wrap<BXEntityHandle>(face));
+  model.GetRootComponent()->AddElements({face});  // so that the model frees it
 }
 
 }  // namespace
