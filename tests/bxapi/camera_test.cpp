@@ -119,8 +119,8 @@ TEST_F(CameraTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
        }},
       {"GetPerspective(null)", BX_RESULT_INVALID_OBJECT,
        [] {
-         bool out = Filled<bool>();
-         return Outcome{BXCameraGetPerspective(nullptr, &out), IsFilled(out)};
+         BoolOutput out;
+         return Outcome{BXCameraGetPerspective(nullptr, out.get()), out.IsUntouched()};
        }},
       {"GetPerspective(out null)", BX_RESULT_NULL_OUTPUT,
        [&] {

@@ -21,10 +21,10 @@ TEST(GuideLine, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
   const auto data = [](BXGuideLineHandle guide, bool start, bool direction, bool infinite) {
     BXPoint3d s = Filled<BXPoint3d>();
     BXVector3d d = Filled<BXVector3d>();
-    bool i = Filled<bool>();
+    BoolOutput i;
     const BXResult result =
-        BXGuideLineGetData(guide, start ? &s : nullptr, direction ? &d : nullptr, infinite ? &i : nullptr);
-    return Outcome{result, IsFilled(s) && IsFilled(d) && IsFilled(i)};
+        BXGuideLineGetData(guide, start ? &s : nullptr, direction ? &d : nullptr, infinite ? i.get() : nullptr);
+    return Outcome{result, IsFilled(s) && IsFilled(d) && i.IsUntouched()};
   };
   ExpectEveryRow({
       {"CreateFinite(null)", BX_RESULT_NULL_OUTPUT,

@@ -65,8 +65,8 @@ TEST_F(GuidePointTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
        }},
       {"GetDisplayAsLine(null)", BX_RESULT_INVALID_OBJECT,
        [] {
-         bool out = Filled<bool>();
-         return Outcome{BXGuidePointGetDisplayAsLine(nullptr, &out), IsFilled(out)};
+         BoolOutput out;
+         return Outcome{BXGuidePointGetDisplayAsLine(nullptr, out.get()), out.IsUntouched()};
        }},
   });
 }

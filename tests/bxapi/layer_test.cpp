@@ -12,8 +12,11 @@ class LayerTest : public testing::Test {
   ~LayerTest() override { BXLayerRelease(&layer_); }
 
   bool IsVisible() const {
-    bool visible = Filled<bool>();
+    bool visible = false;
     EXPECT_EQ(BXLayerGetVisibility(layer_, &visible), BX_RESULT_SUCCESS);
+    bool again = true;
+    EXPECT_EQ(BXLayerGetVisibility(layer_, &again), BX_RESULT_SUCCESS);
+    EXPECT_EQ(visible, again) << "the visibility was not written";
     return visible;
   }
 
@@ -74,8 +77,8 @@ TEST_F(LayerTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
        }},
       {"GetVisibility(null)", BX_RESULT_INVALID_OBJECT,
        [] {
-         bool out = Filled<bool>();
-         return Outcome{BXLayerGetVisibility(nullptr, &out), IsFilled(out)};
+         BoolOutput out;
+         return Outcome{BXLayerGetVisibility(nullptr, out.get()), out.IsUntouched()};
        }},
       {"GetVisibility(out null)", BX_RESULT_NULL_OUTPUT,
        [&] {

@@ -13,7 +13,7 @@
 
 #include "brixelon/types.h"
 
-/// A value whose every byte is 0xA5, which no export writes.
+/// A value whose every byte is 0xA5, which no export writes. Not for booleans: see BoolOutput.
 template <typename T>
 T Filled() {
   T value;
@@ -26,6 +26,18 @@ bool IsFilled(const T& value) {
   const T filled = Filled<T>();
   return std::memcmp(static_cast<const void*>(&value), static_cast<const void*>(&filled), sizeof value) == 0;
 }
+
+/// The place of a boolean output, filled with a byte that is no boolean, so that an export's write shows without
+/// reading a boolean that was never written.
+class BoolOutput {
+ public:
+  BoolOutput() { std::memset(storage_, 0xA5, sizeof storage_); }
+  bool* get() { return reinterpret_cast<bool*>(storage_); }
+  bool IsUntouched() const { return storage_[0] == 0xA5; }
+
+ private:
+  alignas(bool) unsigned char storage_[sizeof(bool)];
+};
 
 /// The result of a call, and whether its outputs are untouched.
 using Outcome = std::pair<BXResult, bool>;

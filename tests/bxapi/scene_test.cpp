@@ -29,9 +29,9 @@ TEST_F(SceneTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
   BXCameraHandle own_camera = nullptr;
   ASSERT_EQ(BXSceneGetCamera(s, &own_camera), BX_RESULT_SUCCESS);
   const auto flag = [](auto get) {
-    bool out = Filled<bool>();
-    const BXResult result = get(&out);
-    return Outcome{result, IsFilled(out)};
+    BoolOutput out;
+    const BXResult result = get(out.get());
+    return Outcome{result, out.IsUntouched()};
   };
   const auto handle = [](auto get, auto initial) {
     auto out = initial;

@@ -65,8 +65,8 @@ TEST_F(SectionPlaneTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) 
        }},
       {"IsActive(null)", BX_RESULT_INVALID_OBJECT,
        [] {
-         bool out = Filled<bool>();
-         return Outcome{BXSectionPlaneIsActive(nullptr, &out), IsFilled(out)};
+         BoolOutput out;
+         return Outcome{BXSectionPlaneIsActive(nullptr, out.get()), out.IsUntouched()};
        }},
   });
   EXPECT_EQ(Stored().c, 1) << "a refused call changed the plane";
