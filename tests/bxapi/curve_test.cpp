@@ -348,4 +348,16 @@ TEST_F(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   EXPECT_EQ(arc, nullptr);
 }
 
+// Outside an initialised library undo records, yet nothing can ever bring back a curve of no model: releasing it frees
+// it and its edges, which the leak check of the sanitized build sees.
+TEST(LooseCurve, ReleasedBeforeTheLibraryIsInitialisedLeavesNothingBehind) {
+  BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 4);
+  EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
+  BXEdgeHandle edges[2] = {NewEdge({0, 0, 0}, {1, 0, 0}), NewEdge({1, 0, 0}, {1, 1, 0})};
+  BXCurveHandle curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&curve, edges, 2), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
+  EXPECT_EQ(curve, nullptr);
+}
+
 }  // namespace
