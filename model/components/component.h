@@ -213,6 +213,11 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool RemapMaterials(const std::map<CMaterial*, CMaterial*>& map);
   /// Members on the default layer are left alone.
   bool RemapLayers(const std::map<CLayer*, CLayer*>& map);
+  /// Brings in what the source, usually another model's root, holds for its elements: the layers it uses and its
+  /// materials, matched or copied into this component's managers, and its definitions (see
+  /// CDefinitionList::MergeDefinitions()). The source's elements and definitions are remapped to them; the source keeps
+  /// its first layer only, and its material manager and definition list end empty.
+  void MergeModelContents(CComponent& source);
 
   // Dictionaries
 
