@@ -9,11 +9,14 @@
 
 namespace {
 
+using component_family::ExpectRefused;
+using component_family::Text;
+
 /// A new definition outside any model, released at the end.
-class Definition : public testing::Test {
+class DefinitionFamily : public testing::Test {
  protected:
-  Definition() { EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS); }
-  ~Definition() override { EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS); }
+  DefinitionFamily() { EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS); }
+  ~DefinitionFamily() override { EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS); }
 
   BXComponentBehavior Behavior() {
     BXComponentBehavior behavior{-1, true, true, true};
@@ -24,7 +27,7 @@ class Definition : public testing::Test {
   BXComponentDefinitionHandle definition = nullptr;
 };
 
-TEST_F(Definition, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
+TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   Text text;
   BXStringHandle uncreated = nullptr;
   BXComponentDefinitionHandle none = nullptr;
@@ -134,7 +137,7 @@ TEST_F(Definition, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   EXPECT_EQ(type, BX_COMPONENT_TYPE_GROUP);
 }
 
-TEST_F(Definition, ANewDefinitionIsAnInternalComponentStampedNow) {
+TEST_F(DefinitionFamily, ANewDefinitionIsAnInternalComponentStampedNow) {
   Text name;
   ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
   EXPECT_EQ(name.UTF8(), "Component");
@@ -174,7 +177,7 @@ TEST_F(Definition, ANewDefinitionIsAnInternalComponentStampedNow) {
   EXPECT_EQ(BXComponentDefinitionFromDrawingElement(BXComponentDefinitionToDrawingElement(definition)), definition);
 }
 
-TEST_F(Definition, NameAndDescriptionReadBack) {
+TEST_F(DefinitionFamily, NameAndDescriptionReadBack) {
   ASSERT_EQ(BXComponentDefinitionSetName(definition, " Window "), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXComponentDefinitionSetDescription(definition, "A sash window"), BX_RESULT_SUCCESS);
   Text name;
@@ -188,7 +191,7 @@ TEST_F(Definition, NameAndDescriptionReadBack) {
   EXPECT_EQ(guid.UTF8().size(), 22u);
 }
 
-TEST_F(Definition, BehaviourSnapsByKindAndAnUnknownSnapKeepsTheKindItHad) {
+TEST_F(DefinitionFamily, BehaviourSnapsByKindAndAnUnknownSnapKeepsTheKindItHad) {
   EXPECT_EQ(Behavior().snap_to, 0);
   const BXComponentBehavior cutting{3, true, true, false};
   ASSERT_EQ(BXComponentDefinitionSetBehavior(definition, &cutting), BX_RESULT_SUCCESS);
@@ -208,7 +211,7 @@ TEST_F(Definition, BehaviourSnapsByKindAndAnUnknownSnapKeepsTheKindItHad) {
   EXPECT_EQ(Behavior().snap_to, 0);
 }
 
-TEST_F(Definition, TheInsertionPointDropsToTheGluePlaneWhenTheDefinitionSnaps) {
+TEST_F(DefinitionFamily, TheInsertionPointDropsToTheGluePlaneWhenTheDefinitionSnaps) {
   const BXPoint3d point{1, 2, 3};
   ASSERT_EQ(BXComponentDefinitionSetInsertPoint(definition, &point), BX_RESULT_SUCCESS);
   BXPoint3d read{};

@@ -11,6 +11,8 @@
 
 #include "brixelon/string_handle.h"
 
+namespace component_family {
+
 /// A string that the test owns.
 class Text {
  public:
@@ -44,3 +46,5 @@ struct RefusedCall {
 inline void ExpectRefused(const std::vector<RefusedCall>& calls) {
   for (const RefusedCall& refused : calls) EXPECT_EQ(refused.call(), refused.expected) << refused.name;
 }
+
+}  // namespace component_family

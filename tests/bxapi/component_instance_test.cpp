@@ -7,14 +7,17 @@
 
 namespace {
 
+using component_family::ExpectRefused;
+using component_family::Text;
+
 /// An instance of a new, empty definition, both outside any model, released at the end.
-class Instance : public testing::Test {
+class InstanceFamily : public testing::Test {
  protected:
-  Instance() {
+  InstanceFamily() {
     EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
   }
-  ~Instance() override {
+  ~InstanceFamily() override {
     if (instance) {
       EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
     }
@@ -25,7 +28,7 @@ class Instance : public testing::Test {
   BXComponentInstanceHandle instance = nullptr;
 };
 
-TEST_F(Instance, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
+TEST_F(InstanceFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   Text text;
   BXStringHandle uncreated = nullptr;
   BXTransformation transformation{};
@@ -104,7 +107,7 @@ TEST_F(Instance, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   EXPECT_EQ(set_info, reinterpret_cast<BXDynamicComponentInfoHandle>(&count));
 }
 
-TEST_F(Instance, ATranslationReadsBackAsTheIdentityAxesAndItsOffset) {
+TEST_F(InstanceFamily, ATranslationReadsBackAsTheIdentityAxesAndItsOffset) {
   BXTransformation placed{};
   placed.values[0] = placed.values[5] = placed.values[10] = placed.values[15] = 1;
   placed.values[12] = 10;
@@ -117,7 +120,7 @@ TEST_F(Instance, ATranslationReadsBackAsTheIdentityAxesAndItsOffset) {
   for (int index = 0; index < 16; ++index) EXPECT_EQ(read.values[index], placed.values[index]) << index;
 }
 
-TEST_F(Instance, NameGuidLockAndDefinitionReadBack) {
+TEST_F(InstanceFamily, NameGuidLockAndDefinitionReadBack) {
   ASSERT_EQ(BXComponentInstanceSetName(instance, " Door "), BX_RESULT_SUCCESS);
   Text name;
   ASSERT_EQ(BXComponentInstanceGetName(instance, name.out()), BX_RESULT_SUCCESS);
@@ -145,7 +148,7 @@ TEST_F(Instance, NameGuidLockAndDefinitionReadBack) {
   EXPECT_EQ(BXComponentInstanceFromEntity(BXComponentDefinitionToEntity(definition)), nullptr);
 }
 
-TEST_F(Instance, WithoutAModelNothingIsSavedAndNothingIsAttached) {
+TEST_F(InstanceFamily, WithoutAModelNothingIsSavedAndNothingIsAttached) {
   EXPECT_EQ(BXComponentInstanceSaveAs(instance, "lonely"), BX_RESULT_FILE_ERROR);
   bool internal = false;
   ASSERT_EQ(BXComponentDefinitionIsInternal(definition, &internal), BX_RESULT_SUCCESS);
@@ -160,7 +163,7 @@ TEST_F(Instance, WithoutAModelNothingIsSavedAndNothingIsAttached) {
   EXPECT_EQ(attached[0], instance);
 }
 
-TEST_F(Instance, ReleaseLeavesTheDefinitionWithoutIt) {
+TEST_F(InstanceFamily, ReleaseLeavesTheDefinitionWithoutIt) {
   BXComponentInstanceHandle second = nullptr;
   ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &second), BX_RESULT_SUCCESS);
   // The creator overwrites whatever the handle held.

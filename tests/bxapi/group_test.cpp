@@ -8,11 +8,14 @@
 
 namespace {
 
+using component_family::ExpectRefused;
+using component_family::Text;
+
 /// A new group, released with its definition at the end.
-class Group : public testing::Test {
+class GroupFamily : public testing::Test {
  protected:
-  Group() { EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS); }
-  ~Group() override {
+  GroupFamily() { EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS); }
+  ~GroupFamily() override {
     BXComponentDefinitionHandle definition = nullptr;
     BXGroupGetDefinition(group, &definition);
     BXComponentInstanceHandle instance = BXGroupToComponentInstance(group);
@@ -23,7 +26,7 @@ class Group : public testing::Test {
   BXGroupHandle group = nullptr;
 };
 
-TEST_F(Group, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
+TEST_F(GroupFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   Text text;
   BXStringHandle uncreated = nullptr;
   BXTransformation transformation{};
@@ -61,7 +64,7 @@ TEST_F(Group, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   EXPECT_EQ(definition, nullptr);
 }
 
-TEST_F(Group, ItsDefinitionIsItsEntityListNamedAndDescribedGroup) {
+TEST_F(GroupFamily, ItsDefinitionIsItsEntityListNamedAndDescribedGroup) {
   BXEntitiesHandle entities = nullptr;
   BXComponentDefinitionHandle definition = nullptr;
   ASSERT_EQ(BXGroupGetEntities(group, &entities), BX_RESULT_SUCCESS);
@@ -81,7 +84,7 @@ TEST_F(Group, ItsDefinitionIsItsEntityListNamedAndDescribedGroup) {
   EXPECT_EQ(refused, nullptr);
 }
 
-TEST_F(Group, CastsKeepTheAddressAndKnowTheKind) {
+TEST_F(GroupFamily, CastsKeepTheAddressAndKnowTheKind) {
   EXPECT_EQ(BXGroupFromEntity(BXGroupToEntity(group)), group);
   EXPECT_EQ(BXGroupFromDrawingElement(BXGroupToDrawingElement(group)), group);
   EXPECT_EQ(BXGroupFromComponentInstance(BXGroupToComponentInstance(group)), group);
@@ -92,7 +95,7 @@ TEST_F(Group, CastsKeepTheAddressAndKnowTheKind) {
   EXPECT_EQ(BXGroupFromEntity(BXComponentDefinitionToEntity(definition)), nullptr);
 }
 
-TEST_F(Group, NamesAreTrimmedAndGuidsMayBeShared) {
+TEST_F(GroupFamily, NamesAreTrimmedAndGuidsMayBeShared) {
   ASSERT_EQ(BXGroupSetName(group, "  Porch \t"), BX_RESULT_SUCCESS);
   Text name;
   ASSERT_EQ(BXGroupGetName(group, name.out()), BX_RESULT_SUCCESS);
@@ -125,7 +128,7 @@ TEST_F(Group, NamesAreTrimmedAndGuidsMayBeShared) {
   EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
 }
 
-TEST_F(Group, TheTransformationReadsBackAsSet) {
+TEST_F(GroupFamily, TheTransformationReadsBackAsSet) {
   BXTransformation placed{};
   placed.values[0] = placed.values[5] = placed.values[10] = 1;
   placed.values[12] = 10;

@@ -14,6 +14,9 @@
 
 namespace {
 
+using component_family::ExpectRefused;
+using component_family::Text;
+
 void Put32(std::string& bytes, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
 }
@@ -43,14 +46,14 @@ std::string FourByTwoBitmap() {
 }
 
 /// An image of the picture, released with its definition at the end. An image is an instance, at the same address.
-class Image : public testing::Test {
+class ImageFamily : public testing::Test {
  protected:
-  Image() {
+  ImageFamily() {
     path = (TestFolder() / "photos" / "view.bmp").string();
     WriteTestFile(path, FourByTwoBitmap());
     EXPECT_EQ(BXImageCreateFromFile(&image, path.c_str()), BX_RESULT_SUCCESS);
   }
-  ~Image() override {
+  ~ImageFamily() override {
     if (!image) return;
     auto instance = reinterpret_cast<BXComponentInstanceHandle>(image);
     BXComponentDefinitionHandle definition = nullptr;
@@ -63,7 +66,7 @@ class Image : public testing::Test {
   BXImageHandle image = nullptr;
 };
 
-TEST_F(Image, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
+TEST_F(ImageFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   Text text;
   BXStringHandle uncreated = nullptr;
   BXImageHandle out = nullptr;
@@ -115,7 +118,7 @@ TEST_F(Image, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   EXPECT_EQ(buffer[0], 42);
 }
 
-TEST_F(Image, APictureBecomesAnImageOfOneInchPerPixelNamedAfterItsFile) {
+TEST_F(ImageFamily, APictureBecomesAnImageOfOneInchPerPixelNamedAfterItsFile) {
   ASSERT_NE(image, nullptr);
   uint32_t width = 0;
   uint32_t height = 0;
@@ -146,7 +149,7 @@ TEST_F(Image, APictureBecomesAnImageOfOneInchPerPixelNamedAfterItsFile) {
   EXPECT_EQ(BXComponentInstanceFromEntity(BXImageToEntity(image)), nullptr);
 }
 
-TEST_F(Image, AHalfScaleHalvesTheSizeInInchesButNotInPixels) {
+TEST_F(ImageFamily, AHalfScaleHalvesTheSizeInInchesButNotInPixels) {
   BXTransformation halved{};
   halved.values[0] = halved.values[5] = halved.values[10] = 1;
   halved.values[15] = 2;
@@ -167,7 +170,7 @@ TEST_F(Image, AHalfScaleHalvesTheSizeInInchesButNotInPixels) {
   EXPECT_DOUBLE_EQ(read.values[10] / read.values[15], 1);
 }
 
-TEST_F(Image, ThePixelsComeOutWhenTheBufferHoldsThem) {
+TEST_F(ImageFamily, ThePixelsComeOutWhenTheBufferHoldsThem) {
   uint32_t size = 0;
   uint32_t bits = 0;
   ASSERT_EQ(BXImageGetDataSize(image, &size, &bits), BX_RESULT_SUCCESS);
@@ -181,7 +184,7 @@ TEST_F(Image, ThePixelsComeOutWhenTheBufferHoldsThem) {
   EXPECT_EQ(buffer[1], 20) << "the green of the first pixel";
 }
 
-TEST_F(Image, ANameIsTrimmedAndAFileThatHoldsNoPictureMakesNothing) {
+TEST_F(ImageFamily, ANameIsTrimmedAndAFileThatHoldsNoPictureMakesNothing) {
   ASSERT_EQ(BXImageSetName(image, " Backdrop "), BX_RESULT_SUCCESS);
   Text name;
   ASSERT_EQ(BXImageGetName(image, name.out()), BX_RESULT_SUCCESS);

@@ -6,6 +6,9 @@
 
 namespace {
 
+using component_family::ExpectRefused;
+using component_family::Text;
+
 TEST(OpeningFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   uint32_t count = 7;
   BXPoint3d points[1] = {{1, 2, 3}};

@@ -9,6 +9,8 @@
 
 namespace {
 
+using component_family::BoxTest;
+
 using ImageInAModel = ModelTest;
 
 TEST_F(ImageInAModel, AFileWithoutAPictureMakesNothingWhileAModelIsCurrentToo) {
