@@ -31,8 +31,8 @@ class MaterialTest : public testing::Test {
     return texture;
   }
 
-  static BXMaterialType TypeOf(BXMaterialHandle material) {
-    BXMaterialType type = BX_MATERIAL_TYPE_COLORED;
+  static int32_t TypeOf(BXMaterialHandle material) {
+    int32_t type = -1;
     EXPECT_EQ(BXMaterialGetType(material, &type), BX_RESULT_SUCCESS);
     return type;
   }
@@ -65,7 +65,7 @@ TEST_F(MaterialTest, EachNullArgumentGivesItsCodeAndLeavesTheOutputs) {
   BXTextureHandle texture_out = texture;
   double opacity = 7;
   bool use = true;
-  BXMaterialType type = static_cast<BXMaterialType>(7);
+  int32_t type = 7;
   BXMaterialHandle no_material = nullptr;
   BXMaterialHandle set = material_;
   const std::vector<NullCase> cases = {
@@ -163,7 +163,7 @@ TEST_F(MaterialTest, AnOpacityOutsideZeroToOneChangesNothing) {
 
 TEST_F(MaterialTest, ATypeThatIsNoneOfTheThreeChangesNothing) {
   ASSERT_EQ(BXMaterialSetType(material_, BX_MATERIAL_TYPE_TEXTURED), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXMaterialSetType(material_, static_cast<BXMaterialType>(5)), BX_RESULT_SUCCESS);
+  for (const int32_t other : {5, -1, 3}) EXPECT_EQ(BXMaterialSetType(material_, other), BX_RESULT_SUCCESS) << other;
   EXPECT_EQ(TypeOf(material_), BX_MATERIAL_TYPE_TEXTURED);
 }
 
