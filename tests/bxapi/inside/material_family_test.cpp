@@ -6,6 +6,8 @@
 #include "brixelon/texture.h"
 #include "bxapi/handles.h"
 #include "model/components/layer.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -132,6 +134,23 @@ TEST_F(MaterialFamily, PixelsOf32BitsSurviveMaterialSaveAndLoadByteForByte) {
   ASSERT_EQ(BXTextureGetUseAlphaChannel(texture, &alpha), BX_RESULT_SUCCESS);
   EXPECT_TRUE(alpha);
   EXPECT_EQ(FileNameOf(texture), std::make_pair(BX_RESULT_SUCCESS, std::string(".png")));
+}
+
+TEST_F(MaterialFamily, SettersOfAModelsMaterialAreStepsOfItsUndoHistory) {
+  BXMaterialHandle material = NewMaterial();
+  model.GetMaterialManager()->AddMaterial(Unwrap(material));
+  CUndoManager& history = *model.GetUndoManager();
+  {
+    const ScopedUndoRecording recording(true);
+    ASSERT_EQ(BXMaterialSetName(material, "Brick"), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetOpacity(material, 0.5), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetName(material, "Stone"), BX_RESULT_SUCCESS);
+    // The three calls share one code, and so one step.
+    history.Undo(false);
+  }
+  EXPECT_FALSE(history.HasUndo());
+  EXPECT_EQ(NameOf(material), std::make_pair(BX_RESULT_SUCCESS, std::string("<auto>")));
+  EXPECT_EQ(Unwrap(material)->GetOpacity(), 1.0);
 }
 
 TEST_F(MaterialFamily, BracketsAroundANameAreLeftOut) {
