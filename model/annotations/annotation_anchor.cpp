@@ -442,7 +442,8 @@ void AnnotationAnchor::SetEntity(CEntity& owner, CEntity* entity) {
 }
 
 void AnnotationAnchor::Rebind(CEntity& owner, CEntity* former, CEntity* replacement) {
-  if (!former) return;
+  // The other end of a dimension hears this too, and must stay as it is.
+  if (!former || !RefersTo(former)) return;
   if (!replacement) return MakeFree(owner);
   // A path cannot lead through something that is no instance.
   const bool in_path = path_.Contains(former) || second_path_.Contains(former);

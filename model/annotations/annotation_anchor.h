@@ -98,8 +98,8 @@ class AnnotationAnchor {
   /// Becomes a free point at the position last computed.
   void MakeFree(CEntity& owner);
   void SetEntity(CEntity& owner, CEntity* entity);
-  /// Puts the replacement in the place of the former entity or instance. Without a replacement, or with one that is
-  /// no instance in the place of an instance of a path, the anchor becomes free.
+  /// Puts the replacement in the place of the former entity or instance, when the anchor refers to it. Without a
+  /// replacement, or with one that is no instance in the place of an instance of a path, the anchor becomes free.
   void Rebind(CEntity& owner, CEntity* former, CEntity* replacement);
   /// When the anchor refers to an entity of the list, the instance goes in front of its paths.
   void PrependInstance(CEntity& owner, const std::vector<CEntity*>& entities, CComponentInstance* instance);

@@ -107,6 +107,18 @@ class CDefinitionList : public CEntity, public IEntityContainer {
   /// Whether the record is written in nesting order.
   void SetSortOnStore(bool sort) { sort_on_store_ = sort; }
 
+  // Merging another model's definitions
+
+  /// Takes over the definitions of another model's root. One with the GUID of a listed definition is dropped: its
+  /// instances move to the listed one, and the texts and dimensions attached inside it are attached to the geometry
+  /// of the listed one that equals theirs, or lose that attachment. The others join this list, under a unique name when
+  /// asked. The other list keeps listing those that joined; the caller empties it.
+  void MergeDefinitions(CComponent& other_root, bool unique_names);
+  /// The members in list order, then the distinct end vertices of the member edges; gives their number.
+  static int CollectElementsWithVertices(const CComponent& component, std::vector<CEntity*>& elements);
+  /// Appends the member texts and dimensions.
+  static void CollectAnnotations(const CComponent& component, std::vector<CDrawingElement*>& annotations);
+
  protected:
   /// The record has no entity part.
   void Load(CArchive& archive) override;
@@ -117,6 +129,13 @@ class CDefinitionList : public CEntity, public IEntityContainer {
   void CheckDuplicateNames(ValidityCheck& check);
   /// The list's parent component, when it has one.
   const CComponent* GetRootComponent() const;
+  struct MergePair {
+    CComponentDefinition* incoming;
+    CComponentDefinition* ours;
+  };
+  static void ReattachAnnotations(const CComponent& other_root, const std::vector<CComponentDefinition*>& unpaired,
+                                  const std::vector<MergePair>& pairs);
+  void ResolvePairs(const std::vector<MergePair>& pairs, CDefinitionList& other_list);
   void List(CComponentDefinition* definition, size_t position);
   void Unlist(size_t position);
   void CountName(const quillo_ustring& name);
@@ -145,6 +164,9 @@ class CDefinitionIterator : public IEntityIterator {
   const CDefinitionList& list_;
   int index_ = 0;
 };
+
+/// Orders by ascending entity id; entities of equal id keep their order.
+void SortEntitiesById(std::vector<CEntity*>& entities);
 
 /// Whether two entities of one type stand for the same geometry: vertices at one position, edges with the same start
 /// and end, faces or section planes in one plane of either orientation, instances placed alike, guides that coincide.

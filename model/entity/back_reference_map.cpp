@@ -29,11 +29,37 @@ CBackReferenceMap::Entry* CBackReferenceMap::FindEntry(const CEntity* referenced
 void CBackReferenceMap::Add(CEntity* referenced, CEntity* referrer) {
   if (!enabled_ || !referenced || !referrer) return;
   if (Entry* entry = FindEntry(referenced)) {
-    if (!entry->busy) entry->referrers.push_back(referrer);
-    return;
+    if (entry->busy) return;
+    entry->referrers.push_back(referrer);
+  } else {
+    entries_.emplace(referenced->GetSerial(),
+                     std::make_unique<Entry>(Entry{.referenced = referenced, .referrers = {referrer}}));
   }
-  entries_.emplace(referenced->GetSerial(),
-                   std::make_unique<Entry>(Entry{.referenced = referenced, .referrers = {referrer}}));
+  auto& serials = referenced_by_[referrer];
+  if (std::find(serials.begin(), serials.end(), referenced->GetSerial()) == serials.end()) {
+    serials.push_back(referenced->GetSerial());
+  }
+  referrer_watch_.Watch(referrer);
+}
+
+void CBackReferenceMap::DropReferrer(const CEntity* referrer) {
+  const auto found = referenced_by_.find(referrer);
+  if (found == referenced_by_.end()) return;
+  const absl::InlinedVector<uint64_t, 2> serials = std::move(found->second);
+  referenced_by_.erase(found);
+  for (const uint64_t serial : serials) {
+    const auto listed = entries_.find(serial);
+    if (listed == entries_.end()) continue;
+    Entry& entry = *listed->second;
+    if (entry.busy) {
+      std::replace_if(
+          entry.referrers.begin(), entry.referrers.end(), [&](const CEntity* listed) { return listed == referrer; },
+          nullptr);
+      continue;
+    }
+    std::erase(entry.referrers, referrer);
+    if (entry.referrers.empty()) entries_.erase(listed);
+  }
 }
 
 void CBackReferenceMap::Remove(const CEntity* referenced, const CEntity* referrer) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <absl/container/btree_map.h>
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
 
 #include <cstdint>
 #include <functional>
@@ -9,11 +11,17 @@
 
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
+#include "model/entity/erasure_signal.h"
 
 /// Who refers to whom in one model: for each referenced entity, the dimensions, texts and others that must hear when it
-/// changes. Null arguments and entities that nobody refers to make every operation do nothing.
+/// changes. Null arguments and entities that nobody refers to make every operation do nothing. A referrer leaves the
+/// map when it is erased or destroyed, whichever model is current then; it registers again when it comes back.
 class CBackReferenceMap {
  public:
+  CBackReferenceMap() = default;
+  CBackReferenceMap(const CBackReferenceMap&) = delete;
+  CBackReferenceMap& operator=(const CBackReferenceMap&) = delete;
+
   /// While the map is disabled, Add and Remove do nothing.
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -52,9 +60,14 @@ class CBackReferenceMap {
 
   Entry* FindEntry(const CEntity* referenced) const;
   void EndNotification(uint64_t serial, Entry& entry);
+  /// Takes the referrer out of every entry that may list it.
+  void DropReferrer(const CEntity* referrer);
 
   /// By the serials of the referenced entities.
   absl::btree_map<uint64_t, std::unique_ptr<Entry>> entries_;
+  /// For each watched referrer, the serials of the entries that may list it; never walked.
+  absl::flat_hash_map<const CEntity*, absl::InlinedVector<uint64_t, 2>> referenced_by_;
+  ErasureWatcher referrer_watch_{[this](CEntity* referrer) { DropReferrer(referrer); }};
   bool enabled_ = true;
 };
 

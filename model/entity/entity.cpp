@@ -62,6 +62,8 @@ void CEntity::Destroy(CEntity* entity) {
   if (!entity) return;
   entity->life_ = Life::kGone;
   entity->SignalErasure();
+  // An open operation may list the entity, for instance when recording was suspended for a while inside it.
+  if (CUndoOperation* operation = GetOpenUndoOperation()) operation->ForgetFreed(entity);
   if (!KeepErasedAlive::Keep(entity)) delete entity;
 }
 

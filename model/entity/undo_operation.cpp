@@ -58,11 +58,26 @@ void CUndoOperation::RecordErased(CEntity* entity) {
 void CUndoOperation::ForgetAndDelete(CEntity* entity) {
   created_and_erased_.insert(entity);
   BroadcastEntityEvent(EntityEvent::kErased, entity);
-  change_records_.erase(entity->GetSerial());
+  ForgetRecords(entity);
+  CEntity::Destroy(entity);
+}
+
+void CUndoOperation::ForgetFreed(CEntity* entity) {
+  if (created_.Remove(entity)) created_and_erased_.insert(entity);
+  ForgetRecords(entity);
+}
+
+void CUndoOperation::ForgetRecords(CEntity* entity) {
+  // A snapshot is freed with its record and may come back here: the record leaves the map before it is destroyed.
+  // While the operation turns round, its walk over the records must not lose its place.
+  if (const auto found = change_records_.find(entity->GetSerial());
+      !reversing_ && found != change_records_.end() && found->second.GetEntity() == entity) {
+    const CUndoRecord record = std::move(found->second);
+    change_records_.erase(found);
+  }
   added_.Purge(entity);
   removed_.Purge(entity);
   touched_components_.Remove(entity);
-  CEntity::Destroy(entity);
 }
 
 bool CUndoOperation::IsAwaitingDeletion(const CEntity& entity) const {

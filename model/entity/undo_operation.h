@@ -43,6 +43,10 @@ class CUndoOperation {
   void RecordChange(CEntity* entity, bool keep_snapshot);
   /// Takes the entity over and negates its id, or deletes it at once when this operation created it.
   void RecordErased(CEntity* entity);
+  /// The entity is about to be freed behind the operation's back, as an erasure with recording off does. Whatever the
+  /// operation lists of it goes, and an entity that it created counts as created and erased. Never called for the
+  /// entities that the operation owns.
+  void ForgetFreed(CEntity* entity);
   /// The container is about to add the entity. An addition and a removal of one pair cancel out.
   void RecordEntityAdded(CEntity* entity, IEntityContainer* container);
   /// The container has removed the entity.
@@ -74,6 +78,8 @@ class CUndoOperation {
  private:
   void RecordEditing(const CUndoOpenClose& step);
   void ForgetAndDelete(CEntity* entity);
+  /// Drops the entity's change record and its memberships.
+  void ForgetRecords(CEntity* entity);
   /// True for an entity that this operation has deleted, but that a KeepErasedAlive still keeps.
   bool IsAwaitingDeletion(const CEntity& entity) const;
   void RecordMembership(EntityEvent event, CEntity* entity, IEntityContainer* container);

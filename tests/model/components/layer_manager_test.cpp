@@ -261,6 +261,25 @@ TEST_F(LayerManagerInModel, UndoOfAnAdditionTakesTheLayerOffAgain) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+// Reading a record replaces the manager's layers with recording suspended, so they are freed at once.
+TEST_F(LayerManagerInModel, LayersThatAFileReplacesInsideAnOperationLeaveIt) {
+  EntityPtr<CLayerManager> source = NewManager();
+  source->AddLayer(u"Roof");
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { source->Serialize(archive); });
+
+  StartOperation();
+  CLayerManager* loaded = NewManager().release();
+  EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded->Serialize(archive); }), 0u);
+  CommitOperation();
+
+  Undo();
+  EXPECT_TRUE(loaded->IsErased());
+  Redo();
+  EXPECT_FALSE(loaded->IsErased());
+  EXPECT_THAT(NamesOf(*loaded), ElementsAre(u"Layer0", u"Roof"));
+  loaded->Erase();
+}
+
 TEST_F(LayerManager, ValidityNeedsACurrentLayer) {
   EntityPtr<CLayerManager> manager(new CLayerManager);
   manager->AddLayer(u"Roof");

@@ -170,6 +170,36 @@ TEST_F(UndoHistory, WhatCameAndWentIsForgottenWhereverItWasListed) {
   successor->Erase();
 }
 
+TEST_F(UndoHistory, WhatIsFreedWhileRecordingIsSuspendedLeavesTheOpenOperation) {
+  auto* existing = new Cell;
+  manager.StartOperation(kCode, "Macro");
+  existing->Set(3);
+  auto* created = new Cell;
+  for (Cell* cell : {existing, created}) GetRecordingOperation()->RecordEntityAdded(cell, &map);
+  {
+    const CUndoRecordingGuard suspended;
+    existing->Erase();
+    created->Erase();
+  }
+  EXPECT_TRUE(CUndoManager::IsDiscardedInCurrentOperation(created));
+  EXPECT_EQ(manager.CommitOperation(0), 0);
+
+  // Undo and redo of what stays must read nothing that is gone.
+  manager.StartOperation(kCode, "Macro");
+  cells[0].Set(1);
+  created = new Cell;
+  created->Set(2);
+  {
+    const CUndoRecordingGuard suspended;
+    created->Erase();
+  }
+  ASSERT_NE(manager.CommitOperation(0), 0);
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 0);
+  manager.RedoGroup();
+  EXPECT_EQ(cells[0].value, 1);
+}
+
 TEST_F(UndoHistory, AnEntityThatCannotBeCopiedKeepsItsStateOnUndo) {
   struct Uncopyable : Cell {
     std::unique_ptr<CEntity> Clone() const override { return nullptr; }
@@ -292,6 +322,33 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+// A referrer may register with one model and end while another is current, so it cannot unregister itself.
+TEST(BackReferences, AReferrerLeavesEveryEntryWhenItEnds) {
+  const ScopedUndoRecording off(false);
+  CBackReferenceMap references;
+  Cell first_target, second_target, witness;
+  auto* leaving = new Cell;
+  references.Add(&first_target, leaving);
+  references.Add(&second_target, leaving);
+  references.Add(&second_target, &witness);
+  leaving->Erase();
+  EXPECT_EQ(references.NewIterator(&first_target), nullptr);
+
+  // One that ends while its entry is being notified leaves a gap that the rest of the walk passes.
+  auto* late = new Cell;
+  references.Add(&second_target, late);
+  int calls = 0;
+  late->react = [&] { ++calls; };
+  witness.react = [&] {
+    ++calls;
+    if (late) std::exchange(late, nullptr)->Erase();
+  };
+  references.Notify(&second_target, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  references.Notify(&second_target, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 2);
 }
 
 using Dependents = ModelTest;
