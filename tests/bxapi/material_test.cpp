@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brixelon/texture.h"
+#include "tests/bxapi/texture_fixtures.h"
 
 namespace {
 
@@ -209,6 +210,51 @@ TEST_F(MaterialTest, ATextureGivenToASecondMaterialLeavesTheFirstWithoutIt) {
   EXPECT_EQ(BXMaterialRelease(&second), BX_RESULT_SUCCESS);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(BXMaterialRelease(&material_), BX_RESULT_SUCCESS);
+}
+
+TEST_F(MaterialTest, BracketsAroundANameAreLeftOut) {
+  const auto name = [&] { return TextOf([&](BXStringHandle* text) { return BXMaterialGetName(material_, text); }); };
+  EXPECT_EQ(name(), std::make_pair(BX_RESULT_SUCCESS, std::string("<auto>")));
+  for (const auto& [stored, reported] : std::vector<std::pair<std::string, std::string>>{
+           {"[Brick]", "Brick"}, {"[Brick", "[Brick"}, {"Brick]", "Brick]"}, {"[]", ""}, {"*2", "*2"}}) {
+    ASSERT_EQ(BXMaterialSetName(material_, stored.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(name(), std::make_pair(BX_RESULT_SUCCESS, reported)) << stored;
+  }
+}
+
+TEST_F(MaterialTest, AMaterialThatSomethingElseHoldsIsNotReleased) {
+  // A model's material.
+  ScopedModel model;
+  BXMaterialHandle listed = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&listed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMaterials(model.get(), 1, &listed), BX_RESULT_SUCCESS);
+  BXMaterialHandle handle = listed;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, listed);
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetNumMaterials(model.get(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+
+  // The material of a face that is in no model, until the face lets it go.
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 3), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), material_), BX_RESULT_SUCCESS);
+  handle = material_;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, material_);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), nullptr), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialRelease(&material_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+
+  // A layer's colour.
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerGetMaterial(layer, &handle), BX_RESULT_SUCCESS);
+  const BXMaterialHandle colour = handle;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, colour);
+  EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
 }
 
 TEST_F(MaterialTest, ReleasingSetsTheHandleToNull) {
