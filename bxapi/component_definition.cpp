@@ -6,7 +6,6 @@
 
 #include "brixelon/opening.h"
 #include "bxapi/catch_all.h"
-#include "bxapi/entity_casts.h"
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -59,7 +58,7 @@ std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
   return opening;
 }
 
-BXLoadTime ToRecord(const std::tm& fields) {
+BXLoadTime LoadTimeOf(const std::tm& fields) {
   return {fields.tm_sec,  fields.tm_min,  fields.tm_hour, fields.tm_mday, fields.tm_mon,
           fields.tm_year, fields.tm_wday, fields.tm_yday, fields.tm_isdst};
 }
@@ -71,7 +70,7 @@ BXEntityHandle BXComponentDefinitionToEntity(BXComponentDefinitionHandle definit
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXComponentDefinitionHandle>(entity, {EntityType::kComponentDefinition});
+  return DownCast<BXComponentDefinitionHandle>(entity, EntityType::kComponentDefinition);
 }
 
 BXDrawingElementHandle BXComponentDefinitionToDrawingElement(BXComponentDefinitionHandle definition) {
@@ -79,7 +78,7 @@ BXDrawingElementHandle BXComponentDefinitionToDrawingElement(BXComponentDefiniti
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXComponentDefinitionHandle>(element, {EntityType::kComponentDefinition});
+  return DownCast<BXComponentDefinitionHandle>(element, EntityType::kComponentDefinition);
 }
 
 BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition) {
@@ -218,7 +217,7 @@ BXResult BXComponentDefinitionGetLoadTime(BXComponentDefinitionHandle definition
   return CatchAll([&] {
     const std::optional<std::tm> fields = platform::ToLocalCalendar(Unwrap(definition)->GetTimeStamp());
     if (!fields || fields->tm_year < kFirstReportedYear) return BX_RESULT_NO_VALUE;
-    *load_time = ToRecord(*fields);
+    *load_time = LoadTimeOf(*fields);
     return BX_RESULT_SUCCESS;
   });
 }

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "bxapi/catch_all.h"
-#include "bxapi/entity_casts.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/transformation_record.h"
+#include "bxapi/records.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -88,7 +87,7 @@ BXEntityHandle BXComponentInstanceToEntity(BXComponentInstanceHandle instance) {
 }
 
 BXComponentInstanceHandle BXComponentInstanceFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXComponentInstanceHandle>(entity, {EntityType::kComponentInstance});
+  return DownCast<BXComponentInstanceHandle>(entity, EntityType::kComponentInstance);
 }
 
 BXDrawingElementHandle BXComponentInstanceToDrawingElement(BXComponentInstanceHandle instance) {
@@ -96,7 +95,7 @@ BXDrawingElementHandle BXComponentInstanceToDrawingElement(BXComponentInstanceHa
 }
 
 BXComponentInstanceHandle BXComponentInstanceFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXComponentInstanceHandle>(element, {EntityType::kComponentInstance});
+  return DownCast<BXComponentInstanceHandle>(element, EntityType::kComponentInstance);
 }
 
 BXResult BXComponentInstanceRelease(BXComponentInstanceHandle* instance) {
@@ -152,7 +151,7 @@ BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance, const ch
 BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXTransformation* transformation) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *transformation = TransformationToRecord(Unwrap(instance)->GetTransformation()); });
+  return CatchAll([&] { *transformation = ToRecord(Unwrap(instance)->GetTransformation()); });
 }
 
 BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, const BXTransformation* transformation) {
@@ -161,7 +160,7 @@ BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, con
   return CatchAll([&] {
     CComponentInstance* const target = Unwrap(instance);
     OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(TransformationFromRecord(*transformation));
+    target->SetTransformation(FromRecord(*transformation));
   });
 }
 
@@ -194,7 +193,7 @@ BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance, co
   if (!volume) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     CTransformation extra;
-    if (transformation) extra = TransformationFromRecord(*transformation);
+    if (transformation) extra = FromRecord(*transformation);
     double signed_volume = 0;
     if (!Unwrap(instance)->ComputeVolume(transformation ? &extra : nullptr, signed_volume)) return BX_RESULT_NO_VALUE;
     *volume = std::abs(signed_volume);

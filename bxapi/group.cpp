@@ -1,10 +1,9 @@
 #include "brixelon/group.h"
 
 #include "bxapi/catch_all.h"
-#include "bxapi/entity_casts.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/transformation_record.h"
+#include "bxapi/records.h"
 #include "model/components/component_definition.h"
 #include "model/components/group.h"
 #include "model/entity/undo_recording.h"
@@ -21,16 +20,14 @@ constexpr char16_t kGroupName[] = u"Group";
 
 BXEntityHandle BXGroupToEntity(BXGroupHandle group) { return reinterpret_cast<BXEntityHandle>(group); }
 
-BXGroupHandle BXGroupFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXGroupHandle>(entity, {EntityType::kGroup});
-}
+BXGroupHandle BXGroupFromEntity(BXEntityHandle entity) { return DownCast<BXGroupHandle>(entity, EntityType::kGroup); }
 
 BXDrawingElementHandle BXGroupToDrawingElement(BXGroupHandle group) {
   return reinterpret_cast<BXDrawingElementHandle>(group);
 }
 
 BXGroupHandle BXGroupFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXGroupHandle>(element, {EntityType::kGroup});
+  return DownCast<BXGroupHandle>(element, EntityType::kGroup);
 }
 
 BXComponentInstanceHandle BXGroupToComponentInstance(BXGroupHandle group) {
@@ -38,7 +35,7 @@ BXComponentInstanceHandle BXGroupToComponentInstance(BXGroupHandle group) {
 }
 
 BXGroupHandle BXGroupFromComponentInstance(BXComponentInstanceHandle instance) {
-  return DownCastByType<BXGroupHandle>(instance, {EntityType::kGroup});
+  return DownCast<BXGroupHandle>(instance, EntityType::kGroup);
 }
 
 BXResult BXGroupCreate(BXGroupHandle* group) {
@@ -87,7 +84,7 @@ BXResult BXGroupSetGuid(BXGroupHandle group, const char* guid) {
 BXResult BXGroupGetTransform(BXGroupHandle group, BXTransformation* transformation) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *transformation = TransformationToRecord(Unwrap(group)->GetTransformation()); });
+  return CatchAll([&] { *transformation = ToRecord(Unwrap(group)->GetTransformation()); });
 }
 
 BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transformation) {
@@ -96,7 +93,7 @@ BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transf
   return CatchAll([&] {
     CGroup* const target = Unwrap(group);
     OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(TransformationFromRecord(*transformation));
+    target->SetTransformation(FromRecord(*transformation));
   });
 }
 

@@ -5,10 +5,9 @@
 #include <optional>
 
 #include "bxapi/catch_all.h"
-#include "bxapi/entity_casts.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/transformation_record.h"
+#include "bxapi/records.h"
 #include "model/components/component_definition.h"
 #include "model/components/image.h"
 #include "model/entity/undo_manager.h"
@@ -87,16 +86,14 @@ BXResult CreateImage(BXImageHandle* image, const quillo_ustring& path) {
 
 BXEntityHandle BXImageToEntity(BXImageHandle image) { return reinterpret_cast<BXEntityHandle>(image); }
 
-BXImageHandle BXImageFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXImageHandle>(entity, {EntityType::kImage});
-}
+BXImageHandle BXImageFromEntity(BXEntityHandle entity) { return DownCast<BXImageHandle>(entity, EntityType::kImage); }
 
 BXDrawingElementHandle BXImageToDrawingElement(BXImageHandle image) {
   return reinterpret_cast<BXDrawingElementHandle>(image);
 }
 
 BXImageHandle BXImageFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXImageHandle>(element, {EntityType::kImage});
+  return DownCast<BXImageHandle>(element, EntityType::kImage);
 }
 
 BXResult BXImageCreateFromFile(BXImageHandle* image, const char* path) {
@@ -124,7 +121,7 @@ BXResult BXImageSetName(BXImageHandle image, const char* name) {
 BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformation) {
   if (!image) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *transformation = TransformationToRecord(Unwrap(image)->GetTransformation()); });
+  return CatchAll([&] { *transformation = ToRecord(Unwrap(image)->GetTransformation()); });
 }
 
 BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation) {
@@ -133,7 +130,7 @@ BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transf
   return CatchAll([&] {
     CImage* const target = Unwrap(image);
     OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(TransformationFromRecord(*transformation));
+    target->SetTransformation(FromRecord(*transformation));
   });
 }
 

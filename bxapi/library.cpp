@@ -11,8 +11,9 @@ namespace {
 /// Set by BXInitialize and cleared by BXTerminate; neither counts calls.
 bool initialised = false;
 
-// Loading and unloading the library. The global objects of every file are constructed before LoadLibrary() runs and
-// destroyed after UnloadLibrary() has returned.
+// Loading and unloading the library. The global objects of every file are constructed before LoadLibrary() runs. At
+// the end of the process, the globals made on first use are destroyed before UnloadLibrary() runs, so what it deletes
+// is held by pointers that outlive them.
 
 [[gnu::constructor]] void LoadLibrary() { quillo::imageutils::InitialiseFreeImage(); }
 

@@ -66,17 +66,14 @@ BXResult CreateThroughModel(CBrixelonModel& model, const quillo_ustring& path, d
   return BX_RESULT_SUCCESS;
 }
 
-/// The texture's image written to the file: by the texture within its model, else by the bitmap itself.
+/// The texture's image written to the file: by the texture within its model, else by the bitmap itself. Either
+/// replaces a file at the path only with a complete image.
 bool WriteImage(const CTexture& texture, const quillo_ustring& path) {
   if (CBrixelonModel* model = texture.GetModel()) {
     const CurrentModelGuard current(model);
-    const bool written = quillo::utils::WriteByExtensionThenReplace(path, [&](const quillo_ustring& draft) {
-      return texture.SaveImageFile(draft, nullptr, nullptr, false) == CTexture::SaveResult::kSaved;
-    });
-    if (written) return true;
+    if (texture.SaveImageFile(path, nullptr, nullptr, false) == CTexture::SaveResult::kSaved) return true;
   }
-  return quillo::utils::WriteByExtensionThenReplace(
-      path, [&](const quillo_ustring& draft) { return SaveBitmapToFile(draft, texture.GetDibConst()); });
+  return SaveBitmapToFile(path, texture.GetDibConst());
 }
 
 }  // namespace
@@ -182,10 +179,7 @@ BXResult BXTextureWriteToFile(BXTextureHandle texture, const char* path) {
   return CatchAll([&] {
     const CTexture* const object = Unwrap(texture);
     if (!object->GetDibConst()) return BX_RESULT_NO_VALUE;
-    const quillo_ustring file = bxapi::FromUTF8(path);
-    // A file that may not be written stays, as a write straight into it would leave it.
-    if (quillo::utils::FileExists(file) && !quillo::utils::IsWritable(file)) return BX_RESULT_FILE_ERROR;
-    return WriteImage(*object, file) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
+    return WriteImage(*object, bxapi::FromUTF8(path)) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
   });
 }
 

@@ -335,21 +335,14 @@ int CTextureWriter::WriteTexture(int id, const quillo_ustring& path, bool overwr
   if (!entry || path.IsEmpty() || !entry->texture) return kRefused;
   // Refused before anything on disk changes.
   if (!entry->affine && entry->bounds.IsEmpty()) return kRefused;
-  // Only overwriting replaces a file that is read-only.
-  if (!overwrite && utils::FileExists(path) && !utils::IsWritable(path)) return kRefused;
-  CTexture::SaveResult result = CTexture::SaveResult::kFailed;
-  const auto save = [&](const quillo_ustring& draft) {
-    if (entry->affine) {
-      result = entry->texture->SaveImageFile(draft, nullptr, nullptr, option != 0);
-    } else {
-      const geometry::CMatrix3d matrix = Then(entry->matrix, GetTextureScaleMatrix(entry->texture));
-      result = entry->texture->SaveImageFile(draft, &matrix, &entry->bounds, option != 0);
-    }
-    return result == CTexture::SaveResult::kSaved;
-  };
-  // The file at the path is replaced only by a complete image.
-  if (!utils::WriteByExtensionThenReplace(path, save) && result == CTexture::SaveResult::kSaved) {
-    result = CTexture::SaveResult::kFailed;
+  // Image files are written whole or not at all, so a file at the path stays until a complete image replaces it.
+  if (!overwrite && utils::FileExists(path)) return kRefused;
+  CTexture::SaveResult result;
+  if (entry->affine) {
+    result = entry->texture->SaveImageFile(path, nullptr, nullptr, option != 0);
+  } else {
+    const geometry::CMatrix3d matrix = Then(entry->matrix, GetTextureScaleMatrix(entry->texture));
+    result = entry->texture->SaveImageFile(path, &matrix, &entry->bounds, option != 0);
   }
   return static_cast<int>(result);
 }

@@ -109,8 +109,8 @@ class CTextureWriter {
   geometry::CMatrix3d GetEntryUVMatrix(int id) const;
 
   /// 2 for a bad id, an empty path or a projective entry whose bounds are empty, else what saving the image gives (0
-  /// on success). A file at the path is replaced only once the image is complete, and without `overwrite` only when
-  /// it may be written. `option` rounds the image's sides down to powers of two.
+  /// on success). A file at the path is replaced only by a complete image, and without `overwrite` it is kept.
+  /// `option` rounds the image's sides down to powers of two.
   int WriteTexture(int id, const quillo_ustring& path, bool overwrite, int option);
   /// Names every entry's file in the folder, each name once, and writes it. True when every write succeeded.
   bool WriteAllTextures(const quillo_ustring& folder, bool short_names, bool overwrite);

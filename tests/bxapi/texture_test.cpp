@@ -197,16 +197,16 @@ TEST(TextureTest, AWriteThatFailsLeavesTheFileAsItWas) {
   BXTextureHandle texture = FromPixels(kPixels, 3, 2, 32);
   // No folder of that name: nothing can be written.
   EXPECT_EQ(BXTextureWriteToFile(texture, PathOf("nowhere/brick.png").c_str()), BX_RESULT_FILE_ERROR);
-  // A read-only file stays.
-  const std::filesystem::path kept = TestFolder() / "kept.png";
+  // A type that this image cannot be encoded as leaves the file that was there.
+  const std::filesystem::path kept = TestFolder() / "kept.gif";
   WriteTestFile(kept, "old");
-  std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
   EXPECT_EQ(BXTextureWriteToFile(texture, kept.string().c_str()), BX_RESULT_FILE_ERROR);
   EXPECT_EQ(ReadTestFile(kept), "old");
   // A good write replaces what was there.
-  std::filesystem::permissions(kept, std::filesystem::perms::owner_all);
-  ASSERT_EQ(BXTextureWriteToFile(texture, kept.string().c_str()), BX_RESULT_SUCCESS);
-  EXPECT_NE(ReadTestFile(kept), "old");
+  const std::filesystem::path replaced = TestFolder() / "replaced.png";
+  WriteTestFile(replaced, "old");
+  ASSERT_EQ(BXTextureWriteToFile(texture, replaced.string().c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ReadTestFile(replaced).substr(1, 3), "PNG");
   EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
 }
 

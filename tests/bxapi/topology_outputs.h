@@ -65,3 +65,42 @@ inline void ExpectRefused(const std::vector<RefusedCall>& calls) {
     EXPECT_TRUE(outputs == Outputs()) << "an output was written";
   }
 }
+
+/// A new loop input over the indices; null when one is refused.
+inline BXLoopInputHandle NewLoopInput(const std::vector<uint32_t>& indices) {
+  BXLoopInputHandle loop = nullptr;
+  EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+  for (const uint32_t index : indices) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+  return loop;
+}
+
+/// A face through the points in their order.
+inline BXFaceHandle NewFace(const std::vector<BXPoint3d>& points) {
+  BXFaceHandle face = nullptr;
+  EXPECT_EQ(BXFaceCreateSimple(&face, points.data(), static_cast<uint32_t>(points.size())), BX_RESULT_SUCCESS);
+  return face;
+}
+
+/// The corners of the square from (x, y) to (x + size, y + size) at z = 0, counter-clockwise about +z.
+inline std::vector<BXPoint3d> Square(double x, double y, double size) {
+  return {{x, y, 0}, {x + size, y, 0}, {x + size, y + size, 0}, {x, y + size, 0}};
+}
+
+/// Adds a hole through the points in their order.
+inline void AddHole(BXFaceHandle face, const std::vector<BXPoint3d>& points) {
+  std::vector<uint32_t> indices;
+  for (uint32_t index = 0; index < points.size(); ++index) indices.push_back(index);
+  BXLoopInputHandle loop = NewLoopInput(indices);
+  EXPECT_EQ(BXFaceAddInnerLoop(face, points.data(), &loop), BX_RESULT_SUCCESS);
+  EXPECT_EQ(loop, nullptr);
+}
+
+/// Every item that a list getter of (object, capacity, array, count) gives, with room for `room`.
+template <typename Handle, typename Object, typename Getter>
+std::vector<Handle> ListOf(Object object, Getter getter, uint32_t room = 64) {
+  std::vector<Handle> items(room);
+  uint32_t count = 0;
+  EXPECT_EQ(getter(object, room, items.data(), &count), BX_RESULT_SUCCESS);
+  items.resize(count);
+  return items;
+}

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "brixelon/string_handle.h"
-#include "bxapi/transformation_record.h"
+#include "bxapi/records.h"
 #include "model/components/definition_list.h"
 #include "model/components/dynamic_component_info.h"
 #include "model/document/current_model.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using bxapi::TransformationToRecord;
+using bxapi::ToRecord;
 using bxapi::Unwrap;
 
 double VolumeOf(BXComponentInstanceHandle instance, const BXTransformation* extra = nullptr) {
@@ -37,7 +37,7 @@ TEST_F(InstanceVolume, AFilledBoxEnclosesItsCubeInEveryPlacementAndFacing) {
   EXPECT_NEAR(VolumeOf(Place(CTransformation::Scaling(-1, 1, 1))), 1000, 1e-9);
   const BXComponentInstanceHandle doubled = Place(CTransformation::UniformScaling(2));
   EXPECT_NEAR(VolumeOf(doubled), 8000, 1e-9);
-  const BXTransformation halved = TransformationToRecord(CTransformation::UniformScaling(0.5));
+  const BXTransformation halved = ToRecord(CTransformation::UniformScaling(0.5));
   EXPECT_NEAR(VolumeOf(doubled, &halved), 1000, 1e-9);
   faces[1]->Reverse();
   EXPECT_NEAR(VolumeOf(Place({})), 1000, 1e-9);

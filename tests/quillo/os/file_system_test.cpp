@@ -182,29 +182,6 @@ TEST(FileSystem, ReadsAndWritesWholeFiles) {
   EXPECT_FALSE(ReadFileContents("f"));
 }
 
-TEST(FileSystem, ADraftOfTheTargetsExtensionReplacesItOnlyWhenWritten) {
-  WriteTestFile("picture.png", "old");
-  quillo_ustring seen;
-  const auto fails = [&](const quillo_ustring& draft) {
-    seen = draft;
-    WriteTestFile(draft.ToUTF8(), "half");
-    return false;
-  };
-  EXPECT_FALSE(WriteByExtensionThenReplace("picture.png", fails));
-  EXPECT_EQ(ReadTestFile("picture.png"), "old");
-  EXPECT_EQ(GetFileExtension(seen), "png");
-  EXPECT_FALSE(FileExists(seen));
-
-  const auto writes = [](const quillo_ustring& draft) {
-    WriteTestFile(draft.ToUTF8(), "new");
-    return true;
-  };
-  EXPECT_TRUE(WriteByExtensionThenReplace("picture.png", writes));
-  EXPECT_EQ(ReadTestFile("picture.png"), "new");
-  EXPECT_FALSE(WriteByExtensionThenReplace("missing/picture.png", writes));
-  EXPECT_TRUE(Listing(GetTempFolder()).empty());
-}
-
 TEST(FileSystem, AFileThatIsHeldAloneIsNeitherReadNorWritten) {
   WriteTestFile("f", "old");
   platform::File holder;
