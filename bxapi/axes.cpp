@@ -1,8 +1,8 @@
 #include "brixelon/axes.h"
 
 #include "bxapi/catch_all.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/tavik_cs.h"
 
 using namespace bxapi;
@@ -14,7 +14,7 @@ struct UnitAxes {
 };
 
 UnitAxes UnitAxesOf(const BXVector3d& x_axis, const BXVector3d& y_axis, const BXVector3d& z_axis) {
-  return {CUnitVector3d(VectorOf(x_axis)), CUnitVector3d(VectorOf(y_axis)), CUnitVector3d(VectorOf(z_axis))};
+  return {CUnitVector3d(FromRecord(x_axis)), CUnitVector3d(FromRecord(y_axis)), CUnitVector3d(FromRecord(z_axis))};
 }
 
 /// Each axis is the cross product of the other two, either way round, so left-handed axes pass too.
@@ -32,12 +32,10 @@ BXEntityHandle BXAxesToEntity(BXAxesHandle axes) { return UpCast<BXEntityHandle>
 
 BXDrawingElementHandle BXAxesToDrawingElement(BXAxesHandle axes) { return UpCast<BXDrawingElementHandle>(axes); }
 
-BXAxesHandle BXAxesFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXAxesHandle>(entity, EntityType::kTavikCS);
-}
+BXAxesHandle BXAxesFromEntity(BXEntityHandle entity) { return DownCast<BXAxesHandle>(entity, EntityType::kTavikCS); }
 
 BXAxesHandle BXAxesFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXAxesHandle>(element, EntityType::kTavikCS);
+  return DownCast<BXAxesHandle>(element, EntityType::kTavikCS);
 }
 
 BXResult BXAxesCreate(BXAxesHandle* axes) {
@@ -52,7 +50,7 @@ BXResult BXAxesCreateCustom(BXAxesHandle* axes, const BXPoint3d* origin, const B
   return CatchAll([&] {
     const UnitAxes unit = UnitAxesOf(*x_axis, *y_axis, *z_axis);
     if (!ArePerpendicular(unit)) return BX_RESULT_FAILED;
-    *axes = Wrap<BXAxesHandle>(new CTavikCS(PointOf(*origin), unit.x, unit.y, unit.z));
+    *axes = Wrap<BXAxesHandle>(new CTavikCS(FromRecord(*origin), unit.x, unit.y, unit.z));
     return BX_RESULT_SUCCESS;
   });
 }
@@ -72,31 +70,31 @@ BXResult BXAxesRelease(BXAxesHandle* axes) {
 BXResult BXAxesGetOrigin(BXAxesHandle axes, BXPoint3d* origin) {
   if (!origin) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *origin = PointRecord(Unwrap(axes)->GetOrigin()); });
+  return CatchAll([&] { *origin = ToRecord(Unwrap(axes)->GetOrigin()); });
 }
 
 BXResult BXAxesSetOrigin(BXAxesHandle axes, const BXPoint3d* origin) {
   if (!axes) return BX_RESULT_INVALID_OBJECT;
   if (!origin) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(axes)->SetOrigin(PointOf(*origin)); });
+  return CatchAll([&] { Unwrap(axes)->SetOrigin(FromRecord(*origin)); });
 }
 
 BXResult BXAxesGetXAxis(BXAxesHandle axes, BXVector3d* x_axis) {
   if (!x_axis) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *x_axis = VectorRecord(Unwrap(axes)->GetXAxis()); });
+  return CatchAll([&] { *x_axis = ToRecord(Unwrap(axes)->GetXAxis()); });
 }
 
 BXResult BXAxesGetYAxis(BXAxesHandle axes, BXVector3d* y_axis) {
   if (!y_axis) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *y_axis = VectorRecord(Unwrap(axes)->GetYAxis()); });
+  return CatchAll([&] { *y_axis = ToRecord(Unwrap(axes)->GetYAxis()); });
 }
 
 BXResult BXAxesGetZAxis(BXAxesHandle axes, BXVector3d* z_axis) {
   if (!z_axis) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *z_axis = VectorRecord(Unwrap(axes)->GetZAxis()); });
+  return CatchAll([&] { *z_axis = ToRecord(Unwrap(axes)->GetZAxis()); });
 }
 
 BXResult BXAxesSetAxesVecs(BXAxesHandle axes, const BXVector3d* x_axis, const BXVector3d* y_axis,
@@ -117,11 +115,11 @@ BXResult BXAxesSetAxesVecs(BXAxesHandle axes, const BXVector3d* x_axis, const BX
 BXResult BXAxesGetTransform(BXAxesHandle axes, BXTransformation* transformation) {
   if (!transformation) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *transformation = TransformationRecord(Unwrap(axes)->GetTransformation()); });
+  return CatchAll([&] { *transformation = ToRecord(Unwrap(axes)->GetTransformation()); });
 }
 
 BXResult BXAxesGetPlane(BXAxesHandle axes, BXPlane3d* plane) {
   if (!plane) return BX_RESULT_NULL_OUTPUT;
   if (!axes) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *plane = PlaneRecord(Unwrap(axes)->GetPlane()); });
+  return CatchAll([&] { *plane = ToRecord(Unwrap(axes)->GetPlane()); });
 }

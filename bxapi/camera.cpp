@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bxapi/catch_all.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/scenes/camera.h"
 
 using namespace bxapi;
@@ -44,7 +44,7 @@ BXResult BXCameraSetOrientation(BXCameraHandle camera, const BXPoint3d* eye, con
   if (!eye || !target || !up) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CCamera& object = *Unwrap(camera);
-    object.SetOrientation(PointOf(*eye), PointOf(*target), CUnitVector3d(VectorOf(*up)));
+    object.SetOrientation(FromRecord(*eye), FromRecord(*target), CUnitVector3d(FromRecord(*up)));
     if (object.IsPerspective()) MatchOrthoHeightToFieldOfView(object);
   });
 }
@@ -54,9 +54,9 @@ BXResult BXCameraGetOrientation(BXCameraHandle camera, BXPoint3d* eye, BXPoint3d
   if (!eye || !target || !up) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     const CCamera& object = *Unwrap(camera);
-    *eye = PointRecord(object.GetEye());
-    *target = PointRecord(object.GetTarget());
-    *up = VectorRecord(object.GetUp());
+    *eye = ToRecord(object.GetEye());
+    *target = ToRecord(object.GetTarget());
+    *up = ToRecord(object.GetUp());
   });
 }
 
@@ -66,7 +66,7 @@ BXResult BXCameraGetViewTransformation(BXCameraHandle camera, BXTransformation* 
   return CatchAll([&] {
     CTransformation view;
     Unwrap(camera)->ComputeViewTransformation(view, /*centre_at_eye=*/true);
-    *transformation = TransformationRecord(view);
+    *transformation = ToRecord(view);
   });
 }
 

@@ -8,7 +8,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
@@ -23,10 +23,6 @@ namespace {
 
 /// How near two positions must be for one edge to continue another.
 constexpr double kJoinTolerance = 0.001;
-
-bool IsCurve(const CEntity* entity) {
-  return entity && (entity->GetType() == EntityType::kCurve || entity->GetType() == EntityType::kArcCurve);
-}
 
 bool IsArcCurve(const CEntity* entity) { return entity && entity->GetType() == EntityType::kArcCurve; }
 
@@ -141,8 +137,7 @@ BXResult GetFromArc(BXArcCurveHandle arc, Out* out, Read read) {
 BXEntityHandle BXCurveToEntity(BXCurveHandle curve) { return UpCast<BXEntityHandle>(curve); }
 
 BXCurveHandle BXCurveFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return IsCurve(object) ? Wrap<BXCurveHandle>(static_cast<CCurve*>(object)) : nullptr;
+  return DownCast<BXCurveHandle>(entity, EntityType::kCurve, EntityType::kArcCurve);
 }
 
 BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[], uint32_t count) {
@@ -201,11 +196,12 @@ BXEntityHandle BXArcCurveToEntity(BXArcCurveHandle arc) { return UpCast<BXEntity
 BXCurveHandle BXArcCurveToCurve(BXArcCurveHandle arc) { return UpCast<BXCurveHandle>(arc); }
 
 BXArcCurveHandle BXArcCurveFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return IsArcCurve(object) ? Wrap<BXArcCurveHandle>(static_cast<CArcCurve*>(object)) : nullptr;
+  return DownCast<BXArcCurveHandle>(entity, EntityType::kArcCurve);
 }
 
-BXArcCurveHandle BXArcCurveFromCurve(BXCurveHandle curve) { return BXArcCurveFromEntity(BXCurveToEntity(curve)); }
+BXArcCurveHandle BXArcCurveFromCurve(BXCurveHandle curve) {
+  return DownCast<BXArcCurveHandle>(curve, EntityType::kArcCurve);
+}
 
 BXResult BXArcCurveCreate(BXArcCurveHandle* arc, const BXPoint3d* center, const BXPoint3d* start, const BXPoint3d* end,
                           const BXVector3d* normal, uint32_t segments) {

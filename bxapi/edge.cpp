@@ -4,7 +4,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
@@ -37,13 +37,10 @@ BXEntityHandle BXEdgeToEntity(BXEdgeHandle edge) { return UpCast<BXEntityHandle>
 
 BXDrawingElementHandle BXEdgeToDrawingElement(BXEdgeHandle edge) { return UpCast<BXDrawingElementHandle>(edge); }
 
-BXEdgeHandle BXEdgeFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return object && object->GetType() == EntityType::kEdge ? Wrap<BXEdgeHandle>(static_cast<CEdge*>(object)) : nullptr;
-}
+BXEdgeHandle BXEdgeFromEntity(BXEntityHandle entity) { return DownCast<BXEdgeHandle>(entity, EntityType::kEdge); }
 
 BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element) {
-  return BXEdgeFromEntity(UpCast<BXEntityHandle>(element));
+  return DownCast<BXEdgeHandle>(element, EntityType::kEdge);
 }
 
 BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end) {

@@ -3,7 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/components/component.h"
 #include "model/topology/edge.h"
@@ -41,9 +41,7 @@ CVector3d NormalAtStartOf(const CEdgeUse& use) {
 BXEntityHandle BXEdgeUseToEntity(BXEdgeUseHandle edge_use) { return UpCast<BXEntityHandle>(edge_use); }
 
 BXEdgeUseHandle BXEdgeUseFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return object && object->GetType() == EntityType::kEdgeUse ? Wrap<BXEdgeUseHandle>(static_cast<CEdgeUse*>(object))
-                                                             : nullptr;
+  return DownCast<BXEdgeUseHandle>(entity, EntityType::kEdgeUse);
 }
 
 BXResult BXEdgeUseGetEdge(BXEdgeUseHandle edge_use, BXEdgeHandle* edge) {

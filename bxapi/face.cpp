@@ -1,15 +1,19 @@
 #include "brixelon/face.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
+#include "model/components/component.h"
 #include "model/components/component_instance.h"
+#include "model/document/brixelon_model.h"
 #include "model/entity/relationship.h"
 #include "model/materials/material.h"
 #include "model/topology/edge.h"
@@ -17,6 +21,7 @@
 #include "model/topology/enumerators.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
+#include "model/topology/mesh_texture_coords.h"
 #include "model/topology/vertex.h"
 
 using namespace bxapi;
@@ -85,6 +90,35 @@ BXResult IsSideAffine(BXFaceHandle face, bool front, bool* affine) {
   });
 }
 
+/// Sets the side's material. One given to a face of a model joins the model's materials, under a name of its own.
+BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle material) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CFace& object = *Unwrap(face);
+    CMaterial* given = Unwrap(material);
+    if (front) {
+      object.SetMaterial(given);
+    } else {
+      object.SetBackMaterial(given);
+    }
+    const CBrixelonModel* model = object.GetModel();
+    const CComponent* root = model ? model->GetRootComponent() : nullptr;
+    if (given && root) AdoptMaterial(root->GetMaterialManager(), given);
+  });
+}
+
+/// A new helper for the face's sides, written over whatever the out holds.
+BXResult MakeUVHelper(BXFaceHandle face, bool front, bool back, BXTextureWriterHandle writer, int32_t texture_id,
+                      BXUVHelperHandle* helper) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!helper) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    auto prepared = std::make_unique<CUVHelper>();
+    prepared->Setup(Unwrap(face), front, back, Unwrap(writer), texture_id);
+    *helper = Wrap<BXUVHelperHandle>(prepared.release());
+  });
+}
+
 }  // namespace
 
 // Conversions
@@ -93,13 +127,10 @@ BXEntityHandle BXFaceToEntity(BXFaceHandle face) { return UpCast<BXEntityHandle>
 
 BXDrawingElementHandle BXFaceToDrawingElement(BXFaceHandle face) { return UpCast<BXDrawingElementHandle>(face); }
 
-BXFaceHandle BXFaceFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return object && object->GetType() == EntityType::kFace ? Wrap<BXFaceHandle>(static_cast<CFace*>(object)) : nullptr;
-}
+BXFaceHandle BXFaceFromEntity(BXEntityHandle entity) { return DownCast<BXFaceHandle>(entity, EntityType::kFace); }
 
 BXFaceHandle BXFaceFromDrawingElement(BXDrawingElementHandle element) {
-  return BXFaceFromEntity(UpCast<BXEntityHandle>(element));
+  return DownCast<BXFaceHandle>(element, EntityType::kFace);
 }
 
 // Release
@@ -216,10 +247,30 @@ BXResult BXFaceGetBackMaterial(BXFaceHandle face, BXMaterialHandle* material) {
   return GetSideMaterial(face, /*front=*/false, material);
 }
 
+BXResult BXFaceSetFrontMaterial(BXFaceHandle face, BXMaterialHandle material) {
+  return SetSideMaterial(face, /*front=*/true, material);
+}
+
+BXResult BXFaceSetBackMaterial(BXFaceHandle face, BXMaterialHandle material) {
+  return SetSideMaterial(face, /*front=*/false, material);
+}
+
 BXResult BXFaceIsFrontMaterialAffine(BXFaceHandle face, bool* affine) {
   return IsSideAffine(face, /*front=*/true, affine);
 }
 
 BXResult BXFaceIsBackMaterialAffine(BXFaceHandle face, bool* affine) {
   return IsSideAffine(face, /*front=*/false, affine);
+}
+
+// Texture coordinates
+
+BXResult BXFaceGetUVHelper(BXFaceHandle face, bool front, bool back, BXTextureWriterHandle writer,
+                           BXUVHelperHandle* helper) {
+  return MakeUVHelper(face, front, back, writer, 0, helper);
+}
+
+BXResult BXFaceGetUVHelperWithTextureHandle(BXFaceHandle face, bool front, bool back, BXTextureWriterHandle writer,
+                                            int32_t texture_id, BXUVHelperHandle* helper) {
+  return MakeUVHelper(face, front, back, writer, texture_id, helper);
 }

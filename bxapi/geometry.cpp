@@ -1,18 +1,18 @@
 #include "brixelon/geometry.h"
 
 #include "bxapi/catch_all.h"
-#include "bxapi/geometry_records.h"
+#include "bxapi/records.h"
 
 using namespace bxapi;
 
 BXResult BXPoint3DTransform(const BXTransformation* transformation, BXPoint3d* point) {
   if (!transformation) return BX_RESULT_NULL_INPUT;
   if (!point) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *point = PointRecord(TransformationOf(*transformation) * PointOf(*point)); });
+  return CatchAll([&] { *point = ToRecord(FromRecord(*transformation) * FromRecord(*point)); });
 }
 
 BXResult BXPlane3DGetPosition(const BXPlane3d* plane, BXPoint3d* position) {
   if (!plane) return BX_RESULT_NULL_INPUT;
   if (!position) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *position = PointRecord(PlaneOf(*plane).PointNearestOrigin()); });
+  return CatchAll([&] { *position = ToRecord(FromRecord(*plane).PointNearestOrigin()); });
 }

@@ -6,6 +6,7 @@
 #include "brixelon/geometry_input.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 
 namespace bxapi {
 
@@ -38,8 +39,6 @@ bool GeometryInputRecord::IsValid() const {
 }
 
 namespace {
-
-quillo::geometry::CPoint3d ToPoint(const BXPoint3d& point) { return {point.x, point.y, point.z}; }
 
 MaterialInputRecord ToRecord(const BXMaterialInput& input) {
   MaterialInputRecord record;
@@ -106,7 +105,7 @@ BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input) {
 BXResult BXGeometryInputAddVertex(BXGeometryInputHandle geometry_input, const BXPoint3d* point) {
   if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
   if (!point) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(geometry_input)->vertices.push_back(ToPoint(*point)); });
+  return CatchAll([&] { Unwrap(geometry_input)->vertices.push_back(FromRecord(*point)); });
 }
 
 BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32_t count, const BXPoint3d points[]) {
@@ -115,7 +114,7 @@ BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32
   return CatchAll([&] {
     std::vector<quillo::geometry::CPoint3d> vertices;
     vertices.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) vertices.push_back(ToPoint(points[i]));
+    for (uint32_t i = 0; i < count; ++i) vertices.push_back(FromRecord(points[i]));
     Unwrap(geometry_input)->vertices = std::move(vertices);
   });
 }

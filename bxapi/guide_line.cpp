@@ -2,8 +2,8 @@
 
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/construction_line.h"
 
 using namespace bxapi;
@@ -15,25 +15,28 @@ BXDrawingElementHandle BXGuideLineToDrawingElement(BXGuideLineHandle guide_line)
 }
 
 BXGuideLineHandle BXGuideLineFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXGuideLineHandle>(entity, EntityType::kConstructionLine);
+  return DownCast<BXGuideLineHandle>(entity, EntityType::kConstructionLine);
 }
 
 BXGuideLineHandle BXGuideLineFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXGuideLineHandle>(element, EntityType::kConstructionLine);
+  return DownCast<BXGuideLineHandle>(element, EntityType::kConstructionLine);
 }
 
 BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d* start, const BXPoint3d* end) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!start || !end) return BX_RESULT_NULL_INPUT;
   return CatchAll(
-      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*start), PointOf(*end))); });
+      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*start), FromRecord(*end))); });
 }
 
 BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point, const BXVector3d* direction) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!point || !direction) return BX_RESULT_NULL_INPUT;
-  return CatchAll(
-      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(PointOf(*point), VectorOf(*direction))); });
+  return CatchAll([&] {
+    // The line from the point to the point plus the direction: a line's direction has length 1.
+    const CUnitVector3d unit(FromRecord(*direction));
+    *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*point), unit));
+  });
 }
 
 BXResult BXGuideLineRelease(BXGuideLineHandle* guide_line) {
@@ -52,8 +55,8 @@ BXResult BXGuideLineGetData(BXGuideLineHandle guide_line, BXPoint3d* start, BXVe
     const CLineRange3d& line = Unwrap(guide_line)->GetLineRange();
     CPoint3d end;
     const bool bounded = line.GetEndPoint(end) && line.IsStartBounded();
-    *start = PointRecord(line.point);
-    *direction = VectorRecord(bounded ? end - line.point : line.direction);
+    *start = ToRecord(line.point);
+    *direction = ToRecord(bounded ? end - line.point : line.direction);
     *is_infinite = !bounded;
   });
 }

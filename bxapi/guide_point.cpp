@@ -2,8 +2,8 @@
 
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/construction_point.h"
 
 using namespace bxapi;
@@ -15,17 +15,17 @@ BXDrawingElementHandle BXGuidePointToDrawingElement(BXGuidePointHandle guide_poi
 }
 
 BXGuidePointHandle BXGuidePointFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXGuidePointHandle>(entity, EntityType::kConstructionPoint);
+  return DownCast<BXGuidePointHandle>(entity, EntityType::kConstructionPoint);
 }
 
 BXGuidePointHandle BXGuidePointFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXGuidePointHandle>(element, EntityType::kConstructionPoint);
+  return DownCast<BXGuidePointHandle>(element, EntityType::kConstructionPoint);
 }
 
 BXResult BXGuidePointCreate(BXGuidePointHandle* guide_point, const BXPoint3d* position) {
   if (const BXResult checked = CheckCreateOutput(guide_point)) return checked;
   if (!position) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { *guide_point = Wrap<BXGuidePointHandle>(new CConstructionPoint(PointOf(*position))); });
+  return CatchAll([&] { *guide_point = Wrap<BXGuidePointHandle>(new CConstructionPoint(FromRecord(*position))); });
 }
 
 BXResult BXGuidePointRelease(BXGuidePointHandle* guide_point) {
@@ -39,13 +39,13 @@ BXResult BXGuidePointRelease(BXGuidePointHandle* guide_point) {
 BXResult BXGuidePointGetPosition(BXGuidePointHandle guide_point, BXPoint3d* position) {
   if (!position) return BX_RESULT_NULL_OUTPUT;
   if (!guide_point) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *position = PointRecord(Unwrap(guide_point)->GetPosition()); });
+  return CatchAll([&] { *position = ToRecord(Unwrap(guide_point)->GetPosition()); });
 }
 
 BXResult BXGuidePointGetFromPosition(BXGuidePointHandle guide_point, BXPoint3d* from_position) {
   if (!from_position) return BX_RESULT_NULL_OUTPUT;
   if (!guide_point) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *from_position = PointRecord(Unwrap(guide_point)->GetFromPosition()); });
+  return CatchAll([&] { *from_position = ToRecord(Unwrap(guide_point)->GetFromPosition()); });
 }
 
 BXResult BXGuidePointGetDisplayAsLine(BXGuidePointHandle guide_point, bool* display_as_line) {

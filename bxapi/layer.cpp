@@ -1,9 +1,9 @@
 #include "brixelon/layer.h"
 
 #include "bxapi/catch_all.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/undo_recording.h"
@@ -13,9 +13,7 @@ using namespace bxapi;
 
 BXEntityHandle BXLayerToEntity(BXLayerHandle layer) { return UpCast<BXEntityHandle>(layer); }
 
-BXLayerHandle BXLayerFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXLayerHandle>(entity, EntityType::kLayer);
-}
+BXLayerHandle BXLayerFromEntity(BXEntityHandle entity) { return DownCast<BXLayerHandle>(entity, EntityType::kLayer); }
 
 BXResult BXLayerCreate(BXLayerHandle* layer) {
   if (const BXResult checked = CheckCreateOutput(layer)) return checked;

@@ -5,7 +5,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
@@ -46,10 +46,7 @@ BXResult GetFromLoop(BXLoopHandle loop, Out* out, Read read) {
 
 BXEntityHandle BXLoopToEntity(BXLoopHandle loop) { return UpCast<BXEntityHandle>(loop); }
 
-BXLoopHandle BXLoopFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return object && object->GetType() == EntityType::kLoop ? Wrap<BXLoopHandle>(static_cast<CLoop*>(object)) : nullptr;
-}
+BXLoopHandle BXLoopFromEntity(BXEntityHandle entity) { return DownCast<BXLoopHandle>(entity, EntityType::kLoop); }
 
 BXResult BXLoopGetNumVertices(BXLoopHandle loop, uint32_t* count) {
   return GetFromLoop(loop, count,

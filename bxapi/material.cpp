@@ -7,6 +7,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/layer.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
@@ -24,8 +25,6 @@ using bxapi::Wrap;
 namespace {
 
 constexpr double kMaxByte = 255.0;
-
-CColor ToColor(const BXColor& color) { return CColor(color.red, color.green, color.blue, color.alpha); }
 
 /// Whether something other than the caller holds the material: a model's materials, a layer whose colour it is, or
 /// an element painted with it. Erasing it would leave them pointing at nothing.
@@ -63,9 +62,7 @@ quillo_ustring WithoutBrackets(const quillo_ustring& name) {
 BXEntityHandle BXMaterialToEntity(BXMaterialHandle material) { return bxapi::UpCast<BXEntityHandle>(material); }
 
 BXMaterialHandle BXMaterialFromEntity(BXEntityHandle entity) {
-  CEntity* const object = Unwrap(entity);
-  if (!object || object->GetType() != EntityType::kMaterial) return nullptr;
-  return Wrap<BXMaterialHandle>(static_cast<CMaterial*>(object));
+  return bxapi::DownCast<BXMaterialHandle>(entity, EntityType::kMaterial);
 }
 
 BXResult BXMaterialCreate(BXMaterialHandle* material) {
@@ -96,7 +93,7 @@ BXResult BXMaterialSetColor(BXMaterialHandle material, const BXColor* color) {
   return CatchAll([&] {
     CMaterial* const object = Unwrap(material);
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(object));
-    object->SetColor(ToColor(*color));
+    object->SetColor(bxapi::FromRecord(*color));
     const double alpha = color->alpha / kMaxByte;
     object->SetUseTransparency(alpha < 1.0);
     if (alpha < 1.0) object->SetTransparency(1.0 - alpha);
@@ -115,8 +112,9 @@ BXResult BXMaterialGetColor(BXMaterialHandle material, BXColor* color) {
     const CMaterial* const object = Unwrap(material);
     const CColor own = object->GetColor();
     if (own.GetWord() == 0) return BX_RESULT_NO_VALUE;
-    const uint8_t alpha = object->GetUseTransparency() ? OpacityByte(object->GetTransparency()) : own.GetAlphaByte();
-    *color = {own.GetRedByte(), own.GetGreenByte(), own.GetBlueByte(), alpha};
+    BXColor reported = bxapi::ToRecord(own);
+    if (object->GetUseTransparency()) reported.alpha = OpacityByte(object->GetTransparency());
+    *color = reported;
     return BX_RESULT_SUCCESS;
   });
 }

@@ -4,8 +4,8 @@
 
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/topology/polyline3d.h"
 
 using namespace bxapi;
@@ -17,11 +17,11 @@ BXDrawingElementHandle BXPolyline3dToDrawingElement(BXPolyline3dHandle polyline)
 }
 
 BXPolyline3dHandle BXPolyline3dFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXPolyline3dHandle>(entity, EntityType::kPolyline3d);
+  return DownCast<BXPolyline3dHandle>(entity, EntityType::kPolyline3d);
 }
 
 BXPolyline3dHandle BXPolyline3dFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXPolyline3dHandle>(element, EntityType::kPolyline3d);
+  return DownCast<BXPolyline3dHandle>(element, EntityType::kPolyline3d);
 }
 
 // A handle that is set already is overwritten: callers may hand in one that they have used before.
@@ -49,7 +49,7 @@ BXResult BXPolyline3dAddPoints(BXPolyline3dHandle polyline, uint32_t count, cons
   if (!points) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CPolyline3d* object = Unwrap(polyline);
-    for (uint32_t index = 0; index < count; ++index) object->AddPoint(PointOf(points[index]));
+    for (uint32_t index = 0; index < count; ++index) object->AddPoint(FromRecord(points[index]));
   });
 }
 
@@ -65,7 +65,8 @@ BXResult BXPolyline3dGetPoints(BXPolyline3dHandle polyline, uint32_t capacity, B
   if (!points || !count) return BX_RESULT_NULL_OUTPUT;
   const std::vector<CPoint3d>& stored = Unwrap(polyline)->GetPoints();
   const size_t written = std::min<size_t>(capacity, stored.size());
-  std::transform(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(written), points, PointRecord);
+  std::transform(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(written), points,
+                 [](const CPoint3d& point) { return ToRecord(point); });
   *count = static_cast<uint32_t>(written);
   return BX_RESULT_SUCCESS;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "bxapi/catch_all.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_recording.h"
@@ -17,7 +17,7 @@ using namespace bxapi;
 BXEntityHandle BXSceneToEntity(BXSceneHandle scene) { return UpCast<BXEntityHandle>(scene); }
 
 BXSceneHandle BXSceneFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXSceneHandle>(entity, EntityType::kViewPage);
+  return DownCast<BXSceneHandle>(entity, EntityType::kViewPage);
 }
 
 BXResult BXSceneCreate(BXSceneHandle* scene) {
@@ -163,8 +163,7 @@ BXResult BXSceneAddLayer(BXSceneHandle scene, BXLayerHandle layer) {
   const CLayerManager* manager = model->GetLayerManager();
   CLayer* added = Unwrap(layer);
   if (!manager || !manager->Contains(added)) return BX_RESULT_FAILED;
-  object->AddLayer(added);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] { object->AddLayer(added); });
 }
 
 BXResult BXSceneRemoveLayer(BXSceneHandle scene, BXLayerHandle layer) {

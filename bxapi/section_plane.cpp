@@ -2,8 +2,8 @@
 
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
-#include "bxapi/geometry_records.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/topology/section_plane.h"
 
 using namespace bxapi;
@@ -17,11 +17,11 @@ BXDrawingElementHandle BXSectionPlaneToDrawingElement(BXSectionPlaneHandle secti
 }
 
 BXSectionPlaneHandle BXSectionPlaneFromEntity(BXEntityHandle entity) {
-  return DownCastByType<BXSectionPlaneHandle>(entity, EntityType::kSectionPlane);
+  return DownCast<BXSectionPlaneHandle>(entity, EntityType::kSectionPlane);
 }
 
 BXSectionPlaneHandle BXSectionPlaneFromDrawingElement(BXDrawingElementHandle element) {
-  return DownCastByType<BXSectionPlaneHandle>(element, EntityType::kSectionPlane);
+  return DownCast<BXSectionPlaneHandle>(element, EntityType::kSectionPlane);
 }
 
 BXResult BXSectionPlaneCreate(BXSectionPlaneHandle* section_plane) {
@@ -40,13 +40,13 @@ BXResult BXSectionPlaneRelease(BXSectionPlaneHandle* section_plane) {
 BXResult BXSectionPlaneSetPlane(BXSectionPlaneHandle section_plane, const BXPlane3d* plane) {
   if (!plane) return BX_RESULT_NULL_INPUT;
   if (!section_plane) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { Unwrap(section_plane)->SetPlane(PlaneOf(*plane)); });
+  return CatchAll([&] { Unwrap(section_plane)->SetPlane(FromRecord(*plane)); });
 }
 
 BXResult BXSectionPlaneGetPlane(BXSectionPlaneHandle section_plane, BXPlane3d* plane) {
   if (!plane) return BX_RESULT_NULL_OUTPUT;
   if (!section_plane) return BX_RESULT_INVALID_OBJECT;
-  *plane = PlaneRecord(Unwrap(section_plane)->GetPlane());
+  *plane = ToRecord(Unwrap(section_plane)->GetPlane());
   return BX_RESULT_SUCCESS;
 }
 

@@ -38,10 +38,18 @@ const ImageRep* DecodedImageOf(const CTexture& texture) {
 /// A bitmap that can stand for a texture: it holds bytes, and they decode.
 bool IsUsableImage(const CDib* image) { return image && image->HasEncodedImage() && image->GetImageRep(); }
 
+/// Why a file's bytes were not had: an empty file holds no image; any other could not be read.
+BXResult ReadFailure(const quillo_ustring& path) {
+  platform::FileStatus status;
+  const bool empty =
+      quillo::utils::GetFileStat(path, status) && status.kind == platform::FileKind::kFile && status.size == 0;
+  return empty ? BX_RESULT_FAILED : BX_RESULT_FILE_ERROR;
+}
+
 /// What an image file gives without a current model: its bytes, kept encoded, in a texture of the caller's.
 BXResult CreateWithoutModel(const quillo_ustring& path, double s_size, double t_size, BXTextureHandle* texture) {
   auto image = std::make_unique<CDib>();
-  if (!image->LoadFromFile(path)) return BX_RESULT_FILE_ERROR;
+  if (!image->LoadFromFile(path)) return ReadFailure(path);
   if (!IsUsableImage(image.get())) return BX_RESULT_FAILED;
   *texture = Wrap<BXTextureHandle>(new CTexture(path, image.release(), s_size, t_size));
   return BX_RESULT_SUCCESS;
@@ -52,23 +60,20 @@ BXResult CreateThroughModel(CBrixelonModel& model, const quillo_ustring& path, d
                             BXTextureHandle* texture) {
   EntityPtr<CTexture> made = CreateTextureFromFile(&model, path, s_size, t_size, /*share=*/true);
   // A texture without a bitmap is what a file that cannot be read gives.
-  if (!made || !made->GetDib()) return BX_RESULT_FILE_ERROR;
+  if (!made || !made->GetDib()) return ReadFailure(path);
   if (!IsUsableImage(made->GetDib())) return BX_RESULT_FAILED;
   *texture = Wrap<BXTextureHandle>(made.release());
   return BX_RESULT_SUCCESS;
 }
 
-/// The texture's image written to the file: by the texture within its model, else by the bitmap itself.
+/// The texture's image written to the file: by the texture within its model, else by the bitmap itself. Either
+/// replaces a file at the path only with a complete image.
 bool WriteImage(const CTexture& texture, const quillo_ustring& path) {
   if (CBrixelonModel* model = texture.GetModel()) {
     const CurrentModelGuard current(model);
-    const bool written = quillo::utils::WriteByExtensionThenReplace(path, [&](const quillo_ustring& draft) {
-      return texture.SaveImageFile(draft, nullptr, nullptr, false) == CTexture::SaveResult::kSaved;
-    });
-    if (written) return true;
+    if (texture.SaveImageFile(path, nullptr, nullptr, false) == CTexture::SaveResult::kSaved) return true;
   }
-  return quillo::utils::WriteByExtensionThenReplace(
-      path, [&](const quillo_ustring& draft) { return SaveBitmapToFile(draft, texture.GetDibConst()); });
+  return SaveBitmapToFile(path, texture.GetDibConst());
 }
 
 }  // namespace
@@ -76,9 +81,7 @@ bool WriteImage(const CTexture& texture, const quillo_ustring& path) {
 BXEntityHandle BXTextureToEntity(BXTextureHandle texture) { return bxapi::UpCast<BXEntityHandle>(texture); }
 
 BXTextureHandle BXTextureFromEntity(BXEntityHandle entity) {
-  CEntity* const object = Unwrap(entity);
-  if (!object || object->GetType() != EntityType::kTexture) return nullptr;
-  return Wrap<BXTextureHandle>(static_cast<CTexture*>(object));
+  return bxapi::DownCast<BXTextureHandle>(entity, EntityType::kTexture);
 }
 
 BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, uint32_t height,
@@ -176,10 +179,7 @@ BXResult BXTextureWriteToFile(BXTextureHandle texture, const char* path) {
   return CatchAll([&] {
     const CTexture* const object = Unwrap(texture);
     if (!object->GetDibConst()) return BX_RESULT_NO_VALUE;
-    const quillo_ustring file = bxapi::FromUTF8(path);
-    // A file that may not be written stays, as a write straight into it would leave it.
-    if (quillo::utils::FileExists(file) && !quillo::utils::IsWritable(file)) return BX_RESULT_FILE_ERROR;
-    return WriteImage(*object, file) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
+    return WriteImage(*object, bxapi::FromUTF8(path)) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
   });
 }
 

@@ -3,6 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/materials/dib.h"
@@ -10,7 +11,6 @@
 #include "model/materials/texture.h"
 #include "model/topology/face.h"
 #include "model/topology/mesh_texture_coords.h"
-#include "quillo/os/file_system.h"
 
 using bxapi::CatchAll;
 using bxapi::Unwrap;
@@ -49,16 +49,9 @@ void WriteUVCoords(const CTextureWriter& writer, const CFace& face, bool front, 
   CUVHelper helper;
   helper.Setup(&face, front, !front, &writer, kNoTexture);
   for (uint32_t i = 0; i < count; ++i) {
-    const CPoint3d uvq = helper.GetUVQ(front, CPoint3d(points[i].x, points[i].y, points[i].z));
+    const CPoint3d uvq = helper.GetUVQ(front, bxapi::FromRecord(points[i]));
     uv[i] = {uvq.x, uvq.y};
   }
-}
-
-/// An entry's texture written unchanged, replacing the file only once it is complete.
-bool WriteBitmapUnchanged(const CTexture* texture, const quillo_ustring& path) {
-  if (!texture || !texture->GetDibConst()) return false;
-  return quillo::utils::WriteByExtensionThenReplace(
-      path, [texture](const quillo_ustring& draft) { return SaveBitmapToFile(draft, texture->GetDibConst()); });
 }
 
 }  // namespace
@@ -125,7 +118,8 @@ BXResult BXTextureWriterWriteTexture(BXTextureWriterHandle writer, int32_t id, c
     // the part that its coordinates refer to, so nothing stands in for it.
     const CTextureWriter::Entry* const entry = collector->GetEntry(id);
     if (entry && !entry->affine) return BX_RESULT_FILE_ERROR;
-    return WriteBitmapUnchanged(collector->GetTexture(id), file) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
+    const CTexture* const texture = collector->GetTexture(id);
+    return texture && SaveBitmapToFile(file, texture->GetDibConst()) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
   });
 }
 

@@ -1,6 +1,6 @@
 #include "brixelon/typed_value.h"
 
-#include <ranges>
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "bxapi/string_handle.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/geometry/unit_vector3d.h"
@@ -92,7 +93,7 @@ BXVector3d VectorOf(const CTypedValue& value) {
     case ValueType::kPoint: {
       CPoint3d point;
       value.TryGetPoint(point);
-      return {point.x, point.y, point.z};
+      return bxapi::ToRecord(CVector3d(point.x, point.y, point.z));
     }
     case ValueType::kUnitVector: {
       CUnitVector3d unit;
@@ -104,7 +105,7 @@ BXVector3d VectorOf(const CTypedValue& value) {
       value.TryGetVector(vector);
       break;
   }
-  return {vector.x, vector.y, vector.z};
+  return bxapi::ToRecord(vector);
 }
 
 }  // namespace
@@ -180,15 +181,14 @@ BXResult BXTypedValueGetColor(BXTypedValueHandle value, BXColor* color) {
   return Get(value, color, BX_TYPED_VALUE_TYPE_COLOR, [](const CTypedValue& held) {
     uint32_t word = 0;
     held.TryGetColorWord(word);
-    const CColor packed(word);
-    return BXColor{packed.GetRedByte(), packed.GetGreenByte(), packed.GetBlueByte(), packed.GetAlphaByte()};
+    return bxapi::ToRecord(CColor(word));
   });
 }
 
 BXResult BXTypedValueSetColor(BXTypedValueHandle value, const BXColor* color) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!color) return BX_RESULT_NULL_INPUT;
-  return Set(value, [&] { return CTypedValue(CColor(color->red, color->green, color->blue, color->alpha)); });
+  return Set(value, [&] { return CTypedValue(bxapi::FromRecord(*color)); });
 }
 
 BXResult BXTypedValueGetTime(BXTypedValueHandle value, BXTime* time) {
@@ -227,7 +227,7 @@ BXResult BXTypedValueGetVector3d(BXTypedValueHandle value, BXVector3d* vector) {
 BXResult BXTypedValueSetVector3d(BXTypedValueHandle value, const BXVector3d* vector) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!vector) return BX_RESULT_NULL_INPUT;
-  return Set(value, [&] { return CTypedValue(CVector3d(vector->x, vector->y, vector->z)); });
+  return Set(value, [&] { return CTypedValue(bxapi::FromRecord(*vector)); });
 }
 
 BXResult BXTypedValueGetNumArrayItems(BXTypedValueHandle value, uint32_t* count) {
@@ -244,7 +244,10 @@ BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, 
     if (held.GetType() != ValueType::kArray) return BX_RESULT_NO_VALUE;
     // Copies the items only when another value shares them, so that the handles of an earlier call stay valid.
     const std::span<CTypedValue> elements = held.GetWritableElements();
-    auto addresses = elements | std::views::transform([](CTypedValue& element) { return &element; });
+    std::vector<CTypedValue*> addresses;
+    for (CTypedValue& element : elements.first(std::min<size_t>(capacity, elements.size()))) {
+      addresses.push_back(&element);
+    }
     bxapi::WriteList(addresses, capacity, items, count, bxapi::SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;
   });

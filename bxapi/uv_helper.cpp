@@ -3,6 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/topology/mesh_texture_coords.h"
 
 using bxapi::CatchAll;
@@ -16,8 +17,7 @@ BXResult GetUVQ(BXUVHelperHandle helper, bool front, const BXPoint3d* point, BXP
   if (!uvq) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     // As it comes: the caller divides by q.
-    const CPoint3d value = Unwrap(helper)->GetUVQ(front, CPoint3d(point->x, point->y, point->z));
-    *uvq = {value.x, value.y, value.z};
+    *uvq = bxapi::ToRecord(Unwrap(helper)->GetUVQ(front, bxapi::FromRecord(*point)));
   });
 }
 

@@ -3,7 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/point_records.h"
+#include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/topology/edge.h"
 #include "model/topology/enumerators.h"
@@ -41,9 +41,7 @@ BXResult GetVertexCount(BXVertexHandle vertex, uint32_t* count, Count count_of) 
 BXEntityHandle BXVertexToEntity(BXVertexHandle vertex) { return UpCast<BXEntityHandle>(vertex); }
 
 BXVertexHandle BXVertexFromEntity(BXEntityHandle entity) {
-  CEntity* object = Unwrap(entity);
-  return object && object->GetType() == EntityType::kVertex ? Wrap<BXVertexHandle>(static_cast<CVertex*>(object))
-                                                            : nullptr;
+  return DownCast<BXVertexHandle>(entity, EntityType::kVertex);
 }
 
 BXResult BXVertexGetPosition(BXVertexHandle vertex, BXPoint3d* position) {

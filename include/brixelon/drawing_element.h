@@ -1,11 +1,47 @@
 #ifndef BRIXELON_DRAWING_ELEMENT_H
 #define BRIXELON_DRAWING_ELEMENT_H
 
-/* What every visible entity has: material, layer, visibility, shadows and bounds. */
+/* What every visible entity has: material, layer, visibility, shadows and bounds.
+ *
+ * A drawing element is a face, edge, component instance, group, image, guide, polyline, section plane, axes or the
+ * like; the families of the concrete kinds cast to and from it. The material and layer returned belong to the model. */
 
 #include "brixelon/types.h"
 
 BX_EXTERN_C_BEGIN
+
+/* The same handle as an entity; null for null. */
+BX_EXPORT BXEntityHandle BXDrawingElementToEntity(BXDrawingElementHandle element);
+
+/* The same handle when the entity is a drawing element, else null. */
+BX_EXPORT BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity);
+
+/* The element's bounds. Results: 2 element null; 3 box null. */
+BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box);
+
+/* The element's front material. Results: 2 element null; 3 material null; 9 the element has none. */
+BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material);
+
+/* Paints the element with the material, or clears it with null. A material that the element's model does not hold
+ * yet joins the model, renamed when its name is empty or taken. Joins an undo operation that is open, opens none.
+ * Results: 2 element null. */
+BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
+
+/* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */
+BX_EXPORT BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLayerHandle* layer);
+
+/* Puts the element on the layer, as one undo step. The layer is not added to the model's layers.
+ * Results: 2 element null or layer null. */
+BX_EXPORT BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer);
+
+/* The flags. The setters join an undo operation that is open and open none.
+ * Results: 2 element null; 3 (getters) output null. */
+BX_EXPORT BXResult BXDrawingElementGetHidden(BXDrawingElementHandle element, bool* hidden);
+BX_EXPORT BXResult BXDrawingElementSetHidden(BXDrawingElementHandle element, bool hidden);
+BX_EXPORT BXResult BXDrawingElementGetCastsShadows(BXDrawingElementHandle element, bool* casts_shadows);
+BX_EXPORT BXResult BXDrawingElementSetCastsShadows(BXDrawingElementHandle element, bool casts_shadows);
+BX_EXPORT BXResult BXDrawingElementGetReceivesShadows(BXDrawingElementHandle element, bool* receives_shadows);
+BX_EXPORT BXResult BXDrawingElementSetReceivesShadows(BXDrawingElementHandle element, bool receives_shadows);
 
 BX_EXTERN_C_END
 

@@ -29,8 +29,8 @@ BX_EXPORT BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32
 /* A new texture of the caller's from an image file (UTF-8 path); one repetition is s_size inches wide and t_size
  * inches high. The content tells the image's type, whatever the file's extension. With a current model, an equal
  * image that the model holds already is shared.
- * 1: path null. 3: texture null. 5: *texture already set. 7: the file cannot be read. 6: its content is no image that
- * can be decoded. Nothing is made on failure. */
+ * 1: path null. 3: texture null. 5: *texture already set. 7: the file cannot be read. 6: it is empty, or its content
+ * is no image that can be decoded. Nothing is made on failure. */
 BX_EXPORT BXResult BXTextureCreateFromFile(BXTextureHandle* texture, const char* path, double s_size, double t_size);
 
 /* Erases a texture of the caller's and sets *texture to null.

@@ -135,6 +135,7 @@ typedef struct BXOptionsManager* BXOptionsManagerHandle;
 typedef struct BXOptionsProvider* BXOptionsProviderHandle;
 typedef struct BXClassifications* BXClassificationsHandle;
 typedef struct BXSchema* BXSchemaHandle;
+typedef struct BXSchemaType* BXSchemaTypeHandle;
 typedef struct BXString* BXStringHandle;
 typedef struct BXTypedValue* BXTypedValueHandle;
 typedef struct BXFace* BXFaceHandle;

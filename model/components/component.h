@@ -193,6 +193,10 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool IsManifoldSolid() const;
   /// Clears the visit mark of every member face.
   void ClearFaceMarks();
+  /// Turns the member faces to run consistently with their neighbours; each face that starts a walk keeps its
+  /// facing. With `nested` the same follows, unnested, for the definitions: those of the definition list when
+  /// `whole_list`, else those nested in this component at any depth.
+  void OrientFaces(bool whole_list, bool nested);
   /// Clears every member face's smoothing mark and the normal index of each of its edge uses; true when a member edge
   /// is smooth.
   bool ResetSmoothingMarks();

@@ -16,6 +16,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/entity_set.h"
+#include "model/topology/perimeter_finder.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/typed_value.h"

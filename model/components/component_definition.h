@@ -13,6 +13,7 @@
 #include "quillo/utils/ustring.h"
 
 class CComponentBehavior;
+class CPerimeterFinder;
 class CThumbnail;
 
 /// What a definition is for. Nothing else is valid.
@@ -137,8 +138,13 @@ class CComponentDefinition : public CComponent {
   const CTransformation& GetAxesBeforeEditing() const { return axes_before_editing_; }
   void SetAxesBeforeEditing(const CTransformation& axes) { axes_before_editing_ = axes; }
 
-  /// The perimeter that openings follow has changed: what the instances are glued to must recompute them.
-  void InvalidatePerimeter() { InvalidateDependents(); }
+  // The perimeter that openings follow
+
+  /// The faces that the definition's edges in its glue plane enclose, found on first use with recording suspended and
+  /// kept until the geometry they come from changes: the edges, the instances inside or the edit transformation.
+  CPerimeterFinder* GetPerimeterFinder();
+  /// Drops the kept perimeter; what the instances are glued to must recompute their openings.
+  void InvalidatePerimeter();
 
   // Dictionaries
 
@@ -237,4 +243,8 @@ class CComponentDefinition : public CComponent {
   CThumbnail* thumbnail_ = nullptr;
   bool thumbnail_stale_ = false;
   CTransformation axes_before_editing_;
+  /// Never saved, and empty in a snapshot.
+  std::unique_ptr<CPerimeterFinder> perimeter_;
+  /// What the kept perimeter was found from.
+  uint64_t perimeter_source_ = 0;
 };

@@ -80,6 +80,11 @@ class CComponentInstance : public CDrawingElement {
   /// is a closed shell.
   bool CanModify(bool ignore_lock) const;
 
+  /// The volume that the definition encloses, placed by the instance's transformation and then by `extra` when given;
+  /// negative when the faces face inward. False, with `volume` untouched, when there is no definition or it is not a
+  /// closed solid. The definition's faces are first oriented consistently, and their flip bits stay so.
+  bool ComputeVolume(const CTransformation* extra, double& volume) const;
+
   // Gluing
 
   bool IsGlued() const;

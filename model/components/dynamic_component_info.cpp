@@ -137,10 +137,12 @@ quillo_ustring WithDecimalSeparator(quillo_ustring text) {
   return text;
 }
 
+/// Hidden, which shows nothing, for an instance outside a model: there is no length unit to show its values in.
 Kind KindOfLengthUnit(const CComponentInstance& instance) {
   const CBrixelonModel* model = instance.GetModel();
   const CUnitsOptions* units = model ? model->GetUnitsOptions() : nullptr;
-  const int32_t unit = units ? units->GetLengthUnit() : 0;
+  if (!units) return Kind::kHidden;
+  const int32_t unit = units->GetLengthUnit();
   if (unit < 0 || unit > 4) return Kind::kHidden;
   return static_cast<Kind>(static_cast<int32_t>(Kind::kInches) + unit);
 }

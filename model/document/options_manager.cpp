@@ -120,7 +120,10 @@ bool prototype_built = false;
 }  // namespace
 
 std::unique_ptr<COptionsManager>& COptionsManager::Prototype() {
-  static std::unique_ptr<COptionsManager> prototype;
+  // The holder is never destroyed, since DestroyGlobal() runs when the library is unloaded, which at the end of the
+  // process comes after the destructors of the globals that were made on first use.
+  static auto* const holder = new std::unique_ptr<COptionsManager>;
+  std::unique_ptr<COptionsManager>& prototype = *holder;
   // Built on first use rather than by the providers' own start-up code, so that the order of their files does not
   // decide the order of the providers, which model files keep.
   if (!prototype_built) {

@@ -14,6 +14,7 @@
 class CEnumEdge;
 class CEnumEdgeUse;
 class CEnumLoop;
+class CEnumOpeningLoop;
 class CEnumVertex;
 
 /// How a texture lies on one side of a face: u and v are the two planes evaluated at a point, then carried by the
@@ -115,13 +116,17 @@ class CFace : public CDrawingElement {
   std::unique_ptr<CEnumEdgeUse> NewEdgeUseEnumerator() const;
   std::unique_ptr<CEnumEdge> NewEdgeEnumerator() const;
   std::unique_ptr<CEnumVertex> NewVertexEnumerator() const;
+  /// The loops of the openings that glued components cut into the face; the view, when given, decides what is
+  /// displayed.
+  std::unique_ptr<CEnumOpeningLoop> NewOpeningLoopEnumerator(ITavikView* view = nullptr) const;
 
   // Geometric queries
 
-  /// A PointInFace code: the outer loop's, then the holes'. Glued components cut no openings here, so
-  /// `ignore_openings` changes nothing.
+  /// A PointInFace code: the outer loop's, then the holes', then, unless `ignore_openings`, the openings' (a point
+  /// inside an opening is outside the face).
   int ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_openings = false) const;
-  /// The outer loop less the holes; in the coordinates that the transformation gives, when one is given.
+  /// The outer loop less the holes and the openings; in the coordinates that the transformation gives, when one is
+  /// given.
   double GetArea(const CTransformation* transformation = nullptr) const;
   /// Whether the face lies in the plane, which is the face's own when null. A triangle must also wind counter-
   /// clockwise about it.

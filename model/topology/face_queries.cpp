@@ -20,6 +20,7 @@
 #include "model/topology/loop.h"
 #include "model/topology/loop_point_procs.h"
 #include "model/topology/loop_ring.h"
+#include "model/topology/opening.h"
 #include "model/topology/smooth_normals.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/geom_filter.h"
@@ -59,7 +60,7 @@ CPoint3d TextureMapping::MapPoint(const CPoint3d& point) const {
   return uvq;
 }
 
-int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool /*ignore_openings*/) const {
+int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool ignore_openings) const {
   if (loops_.GetCount() == 0) return kNoLoops;
   if (plane_.DistanceTo(point) > tolerance) return kOffPlane;
   if (!GetBounds().Contains(point)) return kOutside;
@@ -70,6 +71,13 @@ int CFace::ClassifyPoint(const CPoint3d& point, double tolerance, bool /*ignore_
     const CLoop* const hole = GetLoop(index);
     if (!hole) continue;
     const int code = hole->ClassifyPoint(point, tolerance, axis);
+    if (code == kInside) return kOutside;
+    if (code == kOnVertex || code == kOnEdge) return code;
+  }
+  if (ignore_openings) return kInside;
+  const std::unique_ptr<CEnumOpeningLoop> openings = NewOpeningLoopEnumerator();
+  for (COpeningLoop* opening = nullptr; openings->Next(opening);) {
+    const int code = opening->GetLoop()->ClassifyPoint(point, tolerance, axis, &opening->GetLoopTransformation());
     if (code == kInside) return kOutside;
     if (code == kOnVertex || code == kOnEdge) return code;
   }
@@ -87,6 +95,8 @@ double CFace::GetArea(const CTransformation* transformation) const {
     const double size = std::abs(loop->ComputeArea(normal, transformation));
     area += loop->IsOuter() ? size : -size;
   }
+  const std::unique_ptr<CEnumOpeningLoop> openings = NewOpeningLoopEnumerator();
+  for (COpeningLoop* opening = nullptr; openings->Next(opening);) area += opening->GetArea(transformation);
   return area;
 }
 

@@ -1,15 +1,43 @@
 #include "model/topology/face_tessellation.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "model/components/component.h"
 #include "model/operations/tessellator_wrapper.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
+#include "model/topology/opening.h"
 #include "model/topology/smooth_normals.h"
 #include "model/topology/vertex.h"
 
-bool CFaceTesselator::Tesselate(ITavikView* /*view*/, bool /*with_openings*/, bool with_normals) {
+namespace {
+
+/// Each opening loop becomes a contour that winds against the face, so that the opening stays empty.
+void AddOpeningContours(TessellatorWrapper& tessellator, const CFace& face, ITavikView* view, bool with_normals) {
+  const CVector3d normal(face.GetNormal());
+  const std::unique_ptr<CEnumOpeningLoop> openings = face.NewOpeningLoopEnumerator(view);
+  for (COpeningLoop* opening = nullptr; openings->Next(opening);) {
+    std::vector<CPoint3d> points = opening->GetPositions();
+    if (opening->IsSameOrientation()) std::reverse(points.begin(), points.end());
+    tessellator.BeginContourIfNeeded();
+    for (const CPoint3d& point : points) {
+      if (with_normals) {
+        tessellator.AddVertexWithNormal(point, normal);
+      } else {
+        tessellator.AddVertex(point);
+      }
+    }
+    tessellator.EndContourIfOpen();
+  }
+}
+
+}  // namespace
+
+bool CFaceTesselator::Tesselate(ITavikView* view, bool with_openings, bool with_normals) {
   if (!face_) return false;
   TessellatorWrapper tessellator;
   if (!(with_normals ? tessellator.BeginWithNormals(*this) : tessellator.Begin(*this))) return false;
@@ -28,6 +56,7 @@ bool CFaceTesselator::Tesselate(ITavikView* /*view*/, bool /*with_openings*/, bo
     }
     tessellator.EndContourIfOpen();
   }
+  if (with_openings) AddOpeningContours(tessellator, *face_, view, with_normals);
   return tessellator.Finish();
 }
 

@@ -1,5 +1,7 @@
 #include "model/topology/mesh_texture_coords.h"
 
+#include <absl/container/flat_hash_set.h>
+
 #include <cmath>
 #include <string>
 
@@ -221,14 +223,22 @@ bool CTextureWriter::GetFaceTextureInfo(const CFace* face, bool front, CTexture*
 }
 
 int CTextureWriter::FindEntry(const CTexture* texture, const geometry::CMatrix3d& matrix, bool affine) const {
-  for (size_t index = 0; index < entries_.size(); ++index) {
-    const Entry& entry = entries_[index];
-    if (entry.texture != texture) continue;
-    if (affine ? entry.affine : !entry.affine && entry.matrix.IsEqual(matrix, kSamePlacementTolerance)) {
-      return static_cast<int>(index);
-    }
+  const auto found = entries_of_texture_.find(texture);
+  if (found == entries_of_texture_.end()) return -1;
+  for (const int index : found->second) {
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    if (affine ? entry.affine : !entry.affine && entry.matrix.IsEqual(matrix, kSamePlacementTolerance)) return index;
   }
   return -1;
+}
+
+CTextureWriter::Entry& CTextureWriter::AddEntry(CTexture* texture, bool affine, const geometry::CMatrix3d& matrix) {
+  entries_of_texture_[texture].push_back(GetEntryCount());
+  Entry& entry = entries_.emplace_back();
+  entry.texture = texture;
+  entry.affine = affine;
+  if (!affine) entry.matrix = matrix;
+  return entry;
 }
 
 int CTextureWriter::LoadFace(const CFace* face, bool front) {
@@ -238,10 +248,7 @@ int CTextureWriter::LoadFace(const CFace* face, bool front) {
   if (!GetFaceTextureInfo(face, front, texture, matrix, affine)) return 0;
   int index = FindEntry(texture, matrix, affine);
   if (index < 0) {
-    Entry& entry = entries_.emplace_back();
-    entry.texture = texture;
-    entry.affine = affine;
-    if (!affine) entry.matrix = matrix;
+    AddEntry(texture, affine, matrix);
     index = GetEntryCount() - 1;
   }
   Entry& entry = entries_[static_cast<size_t>(index)];
@@ -261,7 +268,7 @@ int CTextureWriter::LoadAffine(CTexture* texture) {
   if (!texture) return 0;
   const int found = FindAffine(texture);
   if (found > 0) return found;
-  entries_.emplace_back().texture = texture;
+  AddEntry(texture, true, geometry::CMatrix3d());
   return GetEntryCount();
 }
 
@@ -328,31 +335,27 @@ int CTextureWriter::WriteTexture(int id, const quillo_ustring& path, bool overwr
   if (!entry || path.IsEmpty() || !entry->texture) return kRefused;
   // Refused before anything on disk changes.
   if (!entry->affine && entry->bounds.IsEmpty()) return kRefused;
-  // Only overwriting replaces a file that is read-only.
-  if (!overwrite && utils::FileExists(path) && !utils::IsWritable(path)) return kRefused;
-  CTexture::SaveResult result = CTexture::SaveResult::kFailed;
-  const auto save = [&](const quillo_ustring& draft) {
-    if (entry->affine) {
-      result = entry->texture->SaveImageFile(draft, nullptr, nullptr, option != 0);
-    } else {
-      const geometry::CMatrix3d matrix = Then(entry->matrix, GetTextureScaleMatrix(entry->texture));
-      result = entry->texture->SaveImageFile(draft, &matrix, &entry->bounds, option != 0);
-    }
-    return result == CTexture::SaveResult::kSaved;
-  };
-  // The file at the path is replaced only by a complete image.
-  if (!utils::WriteByExtensionThenReplace(path, save) && result == CTexture::SaveResult::kSaved) {
-    result = CTexture::SaveResult::kFailed;
+  // Image files are written whole or not at all, so a file at the path stays until a complete image replaces it.
+  if (!overwrite && utils::FileExists(path)) return kRefused;
+  CTexture::SaveResult result;
+  if (entry->affine) {
+    result = entry->texture->SaveImageFile(path, nullptr, nullptr, option != 0);
+  } else {
+    const geometry::CMatrix3d matrix = Then(entry->matrix, GetTextureScaleMatrix(entry->texture));
+    result = entry->texture->SaveImageFile(path, &matrix, &entry->bounds, option != 0);
   }
   return static_cast<int>(result);
 }
 
 bool CTextureWriter::WriteAllTextures(const quillo_ustring& folder, bool short_names, bool overwrite) {
   bool all_written = true;
+  // The names of the entries before the current one, as a scan of them would find them.
+  absl::flat_hash_set<std::u16string> earlier_names;
   for (size_t index = 0; index < entries_.size(); ++index) {
     Entry& entry = entries_[index];
     if (!entry.texture) {
       all_written = false;
+      earlier_names.insert(entry.file_path.str());
       continue;
     }
     quillo_ustring base =
@@ -361,13 +364,11 @@ bool CTextureWriter::WriteAllTextures(const quillo_ustring& folder, bool short_n
     quillo_ustring candidate = entry.affine ? base : MakeNumberedFileName(base, short_names, 1);
     int next = entry.affine ? 1 : 2;
     const auto collides = [&](const quillo_ustring& name) {
-      for (size_t earlier = 0; earlier < index; ++earlier) {
-        if (entries_[earlier].file_path == name) return true;
-      }
-      return !overwrite && utils::FileExists(utils::AppendPath(folder, name));
+      return earlier_names.contains(name.str()) || (!overwrite && utils::FileExists(utils::AppendPath(folder, name)));
     };
     while (collides(candidate)) candidate = MakeNumberedFileName(base, short_names, next++);
     entry.file_path = candidate;
+    earlier_names.insert(candidate.str());
     if (WriteTexture(static_cast<int>(index) + 1, utils::AppendPath(folder, candidate), overwrite, 0) != 0) {
       all_written = false;
     }

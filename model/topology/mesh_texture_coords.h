@@ -1,5 +1,8 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -106,8 +109,8 @@ class CTextureWriter {
   geometry::CMatrix3d GetEntryUVMatrix(int id) const;
 
   /// 2 for a bad id, an empty path or a projective entry whose bounds are empty, else what saving the image gives (0
-  /// on success). A file at the path is replaced only once the image is complete, and without `overwrite` only when
-  /// it may be written. `option` rounds the image's sides down to powers of two.
+  /// on success). A file at the path is replaced only by a complete image, and without `overwrite` it is kept.
+  /// `option` rounds the image's sides down to powers of two.
   int WriteTexture(int id, const quillo_ustring& path, bool overwrite, int option);
   /// Names every entry's file in the folder, each name once, and writes it. True when every write succeeded.
   bool WriteAllTextures(const quillo_ustring& folder, bool short_names, bool overwrite);
@@ -122,6 +125,11 @@ class CTextureWriter {
   int LoadAffine(CTexture* texture);
   int FindAffine(const CTexture* texture) const;
   bool IsBadId(int id) const { return id < 1 || id > GetEntryCount(); }
+  /// Appends an entry and indexes it.
+  Entry& AddEntry(CTexture* texture, bool affine, const geometry::CMatrix3d& matrix);
 
   std::vector<Entry> entries_;
+  /// The indices of each texture's entries, in ascending order, so that a search finds the first that fits without
+  /// looking at the entries of other textures. Only looked up, never walked in its own order.
+  absl::flat_hash_map<const CTexture*, absl::InlinedVector<int, 2>> entries_of_texture_;
 };

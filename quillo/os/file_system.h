@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,11 +71,6 @@ bool CreateTimestampFolder(const quillo_ustring& parent, quillo_ustring& prefix_
 
 /// Makes the bytes the whole file, all or nothing. Its folder must exist.
 bool WriteFile(const void* bytes, size_t size, const quillo_ustring& path);
-/// Has `write` fill a new private file of the target's extension, for writers that choose their format by the name,
-/// and then makes its bytes the whole target, as WriteFile() does. When `write` gives false or throws, the target
-/// stays as it was. The draft is removed either way.
-bool WriteByExtensionThenReplace(const quillo_ustring& target,
-                                 const std::function<bool(const quillo_ustring& draft)>& write);
 /// The file's bytes and a zero after them; null on failure and when the size does not fit 32 bits.
 std::unique_ptr<uint8_t[]> ReadFileContents(const quillo_ustring& path, uint32_t* size = nullptr);
 /// On failure the text is left empty.

@@ -203,6 +203,14 @@ TEST_F(Layer, UnknownVisibilityBitsAreRepaired) {
   EXPECT_EQ(layer->GetVisibilityFlags(), 0);
 }
 
+TEST_F(LayerInModel, ALayerIsItsColourMaterialsParent) {
+  CLayer* const layer = model.GetRootComponent()->GetLayerManager()->AddLayer(u"Roof");
+  EXPECT_EQ(layer->GetMaterial()->GetParent(), layer);
+  EXPECT_EQ(layer->GetMaterial()->GetModel(), &model);
+  const EntityPtr<CLayer> copy(new CLayer(*layer, CLayer::CopyWithOwnMaterial{}));
+  EXPECT_EQ(copy->GetMaterial()->GetParent(), copy.get());
+}
+
 TEST_F(LayerInModel, UndoOfAnErasureBringsTheLayerAndItsMaterialBack) {
   CLayerManager& manager = *model.GetRootComponent()->GetLayerManager();
   CLayer* layer = manager.AddLayer(u"Roof");

@@ -1,0 +1,78 @@
+#include "brixelon/attribute_dictionary.h"
+
+#include <vector>
+
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
+#include "model/entity/attribute_named.h"
+#include "quillo/utils/typed_value.h"
+
+using bxapi::CatchAll;
+using bxapi::Unwrap;
+using bxapi::Wrap;
+
+BXEntityHandle BXAttributeDictionaryToEntity(BXAttributeDictionaryHandle dictionary) {
+  return bxapi::UpCast<BXEntityHandle>(dictionary);
+}
+
+BXAttributeDictionaryHandle BXAttributeDictionaryFromEntity(BXEntityHandle entity) {
+  return bxapi::DownCast<BXAttributeDictionaryHandle>(entity, EntityType::kAttributeNamed);
+}
+
+BXResult BXAttributeDictionaryGetName(BXAttributeDictionaryHandle dictionary, BXStringHandle* name) {
+  if (!dictionary) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = bxapi::CheckStringOutput(name)) return checked;
+  return CatchAll([&] { bxapi::SetString(name, Unwrap(dictionary)->GetName()); });
+}
+
+BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, const char* key,
+                                       BXTypedValueHandle value) {
+  if (!dictionary) return BX_RESULT_INVALID_OBJECT;
+  if (!key) return BX_RESULT_NULL_INPUT;
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    // A file cannot hold a value under the empty key: its reader would take that key for the end of the dictionary.
+    const quillo_ustring name = bxapi::FromWellFormedUTF8(key);
+    if (name.IsEmpty()) return BX_RESULT_INVALID_OBJECT;
+    CAttributeNamed& target = *Unwrap(dictionary);
+    bxapi::OperationGuard guard(OperationCode::kSetProperty, bxapi::UndoManagerOf(&target));
+    target.SetValue(name, *Unwrap(value));
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXAttributeDictionaryGetValue(BXAttributeDictionaryHandle dictionary, const char* key,
+                                       BXTypedValueHandle* value) {
+  if (!dictionary) return BX_RESULT_INVALID_OBJECT;
+  if (!key) return BX_RESULT_NULL_INPUT;
+  if (const BXResult checked = bxapi::CheckValueOutput(value)) return checked;
+  return CatchAll([&] {
+    const quillo::utils::CTypedValue found = Unwrap(dictionary)->GetValue(bxapi::FromWellFormedUTF8(key));
+    if (found.IsEmpty()) return BX_RESULT_NO_VALUE;
+    bxapi::SetValue(value, found);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXAttributeDictionaryGetNumKeys(BXAttributeDictionaryHandle dictionary, uint32_t* count) {
+  if (!dictionary) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(Unwrap(dictionary)->GetEntries().size()); });
+}
+
+BXResult BXAttributeDictionaryGetKeys(BXAttributeDictionaryHandle dictionary, uint32_t capacity, BXStringHandle* keys,
+                                      uint32_t* count) {
+  if (!dictionary) return BX_RESULT_INVALID_OBJECT;
+  if (!keys || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    std::vector<quillo_ustring> names;
+    for (const auto& entry : Unwrap(dictionary)->GetEntries()) {
+      if (names.size() == capacity) break;
+      names.push_back(entry.first);
+    }
+    return bxapi::WriteStrings(names, capacity, keys, count);
+  });
+}

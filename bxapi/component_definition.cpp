@@ -1,0 +1,296 @@
+#include "brixelon/component_definition.h"
+
+#include <ctime>
+#include <optional>
+#include <vector>
+
+#include "brixelon/opening.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/opening.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "model/components/classification.h"
+#include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/components/tavik_cs.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "model/entity/undo_recording.h"
+#include "model/schemas/schema.h"
+#include "model/schemas/schema_type.h"
+#include "model/topology/enumerators.h"
+#include "model/topology/face.h"
+#include "model/topology/perimeter_finder.h"
+#include "model/topology/vertex.h"
+#include "platform/clock.h"
+#include "quillo/os/localization.h"
+#include "quillo/utils/guid.h"
+
+using namespace bxapi;
+
+namespace {
+
+/// The first year that a load time may be reported in, as years since 1900.
+constexpr int kFirstReportedYear = 70;
+
+/// The faces that the definition cuts into a face it is glued to; none unless its behaviour cuts openings.
+std::vector<const CFace*> OpeningFacesOf(CComponentDefinition& definition) {
+  std::vector<const CFace*> faces;
+  const CComponentBehavior* const behavior = definition.GetBehavior();
+  if (!behavior || !behavior->GetCutsOpening()) return faces;
+  const CPerimeterFinder* const finder = definition.GetPerimeterFinder();
+  for (int index = 0; index < finder->GetFaceCount(); ++index) {
+    if (const CFace* face = finder->GetFace(index)) faces.push_back(face);
+  }
+  return faces;
+}
+
+/// The positions of the face's vertices in the order in which the face enumerates them.
+std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
+  auto opening = std::make_unique<OpeningRecord>();
+  const std::unique_ptr<CEnumVertex> vertices = face.NewVertexEnumerator();
+  for (CVertex* vertex = nullptr; vertices->Next(vertex);) {
+    const CPoint3d& position = vertex->GetPosition();
+    opening->points.push_back({position.x, position.y, position.z});
+  }
+  return opening;
+}
+
+BXLoadTime LoadTimeOf(const std::tm& fields) {
+  return {fields.tm_sec,  fields.tm_min,  fields.tm_hour, fields.tm_mday, fields.tm_mon,
+          fields.tm_year, fields.tm_wday, fields.tm_yday, fields.tm_isdst};
+}
+
+}  // namespace
+
+BXEntityHandle BXComponentDefinitionToEntity(BXComponentDefinitionHandle definition) {
+  return reinterpret_cast<BXEntityHandle>(definition);
+}
+
+BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entity) {
+  return DownCast<BXComponentDefinitionHandle>(entity, EntityType::kComponentDefinition);
+}
+
+BXDrawingElementHandle BXComponentDefinitionToDrawingElement(BXComponentDefinitionHandle definition) {
+  return reinterpret_cast<BXDrawingElementHandle>(definition);
+}
+
+BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingElementHandle element) {
+  return DownCast<BXComponentDefinitionHandle>(element, EntityType::kComponentDefinition);
+}
+
+BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition) {
+  if (const BXResult checked = CheckCreateOutput(definition)) return checked;
+  return CatchAll([&] {
+    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    quillo_ustring name = quillo::utils::GetLocalizedString("Component");
+    if (const CBrixelonModel* model = GetCurrentModel()) name = model->GetDefinitionList()->GetUniqueName(name);
+    *definition = Wrap<BXComponentDefinitionHandle>(CComponentDefinition::Create(name));
+  });
+}
+
+BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
+  if (const BXResult checked = CheckRelease(definition)) return checked;
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(*definition);
+    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    // Neither the instances nor a definition list may keep pointing at the erased definition.
+    target->ClearInstances();
+    if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
+    target->Erase();
+    *definition = nullptr;
+  });
+}
+
+BXResult BXComponentDefinitionSetName(BXComponentDefinitionHandle definition, const char* name) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!name) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(definition);
+    OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(target));
+    target->SetName(FromUTF8(name));
+  });
+}
+
+BXResult BXComponentDefinitionGetName(BXComponentDefinitionHandle definition, BXStringHandle* name) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(name)) return checked;
+  return CatchAll([&] { SetString(name, Unwrap(definition)->GetName()); });
+}
+
+BXResult BXComponentDefinitionSetDescription(BXComponentDefinitionHandle definition, const char* description) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!description) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(definition);
+    OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(target));
+    target->SetDescription(FromUTF8(description));
+  });
+}
+
+BXResult BXComponentDefinitionGetDescription(BXComponentDefinitionHandle definition, BXStringHandle* description) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(description)) return checked;
+  return CatchAll([&] { SetString(description, Unwrap(definition)->GetDescription()); });
+}
+
+BXResult BXComponentDefinitionGetGuid(BXComponentDefinitionHandle definition, BXStringHandle* guid) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(guid)) return checked;
+  return CatchAll([&] { SetString(guid, quillo::utils::GuidToCompressedText(Unwrap(definition)->GetGuid())); });
+}
+
+BXResult BXComponentDefinitionGetEntities(BXComponentDefinitionHandle definition, BXEntitiesHandle* entities) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!entities) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *entities = Wrap<BXEntitiesHandle, CComponent>(Unwrap(definition)); });
+}
+
+BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definition,
+                                             BXComponentInstanceHandle* instance) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!instance) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(definition);
+    if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
+    OperationGuard guard(OperationCode::kAddInstance, GetCurrentUndoManager());
+    *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXComponentDefinitionGetBehavior(BXComponentDefinitionHandle definition, BXComponentBehavior* behavior) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!behavior) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CComponentBehavior& own = *Unwrap(definition)->GetBehavior();
+    behavior->snap_to = own.HasSnapTo() ? 1 + own.GetSnapToKind() : 0;
+    behavior->cuts_opening = own.GetCutsOpening();
+    behavior->always_faces_camera = own.IsAlwaysFacingCamera();
+    behavior->extra_flag = own.GetSecondFlag();
+  });
+}
+
+BXResult BXComponentDefinitionSetBehavior(BXComponentDefinitionHandle definition, const BXComponentBehavior* behavior) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!behavior) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CComponentBehavior& own = *Unwrap(definition)->GetBehavior();
+    own.SetSnapTo(true);
+    if (behavior->snap_to == 0) {
+      own.SetSnapTo(false);
+    } else if (behavior->snap_to >= 1 && behavior->snap_to <= 4) {
+      own.SetSnapToKind(behavior->snap_to - 1);
+    }
+    own.SetCutsOpening(behavior->cuts_opening);
+    own.SetAlwaysFaceCamera(behavior->always_faces_camera);
+    own.SetSecondFlag(behavior->extra_flag);
+  });
+}
+
+BXResult BXComponentDefinitionApplySchemaType(BXComponentDefinitionHandle definition, BXSchemaHandle schema,
+                                              BXSchemaTypeHandle schema_type) {
+  if (!definition || !schema || !schema_type) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    ApplySchemaType(Unwrap(definition), Unwrap(schema), reinterpret_cast<CSchemaType*>(schema_type),
+                    /*notify=*/true);
+  });
+}
+
+BXResult BXComponentDefinitionIsInternal(BXComponentDefinitionHandle definition, bool* internal) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!internal) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *internal = Unwrap(definition)->IsInternal(); });
+}
+
+BXResult BXComponentDefinitionGetPath(BXComponentDefinitionHandle definition, BXStringHandle* path) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(path)) return checked;
+  return CatchAll([&] { SetString(path, Unwrap(definition)->GetPath()); });
+}
+
+BXResult BXComponentDefinitionGetLoadTime(BXComponentDefinitionHandle definition, BXLoadTime* load_time) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!load_time) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const std::optional<std::tm> fields = platform::ToLocalCalendar(Unwrap(definition)->GetTimeStamp());
+    if (!fields || fields->tm_year < kFirstReportedYear) return BX_RESULT_NO_VALUE;
+    *load_time = LoadTimeOf(*fields);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXComponentDefinitionGetNumOpenings(BXComponentDefinitionHandle definition, uint32_t* count) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    *count = 0;
+    *count = static_cast<uint32_t>(OpeningFacesOf(*Unwrap(definition)).size());
+  });
+}
+
+BXResult BXComponentDefinitionGetOpenings(BXComponentDefinitionHandle definition, uint32_t capacity,
+                                          BXOpeningHandle* openings, uint32_t* count) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!openings || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    *count = 0;
+    uint32_t made = 0;
+    for (const CFace* face : OpeningFacesOf(*Unwrap(definition))) {
+      if (made == capacity) break;
+      openings[made++] = Wrap<BXOpeningHandle>(OpeningOf(*face).release());
+      *count = made;
+    }
+  });
+}
+
+BXResult BXComponentDefinitionGetInsertPoint(BXComponentDefinitionHandle definition, BXPoint3d* point) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!point) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CPoint3d& insertion = Unwrap(definition)->GetInsertionPoint();
+    *point = {insertion.x, insertion.y, insertion.z};
+  });
+}
+
+BXResult BXComponentDefinitionSetInsertPoint(BXComponentDefinitionHandle definition, const BXPoint3d* point) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!point) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { Unwrap(definition)->SetInsertionPoint(CPoint3d(point->x, point->y, point->z), true); });
+}
+
+BXResult BXComponentDefinitionGetType(BXComponentDefinitionHandle definition, BXComponentType* type) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  if (!type) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    switch (Unwrap(definition)->GetKind()) {
+      case DefinitionKind::kComponent:
+        *type = BX_COMPONENT_TYPE_NORMAL;
+        return BX_RESULT_SUCCESS;
+      case DefinitionKind::kGroup:
+        *type = BX_COMPONENT_TYPE_GROUP;
+        return BX_RESULT_SUCCESS;
+      case DefinitionKind::kImage:
+        break;
+    }
+    return BX_RESULT_NO_VALUE;
+  });
+}
+
+BXResult BXComponentDefinitionOrientFacesConsistently(BXComponentDefinitionHandle definition) {
+  if (!definition) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(definition)->OrientFaces(false, true); });
+}
+
+BXResult BXComponentDefinitionSetAxes(BXComponentDefinitionHandle definition, BXAxesHandle axes) {
+  if (!definition || !axes) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(definition);
+    const CTransformation frame = Unwrap(axes)->GetTransformation();
+    target->ApplyTransform(frame.Inverse() * target->GetEditTransform());
+    target->ResetInsertionPoint();
+    target->SetAxesChanged(true);
+  });
+}

@@ -1,0 +1,240 @@
+#include "brixelon/component_instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bxapi/catch_all.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "bxapi/records.h"
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/components/dynamic_component_info.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "model/entity/relationship.h"
+#include "model/entity/undo_recording.h"
+#include "quillo/os/file_system.h"
+#include "quillo/os/path.h"
+#include "quillo/utils/guid.h"
+#include "quillo/utils/local_time.h"
+#include "quillo/utils/state_manager.h"
+
+using namespace bxapi;
+
+namespace {
+
+constexpr char16_t kModelFileExtension[] = u"bxm";
+
+/// The path with the model file's extension, unless it has it already in any letter case.
+quillo_ustring WithModelFileExtension(const quillo_ustring& path) {
+  if (quillo::utils::GetFileExtension(path).CompareNoCase(kModelFileExtension) == 0) return path;
+  return quillo::utils::AddExtension(path, kModelFileExtension);
+}
+
+/// Writes the definition, placed as the instance shows it, into a model of its own at the path. The lending model
+/// gives its rendering options and shadow settings; the definition's GUID is new when it was saved before.
+bool WriteDefinitionFile(CComponentDefinition& definition, CBrixelonModel& lending, const quillo_ustring& path) {
+  if (!definition.GetPath().IsEmpty()) definition.NewGuid();
+  CBrixelonModel file_model(definition);
+  file_model.SetDefaultCamera();
+  file_model.SetRenderingOptions(*lending.GetRenderingOptions());
+  file_model.SetShadowInfo(*lending.GetShadowInfo());
+  definition.SetAxesChanged(false);
+  file_model.CopyDefinitionContents(lending);
+  CDefinitionList* const definitions = file_model.GetDefinitionList();
+  definitions->SetSortOnStore(false);
+  bool written = false;
+  try {
+    written = file_model.SaveToFile(path);
+  } catch (...) {
+    definitions->SetSortOnStore(true);
+    file_model.ReleaseBorrowedManagers(lending, definition);
+    throw;
+  }
+  definitions->SetSortOnStore(true);
+  file_model.ReleaseBorrowedManagers(lending, definition);
+  return written;
+}
+
+BXResult SaveDefinitionOf(CComponentInstance& instance, const quillo_ustring& requested_path) {
+  CComponentDefinition* const definition = instance.GetDefinition();
+  if (!definition) return BX_RESULT_FAILED;
+  CBrixelonModel* const lending = GetCurrentModel() ? GetCurrentModel() : definition->GetModel();
+  if (!lending) return BX_RESULT_FILE_ERROR;
+  const quillo_ustring path = WithModelFileExtension(requested_path);
+  const CTransformation placement = instance.GetTransformation();
+  const CUndoRecordingGuard unrecorded;
+  definition->ApplyTransform(placement);
+  const CurrentModelGuard current(lending);
+  const utils::Guid former_guid = definition->GetGuid();
+  if (!WriteDefinitionFile(*definition, *lending, path)) {
+    definition->SetGuid(former_guid);
+    return BX_RESULT_FILE_ERROR;
+  }
+  definition->SetPath(path);
+  definition->SetTimeStamp(std::max(utils::GetTime(), quillo::utils::GetFileModificationTime(path)));
+  return BX_RESULT_SUCCESS;
+}
+
+}  // namespace
+
+BXEntityHandle BXComponentInstanceToEntity(BXComponentInstanceHandle instance) {
+  return reinterpret_cast<BXEntityHandle>(instance);
+}
+
+BXComponentInstanceHandle BXComponentInstanceFromEntity(BXEntityHandle entity) {
+  return DownCast<BXComponentInstanceHandle>(entity, EntityType::kComponentInstance);
+}
+
+BXDrawingElementHandle BXComponentInstanceToDrawingElement(BXComponentInstanceHandle instance) {
+  return reinterpret_cast<BXDrawingElementHandle>(instance);
+}
+
+BXComponentInstanceHandle BXComponentInstanceFromDrawingElement(BXDrawingElementHandle element) {
+  return DownCast<BXComponentInstanceHandle>(element, EntityType::kComponentInstance);
+}
+
+BXResult BXComponentInstanceRelease(BXComponentInstanceHandle* instance) {
+  if (const BXResult checked = CheckRelease(instance)) return checked;
+  return CatchAll([&] {
+    brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    CComponentInstance* const target = Unwrap(*instance);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(target));
+    // A placed instance leaves its entity list, and the relationships that glue it, before it is erased.
+    if (auto* const parent = DynamicDownCast<CComponent>(target->GetParent())) {
+      target->EraseRelationships();
+      parent->RemoveElement(target);
+    }
+    if (CComponentDefinition* const definition = target->GetDefinition()) definition->RemoveInstance(target);
+    target->Erase();
+    *instance = nullptr;
+  });
+}
+
+BXResult BXComponentInstanceSetName(BXComponentInstanceHandle instance, const char* name) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!name) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CComponentInstance* const target = Unwrap(instance);
+    OperationGuard guard(OperationCode::kSetName, UndoManagerOf(target));
+    target->SetName(FromUTF8(name));
+  });
+}
+
+BXResult BXComponentInstanceGetName(BXComponentInstanceHandle instance, BXStringHandle* name) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(name)) return checked;
+  return CatchAll([&] { SetString(name, Unwrap(instance)->GetName()); });
+}
+
+BXResult BXComponentInstanceGetGuid(BXComponentInstanceHandle instance, BXStringHandle* guid) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckStringOutput(guid)) return checked;
+  return CatchAll([&] { SetString(guid, quillo::utils::GuidToCompressedText(Unwrap(instance)->GetGuid())); });
+}
+
+BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance, const char* guid) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!guid) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    utils::Guid parsed;
+    if (!ParseGuidString(FromUTF8(guid), parsed)) return BX_RESULT_INVALID_OBJECT;
+    Unwrap(instance)->SetGuid(parsed);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXTransformation* transformation) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!transformation) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *transformation = ToRecord(Unwrap(instance)->GetTransformation()); });
+}
+
+BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, const BXTransformation* transformation) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!transformation) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CComponentInstance* const target = Unwrap(instance);
+    OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
+    target->SetTransformation(FromRecord(*transformation));
+  });
+}
+
+BXResult BXComponentInstanceGetDefinition(BXComponentInstanceHandle instance, BXComponentDefinitionHandle* definition) {
+  if (!definition) return BX_RESULT_NULL_OUTPUT;
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { *definition = Wrap<BXComponentDefinitionHandle>(Unwrap(instance)->GetDefinition()); });
+}
+
+BXResult BXComponentInstanceSetLocked(BXComponentInstanceHandle instance, bool locked) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(instance)->SetLocked(locked); });
+}
+
+BXResult BXComponentInstanceIsLocked(BXComponentInstanceHandle instance, bool* locked) {
+  if (!locked) return BX_RESULT_NULL_OUTPUT;
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { *locked = Unwrap(instance)->IsLocked(); });
+}
+
+BXResult BXComponentInstanceSaveAs(BXComponentInstanceHandle instance, const char* path) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!path) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] { return SaveDefinitionOf(*Unwrap(instance), FromUTF8(path)); });
+}
+
+BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance, const BXTransformation* transformation,
+                                          double* volume) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!volume) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CTransformation extra;
+    if (transformation) extra = FromRecord(*transformation);
+    double signed_volume = 0;
+    if (!Unwrap(instance)->ComputeVolume(transformation ? &extra : nullptr, signed_volume)) return BX_RESULT_NO_VALUE;
+    *volume = std::abs(signed_volume);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXComponentInstanceCreateDCInfo(BXComponentInstanceHandle instance, BXDynamicComponentInfoHandle* info) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (const BXResult checked = CheckCreateOutput(info)) return checked;
+  return CatchAll([&] {
+    const CComponentInstance* const source = Unwrap(instance);
+    if (!source->GetDefinition()) return BX_RESULT_NO_VALUE;
+    std::unique_ptr<DynamicComponentInfo> made = BuildDynamicComponentInfo(*source);
+    if (!made->HasAttributes()) return BX_RESULT_NO_VALUE;
+    *info = Wrap<BXDynamicComponentInfoHandle>(made.release());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXComponentInstanceGetNumAttachedInstances(BXComponentInstanceHandle instance, uint32_t* count) {
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    std::vector<CRelationship*> relationships;
+    *count = static_cast<uint32_t>(Unwrap(instance)->CollectRelationshipsAsDriver(relationships));
+  });
+}
+
+BXResult BXComponentInstanceGetAttachedInstances(BXComponentInstanceHandle instance, uint32_t capacity,
+                                                 BXComponentInstanceHandle* instances, uint32_t* count) {
+  if (!instance) return BX_RESULT_INVALID_OBJECT;
+  if (!instances || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    *count = 0;
+    std::vector<CRelationship*> relationships;
+    Unwrap(instance)->CollectRelationshipsAsDriver(relationships);
+    std::vector<BXComponentInstanceHandle> driven;
+    for (const CRelationship* relationship : relationships) {
+      driven.push_back(Wrap<BXComponentInstanceHandle>(DynamicDownCast<CComponentInstance>(relationship->GetDriven())));
+    }
+    WriteList(driven, capacity, instances, count, SpareSlots::kLeft);
+  });
+}

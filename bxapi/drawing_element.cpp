@@ -1,0 +1,108 @@
+#include "bxapi/drawing_element.h"
+
+#include "brixelon/drawing_element.h"
+#include "bxapi/adoption.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/drawing_element.h"
+#include "model/materials/material.h"
+
+using namespace bxapi;
+
+namespace {
+
+// The shared shape of the flag getters.
+template <typename Get>
+BXResult GetFlag(BXDrawingElementHandle element, bool* out, Get get) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  if (!out) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *out = get(*Unwrap(element)); });
+}
+
+}  // namespace
+
+BXEntityHandle BXDrawingElementToEntity(BXDrawingElementHandle element) { return UpCast<BXEntityHandle>(element); }
+
+BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity) { return DownCastToDrawingElement(entity); }
+
+BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  if (!box) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *box = ToRecord(Unwrap(element)->GetBounds()); });
+}
+
+BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  if (!material) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CMaterial* const own = Unwrap(element)->GetMaterial();
+    if (!own) return BX_RESULT_NO_VALUE;
+    *material = Wrap<BXMaterialHandle>(own);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CDrawingElement& target = *Unwrap(element);
+    CMaterial* const new_material = Unwrap(material);
+    target.SetMaterial(new_material);
+    if (!new_material) return;
+    const CBrixelonModel* const model = target.GetModel();
+    if (CComponent* root = model ? model->GetRootComponent() : nullptr)
+      AdoptMaterial(root->GetMaterialManager(), new_material);
+  });
+}
+
+BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLayerHandle* layer) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  if (!layer) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CLayer* const own = Unwrap(element)->GetLayer();
+    if (!own) return BX_RESULT_NO_VALUE;
+    *layer = Wrap<BXLayerHandle>(own);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  if (!layer) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CDrawingElement& target = *Unwrap(element);
+    OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
+    target.SetLayer(Unwrap(layer));
+  });
+}
+
+BXResult BXDrawingElementGetHidden(BXDrawingElementHandle element, bool* hidden) {
+  return GetFlag(element, hidden, [](const CDrawingElement& e) { return e.IsHiddenFlagSet(); });
+}
+
+BXResult BXDrawingElementSetHidden(BXDrawingElementHandle element, bool hidden) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(element)->SetHidden(hidden); });
+}
+
+BXResult BXDrawingElementGetCastsShadows(BXDrawingElementHandle element, bool* casts_shadows) {
+  return GetFlag(element, casts_shadows, [](const CDrawingElement& e) { return e.CastsShadows(); });
+}
+
+BXResult BXDrawingElementSetCastsShadows(BXDrawingElementHandle element, bool casts_shadows) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(element)->SetCastsShadows(casts_shadows); });
+}
+
+BXResult BXDrawingElementGetReceivesShadows(BXDrawingElementHandle element, bool* receives_shadows) {
+  return GetFlag(element, receives_shadows, [](const CDrawingElement& e) { return e.ReceivesShadows(); });
+}
+
+BXResult BXDrawingElementSetReceivesShadows(BXDrawingElementHandle element, bool receives_shadows) {
+  if (!element) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Unwrap(element)->SetReceivesShadows(receives_shadows); });
+}

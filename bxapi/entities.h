@@ -1,0 +1,33 @@
+#pragma once
+
+// What the entities family shares with the fill: where an entity list keeps its materials and layers, and how an
+// element joining the list brings them along.
+
+class CComponent;
+class CCurve;
+class CDrawingElement;
+class CLayer;
+class CLayerManager;
+class CMaterialManager;
+
+namespace bxapi {
+
+/// The material manager of the root of the list's model; null for a list of no model.
+CMaterialManager* ModelMaterialManagerOf(const CComponent& list);
+
+/// The layer manager of the root of the list's model, or the list's own when it belongs to no model.
+CLayerManager* LayerManagerFor(const CComponent& list);
+
+/// Lists the layer in the manager unless it is listed there already, or by another manager. Journaled.
+void AdoptLayer(CLayerManager* manager, CLayer* layer);
+
+/// Brings the element's material into the model's material manager and its own layer into the list's layer manager.
+void AdoptElementResources(const CComponent& list, CDrawingElement& element);
+
+/// An edge that bounds no face and belongs to no curve.
+bool IsStandaloneEdge(const CDrawingElement& element);
+
+/// The curve of an edge that bounds no face, when it is an arc curve or, unless `arcs_only`, a plain curve.
+CCurve* StandaloneCurveOf(const CDrawingElement& element, bool arcs_only);
+
+}  // namespace bxapi

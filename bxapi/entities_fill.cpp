@@ -1,0 +1,331 @@
+#include "bxapi/entities_fill.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "brixelon/entities.h"
+#include "bxapi/adoption.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/entities.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/document/brixelon_model.h"
+#include "model/materials/face_texture_coords.h"
+#include "model/materials/material.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/loop.h"
+#include "model/topology/octree.h"
+#include "model/topology/vertex.h"
+#include "quillo/geometry/plane3d.h"
+#include "quillo/geometry/point2d.h"
+#include "quillo/geometry/tolerant_sort.h"
+
+namespace bxapi {
+
+bool FaceInputKey::operator==(const FaceInputKey& other) const {
+  return crc == other.crc && values.size() == other.values.size() &&
+         (values.empty() || std::memcmp(values.data(), other.values.data(), values.size() * sizeof(double)) == 0);
+}
+
+FaceInputKey MakeFaceInputKey(const GeometryInputRecord& input, const FaceInputRecord& face) {
+  FaceInputKey key;
+  const std::vector<uint32_t>& indices = face.outer_loop.vertex_indices;
+  if (indices.empty()) return key;
+  std::vector<CPoint3d> positions;
+  positions.reserve(indices.size());
+  for (uint32_t index : indices) positions.push_back(input.vertices[index]);
+  // The points' order has a tolerance, which the standard sorts do not allow.
+  quillo::geometry::TolerantSort(positions);
+  key.values.reserve(3 * positions.size() + 1);
+  for (const CPoint3d& position : positions) key.values.insert(key.values.end(), {position.x, position.y, position.z});
+  const CLayer* const layer = Unwrap(face.layer);
+  key.values.push_back(layer ? static_cast<double>(layer->GetId()) : 0.0);
+  key.crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(key.values.data()),
+                                        static_cast<uInt>(key.values.size() * sizeof(double))));
+  return key;
+}
+
+}  // namespace bxapi
+
+using namespace bxapi;
+
+namespace {
+
+/// The edges of one loop input in loop order, and the position at which each starts.
+struct LoopEdges {
+  std::vector<CEdge*> edges;
+  std::vector<CPoint3d> points;
+
+  int Count() const { return static_cast<int>(edges.size()); }
+};
+
+/// The signed area about the normal of the polygon through the points, as a loop over edges starting at them has it.
+double AreaAbout(const std::vector<CPoint3d>& points, const CVector3d& normal) {
+  if (points.size() < 3) return 0;
+  double twice_area = 0;
+  const CPoint3d& p0 = points[0];
+  for (size_t i = 1; i + 1 < points.size(); ++i) twice_area += (points[i] - p0).Cross(points[i + 1] - p0).Dot(normal);
+  return twice_area / 2;
+}
+
+/// The least-squares plane through the points; the plane z = 0 for fewer than three.
+CPlane3d FittedPlane(std::span<const CPoint3d> points) {
+  CPlane3d plane(0, 0, 1, 0);
+  plane.FitToPoints(points);
+  return plane;
+}
+
+/// The top-most component above the entity, whose material manager the fill's materials join.
+CComponent* TopComponentAbove(CEntity* entity) {
+  CComponent* top = nullptr;
+  for (CEntity* ancestor = entity ? entity->GetParent() : nullptr; ancestor; ancestor = ancestor->GetParent()) {
+    if (auto* component = DynamicDownCast<CComponent>(ancestor)) top = component;
+  }
+  return top;
+}
+
+/// One call of the fill: its vertex table, its octree and its face map. Destroying it erases the vertices of the
+/// call that no edge took up, also when an exception ends the call.
+class Fill {
+ public:
+  Fill(CComponent& list, const GeometryInputRecord& input, bool weld)
+      : list_(list), input_(input), octree_(weld ? std::make_unique<COctree>() : nullptr) {}
+  Fill(const Fill&) = delete;
+  Fill& operator=(const Fill&) = delete;
+  ~Fill() { EraseUnusedVertices(); }
+
+  void Run() {
+    MakeVertexTable();
+    for (const FaceInputRecord& face : input_.faces) FillFace(face);
+  }
+
+ private:
+  struct MadeFace {
+    FaceInputKey key;
+    CFace* face = nullptr;  // null while no face was made for the key
+  };
+
+  void MakeVertexTable() {
+    table_.reserve(input_.vertices.size());
+    for (const CPoint3d& position : input_.vertices) {
+      table_.push_back(octree_ ? octree_->FindOrCreateVertex(position)
+                               : own_vertices_.emplace_back(new CVertex(position)));
+    }
+  }
+
+  void EraseUnusedVertices() noexcept {
+    try {
+      if (octree_) {
+        octree_->Clear();  // erases the vertices that it made and no edge took up
+        return;
+      }
+      for (CVertex* vertex : own_vertices_) {
+        if (!vertex->HasEdges()) vertex->Erase();
+      }
+    } catch (...) {
+      // Erasing a free vertex touches nothing else; what could not be erased is left.
+    }
+  }
+
+  void FillFace(const FaceInputRecord& input) {
+    FaceInputKey key = MakeFaceInputKey(input_, input);
+    std::vector<MadeFace>& same_crc = faces_[key.crc];
+    MadeFace* made = nullptr;
+    for (MadeFace& candidate : same_crc) {
+      if (candidate.key == key) made = &candidate;
+    }
+    if (!made) made = &same_crc.emplace_back(MadeFace{std::move(key), nullptr});
+    if (made->face) {
+      PaintOtherSide(*made->face, input);
+    } else {
+      made->face = MakeFace(input);
+    }
+  }
+
+  CFace* MakeFace(const FaceInputRecord& input) {
+    LoopEdges outer = BuildLoopEdges(input.outer_loop);
+    if (outer.edges.empty()) return nullptr;
+    const CPlane3d plane = FittedPlane(outer.points);
+    if (std::abs(AreaAbout(outer.points, plane.GetNormal())) < quillo::geometry::SquaredTolerance) {
+      Discard(outer.edges);
+      return nullptr;
+    }
+    for (CEdge* edge : outer.edges) Join(list_, edge);
+    auto* const face = new CFace(outer.Count(), outer.edges.data(), plane);
+    list_.AddElement(face);
+    if (input.reverse) face->Reverse();
+    AddInnerLoops(input.inner_loops, *face);
+    if (CLayer* layer = Unwrap(input.layer)) {
+      face->SetLayer(layer);
+      AdoptLayer(LayerManagerFor(list_), layer);
+    }
+    ApplyMaterialInput(*face, input.back_material, /*front=*/false);
+    ApplyMaterialInput(*face, input.front_material, /*front=*/true);
+    return face;
+  }
+
+  // A repeated face input over the same positions, lying in the same plane, is the other side of the face made first.
+  void PaintOtherSide(CFace& face, const FaceInputRecord& input) {
+    std::vector<CPoint3d> points;
+    for (uint32_t index : input.outer_loop.vertex_indices) points.push_back(table_[index]->GetPosition());
+    const CVector3d normal = FittedPlane(points).GetNormal();
+    if (std::abs(std::abs(normal.Dot(face.GetNormal())) - 1) >= quillo::geometry::Tolerance) return;
+    const bool back_bare = !face.GetBackMaterial();
+    const bool front_bare = !face.GetMaterial();
+    if (back_bare) ApplyMaterialInput(face, input.front_material, /*front=*/false);
+    if (front_bare) ApplyMaterialInput(face, input.back_material, /*front=*/true);
+  }
+
+  LoopEdges BuildLoopEdges(const LoopInputRecord& loop) {
+    LoopEdges result;
+    const size_t m = loop.vertex_indices.size();
+    result.edges.reserve(m);
+    result.points.reserve(m);
+    for (size_t i = 0; i < m; ++i) {
+      CVertex* const a = table_[loop.vertex_indices[i]];
+      CVertex* const b = table_[loop.vertex_indices[(i + 1) % m]];
+      if (!a || !b || a == b) continue;  // welded into one vertex: no edge
+      CEdge* edge = a->FindEdgeTo(b);
+      if (!edge) edge = new CEdge(a, b, false);
+      const EdgeInputFlags& flags = loop.edge_flags[i];
+      edge->SetSoft(flags.soft);
+      edge->SetHidden(flags.hidden);
+      edge->SetSmooth(flags.smooth);
+      result.points.push_back(a->GetPosition());
+      result.edges.push_back(edge);
+    }
+    for (const CurveInputRecord& range : loop.curves) MakeCurve(result.edges, range);
+    return result;
+  }
+
+  // The edge numbers count the edges that were made: a position welded away closes up.
+  static void MakeCurve(const std::vector<CEdge*>& edges, const CurveInputRecord& range) {
+    const auto n = static_cast<int64_t>(edges.size());
+    if (range.first_edge >= n || range.last_edge >= n) return;
+    int64_t k = static_cast<int64_t>(range.last_edge) - range.first_edge + 1;
+    if (k <= 0) k += n;  // runs past the last edge; last = first - 1 takes the whole loop
+    auto* const curve = new CCurve;
+    curve->SetFirstEdge(edges[range.first_edge]);
+    curve->SetLastEdge(edges[range.last_edge]);
+    for (int64_t j = 0; j < k; ++j) {
+      CEdge* const edge = edges[static_cast<size_t>((range.first_edge + j) % n)];
+      CCurve* const former = edge->GetCurve();
+      if (former == curve) continue;  // a collapsed loop can hold an edge twice
+      edge->SetCurve(curve);
+      if (former) former->Release();
+    }
+    curve->SetFlag(true);
+  }
+
+  void AddInnerLoops(const std::vector<LoopInputRecord>& loops, CFace& face) {
+    if (loops.empty()) return;
+    const CVector3d normal = face.GetNormal();
+    CComponent* const list = face.GetParentComponent();
+    for (const LoopInputRecord& input : loops) {
+      LoopEdges hole = BuildLoopEdges(input);
+      // A hole whose indices welded into fewer than three edges bounds nothing.
+      if (hole.edges.size() < 3) {
+        Discard(hole.edges);
+        continue;
+      }
+      if (list) {
+        for (CEdge* edge : hole.edges) Join(*list, edge);
+      }
+      face.AddInnerLoop(new CLoop(hole.Count(), hole.edges.data(), normal));
+    }
+  }
+
+  void ApplyMaterialInput(CFace& face, const MaterialInputRecord& input, bool front) {
+    CMaterial* const material = Unwrap(input.material);
+    if (!material) return;
+    CComponent* const top = TopComponentAbove(&face);
+    CMaterialManager* const manager = top ? top->GetMaterialManager() : nullptr;
+    if (input.count == 0) {
+      // A texture needs coordinates: a textured material without them is not applied.
+      if (material->GetMaterialType() != MaterialType::kColor) return;
+      AdoptMaterial(manager, material);
+      Paint(face, material, front);
+      return;
+    }
+    if (input.count > MaterialInputRecord::kMaxCoordinates) return;
+    CPoint3d points[MaterialInputRecord::kMaxCoordinates];
+    CPoint2d positions[MaterialInputRecord::kMaxCoordinates];
+    for (uint32_t i = 0; i < input.count; ++i) {
+      points[i] = table_[input.vertex_indices[i]]->GetPosition();
+      positions[i] = CPoint2d(input.uv[i][0], input.uv[i][1]);
+    }
+    AdoptMaterial(manager, material);
+    if (!CFaceTextureCoords::PositionMaterial(&face, material, front, static_cast<int32_t>(input.count), points,
+                                              positions)) {
+      Paint(face, material, front);
+    }
+  }
+
+  static void Paint(CFace& face, CMaterial* material, bool front) {
+    if (front) {
+      face.SetMaterial(material);
+    } else {
+      face.SetBackMaterial(material);
+    }
+  }
+
+  // An edge of the fill joins the list when it belongs to none yet, and its curve, made before, takes the list too.
+  static void Join(CComponent& list, CEdge* edge) {
+    if (edge->GetParent()) return;
+    list.AddElement(edge);
+    if (CCurve* curve = edge->GetCurve(); curve && !curve->GetParent()) CEntity::SetParent(curve, &list);
+  }
+
+  // Takes the edges that belong to no list out of the model again, each once, leaving their vertices in the table.
+  static void Discard(const std::vector<CEdge*>& edges) {
+    absl::flat_hash_set<CEdge*> discarded;
+    for (CEdge* edge : edges) {
+      // The set is asked first: an edge that the loop holds twice may be freed already.
+      if (!discarded.insert(edge).second || edge->GetParent()) continue;
+      for (CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+        if (!vertex) continue;
+        vertex->RemoveEdge(edge, false);
+        edge->ClearVertex(vertex);
+      }
+      edge->Erase();
+    }
+  }
+
+  CComponent& list_;
+  const GeometryInputRecord& input_;
+  std::unique_ptr<COctree> octree_;
+  std::vector<CVertex*> table_;
+  std::vector<CVertex*> own_vertices_;
+  absl::flat_hash_map<uint32_t, std::vector<MadeFace>> faces_;
+};
+
+/// The undo manager of the list's own model; none for a list of no model, whose changes are then not recorded.
+CUndoManager* UndoManagerOfModel(const CEntity& entity) {
+  const CBrixelonModel* const model = entity.GetModel();
+  return model ? model->GetUndoManager() : nullptr;
+}
+
+}  // namespace
+
+BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices) {
+  if (!entities || !geometry_input) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    const GeometryInputRecord& input = *Unwrap(geometry_input);
+    if (!input.IsValid()) return BX_RESULT_INVALID_OBJECT;
+    CComponent& list = *Unwrap(entities);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOfModel(list));
+    Fill(list, input, weld_vertices).Run();
+    return BX_RESULT_SUCCESS;
+  });
+}

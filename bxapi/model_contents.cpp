@@ -1,0 +1,362 @@
+// The model family: what a model holds, and adding to it.
+
+#include <algorithm>
+#include <ranges>
+
+#include "brixelon/model.h"
+#include "bxapi/adoption.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/components/tavik_cs.h"
+#include "model/document/brixelon_model.h"
+#include "model/entity/attribute_container.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/scenes/camera.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/view_page.h"
+#include "quillo/utils/state_manager.h"
+
+using bxapi::CatchAll;
+using bxapi::SpareSlots;
+using bxapi::Unwrap;
+using bxapi::Wrap;
+
+namespace {
+
+CComponent* RootOf(BXModelHandle model) { return Unwrap(model)->GetRootComponent(); }
+
+/// The definitions of one kind in the root's list, in list order; none without a list.
+auto DefinitionsOfKind(const CComponent& root, DefinitionKind kind) {
+  static const std::vector<CComponentDefinition*> kNone;
+  const CDefinitionList* list = root.GetDefinitionList();
+  return (list ? list->GetDefinitions() : kNone) |
+         std::views::filter([kind](const CComponentDefinition* definition) { return definition->GetKind() == kind; });
+}
+
+BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_NO_VALUE;
+    *count = static_cast<uint32_t>(std::ranges::distance(DefinitionsOfKind(*root, kind)));
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult ListDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
+                         uint32_t* count, DefinitionKind kind) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!definitions || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_NO_VALUE;
+    bxapi::WriteList(DefinitionsOfKind(*root, kind), capacity, definitions, count, SpareSlots::kLeft);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+CMaterialManager* MaterialsOf(BXModelHandle model) {
+  const CComponent* root = RootOf(model);
+  return root ? root->GetMaterialManager() : nullptr;
+}
+
+CLayerManager* LayersOf(BXModelHandle model) {
+  const CComponent* root = RootOf(model);
+  return root ? root->GetLayerManager() : nullptr;
+}
+
+/// The materials that a caller sees: those not made internally.
+auto VisibleMaterials(const CMaterialManager& manager) {
+  return manager.GetMaterials() | std::views::filter([](const CMaterial* material) { return !material->IsInternal(); });
+}
+
+CViewPage* AsViewPage(CBrixelonPage* scene) { return DynamicDownCast<CViewPage>(scene); }
+
+}  // namespace
+
+// Entities, definitions and camera
+
+BXResult BXModelGetEntities(BXModelHandle model, BXEntitiesHandle* entities) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!entities) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *entities = Wrap<BXEntitiesHandle>(RootOf(model)); });
+}
+
+BXResult BXModelGetNumComponentDefinitions(BXModelHandle model, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+  return CountDefinitions(model, count, DefinitionKind::kComponent);
+}
+
+BXResult BXModelGetComponentDefinitions(BXModelHandle model, uint32_t capacity,
+                                        BXComponentDefinitionHandle* definitions, uint32_t* count) {
+  return ListDefinitions(model, capacity, definitions, count, DefinitionKind::kComponent);
+}
+
+BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
+  return CountDefinitions(model, count, DefinitionKind::kGroup);
+}
+
+BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
+                                    uint32_t* count) {
+  return ListDefinitions(model, capacity, definitions, count, DefinitionKind::kGroup);
+}
+
+BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!camera) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *camera = Wrap<BXCameraHandle>(&Unwrap(model)->GetCamera()); });
+}
+
+BXResult BXModelSetCamera(BXModelHandle model, BXCameraHandle* camera) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!camera) return BX_RESULT_NULL_INPUT;
+  if (!*camera) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CCamera* given = Unwrap(*camera);
+    CBrixelonModel& target = *Unwrap(model);
+    if (given != &target.GetCamera()) {
+      target.SetCamera(*given);
+      delete given;
+    }
+    *camera = nullptr;
+  });
+}
+
+BXResult BXModelGetAxes(BXModelHandle model, BXAxesHandle* axes) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!axes) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *axes = Wrap<BXAxesHandle>(Unwrap(model)->GetAxes()); });
+}
+
+// Materials and layers
+
+BXResult BXModelGetNumMaterials(BXModelHandle model, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const CMaterialManager* manager = MaterialsOf(model);
+    *count = manager ? static_cast<uint32_t>(manager->GetCount(/*all=*/false)) : 0;
+  });
+}
+
+BXResult BXModelGetMaterials(BXModelHandle model, uint32_t capacity, BXMaterialHandle* materials, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!materials || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const CMaterialManager* manager = MaterialsOf(model);
+    if (!manager) return BX_RESULT_NO_VALUE;
+    bxapi::WriteList(VisibleMaterials(*manager), capacity, materials, count, SpareSlots::kLeft);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMaterialHandle* materials) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!materials) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, GetCurrentUndoManager());
+    CMaterialManager* manager = MaterialsOf(model);
+    for (uint32_t index = 0; index < count; ++index) {
+      if (materials[index]) bxapi::AdoptMaterial(manager, Unwrap(materials[index]));
+    }
+  });
+}
+
+BXResult BXModelGetNumLayers(BXModelHandle model, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const CLayerManager* layers = LayersOf(model);
+    if (!layers) return BX_RESULT_FAILED;
+    *count = static_cast<uint32_t>(layers->GetCount());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle* layers, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!layers || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const CLayerManager* manager = LayersOf(model);
+    if (!manager) return BX_RESULT_FAILED;
+    const auto listed = std::views::iota(0, manager->GetCount()) |
+                        std::views::transform([manager](int index) { return manager->GetAt(index); });
+    bxapi::WriteList(listed, capacity, layers, count, SpareSlots::kLeft);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHandle* layers) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!layers) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    CLayerManager* manager = LayersOf(model);
+    if (!manager) return BX_RESULT_FAILED;
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    for (uint32_t index = 0; index < count; ++index) {
+      if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
+      // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it.
+      CLayer* layer = Unwrap(layers[index]);
+      if (!manager->Contains(layer)) manager->AddLayerJournaled(layer);
+    }
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelGetDefaultLayer(BXModelHandle model, BXLayerHandle* layer) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!layer) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    const CLayerManager* manager = LayersOf(model);
+    if (!manager) return BX_RESULT_FAILED;
+    *layer = Wrap<BXLayerHandle>(manager->GetDefaultLayer());
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+// Scenes
+
+BXResult BXModelGetNumScenes(BXModelHandle model, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(Unwrap(model)->GetPageList()->GetCount()); });
+}
+
+BXResult BXModelGetScenes(BXModelHandle model, uint32_t capacity, BXSceneHandle* scenes, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scenes || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    if (capacity == 0) {
+      *count = 0;
+      return BX_RESULT_SUCCESS;
+    }
+    const std::vector<CBrixelonPage*>& pages = Unwrap(model)->GetPageList()->GetPages();
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(capacity, pages.size()));
+    if (n == 0) return BX_RESULT_NO_VALUE;
+    for (uint32_t slot = 0; slot < n; ++slot) {
+      if (scenes[slot]) return BX_RESULT_OUTPUT_ALREADY_SET;
+      CViewPage* scene = AsViewPage(pages[slot]);
+      if (!scene) return BX_RESULT_FAILED;
+      scenes[slot] = Wrap<BXSceneHandle>(scene);
+    }
+    std::fill(scenes + n, scenes + capacity, nullptr);
+    *count = n;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelAddScenes(BXModelHandle model, uint32_t count, const BXSceneHandle* scenes) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scenes) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    CPageList& pages = *Unwrap(model)->GetPageList();
+    for (uint32_t index = 0; index < count; ++index) {
+      if (!scenes[index]) return BX_RESULT_INVALID_OBJECT;
+      // A scene listed twice would be erased twice with the list.
+      CViewPage* scene = Unwrap(scenes[index]);
+      if (pages.IndexOf(scene) < 0) pages.InsertPage(scene);
+    }
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelGetActiveScene(BXModelHandle model, BXSceneHandle* scene) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scene) return BX_RESULT_NULL_OUTPUT;
+  if (*scene) return BX_RESULT_OUTPUT_ALREADY_SET;
+  return CatchAll([&] {
+    CViewPage* selected = AsViewPage(Unwrap(model)->GetPageList()->GetSelectedPage());
+    if (!selected) return BX_RESULT_NO_VALUE;
+    *scene = Wrap<BXSceneHandle>(selected);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelSetActiveScene(BXModelHandle model, BXSceneHandle scene) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scene) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CPageList& pages = *Unwrap(model)->GetPageList();
+    CViewPage* chosen = Unwrap(scene);
+    if (pages.IndexOf(chosen) < 0) return BX_RESULT_FAILED;
+    pages.SetSelectedPage(chosen);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+// Attribute dictionaries of the root
+
+BXResult BXModelGetNumAttributeDictionaries(BXModelHandle model, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_INVALID_OBJECT;
+    const CAttributeContainer* container = root->GetAttributeContainer();
+    *count = container ? static_cast<uint32_t>(container->GetCount()) : 0;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t capacity,
+                                         BXAttributeDictionaryHandle* dictionaries, uint32_t* count) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!dictionaries || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_INVALID_OBJECT;
+    uint32_t written = 0;
+    if (const CAttributeContainer* container = root->GetAttributeContainer()) {
+      // The walk is bounded by positions, not by the dictionaries written.
+      const int visited = static_cast<int>(std::min<int64_t>(container->GetCount(), capacity));
+      for (int position = 0; position < visited; ++position) {
+        CAttribute* attribute = container->GetAt(position);
+        if (attribute->GetType() != EntityType::kAttributeNamed) continue;
+        dictionaries[written++] = Wrap<BXAttributeDictionaryHandle>(static_cast<CAttributeNamed*>(attribute));
+      }
+    }
+    *count = written;
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name, BXAttributeDictionaryHandle* dictionary) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!name) return BX_RESULT_NULL_INPUT;
+  if (!dictionary) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_INVALID_OBJECT;
+    const quillo_ustring wanted = bxapi::FromUTF8(name);
+    const CAttributeContainer* container = root->GetAttributeContainer();
+    auto* found =
+        static_cast<CAttributeNamed*>(container ? container->Find(EntityType::kAttributeNamed, wanted) : nullptr);
+    if (!found) {
+      const bxapi::OperationGuard guard(OperationCode::kSetProperty, GetCurrentUndoManager());
+      found = new CAttributeNamed(wanted);
+      root->AddAttribute(found);
+    }
+    *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
+    return BX_RESULT_SUCCESS;
+  });
+}

@@ -1,0 +1,35 @@
+#include "brixelon/opening.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "bxapi/catch_all.h"
+#include "bxapi/opening.h"
+#include "bxapi/outputs.h"
+
+using namespace bxapi;
+
+BXResult BXOpeningGetNumPoints(BXOpeningHandle opening, uint32_t* count) {
+  if (!opening) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = static_cast<uint32_t>(Unwrap(opening)->points.size()); });
+}
+
+BXResult BXOpeningGetPoints(BXOpeningHandle opening, uint32_t capacity, BXPoint3d* points, uint32_t* count) {
+  if (!opening) return BX_RESULT_INVALID_OBJECT;
+  if (!points || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    const std::vector<BXPoint3d>& held = Unwrap(opening)->points;
+    const size_t copied = std::min<size_t>(capacity, held.size());
+    std::copy_n(held.begin(), copied, points);
+    *count = static_cast<uint32_t>(copied);
+  });
+}
+
+BXResult BXOpeningRelease(BXOpeningHandle* opening) {
+  if (const BXResult checked = CheckRelease(opening)) return checked;
+  return CatchAll([&] {
+    std::unique_ptr<OpeningRecord>{Unwrap(*opening)};
+    *opening = nullptr;
+  });
+}

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "brixelon/brixelon.h"
+#include "tests/bxapi/topology_outputs.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+class FreeEdge : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(BXEdgeCreate(&edge_, &start_, &end_), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetStartVertex(edge_, &start_vertex_), BX_RESULT_SUCCESS);
+  }
+  void TearDown() override { EXPECT_EQ(BXEdgeRelease(&edge_), BX_RESULT_SUCCESS); }
+
+  const BXPoint3d start_ = {1, 2, 3};
+  const BXPoint3d end_ = {4, 6, 3};
+  BXEdgeHandle edge_ = nullptr;
+  BXVertexHandle start_vertex_ = nullptr;
+};
+
+TEST_F(FreeEdge, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
+  const BXColor red = {255, 0, 0, 255};
+  BXEdgeHandle no_edge = nullptr;
+  const BXVertexHandle vertex = start_vertex_;
+  ExpectRefused({
+      {"Create, no start", [&](Outputs& out) { return BXEdgeCreate(&out.edge, nullptr, &end_); }, BX_RESULT_NULL_INPUT},
+      {"Create, the points before the out", [&](Outputs&) { return BXEdgeCreate(nullptr, &start_, nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"Create, no out", [&](Outputs&) { return BXEdgeCreate(nullptr, &start_, &end_); }, BX_RESULT_NULL_OUTPUT},
+      {"Create, out set", [&](Outputs&) { return BXEdgeCreate(&edge_, &start_, &end_); }, BX_RESULT_OUTPUT_ALREADY_SET},
+      {"Create, one point twice", [&](Outputs& out) { return BXEdgeCreate(&out.edge, &start_, &start_); },
+       BX_RESULT_FAILED},
+      {"Release, no address", [&](Outputs&) { return BXEdgeRelease(nullptr); }, BX_RESULT_NULL_INPUT},
+      {"Release, null", [&](Outputs&) { return BXEdgeRelease(&no_edge); }, BX_RESULT_INVALID_OBJECT},
+      {"GetStartVertex, null", [&](Outputs& out) { return BXEdgeGetStartVertex(nullptr, &out.vertex); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetStartVertex, no out", [&](Outputs&) { return BXEdgeGetStartVertex(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetEndVertex, null", [&](Outputs& out) { return BXEdgeGetEndVertex(nullptr, &out.vertex); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetEndVertex, no out", [&](Outputs&) { return BXEdgeGetEndVertex(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"SetSoft, null", [&](Outputs&) { return BXEdgeSetSoft(nullptr, true); }, BX_RESULT_INVALID_OBJECT},
+      {"GetSoft, null", [&](Outputs& out) { return BXEdgeGetSoft(nullptr, &out.flag); }, BX_RESULT_INVALID_OBJECT},
+      {"GetSoft, no out", [&](Outputs&) { return BXEdgeGetSoft(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"SetSmooth, null", [&](Outputs&) { return BXEdgeSetSmooth(nullptr, true); }, BX_RESULT_INVALID_OBJECT},
+      {"GetSmooth, null", [&](Outputs& out) { return BXEdgeGetSmooth(nullptr, &out.flag); }, BX_RESULT_INVALID_OBJECT},
+      {"GetSmooth, no out", [&](Outputs&) { return BXEdgeGetSmooth(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetNumFaces, null", [&](Outputs& out) { return BXEdgeGetNumFaces(nullptr, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetNumFaces, no out", [&](Outputs&) { return BXEdgeGetNumFaces(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetFaces, null", [&](Outputs& out) { return BXEdgeGetFaces(nullptr, 3, out.faces, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetFaces, no array", [&](Outputs& out) { return BXEdgeGetFaces(edge_, 3, nullptr, &out.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetFaces, no count", [&](Outputs& out) { return BXEdgeGetFaces(edge_, 3, out.faces, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetCurve, null", [&](Outputs& out) { return BXEdgeGetCurve(nullptr, &out.curve); }, BX_RESULT_INVALID_OBJECT},
+      {"GetCurve, no out", [&](Outputs&) { return BXEdgeGetCurve(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetCurve, no curve", [&](Outputs& out) { return BXEdgeGetCurve(edge_, &out.curve); }, BX_RESULT_NO_VALUE},
+      {"GetColor, null", [&](Outputs& out) { return BXEdgeGetColor(nullptr, &out.color); }, BX_RESULT_INVALID_OBJECT},
+      {"GetColor, no out", [&](Outputs&) { return BXEdgeGetColor(edge_, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetColor, no material", [&](Outputs& out) { return BXEdgeGetColor(edge_, &out.color); }, BX_RESULT_NO_VALUE},
+      {"SetColor, null", [&](Outputs&) { return BXEdgeSetColor(nullptr, &red); }, BX_RESULT_INVALID_OBJECT},
+      {"SetColor, no colour", [&](Outputs&) { return BXEdgeSetColor(edge_, nullptr); }, BX_RESULT_NULL_INPUT},
+      {"Vertex GetPosition, null", [&](Outputs& out) { return BXVertexGetPosition(nullptr, &out.point); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetPosition, no out", [&](Outputs&) { return BXVertexGetPosition(vertex, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex SetPosition, null", [&](Outputs&) { return BXVertexSetPosition(nullptr, &start_); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex SetPosition, no point", [&](Outputs&) { return BXVertexSetPosition(vertex, nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"Vertex GetNumEdges, null", [&](Outputs& out) { return BXVertexGetNumEdges(nullptr, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetNumEdges, no out", [&](Outputs&) { return BXVertexGetNumEdges(vertex, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetEdges, null", [&](Outputs& out) { return BXVertexGetEdges(nullptr, 3, out.edges, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetEdges, no array", [&](Outputs& out) { return BXVertexGetEdges(vertex, 3, nullptr, &out.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetEdges, no count", [&](Outputs& out) { return BXVertexGetEdges(vertex, 3, out.edges, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetNumFaces, null", [&](Outputs& out) { return BXVertexGetNumFaces(nullptr, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetNumFaces, no out", [&](Outputs&) { return BXVertexGetNumFaces(vertex, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetFaces, null", [&](Outputs& out) { return BXVertexGetFaces(nullptr, 3, out.faces, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetFaces, no array", [&](Outputs& out) { return BXVertexGetFaces(vertex, 3, nullptr, &out.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetNumLoops, null", [&](Outputs& out) { return BXVertexGetNumLoops(nullptr, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetNumLoops, no out", [&](Outputs&) { return BXVertexGetNumLoops(vertex, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"Vertex GetLoops, null", [&](Outputs& out) { return BXVertexGetLoops(nullptr, 3, out.loops, &out.count); },
+       BX_RESULT_INVALID_OBJECT},
+      {"Vertex GetLoops, no count", [&](Outputs& out) { return BXVertexGetLoops(vertex, 3, out.loops, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+  });
+}
+
+TEST_F(FreeEdge, RunsBetweenTwoNewVerticesAtItsPoints) {
+  BXVertexHandle end_vertex = nullptr;
+  ASSERT_EQ(BXEdgeGetEndVertex(edge_, &end_vertex), BX_RESULT_SUCCESS);
+  EXPECT_NE(end_vertex, start_vertex_);
+  BXPoint3d position{};
+  EXPECT_EQ(BXVertexGetPosition(end_vertex, &position), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(position == end_);
+
+  uint32_t count = 99;
+  EXPECT_EQ(BXEdgeGetNumFaces(edge_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(BXVertexGetNumEdges(start_vertex_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  BXEdgeHandle edges[3] = {nullptr, edge_, edge_};
+  EXPECT_EQ(BXVertexGetEdges(start_vertex_, 3, edges, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  EXPECT_THAT(edges, ElementsAre(edge_, edge_, edge_));  // the slots beyond are left alone
+  EXPECT_EQ(BXVertexGetNumFaces(start_vertex_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(BXVertexGetNumLoops(start_vertex_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(FreeEdge, ACapacityOfZeroWritesNothingAndCountsNothing) {
+  BXEdgeHandle edges[1] = {nullptr};
+  uint32_t count = 99;
+  EXPECT_EQ(BXVertexGetEdges(start_vertex_, 0, edges, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(edges[0], nullptr);
+}
+
+TEST_F(FreeEdge, PointsThatDifferByLessThanTheToleranceStillMakeAnEdge) {
+  const BXPoint3d near_start = {start_.x + 1e-6, start_.y, start_.z};
+  BXEdgeHandle short_edge = nullptr;
+  EXPECT_EQ(BXEdgeCreate(&short_edge, &start_, &near_start), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeRelease(&short_edge), BX_RESULT_SUCCESS);
+  EXPECT_EQ(short_edge, nullptr);
+}
+
+TEST_F(FreeEdge, SoftAndSmoothAreSeparateFlags) {
+  bool soft = true;
+  bool smooth = true;
+  EXPECT_EQ(BXEdgeGetSoft(edge_, &soft), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetSmooth(edge_, &smooth), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(soft);
+  EXPECT_FALSE(smooth);
+  EXPECT_EQ(BXEdgeSetSoft(edge_, true), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetSoft(edge_, &soft), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetSmooth(edge_, &smooth), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(soft);
+  EXPECT_FALSE(smooth);
+  EXPECT_EQ(BXEdgeSetSmooth(edge_, true), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeSetSoft(edge_, false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetSoft(edge_, &soft), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetSmooth(edge_, &smooth), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(soft);
+  EXPECT_TRUE(smooth);
+}
+
+TEST_F(FreeEdge, AMovedVertexReportsItsNewPosition) {
+  const BXPoint3d moved = {-5, 0.5, 12};
+  EXPECT_EQ(BXVertexSetPosition(start_vertex_, &moved), BX_RESULT_SUCCESS);
+  BXPoint3d position{};
+  EXPECT_EQ(BXVertexGetPosition(start_vertex_, &position), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(position == moved);
+}
+
+TEST_F(FreeEdge, CastsAcceptOnlyTheirKinds) {
+  EXPECT_EQ(BXEdgeFromDrawingElement(BXEdgeToDrawingElement(edge_)), edge_);
+  EXPECT_EQ(BXVertexFromEntity(BXVertexToEntity(start_vertex_)), start_vertex_);
+  EXPECT_EQ(BXVertexFromEntity(BXEdgeToEntity(edge_)), nullptr);
+  EXPECT_EQ(BXEdgeFromEntity(BXVertexToEntity(start_vertex_)), nullptr);
+  EXPECT_EQ(BXFaceFromEntity(BXEdgeToEntity(edge_)), nullptr);
+  EXPECT_EQ(BXLoopFromEntity(BXEdgeToEntity(edge_)), nullptr);
+  EXPECT_EQ(BXEdgeUseFromEntity(BXEdgeToEntity(edge_)), nullptr);
+  EXPECT_EQ(BXEdgeToEntity(nullptr), nullptr);
+}
+
+}  // namespace

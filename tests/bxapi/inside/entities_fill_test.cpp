@@ -1,0 +1,355 @@
+// The fill and the entity list through the exports, on models made directly until the model family is exported.
+
+#include "bxapi/entities_fill.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "brixelon/entities.h"
+#include "brixelon/geometry_input.h"
+#include "brixelon/material.h"
+#include "bxapi/handles.h"
+#include "model/components/component.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/vertex.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+struct Census {
+  uint32_t faces = 0;
+  uint32_t edges = 0;
+  size_t vertices = 0;
+};
+
+BXEntitiesHandle ListOf(CBrixelonModel& model) { return bxapi::Wrap<BXEntitiesHandle>(model.GetRootComponent()); }
+
+Census CensusOf(CBrixelonModel& model) {
+  Census census;
+  EXPECT_EQ(BXEntitiesGetNumFaces(ListOf(model), &census.faces), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(ListOf(model), false, &census.edges), BX_RESULT_SUCCESS);
+  std::set<uint64_t> vertices;
+  for (CDrawingElement* element : model.GetRootComponent()->GetElementSet().GetSlots()) {
+    if (!element || element->GetType() != EntityType::kEdge) continue;
+    const auto* edge = static_cast<const CEdge*>(element);
+    vertices.insert(edge->GetStartVertex()->GetSerial());
+    vertices.insert(edge->GetEndVertex()->GetSerial());
+  }
+  census.vertices = vertices.size();
+  return census;
+}
+
+std::vector<CFace*> FacesOf(CBrixelonModel& model) {
+  std::vector<CFace*> faces;
+  for (CDrawingElement* element : model.GetRootComponent()->GetElementSet().GetSlots()) {
+    if (element && element->GetType() == EntityType::kFace) faces.push_back(static_cast<CFace*>(element));
+  }
+  return faces;
+}
+
+/// Builds a geometry input through the exports and releases it at the end.
+class Input {
+ public:
+  Input() { EXPECT_EQ(BXGeometryInputCreate(&handle_), BX_RESULT_SUCCESS); }
+  ~Input() { BXGeometryInputRelease(&handle_); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  uint32_t Vertex(double x, double y, double z) {
+    const BXPoint3d point{x, y, z};
+    EXPECT_EQ(BXGeometryInputAddVertex(handle_, &point), BX_RESULT_SUCCESS);
+    return vertex_count_++;
+  }
+
+  static BXLoopInputHandle Loop(const std::vector<uint32_t>& indices) {
+    BXLoopInputHandle loop = nullptr;
+    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (uint32_t index : indices) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+    return loop;
+  }
+
+  uint32_t Face(const std::vector<uint32_t>& indices) { return Face(Loop(indices)); }
+
+  uint32_t Face(BXLoopInputHandle loop) {
+    uint32_t index = 0;
+    EXPECT_EQ(BXGeometryInputAddFace(handle_, &loop, &index), BX_RESULT_SUCCESS);
+    return index;
+  }
+
+  BXGeometryInputHandle handle() const { return handle_; }
+
+ private:
+  BXGeometryInputHandle handle_ = nullptr;
+  uint32_t vertex_count_ = 0;
+};
+
+/// A unit cube, each face with four positions of its own.
+void AddCube(Input& input, double size) {
+  const double s = size;
+  const double corners[6][4][3] = {
+      {{0, 0, 0}, {0, s, 0}, {s, s, 0}, {s, 0, 0}}, {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}},
+      {{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {{0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}},
+      {{0, 0, 0}, {0, 0, s}, {0, s, s}, {0, s, 0}}, {{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}},
+  };
+  for (const auto& face : corners) {
+    std::vector<uint32_t> loop;
+    for (const auto& c : face) loop.push_back(input.Vertex(c[0], c[1], c[2]));
+    input.Face(loop);
+  }
+}
+
+using Fill = WithAndWithoutUndo;
+INSTANTIATE_TEST_SUITE_P(Undo, Fill, testing::Bool());
+
+TEST_P(Fill, ACubeOfTwentyFourPositionsWeldsToEightVerticesAndSurvivesSavingAndLoading) {
+  Input input;
+  AddCube(input, 10);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), true), BX_RESULT_SUCCESS);
+  Checkpoint();
+  const Census welded = CensusOf(model);
+  EXPECT_EQ(welded.faces, 6u);
+  EXPECT_EQ(welded.edges, 12u);
+  EXPECT_EQ(welded.vertices, 8u);
+  EXPECT_TRUE(PassesValidityCheck(model));
+
+  ModelPtr reloaded = SaveAndReload(model);
+  const Census loaded = CensusOf(*reloaded);
+  EXPECT_EQ(loaded.faces, 6u);
+  EXPECT_EQ(loaded.edges, 12u);
+  EXPECT_EQ(loaded.vertices, 8u);
+}
+
+TEST_P(Fill, ACubeWithoutWeldingKeepsEveryFaceOnItsOwnEdges) {
+  Input input;
+  AddCube(input, 10);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+  EXPECT_EQ(CensusOf(model).faces, 6u);
+  EXPECT_EQ(CensusOf(model).edges, 24u);
+  EXPECT_EQ(CensusOf(model).vertices, 24u);
+  EXPECT_TRUE(PassesValidityCheck(model));
+  ModelPtr reloaded = SaveAndReload(model);
+  EXPECT_EQ(CensusOf(*reloaded).edges, 24u);
+}
+
+TEST_P(Fill, ASecondFillNeverWeldsToWhatTheListHolds) {
+  Input input;
+  AddCube(input, 10);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), true), BX_RESULT_SUCCESS);
+  Checkpoint();
+  EXPECT_EQ(CensusOf(model).faces, 12u);
+  EXPECT_EQ(CensusOf(model).edges, 24u);
+  EXPECT_EQ(CensusOf(model).vertices, 16u);
+}
+
+TEST_P(Fill, TrianglesWhoseKeysCollideStillGiveTwoFaces) {
+  Input input;
+  const uint32_t a = input.Vertex(1, 21, 0), b = input.Vertex(3, 8, 0), c = input.Vertex(6, 4, 0);
+  const uint32_t d = input.Vertex(18, 56, 0), e = input.Vertex(35, 30, 0), f = input.Vertex(40, 57, 0);
+  input.Face({a, b, c});
+  input.Face({d, e, f});
+
+  const auto& record = *bxapi::Unwrap(input.handle());
+  const bxapi::FaceInputKey first = bxapi::MakeFaceInputKey(record, record.faces[0]);
+  const bxapi::FaceInputKey second = bxapi::MakeFaceInputKey(record, record.faces[1]);
+  EXPECT_EQ(first.crc, 0x8832AE75u);
+  EXPECT_EQ(second.crc, 0x8832AE75u);
+  EXPECT_FALSE(first == second);
+
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(CensusOf(model).faces, 2u);
+}
+
+TEST_P(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
+  BXMaterialHandle red = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&red), BX_RESULT_SUCCESS);
+  const BXColor color{255, 0, 0, 255};
+  ASSERT_EQ(BXMaterialSetColor(red, &color), BX_RESULT_SUCCESS);
+  BXMaterialInput front{};
+  front.material = red;
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  const uint32_t up = input.Face({a, b, c, d});
+  const uint32_t down = input.Face({d, c, b, a});
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), up, &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), down, &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+
+  const std::vector<CFace*> faces = FacesOf(model);
+  ASSERT_EQ(faces.size(), 1u);
+  CMaterial* const material = bxapi::Unwrap(red);
+  EXPECT_EQ(faces[0]->GetMaterial(), material);
+  EXPECT_EQ(faces[0]->GetBackMaterial(), material);
+  EXPECT_TRUE(model.GetRootComponent()->GetMaterialManager()->Contains(material));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Fill, ACollinearLoopLeavesNoEdgeOrVertexWhileItsNeighbourKeepsTheSharedOnes) {
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(1, 0, 0), c = input.Vertex(2, 0, 0);
+  const uint32_t d = input.Vertex(2, 2, 0);
+  input.Face({a, b, c});  // collinear
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 0);
+
+  input.Face({a, c, d});  // shares a and c, and the edge from a to c that the collinear loop also had
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+  EXPECT_EQ(CensusOf(model).faces, 1u);
+  EXPECT_EQ(CensusOf(model).edges, 3u);
+  EXPECT_EQ(CensusOf(model).vertices, 3u);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Fill, ALoopThatWeldsIntoOneEdgeTwiceIsDiscardedOnce) {
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(5, 0, 0), c = input.Vertex(0, 0.0001, 0);
+  input.Face({a, b, c});  // c welds onto a: the edges a-b and b-a are one edge, used twice
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), true), BX_RESULT_SUCCESS);
+  Checkpoint();
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 0);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Fill, AnIndexBeyondTheVertexListIsRefusedBeforeAnythingIsMade) {
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(1, 0, 0), c = input.Vertex(0, 1, 0);
+  input.Face({a, b, c});
+  input.Face({a, b, 3});
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_INVALID_OBJECT);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 0);
+
+  Input hole_beyond;
+  const uint32_t p = hole_beyond.Vertex(0, 0, 0), q = hole_beyond.Vertex(9, 0, 0), r = hole_beyond.Vertex(0, 9, 0);
+  const uint32_t face = hole_beyond.Face({p, q, r});
+  BXLoopInputHandle hole = Input::Loop({p, q, 7});
+  ASSERT_EQ(BXGeometryInputFaceAddInnerLoop(hole_beyond.handle(), face, &hole), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), hole_beyond.handle(), false), BX_RESULT_INVALID_OBJECT);
+
+  Input texture_beyond;
+  const uint32_t u = texture_beyond.Vertex(0, 0, 0), v = texture_beyond.Vertex(9, 0, 0),
+                 w = texture_beyond.Vertex(0, 9, 0);
+  const uint32_t painted = texture_beyond.Face({u, v, w});
+  BXMaterialHandle material = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+  BXMaterialInput side{};
+  side.num_uv_coords = 1;
+  side.vertex_indices[0] = 3;
+  side.material = material;
+  ASSERT_EQ(BXGeometryInputFaceSetBackMaterial(texture_beyond.handle(), painted, &side), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), texture_beyond.handle(), false), BX_RESULT_INVALID_OBJECT);
+  side.material = nullptr;  // a side without material is never examined
+  ASSERT_EQ(BXGeometryInputFaceSetBackMaterial(texture_beyond.handle(), painted, &side), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), texture_beyond.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(CensusOf(model).faces, 1u);
+  BXMaterialRelease(&material);
+}
+
+TEST_P(Fill, AValidInputNeedsTwoVerticesAndLoopsOfThree) {
+  Input input;
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_INVALID_OBJECT);
+  input.Vertex(0, 0, 0);
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_INVALID_OBJECT);
+  input.Vertex(1, 0, 0);
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 0);
+  input.Face({0, 1});
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_INVALID_OBJECT);
+}
+
+TEST_P(Fill, ALaterCurveOverTheSameEdgesTakesThemAndTheFormerCurveEnds) {
+  Input input;
+  for (int i = 0; i < 4; ++i) input.Vertex(i % 3 == 0 ? 0 : 5, i < 2 ? 0 : 5, 0);
+  BXLoopInputHandle loop = Input::Loop({0, 1, 2, 3});
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 0, 3), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 2, 1), BX_RESULT_SUCCESS);  // last = first - 1: the whole loop
+  input.Face(loop);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+
+  std::set<CCurve*> curves;
+  for (CDrawingElement* element : model.GetRootComponent()->GetElementSet().GetSlots()) {
+    if (element && element->GetType() == EntityType::kEdge) curves.insert(static_cast<CEdge*>(element)->GetCurve());
+  }
+  ASSERT_EQ(curves.size(), 1u);
+  CCurve* const curve = *curves.begin();
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->GetReferenceCount(), 4);
+  EXPECT_EQ(curve->GetParent(), model.GetRootComponent());
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Fill, AHoleIsBuiltAndMaterialsOfTheReversedFaceGoWhereTheInputSays) {
+  BXMaterialHandle back = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&back), BX_RESULT_SUCCESS);
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(10, 0, 0), c = input.Vertex(10, 10, 0),
+                 d = input.Vertex(0, 10, 0);
+  const uint32_t e = input.Vertex(4, 4, 0), f = input.Vertex(6, 4, 0), g = input.Vertex(6, 6, 0),
+                 h = input.Vertex(4, 6, 0);
+  const uint32_t face = input.Face({a, b, c, d});
+  BXLoopInputHandle hole = Input::Loop({e, f, g, h});
+  ASSERT_EQ(BXGeometryInputFaceAddInnerLoop(input.handle(), face, &hole), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetReverse(input.handle(), face, true), BX_RESULT_SUCCESS);
+  BXMaterialInput side{};
+  side.material = back;
+  ASSERT_EQ(BXGeometryInputFaceSetBackMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+
+  const std::vector<CFace*> faces = FacesOf(model);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0]->GetLoopCount(), 2);
+  EXPECT_LT(faces[0]->GetNormal().z, 0);  // counter-clockwise input, reversed
+  EXPECT_EQ(faces[0]->GetBackMaterial(), bxapi::Unwrap(back));
+  EXPECT_EQ(faces[0]->GetMaterial(), nullptr);
+  EXPECT_EQ(CensusOf(model).edges, 8u);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+// The grid of n by n unit squares over shared indices: n^2 faces and 2n(n + 1) edges.
+double FillGridSeconds(CBrixelonModel& model, int n, bool weld) {
+  Input input;
+  std::vector<BXPoint3d> points;
+  for (int y = 0; y <= n; ++y) {
+    for (int x = 0; x <= n; ++x) points.push_back({double(x), double(y), 0});
+  }
+  EXPECT_EQ(BXGeometryInputSetVertices(input.handle(), static_cast<uint32_t>(points.size()), points.data()),
+            BX_RESULT_SUCCESS);
+  const auto at = [n](int x, int y) { return static_cast<uint32_t>(y * (n + 1) + x); };
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), weld), BX_RESULT_SUCCESS);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_P(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {
+  ModelPtr small = NewModel();
+  const double small_seconds = FillGridSeconds(*small, 75, true);
+  const double large_seconds = FillGridSeconds(model, 300, true);
+  Checkpoint();
+  EXPECT_EQ(CensusOf(model).faces, 90000u);
+  EXPECT_EQ(CensusOf(model).edges, 180600u);
+  std::printf("fill of 75 x 75: %.3f s, of 300 x 300: %.3f s (16 times the work)\n", small_seconds, large_seconds);
+  // Quadratic growth would take 256 times as long.
+  EXPECT_LT(large_seconds, 48 * small_seconds + 0.5);
+}
+
+}  // namespace

@@ -1,0 +1,657 @@
+#include "brixelon/model.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brixelon/camera.h"
+#include "brixelon/layer.h"
+#include "brixelon/location.h"
+#include "brixelon/material.h"
+#include "brixelon/scene.h"
+#include "brixelon/string_handle.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+/// A model that the test owns.
+class Model {
+ public:
+  Model() { EXPECT_EQ(BXModelCreate(&handle_), BX_RESULT_SUCCESS); }
+  Model(const Model&) = delete;
+  ~Model() {
+    if (handle_) {
+      EXPECT_EQ(BXModelRelease(&handle_), BX_RESULT_SUCCESS);
+    }
+  }
+  operator BXModelHandle() const { return handle_; }
+
+ private:
+  BXModelHandle handle_ = nullptr;
+};
+
+/// A string that the test owns.
+class Text {
+ public:
+  Text() { EXPECT_EQ(BXStringCreate(&handle_), BX_RESULT_SUCCESS); }
+  Text(const Text&) = delete;
+  ~Text() { EXPECT_EQ(BXStringRelease(&handle_), BX_RESULT_SUCCESS); }
+  BXStringHandle* operator&() { return &handle_; }
+
+  std::string UTF8() const {
+    uint32_t length = 0;
+    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
+    std::string bytes(length + 1, '\0');
+    uint32_t count = 0;
+    EXPECT_EQ(BXStringGetUTF8(handle_, length + 1, bytes.data(), &count), BX_RESULT_SUCCESS);
+    bytes.resize(count);
+    return bytes;
+  }
+
+ private:
+  BXStringHandle handle_ = nullptr;
+};
+
+std::string NameOf(BXMaterialHandle material) {
+  Text name;
+  EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+std::string NameOf(BXLayerHandle layer) {
+  Text name;
+  EXPECT_EQ(BXLayerGetName(layer, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+BXMaterialHandle NewMaterial(const char* name) {
+  BXMaterialHandle material = nullptr;
+  EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialSetName(material, name), BX_RESULT_SUCCESS);
+  return material;
+}
+
+BXLayerHandle NewLayer(const char* name) {
+  BXLayerHandle layer = nullptr;
+  EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerSetName(layer, name), BX_RESULT_SUCCESS);
+  return layer;
+}
+
+BXSceneHandle NewScene() {
+  BXSceneHandle scene = nullptr;
+  EXPECT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+  return scene;
+}
+
+std::vector<BXMaterialHandle> MaterialsOf(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumMaterials(model, &count), BX_RESULT_SUCCESS);
+  std::vector<BXMaterialHandle> materials(count);
+  EXPECT_EQ(BXModelGetMaterials(model, count, materials.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, materials.size());
+  return materials;
+}
+
+std::vector<BXLayerHandle> LayersOf(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumLayers(model, &count), BX_RESULT_SUCCESS);
+  std::vector<BXLayerHandle> layers(count);
+  EXPECT_EQ(BXModelGetLayers(model, count, layers.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, layers.size());
+  return layers;
+}
+
+uint32_t SceneCount(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumScenes(model, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+/// A handle that no export may follow: the checks must decide before any work.
+template <typename Handle>
+Handle Unfollowed() {
+  return reinterpret_cast<Handle>(uintptr_t{0x5e70});
+}
+
+// Files
+
+/// Replaces the first occurrence of a text, as the file writes it in UTF-16, by another of the same length.
+void PatchUTF16(const fs::path& path, std::string_view from, std::string_view to) {
+  const auto wide = [](std::string_view text) {
+    std::string bytes;
+    for (char c : text) bytes += {c, '\0'};
+    return bytes;
+  };
+  std::string bytes = ReadTestFile(path);
+  const size_t at = bytes.find(wide(from));
+  ASSERT_NE(at, std::string::npos) << from;
+  bytes.replace(at, 2 * from.size(), wide(to));
+  WriteTestFile(path, bytes);
+}
+
+BXResult Load(const fs::path& path, BXModelHandle& loaded) { return BXModelCreateFromFile(&loaded, path.c_str()); }
+
+class ModelFile : public testing::Test {
+ protected:
+  void SaveInto(const fs::path& path) { ASSERT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS); }
+
+  Model model_;
+};
+
+TEST_F(ModelFile, ASavedModelLoadsWithItsNameAndContents) {
+  ASSERT_EQ(BXModelSetName(model_, "Hut"), BX_RESULT_SUCCESS);
+  BXMaterialHandle brick = NewMaterial("Brick");
+  ASSERT_EQ(BXModelAddMaterials(model_, 1, &brick), BX_RESULT_SUCCESS);
+  SaveInto("hut.bxm");
+
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(Load("hut.bxm", loaded), BX_RESULT_SUCCESS);
+  Text name;
+  ASSERT_EQ(BXModelGetName(loaded, &name), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.UTF8(), "Hut");
+  const std::vector<BXMaterialHandle> materials = MaterialsOf(loaded);
+  ASSERT_EQ(materials.size(), 1u);
+  EXPECT_EQ(NameOf(materials[0]), "Brick");
+  int32_t major = 0, minor = 0, build = 0;
+  ASSERT_EQ(BXModelGetVersion(loaded, &major, &minor, &build), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector{major, minor, build}), ElementsAre(16, 1, 2105));
+  EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  EXPECT_EQ(loaded, nullptr);
+}
+
+TEST_F(ModelFile, EachLoadFailureHasItsCodeAndLeavesNoModel) {
+  SaveInto("good.bxm");
+  fs::copy_file("good.bxm", "header.bxm");
+  PatchUTF16("header.bxm", "Brixelon Model", "Brixelon Mode!");
+  fs::copy_file("good.bxm", "newer.bxm");
+  // The class-version table then names a class that this library does not know.
+  PatchUTF16("newer.bxm", "CBrixelonModel", "CBrixelonModeX");
+  const std::string whole = ReadTestFile("good.bxm");
+  WriteTestFile("cut.bxm", whole.substr(0, whole.size() / 2));
+
+  const struct {
+    const char* path;
+    BXResult expected;
+  } cases[] = {
+      {"", BX_RESULT_FILE_ERROR},
+      {"missing.bxm", BX_RESULT_FILE_ERROR},
+      {"header.bxm", BX_RESULT_NOT_A_MODEL_FILE},
+      {"newer.bxm", BX_RESULT_VERSION_NOT_SUPPORTED},
+      {"cut.bxm", BX_RESULT_FILE_ERROR},
+  };
+  for (const auto& c : cases) {
+    BXModelHandle loaded = nullptr;
+    EXPECT_EQ(BXModelCreateFromFile(&loaded, c.path), c.expected) << c.path;
+    EXPECT_EQ(loaded, nullptr) << c.path;
+  }
+  BXModelHandle loaded = nullptr;
+  EXPECT_EQ(Load("good.bxm", loaded), BX_RESULT_SUCCESS);
+  BXModelRelease(&loaded);
+}
+
+TEST_F(ModelFile, AnOlderVersionIsWrittenOnlyForASelectorOfTheTable) {
+  EXPECT_EQ(BXModelSaveToFileWithVersion(model_, "ten.bxm", static_cast<BXModelVersion>(10)),
+            BX_RESULT_VERSION_NOT_SUPPORTED);
+  EXPECT_FALSE(fs::exists("ten.bxm"));
+
+  ASSERT_EQ(BXModelSaveToFileWithVersion(model_, "old.bxm", BX_MODEL_VERSION_13), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(Load("old.bxm", loaded), BX_RESULT_SUCCESS);
+  int32_t major = 0, minor = 0, build = 0;
+  ASSERT_EQ(BXModelGetVersion(loaded, &major, &minor, &build), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector{major, minor, build}), ElementsAre(13, 0, 1));
+  BXModelRelease(&loaded);
+
+  // The next plain save is in the newest version again.
+  SaveInto("new.bxm");
+  ASSERT_EQ(Load("new.bxm", loaded), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetVersion(loaded, &major, &minor, &build), BX_RESULT_SUCCESS);
+  EXPECT_EQ(major, 16);
+  BXModelRelease(&loaded);
+}
+
+TEST_F(ModelFile, AReadOnlyTargetIsRefusedAndLeftAsItWas) {
+  WriteTestFile("kept.bxm", "not yet a model");
+  fs::permissions("kept.bxm", fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(BXModelSaveToFile(model_, "kept.bxm"), BX_RESULT_FILE_ERROR);
+  EXPECT_EQ(ReadTestFile("kept.bxm"), "not yet a model");
+  EXPECT_EQ(std::distance(fs::directory_iterator(TestFolder()), fs::directory_iterator()), 1)
+      << "nothing is left beside the target";
+
+  fs::permissions("kept.bxm", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(BXModelSaveToFile(model_, "kept.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_NE(ReadTestFile("kept.bxm"), "not yet a model");
+  EXPECT_EQ(BXModelSaveToFile(model_, "no-such-folder/model.bxm"), BX_RESULT_FILE_ERROR);
+}
+
+TEST(ModelLifecycle, CreateAndReleaseKeepTheirHandlesRight) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  ASSERT_NE(model, nullptr);
+  BXModelHandle again = model;
+  EXPECT_EQ(BXModelCreate(&again), BX_RESULT_OUTPUT_ALREADY_SET);
+  EXPECT_EQ(BXModelCreateFromFile(&again, "x.bxm"), BX_RESULT_OUTPUT_ALREADY_SET);
+  EXPECT_EQ(again, model);
+  EXPECT_EQ(BXModelFromExisting(model), model);
+  ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  EXPECT_EQ(model, nullptr);
+}
+
+// Contents
+
+TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
+  Model model;
+  BXMaterialHandle brick = NewMaterial("Brick");
+  BXMaterialHandle other_brick = NewMaterial("brick");
+  BXMaterialHandle unnamed = NewMaterial("");
+  const BXMaterialHandle added[] = {brick, nullptr, other_brick, brick, unnamed};
+  ASSERT_EQ(BXModelAddMaterials(model, 5, added), BX_RESULT_SUCCESS);
+
+  const std::vector<BXMaterialHandle> materials = MaterialsOf(model);
+  EXPECT_THAT(materials, ElementsAre(brick, other_brick, unnamed));
+  EXPECT_EQ(NameOf(brick), "Brick");
+  EXPECT_EQ(NameOf(other_brick), "brick1");
+  EXPECT_NE(NameOf(unnamed), "");
+
+  BXMaterialHandle slots[3] = {nullptr, nullptr, Unfollowed<BXMaterialHandle>()};
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetMaterials(model, 2, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_THAT(slots, ElementsAre(brick, other_brick, Unfollowed<BXMaterialHandle>())) << "the rest is not touched";
+}
+
+TEST(ModelContents, LayersAreAddedUpToANullEntryAndEachOnce) {
+  Model model;
+  const std::vector<BXLayerHandle> before = LayersOf(model);
+  ASSERT_EQ(before.size(), 1u);
+  BXLayerHandle default_layer = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(model, &default_layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(default_layer, before[0]);
+
+  BXLayerHandle walls = NewLayer("Walls");
+  BXLayerHandle other_walls = NewLayer("walls");
+  BXLayerHandle roof = NewLayer("Roof");
+  const BXLayerHandle added[] = {walls, walls, other_walls, nullptr, roof};
+  EXPECT_EQ(BXModelAddLayers(model, 5, added), BX_RESULT_INVALID_OBJECT);
+  EXPECT_THAT(LayersOf(model), ElementsAre(default_layer, walls, other_walls));
+  EXPECT_NE(NameOf(other_walls), "walls") << "a name is not taken twice, whatever its case";
+  EXPECT_EQ(BXModelAddLayers(model, 1, &roof), BX_RESULT_SUCCESS);
+  EXPECT_THAT(LayersOf(model), ElementsAre(default_layer, walls, other_walls, roof));
+}
+
+TEST(ModelContents, ScenesAreAddedUpToANullEntryAndEachOnce) {
+  Model model;
+  BXSceneHandle first = NewScene();
+  BXSceneHandle second = NewScene();
+  BXSceneHandle third = NewScene();
+  const BXSceneHandle added[] = {first, first, second, nullptr, third};
+  EXPECT_EQ(BXModelAddScenes(model, 5, added), BX_RESULT_INVALID_OBJECT);
+  EXPECT_EQ(SceneCount(model), 2u);
+  EXPECT_EQ(BXModelAddScenes(model, 1, &first), BX_RESULT_SUCCESS);
+  EXPECT_EQ(SceneCount(model), 2u);
+
+  // The model's release erases each of its scenes once; the third is still the test's.
+  EXPECT_EQ(BXSceneRelease(&third), BX_RESULT_SUCCESS);
+}
+
+TEST(ModelContents, TheSceneListNeedsEmptySlotsAndClearsThoseItDoesNotFill) {
+  Model model;
+  BXSceneHandle slots[5] = {};
+  uint32_t count = 77;
+  EXPECT_EQ(BXModelGetScenes(model, 1, slots, &count), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXModelGetScenes(model, 0, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+
+  const BXSceneHandle scenes[] = {NewScene(), NewScene()};
+  ASSERT_EQ(BXModelAddScenes(model, 2, scenes), BX_RESULT_SUCCESS);
+  count = 77;
+  slots[0] = scenes[1];
+  EXPECT_EQ(BXModelGetScenes(model, 5, slots, &count), BX_RESULT_OUTPUT_ALREADY_SET);
+  EXPECT_EQ(count, 77u);
+
+  slots[0] = nullptr;
+  for (size_t slot = 2; slot < 5; ++slot) slots[slot] = Unfollowed<BXSceneHandle>();
+  ASSERT_EQ(BXModelGetScenes(model, 5, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_THAT(slots, ElementsAre(scenes[0], scenes[1], nullptr, nullptr, nullptr));
+}
+
+TEST(ModelContents, TheActiveSceneIsOneOfTheModels) {
+  Model model;
+  BXSceneHandle active = nullptr;
+  EXPECT_EQ(BXModelGetActiveScene(model, &active), BX_RESULT_NO_VALUE);
+  BXSceneHandle mine = NewScene();
+  BXSceneHandle stranger = NewScene();
+  ASSERT_EQ(BXModelAddScenes(model, 1, &mine), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelSetActiveScene(model, stranger), BX_RESULT_FAILED);
+  ASSERT_EQ(BXModelSetActiveScene(model, mine), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetActiveScene(model, &active), BX_RESULT_SUCCESS);
+  EXPECT_EQ(active, mine);
+  EXPECT_EQ(BXModelGetActiveScene(model, &active), BX_RESULT_OUTPUT_ALREADY_SET);
+  BXSceneRelease(&stranger);
+}
+
+TEST(ModelContents, SettingTheCameraCopiesAndConsumesTheCallersCamera) {
+  Model model;
+  BXCameraHandle own = nullptr;
+  ASSERT_EQ(BXModelGetCamera(model, &own), BX_RESULT_SUCCESS);
+  BXCameraHandle same = own;
+  ASSERT_EQ(BXModelSetCamera(model, &same), BX_RESULT_SUCCESS);
+  EXPECT_EQ(same, nullptr);
+
+  BXCameraHandle given = nullptr;
+  ASSERT_EQ(BXCameraCreate(&given), BX_RESULT_SUCCESS);
+  const BXPoint3d eye{10, 20, 30}, target{1, 2, 3};
+  const BXVector3d up{0, 0, 1};
+  ASSERT_EQ(BXCameraSetOrientation(given, &eye, &target, &up), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelSetCamera(model, &given), BX_RESULT_SUCCESS);
+  EXPECT_EQ(given, nullptr);
+  BXPoint3d read_eye{}, read_target{};
+  BXVector3d read_up{};
+  ASSERT_EQ(BXCameraGetOrientation(own, &read_eye, &read_target, &read_up), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector{read_eye.x, read_eye.y, read_eye.z}), ElementsAre(10, 20, 30));
+  EXPECT_THAT((std::vector{read_target.x, read_target.y, read_target.z}), ElementsAre(1, 2, 3));
+}
+
+TEST(ModelContents, ADictionaryOfTheRootIsMadeOnceByName) {
+  Model model;
+  uint32_t count = 77;
+  ASSERT_EQ(BXModelGetNumAttributeDictionaries(model, &count), BX_RESULT_SUCCESS);
+  const uint32_t before = count;
+  BXAttributeDictionaryHandle first = nullptr, second = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "Survey", &first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "Survey", &second), BX_RESULT_SUCCESS);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  ASSERT_EQ(BXModelGetNumAttributeDictionaries(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, before + 1);
+
+  std::vector<BXAttributeDictionaryHandle> listed(count + 1, Unfollowed<BXAttributeDictionaryHandle>());
+  ASSERT_EQ(BXModelGetAttributeDictionaries(model, count + 1, listed.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_THAT(std::vector(listed.begin(), listed.begin() + count), testing::Contains(first));
+  EXPECT_EQ(listed.back(), Unfollowed<BXAttributeDictionaryHandle>());
+}
+
+// Settings
+
+TEST(ModelSettings, ANewModelHasItsOwnPartsAndCounts) {
+  Model model;
+  BXModelStatistics statistics;
+  std::memset(&statistics, 0x5e, sizeof statistics);
+  ASSERT_EQ(BXModelGetStatistics(model, &statistics), BX_RESULT_SUCCESS);
+  EXPECT_THAT(
+      (std::vector{statistics.edges, statistics.faces, statistics.component_instances, statistics.groups,
+                   statistics.images, statistics.component_definitions, statistics.layers, statistics.materials}),
+      ElementsAre(0, 0, 0, 0, 0, 0, 1, 0));
+
+  BXModelUnits units = BX_MODEL_UNITS_METERS;
+  ASSERT_EQ(BXModelGetUnits(model, &units), BX_RESULT_SUCCESS);
+  EXPECT_EQ(units, BX_MODEL_UNITS_INCHES);
+  uint32_t count = 77;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(BXModelGetNumGroupDefinitions(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+
+  BXEntitiesHandle entities = nullptr;
+  BXAxesHandle axes = nullptr;
+  BXOptionsManagerHandle options = nullptr;
+  BXRenderingOptionsHandle rendering = nullptr;
+  BXShadowInfoHandle shadow = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetAxes(model, &axes), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetOptionsManager(model, &options), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetRenderingOptions(model, &rendering), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetShadowInfo(model, &shadow), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector<const void*>{entities, axes, options, rendering, shadow}),
+              testing::Each(testing::NotNull()));
+  BXLocationHandle location = nullptr;
+  ASSERT_EQ(BXModelGetLocation(model, &location), BX_RESULT_SUCCESS);
+  EXPECT_EQ(static_cast<const void*>(location), static_cast<const void*>(shadow)) << "the shadow info is the location";
+}
+
+TEST(ModelSettings, TheNorthCorrectionTurnsNorthBackOntoTheYAxis) {
+  Model model;
+  BXLocationHandle location = nullptr;
+  ASSERT_EQ(BXModelGetLocation(model, &location), BX_RESULT_SUCCESS);
+  const struct {
+    double north;
+    double correction;
+  } cases[] = {{0, 0}, {90, 270}, {359, 1}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(BXLocationSetNorthAngle(location, c.north), BX_RESULT_SUCCESS);
+    double degrees = -1;
+    ASSERT_EQ(BXModelGetNorthCorrection(model, &degrees), BX_RESULT_SUCCESS);
+    EXPECT_NEAR(degrees, c.correction, 1e-9) << c.north;
+  }
+}
+
+TEST(ModelSettings, TheGeoReferenceTakesOnlyPlacesOnTheEarth) {
+  Model model;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double latitude, longitude;
+    BXResult expected;
+  } cases[] = {
+      {90, 180, BX_RESULT_SUCCESS},           {-90, -180, BX_RESULT_SUCCESS},
+      {90.0001, 0, BX_RESULT_INVALID_OBJECT}, {0, -180.0001, BX_RESULT_INVALID_OBJECT},
+      {kNaN, 0, BX_RESULT_INVALID_OBJECT},    {0, kNaN, BX_RESULT_INVALID_OBJECT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BXModelSetGeoReference(model, c.latitude, c.longitude, 0, false, false), c.expected)
+        << c.latitude << ", " << c.longitude;
+  }
+
+  // Far from the middle of its zone, where the grid's north leans off true north by about (longitude - middle)
+  // times the sine of the latitude: here -2.9 * sin 10 degrees.
+  ASSERT_EQ(BXModelSetGeoReference(model, 10.0, -107.9, 0, false, false), BX_RESULT_SUCCESS);
+  BXLocationHandle location = nullptr;
+  ASSERT_EQ(BXModelGetLocation(model, &location), BX_RESULT_SUCCESS);
+  double latitude = 0, longitude = 0;
+  ASSERT_EQ(BXLocationGetLatLong(location, &latitude, &longitude), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(latitude, 10.0, 1e-9);
+  EXPECT_NEAR(longitude, -107.9, 1e-9);
+  double correction = -1;
+  ASSERT_EQ(BXModelGetNorthCorrection(model, &correction), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(std::min(correction, 360 - correction), 2.9 * std::sin(10 * M_PI / 180), 0.02)
+      << "measured from the model's origin at the location, not from the zone's origin";
+}
+
+// Checks
+
+bool operator==(const BXModelStatistics& a, const BXModelStatistics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// The outputs of the table below, each holding a value that no export writes, so that one comparison shows that a
+/// refused call touched none of them.
+struct Outputs {
+  BXModelHandle set_model = Unfollowed<BXModelHandle>();
+  BXModelHandle no_model = nullptr;
+  BXEntitiesHandle entities = Unfollowed<BXEntitiesHandle>();
+  uint32_t count = 77;
+  BXComponentDefinitionHandle definitions[1] = {Unfollowed<BXComponentDefinitionHandle>()};
+  BXCameraHandle camera = Unfollowed<BXCameraHandle>();
+  BXCameraHandle no_camera = nullptr;
+  BXAxesHandle axes = Unfollowed<BXAxesHandle>();
+  BXMaterialHandle materials[1] = {Unfollowed<BXMaterialHandle>()};
+  BXLayerHandle layers[1] = {Unfollowed<BXLayerHandle>()};
+  BXLayerHandle layer = Unfollowed<BXLayerHandle>();
+  BXSceneHandle scenes[1] = {nullptr};
+  BXSceneHandle scene = Unfollowed<BXSceneHandle>();
+  BXAttributeDictionaryHandle dictionaries[1] = {Unfollowed<BXAttributeDictionaryHandle>()};
+  BXAttributeDictionaryHandle dictionary = Unfollowed<BXAttributeDictionaryHandle>();
+  int32_t major = 7, minor = 7, build = 7;
+  BXModelStatistics statistics = {7, 7, 7, 7, 7, 7, 7, 7};
+  BXStringHandle no_string = nullptr;
+  BXModelUnits units = static_cast<BXModelUnits>(7);
+  BXOptionsManagerHandle options = Unfollowed<BXOptionsManagerHandle>();
+  BXClassificationsHandle classifications = Unfollowed<BXClassificationsHandle>();
+  BXRenderingOptionsHandle rendering = Unfollowed<BXRenderingOptionsHandle>();
+  BXShadowInfoHandle shadow = Unfollowed<BXShadowInfoHandle>();
+  BXLocationHandle location = Unfollowed<BXLocationHandle>();
+  BXLocationHandle no_location = nullptr;
+  double degrees = 7;
+
+  bool operator==(const Outputs&) const = default;
+};
+
+TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
+  Model model;
+  Text string;
+  Outputs o;
+  const BXModelHandle m = model;
+  const BXModelHandle none = nullptr;
+  const BXMaterialHandle* no_materials = nullptr;
+  const BXLayerHandle* no_layers = nullptr;
+  const BXSceneHandle* no_scenes = nullptr;
+  const struct {
+    const char* call;
+    std::function<BXResult()> run;
+    BXResult expected;
+  } cases[] = {
+      {"Create out", [&] { return BXModelCreate(nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"Create set", [&] { return BXModelCreate(&o.set_model); }, BX_RESULT_OUTPUT_ALREADY_SET},
+      {"CreateFromFile out", [&] { return BXModelCreateFromFile(nullptr, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"CreateFromFile set", [&] { return BXModelCreateFromFile(&o.set_model, nullptr); },
+       BX_RESULT_OUTPUT_ALREADY_SET},
+      {"CreateFromFile path", [&] { return BXModelCreateFromFile(&o.no_model, nullptr); }, BX_RESULT_NULL_INPUT},
+      {"Release address", [&] { return BXModelRelease(nullptr); }, BX_RESULT_NULL_INPUT},
+      {"Release handle", [&] { return BXModelRelease(&o.no_model); }, BX_RESULT_INVALID_OBJECT},
+      {"SaveToFile model", [&] { return BXModelSaveToFile(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"SaveToFile path", [&] { return BXModelSaveToFile(m, nullptr); }, BX_RESULT_NULL_INPUT},
+      {"SaveWithVersion model",
+       [&] { return BXModelSaveToFileWithVersion(none, nullptr, static_cast<BXModelVersion>(10)); },
+       BX_RESULT_INVALID_OBJECT},
+      {"SaveWithVersion path",
+       [&] { return BXModelSaveToFileWithVersion(m, nullptr, static_cast<BXModelVersion>(10)); }, BX_RESULT_NULL_INPUT},
+      {"SaveWithVersion version",
+       [&] { return BXModelSaveToFileWithVersion(m, "x.bxm", static_cast<BXModelVersion>(-1)); },
+       BX_RESULT_VERSION_NOT_SUPPORTED},
+      {"GetEntities model", [&] { return BXModelGetEntities(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetEntities out", [&] { return BXModelGetEntities(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetNumComponentDefinitions model", [&] { return BXModelGetNumComponentDefinitions(none, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetNumComponentDefinitions out", [&] { return BXModelGetNumComponentDefinitions(m, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetComponentDefinitions model", [&] { return BXModelGetComponentDefinitions(none, 1, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetComponentDefinitions array", [&] { return BXModelGetComponentDefinitions(m, 1, nullptr, &o.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetComponentDefinitions count", [&] { return BXModelGetComponentDefinitions(m, 1, o.definitions, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetNumGroupDefinitions model", [&] { return BXModelGetNumGroupDefinitions(none, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetNumGroupDefinitions out", [&] { return BXModelGetNumGroupDefinitions(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetGroupDefinitions model", [&] { return BXModelGetGroupDefinitions(none, 1, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetGroupDefinitions array", [&] { return BXModelGetGroupDefinitions(m, 1, nullptr, &o.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetGroupDefinitions count", [&] { return BXModelGetGroupDefinitions(m, 1, o.definitions, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetCamera model", [&] { return BXModelGetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetCamera out", [&] { return BXModelGetCamera(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"SetCamera model", [&] { return BXModelSetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"SetCamera address", [&] { return BXModelSetCamera(m, nullptr); }, BX_RESULT_NULL_INPUT},
+      {"SetCamera handle", [&] { return BXModelSetCamera(m, &o.no_camera); }, BX_RESULT_INVALID_OBJECT},
+      {"GetAxes model", [&] { return BXModelGetAxes(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetAxes out", [&] { return BXModelGetAxes(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetNumMaterials model", [&] { return BXModelGetNumMaterials(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetNumMaterials out", [&] { return BXModelGetNumMaterials(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetMaterials model", [&] { return BXModelGetMaterials(none, 1, nullptr, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetMaterials array", [&] { return BXModelGetMaterials(m, 1, nullptr, &o.count); }, BX_RESULT_NULL_OUTPUT},
+      {"GetMaterials count", [&] { return BXModelGetMaterials(m, 1, o.materials, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"AddMaterials model", [&] { return BXModelAddMaterials(none, 1, no_materials); }, BX_RESULT_INVALID_OBJECT},
+      {"AddMaterials array", [&] { return BXModelAddMaterials(m, 1, no_materials); }, BX_RESULT_NULL_INPUT},
+      {"GetNumLayers model", [&] { return BXModelGetNumLayers(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetNumLayers out", [&] { return BXModelGetNumLayers(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetLayers model", [&] { return BXModelGetLayers(none, 1, nullptr, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetLayers array", [&] { return BXModelGetLayers(m, 1, nullptr, &o.count); }, BX_RESULT_NULL_OUTPUT},
+      {"GetLayers count", [&] { return BXModelGetLayers(m, 1, o.layers, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"AddLayers model", [&] { return BXModelAddLayers(none, 1, no_layers); }, BX_RESULT_INVALID_OBJECT},
+      {"AddLayers array", [&] { return BXModelAddLayers(m, 1, no_layers); }, BX_RESULT_NULL_INPUT},
+      {"GetDefaultLayer model", [&] { return BXModelGetDefaultLayer(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetDefaultLayer out", [&] { return BXModelGetDefaultLayer(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetNumScenes model", [&] { return BXModelGetNumScenes(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetNumScenes out", [&] { return BXModelGetNumScenes(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetScenes model", [&] { return BXModelGetScenes(none, 1, nullptr, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetScenes array", [&] { return BXModelGetScenes(m, 1, nullptr, &o.count); }, BX_RESULT_NULL_OUTPUT},
+      {"GetScenes count", [&] { return BXModelGetScenes(m, 1, o.scenes, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"AddScenes model", [&] { return BXModelAddScenes(none, 1, no_scenes); }, BX_RESULT_INVALID_OBJECT},
+      {"AddScenes array", [&] { return BXModelAddScenes(m, 1, no_scenes); }, BX_RESULT_NULL_INPUT},
+      {"GetActiveScene model", [&] { return BXModelGetActiveScene(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetActiveScene out", [&] { return BXModelGetActiveScene(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetActiveScene set", [&] { return BXModelGetActiveScene(m, &o.scene); }, BX_RESULT_OUTPUT_ALREADY_SET},
+      {"SetActiveScene model", [&] { return BXModelSetActiveScene(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"SetActiveScene scene", [&] { return BXModelSetActiveScene(m, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetNumAttributeDictionaries model", [&] { return BXModelGetNumAttributeDictionaries(none, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetNumAttributeDictionaries out", [&] { return BXModelGetNumAttributeDictionaries(m, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetAttributeDictionaries model", [&] { return BXModelGetAttributeDictionaries(none, 1, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetAttributeDictionaries array", [&] { return BXModelGetAttributeDictionaries(m, 1, nullptr, &o.count); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetAttributeDictionaries count", [&] { return BXModelGetAttributeDictionaries(m, 1, o.dictionaries, nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetAttributeDictionary model", [&] { return BXModelGetAttributeDictionary(none, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetAttributeDictionary name", [&] { return BXModelGetAttributeDictionary(m, nullptr, nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"GetAttributeDictionary out", [&] { return BXModelGetAttributeDictionary(m, "x", nullptr); },
+       BX_RESULT_NULL_OUTPUT},
+      {"GetVersion model", [&] { return BXModelGetVersion(none, nullptr, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetVersion major", [&] { return BXModelGetVersion(m, nullptr, &o.minor, &o.build); }, BX_RESULT_NULL_OUTPUT},
+      {"GetVersion minor", [&] { return BXModelGetVersion(m, &o.major, nullptr, &o.build); }, BX_RESULT_NULL_OUTPUT},
+      {"GetVersion build", [&] { return BXModelGetVersion(m, &o.major, &o.minor, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetStatistics model", [&] { return BXModelGetStatistics(none, &o.statistics); }, BX_RESULT_INVALID_OBJECT},
+      {"GetStatistics out", [&] { return BXModelGetStatistics(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetName model", [&] { return BXModelGetName(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"GetName out", [&] { return BXModelGetName(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetName string", [&] { return BXModelGetName(m, &o.no_string); }, BX_RESULT_OUTPUT_NOT_CREATED},
+      {"SetName model", [&] { return BXModelSetName(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"SetName name", [&] { return BXModelSetName(m, nullptr); }, BX_RESULT_NULL_INPUT},
+      {"GetUnits model", [&] { return BXModelGetUnits(none, &o.units); }, BX_RESULT_INVALID_OBJECT},
+      {"GetUnits out", [&] { return BXModelGetUnits(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetOptionsManager model", [&] { return BXModelGetOptionsManager(none, &o.options); }, BX_RESULT_INVALID_OBJECT},
+      {"GetOptionsManager out", [&] { return BXModelGetOptionsManager(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetClassifications model", [&] { return BXModelGetClassifications(none, &o.classifications); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetClassifications out", [&] { return BXModelGetClassifications(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetRenderingOptions model", [&] { return BXModelGetRenderingOptions(none, &o.rendering); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetRenderingOptions out", [&] { return BXModelGetRenderingOptions(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetShadowInfo model", [&] { return BXModelGetShadowInfo(none, &o.shadow); }, BX_RESULT_INVALID_OBJECT},
+      {"GetShadowInfo out", [&] { return BXModelGetShadowInfo(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetLocation model", [&] { return BXModelGetLocation(none, &o.no_location); }, BX_RESULT_INVALID_OBJECT},
+      {"GetLocation out", [&] { return BXModelGetLocation(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"GetLocation set", [&] { return BXModelGetLocation(m, &o.location); }, BX_RESULT_OUTPUT_ALREADY_SET},
+      {"GetNorthCorrection model", [&] { return BXModelGetNorthCorrection(none, &o.degrees); },
+       BX_RESULT_INVALID_OBJECT},
+      {"GetNorthCorrection out", [&] { return BXModelGetNorthCorrection(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"SetGeoReference model", [&] { return BXModelSetGeoReference(none, 0, 0, 0, false, false); },
+       BX_RESULT_INVALID_OBJECT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.run(), c.expected) << c.call;
+    EXPECT_TRUE(o == Outputs{}) << c.call << " wrote an output";
+  }
+  EXPECT_EQ(SceneCount(model), 0u);
+  EXPECT_FALSE(fs::exists("x.bxm"));
+}
+
+}  // namespace

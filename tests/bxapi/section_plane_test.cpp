@@ -1,0 +1,111 @@
+#include "brixelon/section_plane.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/bxapi/null_argument_rows.h"
+
+namespace {
+
+class SectionPlaneTest : public testing::Test {
+ protected:
+  SectionPlaneTest() { EXPECT_EQ(BXSectionPlaneCreate(&plane_), BX_RESULT_SUCCESS); }
+  ~SectionPlaneTest() override { BXSectionPlaneRelease(&plane_); }
+
+  BXPlane3d Stored() const {
+    BXPlane3d stored = Filled<BXPlane3d>();
+    EXPECT_EQ(BXSectionPlaneGetPlane(plane_, &stored), BX_RESULT_SUCCESS);
+    return stored;
+  }
+
+  BXSectionPlaneHandle plane_ = nullptr;
+};
+
+TEST_F(SectionPlaneTest, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
+  BXSectionPlaneHandle p = plane_;
+  const BXPlane3d record{1, 0, 0, 0};
+  ExpectEveryRow({
+      {"Create(null)", BX_RESULT_NULL_OUTPUT,
+       [] {
+         return Outcome{BXSectionPlaneCreate(nullptr), true};
+       }},
+      {"Create(set)", BX_RESULT_OUTPUT_ALREADY_SET,
+       [&] {
+         BXSectionPlaneHandle out = p;
+         return Outcome{BXSectionPlaneCreate(&out), out == p};
+       }},
+      {"Release(null)", BX_RESULT_NULL_INPUT,
+       [] {
+         return Outcome{BXSectionPlaneRelease(nullptr), true};
+       }},
+      {"Release(&null)", BX_RESULT_INVALID_OBJECT,
+       [] {
+         BXSectionPlaneHandle none = nullptr;
+         return Outcome{BXSectionPlaneRelease(&none), true};
+       }},
+      {"SetPlane(both null)", BX_RESULT_NULL_INPUT,
+       [] {
+         return Outcome{BXSectionPlaneSetPlane(nullptr, nullptr), true};
+       }},
+      {"SetPlane(null)", BX_RESULT_INVALID_OBJECT,
+       [&] {
+         return Outcome{BXSectionPlaneSetPlane(nullptr, &record), true};
+       }},
+      {"GetPlane(both null)", BX_RESULT_NULL_OUTPUT,
+       [] {
+         return Outcome{BXSectionPlaneGetPlane(nullptr, nullptr), true};
+       }},
+      {"GetPlane(null)", BX_RESULT_INVALID_OBJECT,
+       [] {
+         BXPlane3d out = Filled<BXPlane3d>();
+         return Outcome{BXSectionPlaneGetPlane(nullptr, &out), IsFilled(out)};
+       }},
+      {"IsActive(both null)", BX_RESULT_NULL_OUTPUT,
+       [] {
+         return Outcome{BXSectionPlaneIsActive(nullptr, nullptr), true};
+       }},
+      {"IsActive(null)", BX_RESULT_INVALID_OBJECT,
+       [] {
+         BoolOutput out;
+         return Outcome{BXSectionPlaneIsActive(nullptr, out.get()), out.IsUntouched()};
+       }},
+  });
+  EXPECT_EQ(Stored().c, 1) << "a refused call changed the plane";
+}
+
+TEST_F(SectionPlaneTest, ANewSectionPlaneLiesInTheGroundPlaneAndIsNotActive) {
+  const BXPlane3d stored = Stored();
+  EXPECT_EQ(stored.a, 0);
+  EXPECT_EQ(stored.b, 0);
+  EXPECT_EQ(stored.c, 1);
+  EXPECT_EQ(stored.d, 0);
+  bool active = true;
+  EXPECT_EQ(BXSectionPlaneIsActive(plane_, &active), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(active);
+}
+
+TEST_F(SectionPlaneTest, APlaneIsStoredNormalisedAndANearlyEqualOneChangesNothing) {
+  const BXPlane3d doubled{0, 0, 2, -10};
+  ASSERT_EQ(BXSectionPlaneSetPlane(plane_, &doubled), BX_RESULT_SUCCESS);
+  BXPlane3d stored = Stored();
+  EXPECT_EQ(stored.c, 1);
+  EXPECT_EQ(stored.d, -5);
+
+  const BXPlane3d nearly{0, 0, 1, -5.0005};
+  ASSERT_EQ(BXSectionPlaneSetPlane(plane_, &nearly), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Stored().d, -5);
+
+  const BXPlane3d reversed{0, 0, -1, 5};
+  ASSERT_EQ(BXSectionPlaneSetPlane(plane_, &reversed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Stored().c, -1) << "the orientation counts";
+}
+
+TEST_F(SectionPlaneTest, CastsKeepTheAddressAndCheckTheKind) {
+  BXEntityHandle entity = BXSectionPlaneToEntity(plane_);
+  EXPECT_EQ(static_cast<void*>(entity), static_cast<void*>(plane_));
+  EXPECT_EQ(BXSectionPlaneFromEntity(entity), plane_);
+  EXPECT_EQ(BXSectionPlaneFromDrawingElement(BXSectionPlaneToDrawingElement(plane_)), plane_);
+  EXPECT_EQ(BXSectionPlaneFromEntity(nullptr), nullptr);
+  EXPECT_EQ(BXSectionPlaneToEntity(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the tests of the topology families share: outputs that an export must leave alone when a check fails, and a
+// table of calls that must fail their checks.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "brixelon/brixelon.h"
+
+inline bool operator==(const BXPoint3d& a, const BXPoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator==(const BXVector3d& a, const BXVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator==(const BXPlane3d& a, const BXPlane3d& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
+}
+inline bool operator==(const BXColor& a, const BXColor& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+/// One of everything that an export of these families writes, each set to a value that no export writes on failure.
+struct Outputs {
+  uint32_t count = 4242;
+  bool flag = true;
+  double number = -123.25;
+  BXPoint3d point = {7, 8, 9};
+  BXVector3d vector = {-7, -8, -9};
+  BXPlane3d plane = {1, 2, 3, 4};
+  BXColor color = {1, 2, 3, 4};
+  BXLoopWinding winding = static_cast<BXLoopWinding>(77);
+  BXCurveType curve_type = static_cast<BXCurveType>(77);
+  BXEdgeHandle edge = nullptr;
+  BXVertexHandle vertex = nullptr;
+  BXEdgeUseHandle edge_use = nullptr;
+  BXLoopHandle loop = nullptr;
+  BXFaceHandle face = nullptr;
+  BXCurveHandle curve = nullptr;
+  BXArcCurveHandle arc = nullptr;
+  BXMaterialHandle material = nullptr;
+  BXEdgeHandle edges[3] = {nullptr, nullptr, nullptr};
+  BXVertexHandle vertices[3] = {nullptr, nullptr, nullptr};
+  BXEdgeUseHandle edge_uses[3] = {nullptr, nullptr, nullptr};
+  BXLoopHandle loops[3] = {nullptr, nullptr, nullptr};
+  BXFaceHandle faces[3] = {nullptr, nullptr, nullptr};
+  BXDrawingElementHandle elements[3] = {nullptr, nullptr, nullptr};
+
+  bool operator==(const Outputs&) const = default;
+};
+
+/// A call whose arguments fail a check, the code it must give, and what it is, for the failure message.
+struct RefusedCall {
+  const char* call;
+  std::function<BXResult(Outputs&)> run;
+  BXResult expected;
+};
+
+/// Every call gives its code and leaves every output as it was.
+inline void ExpectRefused(const std::vector<RefusedCall>& calls) {
+  for (const RefusedCall& refused : calls) {
+    SCOPED_TRACE(refused.call);
+    Outputs outputs;
+    EXPECT_EQ(refused.run(outputs), refused.expected);
+    EXPECT_TRUE(outputs == Outputs()) << "an output was written";
+  }
+}
+
+/// A new loop input over the indices; null when one is refused.
+inline BXLoopInputHandle NewLoopInput(const std::vector<uint32_t>& indices) {
+  BXLoopInputHandle loop = nullptr;
+  EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+  for (const uint32_t index : indices) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+  return loop;
+}
+
+/// A face through the points in their order.
+inline BXFaceHandle NewFace(const std::vector<BXPoint3d>& points) {
+  BXFaceHandle face = nullptr;
+  EXPECT_EQ(BXFaceCreateSimple(&face, points.data(), static_cast<uint32_t>(points.size())), BX_RESULT_SUCCESS);
+  return face;
+}
+
+/// The corners of the square from (x, y) to (x + size, y + size) at z = 0, counter-clockwise about +z.
+inline std::vector<BXPoint3d> Square(double x, double y, double size) {
+  return {{x, y, 0}, {x + size, y, 0}, {x + size, y + size, 0}, {x, y + size, 0}};
+}
+
+/// Adds a hole through the points in their order.
+inline void AddHole(BXFaceHandle face, const std::vector<BXPoint3d>& points) {
+  std::vector<uint32_t> indices;
+  for (uint32_t index = 0; index < points.size(); ++index) indices.push_back(index);
+  BXLoopInputHandle loop = NewLoopInput(indices);
+  EXPECT_EQ(BXFaceAddInnerLoop(face, points.data(), &loop), BX_RESULT_SUCCESS);
+  EXPECT_EQ(loop, nullptr);
+}
+
+/// Every item that a list getter of (object, capacity, array, count) gives, with room for `room`.
+template <typename Handle, typename Object, typename Getter>
+std::vector<Handle> ListOf(Object object, Getter getter, uint32_t room = 64) {
+  std::vector<Handle> items(room);
+  uint32_t count = 0;
+  EXPECT_EQ(getter(object, room, items.data(), &count), BX_RESULT_SUCCESS);
+  items.resize(count);
+  return items;
+}

@@ -1,0 +1,158 @@
+#include "model/topology/opening.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/entity/relationship.h"
+#include "model/entity/relationship_map.h"
+#include "model/topology/face_mesh.h"
+#include "model/topology/perimeter_finder.h"
+#include "quillo/geometry/polygon2d.h"
+#include "quillo/geometry/polygon_mesh.h"
+#include "quillo/geometry/transformation.h"
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+double MeshArea(CFace* face, bool with_openings) {
+  CPolygonMesh mesh;
+  CFaceToMesh converter(face, &mesh, static_cast<const CTextureWriter*>(nullptr), 0);
+  EXPECT_TRUE(converter.Tesselate(nullptr, with_openings, false));
+  double area = 0;
+  for (int polygon = 1; polygon <= mesh.GetPolygonCount(); ++polygon) {
+    const CPoint3d& a = mesh.GetPolygonPoint(polygon, 1);
+    area += 0.5 * (mesh.GetPolygonPoint(polygon, 2) - a).Cross(mesh.GetPolygonPoint(polygon, 3) - a).Length();
+  }
+  return area;
+}
+
+/// A 10 x 10 wall and a window definition whose outline is a 2 x 3 rectangle in its glue plane.
+class Openings : public TopologyEditing {
+ protected:
+  Openings() {
+    window->GetBehavior()->SetCutsOpening(true);
+    Sketch(*window).Ring({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}});
+  }
+
+  /// An instance of the window glued to the wall.
+  CComponentInstance* Glue(const CTransformation& placement) {
+    CComponentInstance* const instance = window->CreateInstance();
+    instance->SetTransformation(placement);
+    root.AddElement(instance);
+    root.GetRelationshipMap()->AddRelationship(new CRelationship(wall, instance));
+    return instance;
+  }
+
+  CComponentDefinition* window = model.CreateComponentDefinition(u"Window");
+  CFace* wall = sketch.Face(Square(0, 0, 10));
+};
+INSTANTIATE_TEST_SUITE_P(Undo, Openings, testing::Bool());
+
+TEST_P(Openings, AGluedCuttingWindowTakesItsOutlineOutOfTheWallsAreaPointsAndMesh) {
+  Glue(CTransformation::Translation({4, 4, 0}));
+  const std::unique_ptr<CEnumOpeningLoop> loops = wall->NewOpeningLoopEnumerator();
+  ASSERT_EQ(loops->GetCount(), 1);
+  EXPECT_EQ(loops->GetTotalEdgeUseCount(), 4);
+  EXPECT_FALSE(loops->GetAt(0)->IsSameOrientation()) << "the perimeter faces against the glue plane";
+  EXPECT_NEAR(loops->GetAt(0)->GetArea(nullptr), -6, 1e-9);
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  const CTransformation doubled = CTransformation::UniformScaling(2);
+  EXPECT_NEAR(wall->GetArea(&doubled), 376, 1e-9);
+  EXPECT_EQ(wall->ClassifyPoint({5, 5, 0}, 0.001), kOutside);
+  EXPECT_EQ(wall->ClassifyPoint({5, 5, 0}, 0.001, /*ignore_openings=*/true), kInside);
+  EXPECT_EQ(wall->ClassifyPoint({4, 5, 0}, 0.001), kOnEdge);
+  EXPECT_EQ(wall->ClassifyPoint({4, 4, 0}, 0.001), kOnVertex);
+  EXPECT_EQ(wall->ClassifyPoint({1, 1, 0}, 0.001), kInside);
+  EXPECT_NEAR(MeshArea(wall, true), 94, 1e-9);
+  EXPECT_NEAR(MeshArea(wall, false), 100, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Openings, AMirroredWindowRunsTheOtherWayAndStillCutsSix) {
+  Glue(CTransformation::Translation({6, 4, 0}) * CTransformation::Scaling(-1, 1, 1));
+  const std::unique_ptr<CEnumOpeningLoop> loops = wall->NewOpeningLoopEnumerator();
+  ASSERT_EQ(loops->GetCount(), 1);
+  EXPECT_TRUE(loops->GetAt(0)->IsSameOrientation());
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  EXPECT_NEAR(MeshArea(wall, true), 94, 1e-9);
+  EXPECT_EQ(wall->ClassifyPoint({5, 5, 0}, 0.001), kOutside);
+}
+
+TEST_P(Openings, HiddenOrNonCuttingWindowsAndOnesThatAreNotGluedCutNothing) {
+  CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
+  CComponentInstance* const loose = window->CreateInstance();
+  root.AddElement(loose);
+  glued->SetHidden(true);
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 0);
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+  glued->SetHidden(false);
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  window->GetBehavior()->SetCutsOpening(false);
+  const std::unique_ptr<CEnumOpeningLoop> none = wall->NewOpeningLoopEnumerator();
+  COpeningLoop* loop = nullptr;
+  EXPECT_FALSE(none->Next(loop));
+  EXPECT_EQ(loop, nullptr);
+  EXPECT_NEAR(MeshArea(wall, true), 100, 1e-9);
+}
+
+TEST_P(Openings, ANestedCuttingWindowAddsItsOwnOutlineUnderBothPlacements) {
+  CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
+  frame->GetBehavior()->SetCutsOpening(true);
+  CComponentInstance* const inner = window->CreateInstance();
+  inner->SetTransformation(CTransformation::Translation({1, 1, 0}));
+  frame->AddElement(inner);
+  CComponentInstance* const outer = frame->CreateInstance();
+  outer->SetTransformation(CTransformation::Translation({3, 3, 0}));
+  root.AddElement(outer);
+  root.GetRelationshipMap()->AddRelationship(new CRelationship(wall, outer));
+  const std::unique_ptr<CEnumOpeningLoop> loops = wall->NewOpeningLoopEnumerator();
+  ASSERT_EQ(loops->GetCount(), 1);
+  EXPECT_EQ(loops->GetAt(0)->GetPositions().front(), CPoint3d(4, 4, 0));
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+}
+
+TEST_P(Openings, AnOpeningIsInsideAPolygonOnlyWithoutTouchingItsBoundary) {
+  const CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
+  std::vector<CRelationship*> glue;
+  ASSERT_EQ(glued->CollectRelationshipsAsDriven(glue), 1);
+  COpening opening;
+  ASSERT_TRUE(COpening::AttachIfCutting(glue[0], nullptr, opening));
+  EXPECT_EQ(opening.GetFace(), wall);
+  EXPECT_EQ(opening.GetDefinition(), window);
+  const auto polygon_of = [&](const std::vector<CPoint3d>& corners) {
+    CFace* const face = sketch.Face(corners);
+    geometry::CPolygon2d polygon;
+    face->GetOuterLoop()->ProjectToPolygon2d(wall->GetPlane(), polygon);
+    return polygon;
+  };
+  EXPECT_FALSE(opening.IsInsidePolygon(polygon_of(Square(20, 20, 1))));
+  EXPECT_TRUE(opening.IsInsidePolygon(polygon_of({{3, 3, 0}, {7, 3, 0}, {7, 8, 0}, {3, 8, 0}})));
+  EXPECT_FALSE(opening.IsInsidePolygon(polygon_of({{4, 3, 0}, {7, 3, 0}, {7, 8, 0}, {4, 8, 0}})));
+}
+
+TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
+  Glue(CTransformation::Translation({4, 4, 0}));
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  CPerimeterFinder* const first = window->GetPerimeterFinder();
+  EXPECT_EQ(window->GetPerimeterFinder(), first) << "kept while nothing changes";
+  Sketch(*window).Ring({{0, 3, 0}, {2, 3, 0}, {2, 4, 0}, {0, 4, 0}});
+  EXPECT_NEAR(wall->GetArea(), 92, 1e-9);
+  // The instance is compensated, so the opening stays where it was while the perimeter itself shrinks.
+  window->ApplyTransform(CTransformation::Scaling(0.5, 1, 1));
+  EXPECT_NEAR(wall->GetArea(), 92, 1e-9);
+  double perimeter_area = 0;
+  const CPerimeterFinder* const rescaled = window->GetPerimeterFinder();
+  for (int index = 0; index < rescaled->GetFaceCount(); ++index) perimeter_area += rescaled->GetFace(index)->GetArea();
+  EXPECT_NEAR(perimeter_area, 4, 1e-9);
+  window->EraseElements();
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+}
+
+}  // namespace
