@@ -226,6 +226,12 @@ BX_EXPORT BXResult BXModelGetNorthCorrection(BXModelHandle model, double* degree
 BX_EXPORT BXResult BXModelSetGeoReference(BXModelHandle model, double latitude, double longitude, double height,
                                           bool z_centred, bool on_ocean_floor);
 
+/* Merges every two faces of the model, in its root entity list and in its definitions, that lie in one plane and share
+ * their materials, texture placement and a visible layer: the edge between them is erased. One undo step (code 34) on
+ * the current undo manager, recorded even after BXInitialize; undo recording is as it was afterwards.
+ * 2: model null. */
+BX_EXPORT BXResult BXModelMergeCoplanarFaces(BXModelHandle model);
+
 BX_EXTERN_C_END
 
 #endif

@@ -17,6 +17,8 @@
 
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
+#include "brixelon/entities.h"
+#include "brixelon/geometry_input.h"
 #include "brixelon/layer.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
@@ -535,6 +537,51 @@ TEST(ModelSettings, TheGeoReferenceTakesOnlyPlacesOnTheEarth) {
       << "measured from the model's origin at the location, not from the zone's origin";
 }
 
+/// Fills the entity list with squares of side 10 in the plane z = 0, at the given corners, sharing their edges.
+void FillSquares(BXEntitiesHandle entities, const std::vector<BXPoint2d>& corners) {
+  BXGeometryInputHandle input = nullptr;
+  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  uint32_t next = 0;
+  for (const BXPoint2d& corner : corners) {
+    BXLoopInputHandle loop = nullptr;
+    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    const BXPoint3d square[] = {{corner.x, corner.y, 0},
+                                {corner.x + 10, corner.y, 0},
+                                {corner.x + 10, corner.y + 10, 0},
+                                {corner.x, corner.y + 10, 0}};
+    for (const BXPoint3d& point : square) {
+      ASSERT_EQ(BXGeometryInputAddVertex(input, &point), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, nullptr), BX_RESULT_SUCCESS);
+  }
+  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+}
+
+uint32_t FaceCount(BXEntitiesHandle entities) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+TEST(ModelFaces, CoplanarFacesMergeInTheRootAndInTheDefinitions) {
+  Model model;
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  FillSquares(root, {{0, 0}, {10, 0}, {0, 10}, {10, 10}});
+  BXComponentDefinitionHandle definition = NewDefinition("Tiles");
+  BXEntitiesHandle tiles = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &tiles), BX_RESULT_SUCCESS);
+  FillSquares(tiles, {{0, 0}, {10, 0}, {30, 0}});
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+  ASSERT_EQ(FaceCount(root), 4u);
+
+  ASSERT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FaceCount(root), 1u);
+  EXPECT_EQ(FaceCount(tiles), 2u) << "the square apart keeps its own face";
+}
+
 // Checks
 
 bool operator==(const BXModelStatistics& a, const BXModelStatistics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -710,6 +757,7 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
       {"GetNorthCorrection model", [&] { return BXModelGetNorthCorrection(none, &o.degrees); },
        BX_RESULT_INVALID_OBJECT},
       {"GetNorthCorrection out", [&] { return BXModelGetNorthCorrection(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"MergeCoplanarFaces model", [&] { return BXModelMergeCoplanarFaces(none); }, BX_RESULT_INVALID_OBJECT},
       {"SetGeoReference model", [&] { return BXModelSetGeoReference(none, 0, 0, 0, false, false); },
        BX_RESULT_INVALID_OBJECT},
   };
