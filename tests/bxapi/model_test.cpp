@@ -22,8 +22,10 @@
 #include "brixelon/layer.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
+#include "brixelon/options.h"
 #include "brixelon/scene.h"
 #include "brixelon/string_handle.h"
+#include "brixelon/typed_value.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -488,6 +490,36 @@ TEST(ModelSettings, ANewModelHasItsOwnPartsAndCounts) {
   BXLocationHandle location = nullptr;
   ASSERT_EQ(BXModelGetLocation(model, &location), BX_RESULT_SUCCESS);
   EXPECT_EQ(static_cast<const void*>(location), static_cast<const void*>(shadow)) << "the shadow info is the location";
+}
+
+void SetUnitsOption(BXModelHandle model, const char* key, int32_t value) {
+  BXOptionsManagerHandle manager = nullptr;
+  ASSERT_EQ(BXModelGetOptionsManager(model, &manager), BX_RESULT_SUCCESS);
+  BXOptionsProviderHandle units = nullptr;
+  ASSERT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, "UnitsOptions", &units), BX_RESULT_SUCCESS);
+  BXTypedValueHandle typed = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&typed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(typed, value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderSetValue(units, key, typed), BX_RESULT_SUCCESS);
+  BXTypedValueRelease(&typed);
+}
+
+TEST(ModelSettings, TheLengthFormatCanFixTheUnit) {
+  const struct {
+    int32_t unit, format;
+    BXModelUnits expected;
+  } cases[] = {
+      {4, 0, BX_MODEL_UNITS_METERS}, {4, 1, BX_MODEL_UNITS_INCHES},      {2, 2, BX_MODEL_UNITS_FEET},
+      {3, 3, BX_MODEL_UNITS_INCHES}, {3, 5, BX_MODEL_UNITS_CENTIMETERS}, {9, 0, BX_MODEL_UNITS_INCHES},
+  };
+  Model model;
+  for (const auto& c : cases) {
+    SetUnitsOption(model, "LengthUnit", c.unit);
+    SetUnitsOption(model, "LengthFormat", c.format);
+    BXModelUnits units = static_cast<BXModelUnits>(-1);
+    ASSERT_EQ(BXModelGetUnits(model, &units), BX_RESULT_SUCCESS);
+    EXPECT_EQ(units, c.expected) << "unit " << c.unit << ", format " << c.format;
+  }
 }
 
 TEST(ModelSettings, TheNorthCorrectionTurnsNorthBackOntoTheYAxis) {
