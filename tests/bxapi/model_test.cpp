@@ -413,6 +413,66 @@ TEST(ModelContents, TheActiveSceneIsOneOfTheModels) {
   BXSceneRelease(&stranger);
 }
 
+/// An image file of two pixels side by side.
+void WriteWideBitmap(const fs::path& path) {
+  const auto little = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::string pixels = std::string(6, '\x80') + std::string(2, '\0');  // one row, padded to 4 bytes
+  const std::string info = little(40, 4) + little(2, 4) + little(1, 4) + little(1, 2) + little(24, 2) + little(0, 4) +
+                           little(static_cast<uint32_t>(pixels.size()), 4) + little(2835, 4) + little(2835, 4) +
+                           little(0, 4) + little(0, 4);
+  const uint32_t offset = 14 + static_cast<uint32_t>(info.size());
+  WriteTestFile(path, "BM" + little(offset + static_cast<uint32_t>(pixels.size()), 4) + little(0, 4) +
+                          little(offset, 4) + info + pixels);
+}
+
+std::string NameOf(BXSceneHandle scene) {
+  Text name;
+  EXPECT_EQ(BXSceneGetName(scene, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+TEST(ModelContents, APhotoSceneIsNamedAfterItsFileAndMatchesTheGivenCamera) {
+  Model model;
+  BXCameraHandle camera = nullptr;
+  ASSERT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
+  const BXPoint3d eye{100, -50, 20}, target{0, 0, 5};
+  const BXVector3d up{0, 0, 1};
+  ASSERT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
+
+  BXSceneHandle scene = nullptr;
+  EXPECT_EQ(BXModelAddMatchPhotoScene(model, "missing.bmp", camera, "", &scene), BX_RESULT_FAILED);
+  EXPECT_EQ(scene, nullptr);
+  EXPECT_EQ(SceneCount(model), 0u);
+
+  WriteWideBitmap("porch.bmp");
+  BXSceneHandle first = nullptr, second = nullptr, named = nullptr;
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "", &first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "", &second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "Front", &named), BX_RESULT_SUCCESS);
+  EXPECT_EQ(NameOf(first), "porch");
+  EXPECT_EQ(NameOf(second), "porch#2");
+  EXPECT_EQ(NameOf(named), "Front");
+  EXPECT_EQ(SceneCount(model), 3u);
+  BXSceneHandle active = nullptr;
+  ASSERT_EQ(BXModelGetActiveScene(model, &active), BX_RESULT_SUCCESS);
+  EXPECT_EQ(active, named);
+
+  BXCameraHandle scene_camera = nullptr;
+  ASSERT_EQ(BXSceneGetCamera(first, &scene_camera), BX_RESULT_SUCCESS);
+  BXPoint3d read_eye{}, read_target{};
+  BXVector3d read_up{};
+  ASSERT_EQ(BXCameraGetOrientation(scene_camera, &read_eye, &read_target, &read_up), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector{read_eye.x, read_eye.y, read_eye.z}), ElementsAre(100, -50, 20));
+  double aspect = 0;
+  ASSERT_EQ(BXCameraGetAspectRatio(scene_camera, &aspect), BX_RESULT_SUCCESS);
+  EXPECT_DOUBLE_EQ(aspect, 2.0) << "the photo is twice as wide as high";
+  BXCameraRelease(&camera);
+}
+
 TEST(ModelContents, SettingTheCameraCopiesAndConsumesTheCallersCamera) {
   Model model;
   BXCameraHandle own = nullptr;
@@ -743,6 +803,17 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
       {"GetActiveScene set", [&] { return BXModelGetActiveScene(m, &o.scene); }, BX_RESULT_OUTPUT_ALREADY_SET},
       {"SetActiveScene model", [&] { return BXModelSetActiveScene(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"SetActiveScene scene", [&] { return BXModelSetActiveScene(m, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene model", [&] { return BXModelAddMatchPhotoScene(none, nullptr, nullptr, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene name", [&] { return BXModelAddMatchPhotoScene(m, nullptr, nullptr, nullptr, nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"AddMatchPhotoScene path", [&] { return BXModelAddMatchPhotoScene(m, nullptr, nullptr, "", nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"AddMatchPhotoScene camera", [&] { return BXModelAddMatchPhotoScene(m, "x.bmp", nullptr, "", nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene out",
+       [&] { return BXModelAddMatchPhotoScene(m, "x.bmp", Unfollowed<BXCameraHandle>(), "", nullptr); },
+       BX_RESULT_NULL_OUTPUT},
       {"GetNumAttributeDictionaries model", [&] { return BXModelGetNumAttributeDictionaries(none, nullptr); },
        BX_RESULT_INVALID_OBJECT},
       {"GetNumAttributeDictionaries out", [&] { return BXModelGetNumAttributeDictionaries(m, nullptr); },
