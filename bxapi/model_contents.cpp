@@ -324,6 +324,22 @@ BXResult BXModelSetActiveScene(BXModelHandle model, BXSceneHandle scene) {
   });
 }
 
+BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, BXCameraHandle camera,
+                                   const char* scene_name, BXSceneHandle* scene) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scene_name) return BX_RESULT_NULL_INPUT;
+  if (!image_path) return BX_RESULT_NULL_INPUT;
+  if (!camera) return BX_RESULT_INVALID_OBJECT;
+  if (!scene) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromWellFormedUTF8(image_path), Unwrap(camera),
+                                                        bxapi::FromWellFormedUTF8(scene_name));
+    if (!made) return BX_RESULT_FAILED;
+    *scene = Wrap<BXSceneHandle>(made);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
 // Attribute dictionaries of the root
 
 BXResult BXModelGetNumAttributeDictionaries(BXModelHandle model, uint32_t* count) {
