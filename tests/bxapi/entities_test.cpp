@@ -9,10 +9,14 @@
 #include "brixelon/component_definition.h"
 #include "brixelon/component_instance.h"
 #include "brixelon/drawing_element.h"
+#include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
 #include "brixelon/group.h"
+#include "brixelon/image.h"
+#include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -258,6 +262,51 @@ TEST_F(Placement, AGroupIsCountedAsAGroupAndNeverAsAnInstance) {
   EXPECT_EQ(Instances(root_), 0u);
   EXPECT_EQ(BXEntitiesAddGroup(root_, group), BX_RESULT_FAILED);
   EXPECT_EQ(BXEntitiesAddImage(nullptr, nullptr), BX_RESULT_INVALID_OBJECT);
+}
+
+// A 24-bit bitmap file of 2 by 1 pixels.
+std::string TinyBitmap() {
+  std::string bytes = "BM";
+  const auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(54 + 8, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(24, 2);
+  for (uint32_t field : {0u, 8u, 2835u, 2835u, 0u, 0u}) put(field, 4);
+  bytes.append({char(255), char(0), char(0), char(0), char(255), char(0), char(0), char(0)});
+  return bytes;
+}
+
+TEST_F(Placement, ImagesOfOnePictureBringTheirMaterialsUnderNamesOfTheirOwn) {
+  const std::string path = (TestFolder() / "view.bmp").string();
+  WriteTestFile(path, TinyBitmap());
+  BXImageHandle first = nullptr, second = nullptr;
+  ASSERT_EQ(BXImageCreateFromFile(&first, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXImageCreateFromFile(&second, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddImage(root_, first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddImage(root_, second), BX_RESULT_SUCCESS);
+  uint32_t images = 0;
+  ASSERT_EQ(BXEntitiesGetNumImages(root_, &images), BX_RESULT_SUCCESS);
+  EXPECT_EQ(images, 2u);
+  EXPECT_EQ(Instances(root_), 0u);
+
+  // Image materials are internal, so the model does not list them; their names show the adoption.
+  const auto material_name = [](BXImageHandle image) {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentInstanceGetDefinition(reinterpret_cast<BXComponentInstanceHandle>(image), &definition),
+              BX_RESULT_SUCCESS);
+    BXFaceHandle face = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(BXEntitiesGetFaces(EntitiesOf(definition), 1, &face, &count), BX_RESULT_SUCCESS);
+    BXMaterialHandle material = nullptr;
+    EXPECT_EQ(BXFaceGetFrontMaterial(face, &material), BX_RESULT_SUCCESS);
+    BXStringHandle name = nullptr;
+    EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
+    const std::string text = Text(name);
+    BXStringRelease(&name);
+    return text;
+  };
+  EXPECT_EQ(material_name(second), material_name(first) + "1");
 }
 
 }  // namespace
