@@ -6,9 +6,11 @@
 #include "brixelon/model.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entity.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -16,7 +18,7 @@
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
-#include "model/entity/attribute_container.h"
+#include "model/document/current_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
@@ -112,6 +114,24 @@ BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
 BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
                                     uint32_t* count) {
   return ListDefinitions(model, capacity, definitions, count, DefinitionKind::kGroup);
+}
+
+BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
+                                        const BXComponentDefinitionHandle* definitions) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!definitions) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_FAILED;
+    // The model's undo manager becomes the current one with the model.
+    const CurrentModelGuard current(Unwrap(model));
+    const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
+    for (uint32_t index = 0; index < count; ++index) {
+      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
+    }
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera) {
@@ -312,8 +332,7 @@ BXResult BXModelGetNumAttributeDictionaries(BXModelHandle model, uint32_t* count
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    const CAttributeContainer* container = root->GetAttributeContainer();
-    *count = container ? static_cast<uint32_t>(container->GetCount()) : 0;
+    *count = bxapi::CountAttributes(*root);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -325,17 +344,7 @@ BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t capacity,
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    uint32_t written = 0;
-    if (const CAttributeContainer* container = root->GetAttributeContainer()) {
-      // The walk is bounded by positions, not by the dictionaries written.
-      const int visited = static_cast<int>(std::min<int64_t>(container->GetCount(), capacity));
-      for (int position = 0; position < visited; ++position) {
-        CAttribute* attribute = container->GetAt(position);
-        if (attribute->GetType() != EntityType::kAttributeNamed) continue;
-        dictionaries[written++] = Wrap<BXAttributeDictionaryHandle>(static_cast<CAttributeNamed*>(attribute));
-      }
-    }
-    *count = written;
+    bxapi::ListAttributeDictionaries(*root, capacity, dictionaries, count);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -347,15 +356,8 @@ BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name, BX
   return CatchAll([&] {
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    const quillo_ustring wanted = bxapi::FromUTF8(name);
-    const CAttributeContainer* container = root->GetAttributeContainer();
-    auto* found =
-        static_cast<CAttributeNamed*>(container ? container->Find(EntityType::kAttributeNamed, wanted) : nullptr);
-    if (!found) {
-      const bxapi::OperationGuard guard(OperationCode::kSetProperty, GetCurrentUndoManager());
-      found = new CAttributeNamed(wanted);
-      root->AddAttribute(found);
-    }
+    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromWellFormedUTF8(name));
+    if (!found) return BX_RESULT_FAILED;
     *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
     return BX_RESULT_SUCCESS;
   });

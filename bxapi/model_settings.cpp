@@ -7,6 +7,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_statistics.h"
 #include "model/document/brixelon_model.h"
@@ -105,7 +106,7 @@ BXResult BXModelGetName(BXModelHandle model, BXStringHandle* name) {
 BXResult BXModelSetName(BXModelHandle model, const char* name) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromUTF8(name)); });
+  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromWellFormedUTF8(name)); });
 }
 
 BXResult BXModelGetUnits(BXModelHandle model, BXModelUnits* units) {

@@ -96,6 +96,14 @@ BX_EXPORT BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* 
 BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity,
                                               BXComponentDefinitionHandle* definitions, uint32_t* count);
 
+/* Gives the definitions to the model; null entries and definitions that it holds are skipped. A name that another
+ * definition of the model has (ignoring case) is replaced by the name followed by the number of the model's
+ * definitions, made unique with "#1", "#2", ... when that is taken too. The layers, materials and nested definitions
+ * that a definition uses become the model's as well. The model becomes the current model for the call; one undo step
+ * (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity list. */
+BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
+                                                  const BXComponentDefinitionHandle* definitions);
+
 /* The model's own camera. 2: model null. 3: camera null. */
 BX_EXPORT BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera);
 
@@ -169,7 +177,7 @@ BX_EXPORT BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t
                                                    BXAttributeDictionaryHandle* dictionaries, uint32_t* count);
 
 /* The root's dictionary of that name (UTF-8), made when it has none (one undo step, code 45, on the current undo
- * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. */
+ * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. 6: the root takes no more attributes. */
 BX_EXPORT BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name,
                                                  BXAttributeDictionaryHandle* dictionary);
 

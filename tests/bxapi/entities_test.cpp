@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, EntitiesNullArguments, testing::ValuesIn(NullA
 TEST(DrawingElementCasts, PassNullThrough) {
   EXPECT_EQ(BXDrawingElementToEntity(nullptr), nullptr);
   EXPECT_EQ(BXDrawingElementFromEntity(nullptr), nullptr);
+  EXPECT_EQ(BXDrawingElementGetType(nullptr), BX_ENTITY_TYPE_NONE);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brixelon/camera.h"
+#include "brixelon/component_definition.h"
 #include "brixelon/layer.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
@@ -76,6 +77,19 @@ std::string NameOf(BXLayerHandle layer) {
   Text name;
   EXPECT_EQ(BXLayerGetName(layer, &name), BX_RESULT_SUCCESS);
   return name.UTF8();
+}
+
+std::string NameOf(BXComponentDefinitionHandle definition) {
+  Text name;
+  EXPECT_EQ(BXComponentDefinitionGetName(definition, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+BXComponentDefinitionHandle NewDefinition(const char* name) {
+  BXComponentDefinitionHandle definition = nullptr;
+  EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionSetName(definition, name), BX_RESULT_SUCCESS);
+  return definition;
 }
 
 BXMaterialHandle NewMaterial(const char* name) {
@@ -253,6 +267,55 @@ TEST(ModelLifecycle, CreateAndReleaseKeepTheirHandlesRight) {
 }
 
 // Contents
+
+std::vector<std::string> DefinitionNames(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
+  std::vector<BXComponentDefinitionHandle> definitions(count);
+  EXPECT_EQ(BXModelGetComponentDefinitions(model, count, definitions.data(), &count), BX_RESULT_SUCCESS);
+  std::vector<std::string> names;
+  for (uint32_t index = 0; index < count; ++index) names.push_back(NameOf(definitions[index]));
+  return names;
+}
+
+TEST(ModelContents, ADefinitionWhoseNameIsTakenIsNumberedByTheCountOfDefinitions) {
+  const struct {
+    std::vector<const char*> held;
+    const char* adopted;
+    const char* expected;
+  } cases[] = {
+      {{"Door", "A", "B", "C", "D", "E", "F"}, "Door", "Door7"},
+      {{"Door", "Door7", "A", "B", "C", "D", "E"}, "door", "door7#1"},
+      {{"Door", "A"}, "Window", "Window"},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    std::vector<BXComponentDefinitionHandle> held;
+    for (const char* name : c.held) held.push_back(NewDefinition(name));
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, static_cast<uint32_t>(held.size()), held.data()),
+              BX_RESULT_SUCCESS);
+    BXComponentDefinitionHandle adopted = NewDefinition(c.adopted);
+    const BXComponentDefinitionHandle added[] = {nullptr, adopted, held[0], adopted};
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, 4, added), BX_RESULT_SUCCESS);
+    EXPECT_EQ(NameOf(adopted), c.expected);
+    std::vector<std::string> expected(c.held.begin(), c.held.end());
+    expected.push_back(c.expected);
+    EXPECT_EQ(DefinitionNames(model), expected) << "each definition is listed once, under its own name";
+  }
+}
+
+TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
+  Model model;
+  const BXComponentDefinitionHandle held[] = {NewDefinition("A"), NewDefinition("B"), NewDefinition("C")};
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 3, held), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle slots[3] = {nullptr, nullptr, Unfollowed<BXComponentDefinitionHandle>()};
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetComponentDefinitions(model, 2, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_THAT(slots, ElementsAre(held[0], held[1], Unfollowed<BXComponentDefinitionHandle>()));
+  ASSERT_EQ(BXModelGetNumGroupDefinitions(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+}
 
 TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   Model model;
@@ -562,6 +625,10 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
        BX_RESULT_NULL_OUTPUT},
       {"GetGroupDefinitions count", [&] { return BXModelGetGroupDefinitions(m, 1, o.definitions, nullptr); },
        BX_RESULT_NULL_OUTPUT},
+      {"AddComponentDefinitions model", [&] { return BXModelAddComponentDefinitions(none, 1, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddComponentDefinitions array", [&] { return BXModelAddComponentDefinitions(m, 1, nullptr); },
+       BX_RESULT_NULL_INPUT},
       {"GetCamera model", [&] { return BXModelGetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"GetCamera out", [&] { return BXModelGetCamera(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
       {"SetCamera model", [&] { return BXModelSetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
