@@ -40,6 +40,8 @@ class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
 class CViewPage;
+class CLayerManager;
+class CMaterialManager;
 enum class CheckMode : int32_t;
 enum class DefinitionKind : int32_t;
 enum class Validity : int32_t;
@@ -433,3 +435,7 @@ void ResetRepairFromNowOn();
 enum class HeadReadResult : int32_t { kRead = 0, kNotOpened = 1, kNotAModelFile = 2, kFailed = 3 };
 /// Reads the head up to the GUID. A file older than the GUID leaves `guid` alone; a failure makes it null.
 HeadReadResult ReadModelGuid(const quillo_ustring& path, utils::Guid& guid);
+
+/// The material manager and the layer manager of the model's root component; null for no model, no root or none.
+CMaterialManager* GetModelMaterialManager(const CBrixelonModel* model);
+CLayerManager* GetModelLayerManager(const CBrixelonModel* model);
