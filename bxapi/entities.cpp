@@ -23,7 +23,10 @@
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
 #include "model/topology/face.h"
+#include "model/topology/loop.h"
+#include "model/topology/loop_ring.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
 
@@ -188,6 +191,20 @@ std::vector<CDrawingElement*> Joinable(uint32_t count, const Handle* array, Elem
   return elements;
 }
 
+// A curve belongs where its edges are; one that came with an edge or a face from no list takes the list.
+void GiveCurvesAParent(CComponent& list, CDrawingElement& element) {
+  const auto adopt = [&](const CEdge* edge) {
+    CCurve* const curve = edge ? edge->GetCurve() : nullptr;
+    if (curve && !curve->GetParent()) CEntity::SetParent(curve, &list);
+  };
+  if (element.GetType() == EntityType::kEdge) adopt(static_cast<CEdge*>(&element));
+  if (element.GetType() != EntityType::kFace) return;
+  const auto& face = static_cast<CFace&>(element);
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) adopt(use->GetEdge());
+  }
+}
+
 template <typename Handle>
 BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle* array, ElementTest of_kind) {
   if (!entities) return BX_RESULT_INVALID_OBJECT;
@@ -205,6 +222,7 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
       AdoptElementResources(list, *element);
     }
     list.AddElements(std::vector<CEntity*>(elements.begin(), elements.end()));
+    for (CDrawingElement* element : elements) GiveCurvesAParent(list, *element);
   });
 }
 
@@ -225,7 +243,9 @@ BXResult AddCurveList(BXEntitiesHandle entities, uint32_t count, const Handle* a
       for (CEdge* edge : chain) {
         if (!edge->GetParent()) edges.push_back(edge);
       }
-      if (!edges.empty()) list.AddElements(edges);
+      if (edges.empty()) continue;
+      list.AddElements(edges);
+      if (!entity->GetParent()) CEntity::SetParent(entity, &list);
     }
   });
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "brixelon/geometry.h"
+#include "brixelon/model.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr BXPoint3d kOrigin{1, 2, 3};
 constexpr BXVector3d kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 
-class AxesTest : public testing::Test {
+class AxesTest : public InitializedLibraryTest {
  protected:
   AxesTest() { EXPECT_EQ(BXAxesCreate(&axes_), BX_RESULT_SUCCESS); }
   ~AxesTest() override { BXAxesRelease(&axes_); }
@@ -178,6 +180,20 @@ TEST_F(AxesTest, TheTransformAndThePlaneFollowTheOriginAndTheZAxis) {
   ASSERT_EQ(BXAxesGetPlane(axes_, &plane), BX_RESULT_SUCCESS);
   EXPECT_EQ(plane.b, -1);
   EXPECT_EQ(plane.d, 2) << "-(z . origin)";
+}
+
+TEST_F(AxesTest, TheAxesOfAModelStayWithIt) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAxesHandle axes = nullptr;
+  ASSERT_EQ(BXModelGetAxes(model, &axes), BX_RESULT_SUCCESS);
+  const BXAxesHandle kept = axes;
+  EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_FAILED);
+  EXPECT_EQ(axes, kept);
+  BXPoint3d origin = Filled<BXPoint3d>();
+  EXPECT_EQ(BXAxesGetOrigin(axes, &origin), BX_RESULT_SUCCESS);
+  EXPECT_EQ(origin.x, 0);
+  BXModelRelease(&model);
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <numbers>
 
 #include "brixelon/geometry.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
 using testing::DoubleNear;
 
-class CameraTest : public testing::Test {
+class CameraTest : public InitializedLibraryTest {
  protected:
   CameraTest() { EXPECT_EQ(BXCameraCreate(&camera_), BX_RESULT_SUCCESS); }
   ~CameraTest() override { BXCameraRelease(&camera_); }

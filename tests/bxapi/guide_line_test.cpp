@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
@@ -10,7 +11,9 @@ constexpr BXPoint3d kOrigin{0, 0, 0};
 constexpr BXPoint3d kStart{1, 2, 3};
 constexpr BXVector3d kDirection{0, 0, 5};
 
-TEST(GuideLine, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
+class GuideLine : public InitializedLibraryTest {};
+
+TEST_F(GuideLine, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
   BXGuideLineHandle line = nullptr;
   ASSERT_EQ(BXGuideLineCreateFinite(&line, &kOrigin, &kStart), BX_RESULT_SUCCESS);
   const auto create = [&](auto make, BXGuideLineHandle initial) {
@@ -78,7 +81,7 @@ TEST(GuideLine, EveryExportRefusesAMissingArgumentAndLeavesItsOutputs) {
   BXGuideLineRelease(&line);
 }
 
-TEST(GuideLine, AFiniteLineGivesItsSpanAndAnInfiniteOneItsUnitDirection) {
+TEST_F(GuideLine, AFiniteLineGivesItsSpanAndAnInfiniteOneItsUnitDirection) {
   BXGuideLineHandle finite = nullptr, infinite = nullptr;
   const BXPoint3d end{1, 2, 8};
   ASSERT_EQ(BXGuideLineCreateFinite(&finite, &kStart, &end), BX_RESULT_SUCCESS);

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "brixelon/guide_line.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
-class GuidePointTest : public testing::Test {
+class GuidePointTest : public InitializedLibraryTest {
  protected:
   GuidePointTest() { EXPECT_EQ(BXGuidePointCreate(&point_, &kPosition), BX_RESULT_SUCCESS); }
   ~GuidePointTest() override { BXGuidePointRelease(&point_); }

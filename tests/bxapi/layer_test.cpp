@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "brixelon/drawing_element.h"
+#include "brixelon/entities.h"
+#include "brixelon/guide_point.h"
+#include "brixelon/material.h"
+#include "brixelon/model.h"
+#include "brixelon/scene.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
-class LayerTest : public testing::Test {
+class LayerTest : public InitializedLibraryTest {
  protected:
   LayerTest() { EXPECT_EQ(BXLayerCreate(&layer_), BX_RESULT_SUCCESS); }
   ~LayerTest() override { BXLayerRelease(&layer_); }
@@ -106,6 +113,101 @@ TEST_F(LayerTest, ANewLayerIsVisibleWithAColourMaterialOfItsOwnAndCanBeHidden) {
 TEST_F(LayerTest, TheEntityCastsKeepTheLayer) {
   EXPECT_EQ(BXLayerFromEntity(BXLayerToEntity(layer_)), layer_);
   EXPECT_EQ(BXLayerFromEntity(nullptr), nullptr);
+}
+
+TEST_F(LayerTest, ANewLayerHasNoNameAndItsMaterialFollowsTheName) {
+  TextOutput name, material_name;
+  ASSERT_EQ(BXLayerGetName(layer_, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "");
+  BXMaterialHandle material = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(layer_, &material), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialGetName(material, material_name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(material_name.Text(), "Layer");
+
+  ASSERT_EQ(BXLayerSetName(layer_, "Walls"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerGetName(layer_, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Walls");
+  ASSERT_EQ(BXMaterialGetName(material, material_name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(material_name.Text(), "Layer_Walls");
+}
+
+/// Two layers of a model besides its default layer.
+class LayerInModel : public InitializedLibraryTest {
+ protected:
+  LayerInModel() {
+    EXPECT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS);
+    for (BXLayerHandle* layer : {&walls_, &roof_}) EXPECT_EQ(BXLayerCreate(layer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXLayerSetName(walls_, "Walls"), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXLayerSetName(roof_, "Roof"), BX_RESULT_SUCCESS);
+    const BXLayerHandle layers[] = {walls_, roof_};
+    EXPECT_EQ(BXModelAddLayers(model_, 2, layers), BX_RESULT_SUCCESS);
+  }
+  ~LayerInModel() override { BXModelRelease(&model_); }
+
+  std::string Name(BXLayerHandle layer) const {
+    TextOutput name;
+    EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
+    return name.Text();
+  }
+  uint32_t LayerCount() const {
+    uint32_t count = 0;
+    EXPECT_EQ(BXModelGetNumLayers(model_, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  BXModelHandle model_ = nullptr;
+  BXLayerHandle walls_ = nullptr;
+  BXLayerHandle roof_ = nullptr;
+};
+
+TEST_F(LayerInModel, ANameThatAnotherLayerBearsInAnyCaseIsMadeUnique) {
+  ASSERT_EQ(BXLayerSetName(roof_, "WALLS"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Name(roof_), "WALLS0");
+  EXPECT_EQ(Name(walls_), "Walls");
+}
+
+TEST_F(LayerInModel, ReleasingALayerTakesItOutOfTheModel) {
+  ASSERT_EQ(LayerCount(), 3u);
+  ASSERT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(walls_, nullptr);
+  ASSERT_EQ(LayerCount(), 2u);
+  BXLayerHandle layers[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetLayers(model_, 2, layers, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(layers[1], roof_);
+}
+
+TEST_F(LayerInModel, TheDefaultLayerStays) {
+  BXLayerHandle default_layer = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  const BXLayerHandle kept = default_layer;
+  EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
+  EXPECT_EQ(default_layer, kept);
+  EXPECT_EQ(LayerCount(), 3u);
+}
+
+TEST_F(LayerInModel, ReleasingALayerPutsItsElementsOnTheDefaultLayerAndScenesForgetIt) {
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model_, &entities), BX_RESULT_SUCCESS);
+  BXGuidePointHandle point = nullptr;
+  const BXPoint3d position{1, 2, 3};
+  ASSERT_EQ(BXGuidePointCreate(&point, &position), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddGuidePoints(entities, 1, &point), BX_RESULT_SUCCESS);
+  const BXDrawingElementHandle element = BXGuidePointToDrawingElement(point);
+  ASSERT_EQ(BXDrawingElementSetLayer(element, walls_), BX_RESULT_SUCCESS);
+  BXSceneHandle scene = nullptr;
+  ASSERT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddScenes(model_, 1, &scene), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneAddLayer(scene, walls_), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
+  BXLayerHandle on = nullptr, default_layer = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(on, default_layer);
+  uint32_t hidden = 99;
+  ASSERT_EQ(BXSceneGetNumLayers(scene, &hidden), BX_RESULT_SUCCESS);
+  EXPECT_EQ(hidden, 0u);
 }
 
 }  // namespace

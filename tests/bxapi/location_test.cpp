@@ -5,24 +5,22 @@
 #include <cmath>
 #include <limits>
 
-#include "brixelon/scene.h"
+#include "brixelon/model.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// A location is a set of shadow settings; those of a scene stand in for a model's here.
-class LocationTest : public testing::Test {
+/// The location of a new model.
+class LocationTest : public InitializedLibraryTest {
  protected:
   LocationTest() {
-    EXPECT_EQ(BXSceneCreate(&scene_), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXSceneSetUseShadowInfo(scene_, true), BX_RESULT_SUCCESS);
-    BXShadowInfoHandle shadow_info = nullptr;
-    EXPECT_EQ(BXSceneGetShadowInfo(scene_, &shadow_info), BX_RESULT_SUCCESS);
-    location_ = reinterpret_cast<BXLocationHandle>(shadow_info);
+    EXPECT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelGetLocation(model_, &location_), BX_RESULT_SUCCESS);
   }
-  ~LocationTest() override { BXSceneRelease(&scene_); }
+  ~LocationTest() override { BXModelRelease(&model_); }
 
   std::pair<double, double> LatLong() const {
     double latitude = kNaN, longitude = kNaN;
@@ -30,7 +28,7 @@ class LocationTest : public testing::Test {
     return {latitude, longitude};
   }
 
-  BXSceneHandle scene_ = nullptr;
+  BXModelHandle model_ = nullptr;
   BXLocationHandle location_ = nullptr;
 };
 

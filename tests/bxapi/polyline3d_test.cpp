@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
-class PolylineTest : public testing::Test {
+class PolylineTest : public InitializedLibraryTest {
  protected:
   PolylineTest() { EXPECT_EQ(BXPolyline3dCreate(&polyline_), BX_RESULT_SUCCESS); }
   ~PolylineTest() override { BXPolyline3dRelease(&polyline_); }

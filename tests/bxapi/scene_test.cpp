@@ -4,11 +4,14 @@
 
 #include "brixelon/camera.h"
 #include "brixelon/layer.h"
+#include "brixelon/model.h"
+#include "brixelon/rendering_options.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
-class SceneTest : public testing::Test {
+class SceneTest : public InitializedLibraryTest {
  protected:
   SceneTest() {
     EXPECT_EQ(BXSceneCreate(&scene_), BX_RESULT_SUCCESS);
@@ -278,6 +281,121 @@ TEST_F(SceneTest, ReleasingClearsTheHandle) {
   EXPECT_EQ(BXSceneRelease(&scene_), BX_RESULT_SUCCESS);
   EXPECT_EQ(scene_, nullptr);
   EXPECT_EQ(BXSceneRelease(&scene_), BX_RESULT_INVALID_OBJECT);
+}
+
+/// A scene of a model, and a layer of that model.
+class SceneInModel : public InitializedLibraryTest {
+ protected:
+  SceneInModel() {
+    EXPECT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXSceneCreate(&scene_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXLayerCreate(&walls_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddScenes(model_, 1, &scene_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddLayers(model_, 1, &walls_), BX_RESULT_SUCCESS);
+  }
+  ~SceneInModel() override { BXModelRelease(&model_); }
+
+  uint32_t LayerCount() const {
+    uint32_t count = 99;
+    EXPECT_EQ(BXSceneGetNumLayers(scene_, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  BXModelHandle model_ = nullptr;
+  BXSceneHandle scene_ = nullptr;
+  BXLayerHandle walls_ = nullptr;
+};
+
+TEST_F(SceneInModel, AHiddenLayerMayBeListedTwiceAndIsRemovedOneEntryAtATime) {
+  ASSERT_EQ(BXSceneAddLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneAddLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerCount(), 2u);
+  ASSERT_EQ(BXSceneRemoveLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerCount(), 1u);
+  ASSERT_EQ(BXSceneClearLayers(scene_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerCount(), 0u);
+  EXPECT_EQ(BXSceneRemoveLayer(scene_, walls_), BX_RESULT_SUCCESS) << "a layer that is not listed";
+}
+
+TEST_F(SceneInModel, OnlyLayersOfTheScenesOwnModelCanBeHidden) {
+  BXModelHandle other = nullptr;
+  BXLayerHandle foreign = nullptr;
+  ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(other, &foreign), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXSceneAddLayer(scene_, foreign), BX_RESULT_FAILED);
+  EXPECT_EQ(LayerCount(), 0u);
+  BXModelRelease(&other);
+}
+
+TEST_F(SceneInModel, GettingLayersIntoAFilledSlotStopsThereAfterTheCount) {
+  ASSERT_EQ(BXSceneAddLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneAddLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  BXLayerHandle mine = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &mine), BX_RESULT_SUCCESS);
+  BXLayerHandle slots[3] = {mine, nullptr, nullptr};
+  uint32_t count = 99;
+  EXPECT_EQ(BXSceneGetLayers(scene_, 3, slots, &count), BX_RESULT_OUTPUT_ALREADY_SET);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(slots[0], mine);
+  EXPECT_EQ(slots[1], nullptr);
+
+  slots[0] = nullptr;
+  ASSERT_EQ(BXSceneGetLayers(scene_, 1, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(slots[0], walls_);
+  EXPECT_EQ(slots[1], nullptr) << "a slot beyond the count was written";
+}
+
+TEST_F(SceneInModel, ClearingTheHiddenLayersFlagEmptiesTheList) {
+  ASSERT_EQ(BXSceneSetUseHiddenLayers(scene_, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneAddLayer(scene_, walls_), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneSetUseHiddenLayers(scene_, false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerCount(), 0u);
+}
+
+TEST_F(SceneInModel, ANewSceneHasNoNameUntilItIsGivenOne) {
+  TextOutput name;
+  ASSERT_EQ(BXSceneGetName(scene_, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "");
+  ASSERT_EQ(BXSceneSetName(scene_, "Front view"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneGetName(scene_, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Front view");
+}
+
+TEST_F(SceneInModel, ItsOwnRenderingOptionsStartAsACopyOfTheModels) {
+  BXRenderingOptionsHandle model_options = nullptr;
+  ASSERT_EQ(BXModelGetRenderingOptions(model_, &model_options), BX_RESULT_SUCCESS);
+  Value drawn;
+  ASSERT_EQ(BXRenderingOptionsGetValue(model_options, "DrawGround", drawn.get()), BX_RESULT_SUCCESS);
+  const bool changed = !drawn.Bool();
+  BXTypedValueSetBool(drawn.handle(), changed);
+  ASSERT_EQ(BXRenderingOptionsSetValue(model_options, "DrawGround", drawn.handle()), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXSceneSetUseRenderingOptions(scene_, true), BX_RESULT_SUCCESS);
+  BXRenderingOptionsHandle own = nullptr;
+  ASSERT_EQ(BXSceneGetRenderingOptions(scene_, &own), BX_RESULT_SUCCESS);
+  EXPECT_NE(own, model_options);
+  Value read;
+  ASSERT_EQ(BXRenderingOptionsGetValue(own, "DrawGround", read.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(read.Bool(), changed);
+}
+
+TEST_F(SceneInModel, ReleasingASceneTakesItOutOfTheModel) {
+  BXSceneHandle second = nullptr;
+  ASSERT_EQ(BXSceneCreate(&second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddScenes(model_, 1, &second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelSetActiveScene(model_, second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneRelease(&second), BX_RESULT_SUCCESS);
+  EXPECT_EQ(second, nullptr);
+
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetNumScenes(model_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  BXSceneHandle scenes[2] = {};
+  ASSERT_EQ(BXModelGetScenes(model_, 2, scenes, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(scenes[0], scene_);
+  BXSceneHandle active = nullptr;
+  EXPECT_EQ(BXModelGetActiveScene(model_, &active), BX_RESULT_NO_VALUE) << "the released scene stayed selected";
 }
 
 }  // namespace

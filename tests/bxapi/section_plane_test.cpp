@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
 namespace {
 
-class SectionPlaneTest : public testing::Test {
+class SectionPlaneTest : public InitializedLibraryTest {
  protected:
   SectionPlaneTest() { EXPECT_EQ(BXSectionPlaneCreate(&plane_), BX_RESULT_SUCCESS); }
   ~SectionPlaneTest() override { BXSectionPlaneRelease(&plane_); }

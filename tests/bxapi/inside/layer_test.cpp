@@ -40,32 +40,6 @@ class LayerInModel : public ModelTest {
   BXLayerHandle walls_ = nullptr;
 };
 
-TEST(LayerOutsideAModel, StartsWithoutANameAndItsMaterialFollowsItsName) {
-  BXLayerHandle layer = nullptr;
-  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
-  quillo_ustring name("unset");
-  BXStringHandle out = Wrap<BXStringHandle>(&name);
-  ASSERT_EQ(BXLayerGetName(layer, &out), BX_RESULT_SUCCESS);
-  EXPECT_TRUE(name.IsEmpty());
-  BXMaterialHandle material = nullptr;
-  ASSERT_EQ(BXLayerGetMaterial(layer, &material), BX_RESULT_SUCCESS);
-  EXPECT_EQ(Unwrap(material)->GetName(), quillo_ustring("Layer"));
-
-  ASSERT_EQ(BXLayerSetName(layer, "Walls"), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXLayerGetName(layer, &out), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name, quillo_ustring("Walls"));
-  EXPECT_EQ(Unwrap(material)->GetName(), quillo_ustring("Layer_Walls"));
-  EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
-  EXPECT_EQ(layer, nullptr);
-}
-
-TEST_F(LayerInModel, ANameThatAnotherLayerBearsInAnyCaseIsMadeUnique) {
-  BXLayerHandle roof = Wrap<BXLayerHandle>(manager_.AddLayer(u"Roof"));
-  ASSERT_EQ(BXLayerSetName(roof, "WALLS"), BX_RESULT_SUCCESS);
-  EXPECT_EQ(Name(roof), quillo_ustring("WALLS0"));
-  EXPECT_EQ(Name(walls_), quillo_ustring("Walls"));
-}
-
 TEST_F(LayerInModel, HidingTheCurrentLayerMakesTheFirstVisibleOneCurrent) {
   manager_.SetCurrentLayer(Unwrap(walls_));
   ASSERT_EQ(BXLayerSetVisibility(walls_, false), BX_RESULT_SUCCESS);
@@ -90,23 +64,6 @@ TEST_F(LayerInModel, LayerEditsFormOneUndoStepAndACallOfAnotherCodeBetweenThemMa
   bool visible = false;
   ASSERT_EQ(BXLayerGetVisibility(walls_, &visible), BX_RESULT_SUCCESS);
   EXPECT_TRUE(visible);
-}
-
-TEST_F(LayerInModel, ReleasingALayerOfTheModelTakesItOutOfTheLayers) {
-  const int before = manager_.GetCount();
-  ASSERT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
-  EXPECT_EQ(walls_, nullptr);
-  EXPECT_EQ(manager_.GetCount(), before - 1);
-  EXPECT_EQ(manager_.FindLayerByName(u"Walls"), nullptr);
-  EXPECT_TRUE(PassesValidityCheck(model));
-}
-
-TEST_F(LayerInModel, TheDefaultLayerCannotBeReleased) {
-  BXLayerHandle default_layer = Wrap<BXLayerHandle>(manager_.GetDefaultLayer());
-  EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
-  EXPECT_NE(default_layer, nullptr);
-  EXPECT_EQ(manager_.GetDefaultLayer(), Unwrap(default_layer));
-  EXPECT_FALSE(Unwrap(default_layer)->IsErased());
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the tests of the interface need as a host: the library initialised, and strings and typed values of their own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brixelon/library.h"
+#include "brixelon/string_handle.h"
+#include "brixelon/typed_value.h"
+
+/// A test run as by a host that calls BXInitialize at its start and BXTerminate at its end: without undo history, so
+/// that what is released is freed at once.
+class InitializedLibraryTest : public testing::Test {
+ protected:
+  InitializedLibraryTest() { BXInitialize(); }
+  ~InitializedLibraryTest() override { BXTerminate(); }
+};
+
+/// A string of the test's own, to receive text.
+class TextOutput {
+ public:
+  TextOutput() { EXPECT_EQ(BXStringCreate(&handle_), BX_RESULT_SUCCESS); }
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  ~TextOutput() { BXStringRelease(&handle_); }
+
+  BXStringHandle* get() { return &handle_; }
+  BXStringHandle handle() const { return handle_; }
+  std::string Text() const {
+    uint32_t length = 0;
+    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
+    std::string text(length + 1, '\0');
+    uint32_t count = 0;
+    EXPECT_EQ(BXStringGetUTF8(handle_, length + 1, text.data(), &count), BX_RESULT_SUCCESS);
+    text.resize(count);
+    return text;
+  }
+
+ private:
+  BXStringHandle handle_ = nullptr;
+};
+
+/// A typed value of the test's own.
+class Value {
+ public:
+  Value() { EXPECT_EQ(BXTypedValueCreate(&handle_), BX_RESULT_SUCCESS); }
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
+  ~Value() { BXTypedValueRelease(&handle_); }
+
+  BXTypedValueHandle* get() { return &handle_; }
+  BXTypedValueHandle handle() const { return handle_; }
+  BXTypedValueType Type() const {
+    BXTypedValueType type = BX_TYPED_VALUE_TYPE_EMPTY;
+    EXPECT_EQ(BXTypedValueGetType(handle_, &type), BX_RESULT_SUCCESS);
+    return type;
+  }
+  bool Bool() const {
+    bool out = false;
+    EXPECT_EQ(BXTypedValueGetBool(handle_, &out), BX_RESULT_SUCCESS);
+    return out;
+  }
+  int32_t Int() const {
+    int32_t out = 0;
+    EXPECT_EQ(BXTypedValueGetInt32(handle_, &out), BX_RESULT_SUCCESS);
+    return out;
+  }
+  double Double() const {
+    double out = 0;
+    EXPECT_EQ(BXTypedValueGetDouble(handle_, &out), BX_RESULT_SUCCESS);
+    return out;
+  }
+  BXColor Color() const {
+    BXColor out{};
+    EXPECT_EQ(BXTypedValueGetColor(handle_, &out), BX_RESULT_SUCCESS);
+    return out;
+  }
+  std::string Text() const {
+    TextOutput text;
+    EXPECT_EQ(BXTypedValueGetString(handle_, text.get()), BX_RESULT_SUCCESS);
+    return text.Text();
+  }
+
+ private:
+  BXTypedValueHandle handle_ = nullptr;
+};
