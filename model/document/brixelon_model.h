@@ -39,9 +39,9 @@ class CSelectionSet;
 class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
-class CViewPage;
 class CLayerManager;
 class CMaterialManager;
+class CViewPage;
 enum class CheckMode : int32_t;
 enum class DefinitionKind : int32_t;
 enum class Validity : int32_t;
@@ -107,6 +107,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Returns to the state of a new file.
   virtual void ResetToEmpty();
   void OnOperationEnd(OperationKind kind, OperationCode code, CommitFlags flags) override;
+  bool WantsChangesAtCommit() const override { return false; }
 
   /// Both give the new count. The last release deletes the model, with undo recording suspended.
   int32_t AddRef() { return ++reference_count_; }
