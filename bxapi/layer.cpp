@@ -4,6 +4,7 @@
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
+#include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/undo_recording.h"
@@ -23,14 +24,18 @@ BXResult BXLayerCreate(BXLayerHandle* layer) {
   });
 }
 
-// A layer of a model leaves its layer manager first, recorded, so that the manager never lists an erased layer. The
-// default layer stays.
+// A layer of a model leaves its layer manager first, recorded, and its elements move to the default layer, so that
+// neither the manager nor an element refers to an erased layer. The default layer stays.
 BXResult BXLayerRelease(BXLayerHandle* layer) {
   if (const BXResult checked = CheckRelease(layer)) return checked;
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
     CLayer* object = Unwrap(*layer);
     if (CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {
+      if (CLayer::IsDefaultLayer(object)) return BX_RESULT_FAILED;
+      if (auto* owner = quillo::mfc::DynamicDownCast<CComponent>(manager->GetParent())) {
+        CLayerManager::MoveElementsToDefaultLayer(object, *owner);
+      }
       if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
     } else {
       object->Erase();

@@ -1,7 +1,7 @@
 // The model family: what a model holds, and adding to it.
 
 #include <algorithm>
-#include <ranges>
+#include <vector>
 
 #include "brixelon/model.h"
 #include "bxapi/adoption.h"
@@ -37,12 +37,15 @@ namespace {
 
 CComponent* RootOf(BXModelHandle model) { return Unwrap(model)->GetRootComponent(); }
 
-/// The definitions of one kind in the root's list, in list order; none without a list.
-auto DefinitionsOfKind(const CComponent& root, DefinitionKind kind) {
-  static const std::vector<CComponentDefinition*> kNone;
-  const CDefinitionList* list = root.GetDefinitionList();
-  return (list ? list->GetDefinitions() : kNone) |
-         std::views::filter([kind](const CComponentDefinition* definition) { return definition->GetKind() == kind; });
+/// The definitions of one kind in the root's list, in list order.
+std::vector<CComponentDefinition*> DefinitionsOfKind(const CComponent& root, DefinitionKind kind) {
+  std::vector<CComponentDefinition*> found;
+  if (const CDefinitionList* list = root.GetDefinitionList()) {
+    for (CComponentDefinition* definition : list->GetDefinitions()) {
+      if (definition->GetKind() == kind) found.push_back(definition);
+    }
+  }
+  return found;
 }
 
 BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind) {
@@ -51,7 +54,7 @@ BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind k
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_NO_VALUE;
-    *count = static_cast<uint32_t>(std::ranges::distance(DefinitionsOfKind(*root, kind)));
+    *count = static_cast<uint32_t>(DefinitionsOfKind(*root, kind).size());
     return BX_RESULT_SUCCESS;
   });
 }
@@ -68,19 +71,17 @@ BXResult ListDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefi
   });
 }
 
-CMaterialManager* MaterialsOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetMaterialManager() : nullptr;
-}
+CMaterialManager* MaterialsOf(BXModelHandle model) { return GetModelMaterialManager(Unwrap(model)); }
 
-CLayerManager* LayersOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetLayerManager() : nullptr;
-}
+CLayerManager* LayersOf(BXModelHandle model) { return GetModelLayerManager(Unwrap(model)); }
 
-/// The materials that a caller sees: those not made internally.
-auto VisibleMaterials(const CMaterialManager& manager) {
-  return manager.GetMaterials() | std::views::filter([](const CMaterial* material) { return !material->IsInternal(); });
+/// The materials that a caller sees: those not made internally, in list order.
+std::vector<CMaterial*> VisibleMaterials(const CMaterialManager& manager) {
+  std::vector<CMaterial*> visible;
+  for (CMaterial* material : manager.GetMaterials()) {
+    if (!material->IsInternal()) visible.push_back(material);
+  }
+  return visible;
 }
 
 CViewPage* AsViewPage(CBrixelonPage* scene) { return DynamicDownCast<CViewPage>(scene); }
@@ -217,8 +218,8 @@ BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle*
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const CLayerManager* manager = LayersOf(model);
     if (!manager) return BX_RESULT_FAILED;
-    const auto listed = std::views::iota(0, manager->GetCount()) |
-                        std::views::transform([manager](int index) { return manager->GetAt(index); });
+    std::vector<CLayer*> listed;
+    for (int index = 0; index < manager->GetCount(); ++index) listed.push_back(manager->GetAt(index));
     bxapi::WriteList(listed, capacity, layers, count, SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;
   });
@@ -320,6 +321,22 @@ BXResult BXModelSetActiveScene(BXModelHandle model, BXSceneHandle scene) {
     CViewPage* chosen = Unwrap(scene);
     if (pages.IndexOf(chosen) < 0) return BX_RESULT_FAILED;
     pages.SetSelectedPage(chosen);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, BXCameraHandle camera,
+                                   const char* scene_name, BXSceneHandle* scene) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scene_name) return BX_RESULT_NULL_INPUT;
+  if (!image_path) return BX_RESULT_NULL_INPUT;
+  if (!camera) return BX_RESULT_INVALID_OBJECT;
+  if (!scene) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromWellFormedUTF8(image_path), Unwrap(camera),
+                                                        bxapi::FromWellFormedUTF8(scene_name));
+    if (!made) return BX_RESULT_FAILED;
+    *scene = Wrap<BXSceneHandle>(made);
     return BX_RESULT_SUCCESS;
   });
 }

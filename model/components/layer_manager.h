@@ -84,6 +84,9 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   CLayer* GetFirstVisibleLayer() const;
   /// Whether an element of the component, at any depth, lies on the layer. Elements on the default layer never count.
   static bool IsLayerUsed(const CLayer* layer, const CComponent& component);
+  /// Puts every element of the component, at any depth, that lies on the layer onto the default layer, recorded, so
+  /// that none refers to the layer when it is erased.
+  static void MoveElementsToDefaultLayer(const CLayer* layer, CComponent& component);
 
   /// The name itself when no layer bears it, else the first free one of the name followed by 0, 1, 2 ...
   quillo_ustring GetUniqueName(const quillo_ustring& wanted) const;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "brixelon/drawing_element.h"
+#include "brixelon/entities.h"
+#include "brixelon/guide_point.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
+#include "brixelon/scene.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
@@ -180,6 +184,30 @@ TEST_F(LayerInModel, TheDefaultLayerStays) {
   EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
   EXPECT_EQ(default_layer, kept);
   EXPECT_EQ(LayerCount(), 3u);
+}
+
+TEST_F(LayerInModel, ReleasingALayerPutsItsElementsOnTheDefaultLayerAndScenesForgetIt) {
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model_, &entities), BX_RESULT_SUCCESS);
+  BXGuidePointHandle point = nullptr;
+  const BXPoint3d position{1, 2, 3};
+  ASSERT_EQ(BXGuidePointCreate(&point, &position), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddGuidePoints(entities, 1, &point), BX_RESULT_SUCCESS);
+  const BXDrawingElementHandle element = BXGuidePointToDrawingElement(point);
+  ASSERT_EQ(BXDrawingElementSetLayer(element, walls_), BX_RESULT_SUCCESS);
+  BXSceneHandle scene = nullptr;
+  ASSERT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddScenes(model_, 1, &scene), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneAddLayer(scene, walls_), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
+  BXLayerHandle on = nullptr, default_layer = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(on, default_layer);
+  uint32_t hidden = 99;
+  ASSERT_EQ(BXSceneGetNumLayers(scene, &hidden), BX_RESULT_SUCCESS);
+  EXPECT_EQ(hidden, 0u);
 }
 
 }  // namespace

@@ -240,4 +240,20 @@ TEST_F(InModel, AMaterialGivenToAFaceOfTheModelJoinsTheModel) {
   EXPECT_TRUE(affine);
 }
 
+TEST_F(InModel, AHoleAddedToAFaceOfTheModelBringsItsEdgesIntoTheList) {
+  Fill({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {NewLoopInput({0, 1, 2, 3})});
+  uint32_t edges = 0;
+  ASSERT_EQ(BXEntitiesGetNumEdges(entities_, false, &edges), BX_RESULT_SUCCESS);
+  ASSERT_EQ(edges, 4u);
+  AddHole(Faces().at(0), Square(4, 4, 2));
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &edges), BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 8u);
+  SaveAndLoad();
+  const std::vector<BXFaceHandle> faces = Faces();
+  ASSERT_EQ(faces.size(), 1u);
+  double area = 0;
+  EXPECT_EQ(BXFaceGetArea(faces[0], &area), BX_RESULT_SUCCESS);
+  EXPECT_DOUBLE_EQ(area, 96);
+}
+
 }  // namespace

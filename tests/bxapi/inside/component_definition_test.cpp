@@ -7,6 +7,9 @@
 #include "model/components/component_behavior.h"
 #include "model/components/definition_list.h"
 #include "model/components/tavik_cs.h"
+#include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "platform/clock.h"
 #include "tests/bxapi/inside/component_fixture.h"
 
@@ -78,6 +81,26 @@ TEST_F(DefinitionInAModel, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) 
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(Unwrap(placed)->GetDefinition(), nullptr);
   EXPECT_EQ(model.GetDefinitionList()->FindByName(u"Box"), nullptr);
+}
+
+TEST_F(DefinitionInAModel, ReleaseErasesTheMaterialsThatOnlyItsFacesUsedAndNoManagerHolds) {
+  const ScopedUndoRecording recording(true);
+  auto* const own = new CMaterial;
+  faces[0]->SetMaterial(own);
+  faces[1]->SetBackMaterial(own);
+  auto* const listed = new CMaterial;
+  model.GetMaterialManager()->AddMaterial(listed);
+  faces[2]->SetMaterial(listed);
+  auto* const shared = new CMaterial;
+  faces[3]->SetMaterial(shared);
+  Sketch(*model.GetRootComponent()).Face(Square(50, 0, 1))->SetMaterial(shared);
+  BXComponentDefinitionHandle handle = Wrap<BXComponentDefinitionHandle>(box);
+  ASSERT_EQ(BXComponentDefinitionRelease(&handle), BX_RESULT_SUCCESS);
+  // Recording keeps what was erased alive, so that it can be asked.
+  EXPECT_TRUE(own->IsErased());
+  EXPECT_FALSE(listed->IsErased());
+  EXPECT_FALSE(shared->IsErased());
+  model.GetMaterialManager()->AddMaterial(shared);
 }
 
 TEST_F(DefinitionInAModel, KindsOfDefinition) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "brixelon/drawing_element.h"
@@ -23,6 +25,7 @@
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
+#include "model/topology/loop_ring.h"
 #include "model/topology/vertex.h"
 #include "tests/support/model/model_test.h"
 
@@ -146,6 +149,17 @@ TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnothe
   const BXFaceHandle again = Wrap<BXFaceHandle>(placed);
   ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &again), BX_RESULT_SUCCESS);
   EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);
+
+  // A free face over edges of another list would hand those edges a second owner.
+  CFace* const over_other_edges = NewTriangle(8);
+  for (CLoop* loop = over_other_edges->GetOuterLoop(); CEdgeUse * use : RingOf(loop)) {
+    other->GetRootComponent()->AddElement(use->GetEdge());
+  }
+  const BXFaceHandle borrowed = Wrap<BXFaceHandle>(over_other_edges);
+  ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &borrowed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(over_other_edges->GetParent(), nullptr);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);
+  other->GetRootComponent()->AddElement(over_other_edges);  // so that the other model frees it
   EXPECT_EQ(BXEntitiesAddFaces(List(), 0, nullptr), BX_RESULT_NULL_INPUT);
   EXPECT_TRUE(PassesValidityCheck(model));
   EXPECT_TRUE(PassesValidityCheck(*other));
@@ -277,6 +291,40 @@ TEST_F(EntitiesTest, TheKindOfADrawingElementComesFromTheDrawingElementRowsAlone
   EXPECT_EQ(BXDrawingElementFromEntity(Wrap<BXEntityHandle>(face)), Wrap<BXDrawingElementHandle>(face));
   EXPECT_EQ(BXDrawingElementToEntity(Wrap<BXDrawingElementHandle>(face)), Wrap<BXEntityHandle>(face));
   model.GetRootComponent()->AddElements({face});  // so that the model frees it
+}
+
+}  // namespace
+
+namespace {
+
+double SetLayerSeconds(CBrixelonModel& model, int calls) {
+  CComponent& list = *model.GetRootComponent();
+  std::vector<CFace*> faces;
+  for (int i = 0; i < calls; ++i) {
+    auto* a = new CVertex(CPoint3d(i, 0, 0));
+    auto* b = new CVertex(CPoint3d(i + 1, 0, 0));
+    auto* c = new CVertex(CPoint3d(i, 1, 0));
+    CEdge* edges[3] = {new CEdge(a, b, false), new CEdge(b, c, false), new CEdge(c, a, false)};
+    faces.push_back(new CFace(3, edges, CPlane3d(CPoint3d(i, 0, 0), CVector3d(0, 0, 1))));
+    list.AddElements({faces.back()});
+  }
+  CLayer* const walls = list.GetLayerManager()->AddLayer(u"Walls");
+  ScopedUndoRecording recording(true);
+  const auto start = std::chrono::steady_clock::now();
+  for (CFace* face : faces) {
+    EXPECT_EQ(BXDrawingElementSetLayer(bxapi::Wrap<BXDrawingElementHandle>(face), bxapi::Wrap<BXLayerHandle>(walls)),
+              BX_RESULT_SUCCESS);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(ConsecutiveCalls, OfOneCodeWithRecordingOnTakeTimeInProportion) {
+  ModelPtr small = NewModel();
+  ModelPtr large = NewModel();
+  const double small_seconds = SetLayerSeconds(*small, 1000);
+  const double large_seconds = SetLayerSeconds(*large, 8000);
+  std::printf("1000 calls: %.3f s, 8000 calls: %.3f s\n", small_seconds, large_seconds);
+  EXPECT_LT(large_seconds, 24 * small_seconds + 0.2);
 }
 
 }  // namespace

@@ -109,6 +109,18 @@ TEST(LibraryState, ConsecutiveCallsOfOneCodeFormOneUndoStepUnlessInitialised) {
   BXTerminate();
 }
 
+TEST(LibraryState, MergingCoplanarFacesIsOneUndoStepEvenWhileTheInterfaceRecordsNothing) {
+  const ScopedUndoRecording restored(true);
+  BXInitialize();
+  {
+    ApiModel model;
+    ASSERT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+    EXPECT_FALSE(IsUndoRecording());
+    EXPECT_EQ(UndoSteps(*model.undo()), 1);
+  }
+  BXTerminate();
+}
+
 TEST(ModelMaterials, InternalMaterialsTakeNoPlaceInTheList) {
   ApiModel model;
   CMaterialManager& manager = *model.model().GetMaterialManager();

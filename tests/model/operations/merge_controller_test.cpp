@@ -5,8 +5,11 @@
 
 #include <sstream>
 
+#include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/entity/relationship.h"
 #include "model/topology/polyline3d.h"
 #include "tests/model/topology/face_fixture.h"
 
@@ -56,8 +59,8 @@ class NewGeometry {
     set.Insert(sketch_.EdgeBetween(from, to));
     return *this;
   }
-  CFace* Face(const std::vector<CPoint3d>& outer) {
-    CFace* face = sketch_.Face(outer);
+  CFace* Face(const std::vector<CPoint3d>& outer, const CVector3d& normal = CVector3d(0, 0, 1)) {
+    CFace* face = sketch_.Face(outer, {}, normal);
     set.Insert(face);
     for (CEdge* edge : sketch_.Ring(outer)) set.Insert(edge);
     return face;
@@ -132,6 +135,58 @@ TEST_P(Merging, AGridOfLinesBecomesNineFacesInTheSameOrderEveryTime) {
   CComponentDefinition* other = CComponentDefinition::Create(u"Grid");
   root.GetDefinitionList()->AddDefinition(other);
   EXPECT_EQ(MergeGrid(*other), first);
+}
+
+TEST_P(Merging, ANewFaceOverAnOldOneOfTheOtherFacingReplacesItAndKeepsItsOwnFacing) {
+  sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* cover = added.Face(Square(0, 0, 10), CVector3d(0, 0, -1));
+  CMergeController merge(&root, &added.set);
+  EXPECT_TRUE(merge.Merge(false, false, false, nullptr));
+  EXPECT_THAT(FacesOf(root), ElementsAre(cover));
+  EXPECT_EQ(cover->GetPlane().GetNormal(), CVector3d(0, 0, -1));
+  EXPECT_EQ(cover->GetOperandMark(), 6);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Merging, FacesThatOverlapOnlyInPartAreLeftAsTheyWere) {
+  CFace* wall = sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* slanted = added.Face({{0, 0, 0}, {10, 0, 0}, {15, 5, 0}, {5, 5, 0}});
+  CMergeController merge(&root, &added.set);
+  merge.Merge(false, false, false, nullptr);
+  EXPECT_THAT(FacesOf(root), ElementsAre(wall, slanted));
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+  EXPECT_NEAR(slanted->GetArea(), 50, 1e-9);
+  EXPECT_EQ(wall->GetPlane().GetNormal(), CVector3d(0, 0, 1));
+  EXPECT_EQ(slanted->GetPlane().GetNormal(), CVector3d(0, 0, 1));
+  EXPECT_EQ(merge.GetEmbeddedFaceCount(), 0);
+}
+
+TEST_P(Merging, AnInstanceThatSnapsIsGluedToTheFaceUnderItsBottomCentre) {
+  CFace* floor = sketch.Face(Square(0, 0, 10));
+  CComponentDefinition* chair = CComponentDefinition::Create(u"Chair");
+  root.GetDefinitionList()->AddDefinition(chair);
+  Sketch(*chair).Face(Square(0, 0, 1));
+  chair->GetBehavior()->SetSnapTo(true);
+  CComponentInstance* placed = chair->CreateInstance();
+  placed->SetTransformation(CTransformation::Translation(CVector3d(4, 4, 0)));
+  root.AddElement(placed);
+  CEntitySet added;
+  added.Insert(placed);
+
+  CMergeController merge(&root, &added);
+  EXPECT_TRUE(merge.Merge(/*glue=*/true, false, false, nullptr));
+  std::vector<CRelationship*> driven;
+  ASSERT_EQ(placed->CollectRelationshipsAsDriven(driven), 1);
+  EXPECT_EQ(driven.front()->GetDriving(), floor);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, CEntitySet(), true), floor);
+  // The instance stands on its own face as well.
+  CEntitySet excluded;
+  excluded.Insert(floor);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, excluded, true), placed);
+  excluded.Insert(placed);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, excluded, true), nullptr);
 }
 
 TEST_P(Merging, ANewFaceOverAnOldOneOfTheSameFacingReplacesIt) {
