@@ -1,9 +1,55 @@
 #include "bxapi/adoption.h"
 
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "quillo/utils/ustring.h"
 
 namespace bxapi {
+
+namespace {
+
+/// The component whose definition list the target's definitions are listed in: the root of the target's model, or
+/// the target itself outside a model.
+CComponent& HomeOf(CComponent& target) {
+  const CBrixelonModel* model = target.GetModel();
+  CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? *root : target;
+}
+
+/// The definition's name, or a numbered one when another listed definition has it.
+quillo_ustring FreeNameFor(const CComponentDefinition& definition, const CDefinitionList& list) {
+  const quillo_ustring& name = definition.GetName();
+  if (list.IsNameUnused(name)) return name;
+  return list.GetUniqueName(quillo::utils::Format(u"%s%d", name, list.GetCount()));
+}
+
+}  // namespace
+
+bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* target, quillo_ustring* name_used) {
+  if (!definition || !target) return false;
+  // Placing a definition inside itself, at any depth, would make every later walk of it endless.
+  if (!target->CanContainDefinition(definition)) return false;
+  CComponent& home = HomeOf(*target);
+  CDefinitionList* list = home.GetDefinitionList();
+  if (!list) return false;
+  if (list->Contains(definition)) {
+    if (name_used) *name_used = definition->GetName();
+    return true;
+  }
+  if (const quillo_ustring name = FreeNameFor(*definition, *list); name != definition->GetName()) {
+    definition->SetName(name);
+  }
+  if (name_used) *name_used = definition->GetName();
+  const CurrentModelGuard current(target->GetModel());
+  home.MergeModelContents(*definition);
+  list->AddDefinition(definition);
+  return true;
+}
 
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   if (!manager || !material || manager->Contains(material)) return;

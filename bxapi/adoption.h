@@ -1,11 +1,25 @@
 #pragma once
 
-// Bringing an object made elsewhere into a model: a material into a model's material manager.
+// Bringing an object made elsewhere into a model: a component definition into an entity list's definitions, and a
+// material into a model's material manager.
 
+class CComponent;
+class CComponentDefinition;
 class CMaterial;
 class CMaterialManager;
+class quillo_ustring;
 
 namespace bxapi {
+
+/// Lists the definition among the definitions of the target's model, or of the target when it has no model, so that
+/// the target can place it. A name that another listed definition has (ignoring case) is replaced: the name followed
+/// by the number of listed definitions, made unique with "#1", "#2", .... What the definition uses (its nested
+/// definitions, and the layers and materials of its elements) joins the model as well. The name in use is reported to
+/// `name_used` when one is given; so is the name of a definition that is listed already, which is left as it is.
+/// False, with nothing done, when the target cannot hold an instance of the definition: the definition itself, or one
+/// that holds the target at some depth.
+bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* target,
+                              quillo_ustring* name_used = nullptr);
 
 /// Lists the material in the manager, under a name of its own: an empty name, or one that another listed material
 /// has (compared ignoring case), is replaced by the manager's unique name for it. Nothing is done when the manager is

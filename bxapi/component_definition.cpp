@@ -1,5 +1,6 @@
 #include "brixelon/component_definition.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_type.h"
 #include "model/topology/enumerators.h"
@@ -56,6 +58,22 @@ std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
     opening->points.push_back({position.x, position.y, position.z});
   }
   return opening;
+}
+
+/// The materials of the definition's faces that no manager holds, as the picture of a free-standing image.
+std::vector<CMaterial*> UnownedMaterialsOf(const CComponentDefinition& definition) {
+  std::vector<CMaterial*> materials;
+  const auto note = [&](CMaterial* material) {
+    if (material && !material->GetParent() &&
+        std::find(materials.begin(), materials.end(), material) == materials.end())
+      materials.push_back(material);
+  };
+  for (const CDrawingElement* element : definition.GetElementSet()) {
+    if (element->GetType() != EntityType::kFace) continue;
+    note(element->GetMaterial());
+    note(static_cast<const CFace*>(element)->GetBackMaterial());
+  }
+  return materials;
 }
 
 BXLoadTime LoadTimeOf(const std::tm& fields) {
@@ -99,7 +117,12 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
     // Neither the instances nor a definition list may keep pointing at the erased definition.
     target->ClearInstances();
     if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
+    const std::vector<CMaterial*> unowned = UnownedMaterialsOf(*target);
     target->Erase();
+    // A material that no manager holds and nothing uses any more could never be reached again.
+    for (CMaterial* material : unowned) {
+      if (material->GetUseCount() == 0) material->Erase();
+    }
     *definition = nullptr;
   });
 }

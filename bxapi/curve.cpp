@@ -1,6 +1,7 @@
 #include "brixelon/curve.h"
 
 #include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
+#include "model/entity/undo_recording.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
@@ -61,8 +63,11 @@ void JoinChain(std::span<CEdge* const> edges) {
   }
 }
 
-/// Erases every edge of the curve, which ends with its last edge; a curve without edges is erased itself.
+/// Erases every edge of the curve, which ends with its last edge; a curve without edges is erased itself. A curve of
+/// no model is freed at once even while undo records: no undo history could ever bring it back.
 void EraseCurveEdges(CCurve* curve) {
+  std::optional<ScopedUndoRecording> not_recorded;
+  if (!curve->GetModel()) not_recorded.emplace(false);
   std::vector<CEdge*> edges;
   curve->GetEdges(edges);
   if (edges.empty()) {

@@ -3,6 +3,7 @@
 #include "brixelon/drawing_element.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entity_kinds.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "model/components/component.h"
@@ -28,6 +29,8 @@ BXResult GetFlag(BXDrawingElementHandle element, bool* out, Get get) {
 BXEntityHandle BXDrawingElementToEntity(BXDrawingElementHandle element) { return UpCast<BXEntityHandle>(element); }
 
 BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity) { return DownCastToDrawingElement(entity); }
+
+BXEntityType BXDrawingElementGetType(BXDrawingElementHandle element) { return DrawingElementKindOf(Unwrap(element)); }
 
 BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box) {
   if (!element) return BX_RESULT_INVALID_OBJECT;

@@ -23,7 +23,10 @@
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
 #include "model/topology/face.h"
+#include "model/topology/loop.h"
+#include "model/topology/loop_ring.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
 
@@ -176,16 +179,46 @@ BXResult ListCurves(BXEntitiesHandle entities, uint32_t capacity, Handle* array,
 }
 
 // The elements of an array adder that may join the list: of the adder's kind, and in no list yet.
+// A face brings its edges along, so an edge of another list would get a second owner through it.
+bool EdgesAreFreeOrIn(const CFace& face, const CComponent& list) {
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
+      const CEntity* const parent = use->GetEdge() ? use->GetEdge()->GetParent() : nullptr;
+      if (parent && parent != &list) return false;
+    }
+  }
+  return true;
+}
+
 template <typename Handle>
-std::vector<CDrawingElement*> Joinable(uint32_t count, const Handle* array, ElementTest of_kind) {
+std::vector<CDrawingElement*> Joinable(const CComponent& list, uint32_t count, const Handle* array,
+                                       ElementTest of_kind) {
   std::vector<CDrawingElement*> elements;
   for (uint32_t i = 0; i < count; ++i) {
     CEntity* const entity = EntityOf(array[i]);
     if (!entity || !entity->IsDrawingElement()) continue;
     auto* const element = static_cast<CDrawingElement*>(entity);
-    if (of_kind(*element) && !element->GetParent()) elements.push_back(element);
+    if (!of_kind(*element) || element->GetParent()) continue;
+    if (element->GetType() == EntityType::kFace && !EdgesAreFreeOrIn(static_cast<const CFace&>(*element), list)) {
+      continue;
+    }
+    elements.push_back(element);
   }
   return elements;
+}
+
+// A curve belongs where its edges are; one that came with an edge or a face from no list takes the list.
+void GiveCurvesAParent(CComponent& list, CDrawingElement& element) {
+  const auto adopt = [&](const CEdge* edge) {
+    CCurve* const curve = edge ? edge->GetCurve() : nullptr;
+    if (curve && !curve->GetParent()) CEntity::SetParent(curve, &list);
+  };
+  if (element.GetType() == EntityType::kEdge) adopt(static_cast<CEdge*>(&element));
+  if (element.GetType() != EntityType::kFace) return;
+  const auto& face = static_cast<CFace&>(element);
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) adopt(use->GetEdge());
+  }
 }
 
 template <typename Handle>
@@ -194,7 +227,7 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
   if (!array) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
-    const std::vector<CDrawingElement*> elements = Joinable(count, array, of_kind);
+    const std::vector<CDrawingElement*> elements = Joinable(list, count, array, of_kind);
     if (elements.empty()) return;
     for (CDrawingElement* element : elements) {
       if (element->GetType() == EntityType::kFace) {
@@ -205,6 +238,7 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
       AdoptElementResources(list, *element);
     }
     list.AddElements(std::vector<CEntity*>(elements.begin(), elements.end()));
+    for (CDrawingElement* element : elements) GiveCurvesAParent(list, *element);
   });
 }
 
@@ -225,7 +259,9 @@ BXResult AddCurveList(BXEntitiesHandle entities, uint32_t count, const Handle* a
       for (CEdge* edge : chain) {
         if (!edge->GetParent()) edges.push_back(edge);
       }
-      if (!edges.empty()) list.AddElements(edges);
+      if (edges.empty()) continue;
+      list.AddElements(edges);
+      if (!entity->GetParent()) CEntity::SetParent(entity, &list);
     }
   });
 }

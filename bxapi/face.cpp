@@ -7,6 +7,7 @@
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
+#include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
@@ -22,6 +23,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/mesh_texture_coords.h"
+#include "model/topology/opening.h"
 #include "model/topology/vertex.h"
 
 using namespace bxapi;
@@ -48,6 +50,20 @@ std::vector<CLoop*> InnerLoopsOf(const CFace& face) {
   std::vector<CLoop*> loops;
   for (int index = 1; index < face.GetLoopCount(); ++index) loops.push_back(face.GetLoop(index));
   return loops;
+}
+
+/// The outlines that glued components cut into the face, in the face's coordinates.
+std::vector<std::vector<CPoint3d>> OpeningOutlinesOf(const CFace& face, uint32_t most) {
+  const std::unique_ptr<CEnumOpeningLoop> openings = face.NewOpeningLoopEnumerator();
+  std::vector<std::vector<CPoint3d>> outlines;
+  for (COpeningLoop* opening = nullptr; outlines.size() < most && openings->Next(opening);) {
+    outlines.push_back(opening->GetPositions());
+  }
+  return outlines;
+}
+
+uint32_t OpeningCountOf(const CFace& face) {
+  return static_cast<uint32_t>(std::max(face.NewOpeningLoopEnumerator()->GetCount(), 0));
 }
 
 /// The component instances, groups and images that the face drives, in the order of its relationships.
@@ -199,6 +215,39 @@ BXResult BXFaceGetAttachedDrawingElements(BXFaceHandle face, uint32_t capacity, 
     std::vector<CDrawingElement*> elements;
     for (CComponentInstance* instance : GluedInstancesOf(object)) elements.push_back(instance);
     return elements;
+  });
+}
+
+BXResult BXFaceGetNumOpenings(BXFaceHandle face, uint32_t* count) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] { *count = OpeningCountOf(*Unwrap(face)); });
+}
+
+BXResult BXFaceGetOpenings(BXFaceHandle face, uint32_t capacity, BXOpeningHandle openings[], uint32_t* count) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!openings || !count) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    std::vector<std::unique_ptr<OpeningRecord>> records;
+    for (const std::vector<CPoint3d>& outline : OpeningOutlinesOf(*Unwrap(face), capacity)) {
+      auto& record = records.emplace_back(std::make_unique<OpeningRecord>());
+      for (const CPoint3d& point : outline) record->points.push_back(ToRecord(point));
+    }
+    // Unlike the face's other lists, the slots beyond are left as they were.
+    for (size_t index = 0; index < records.size(); ++index) {
+      openings[index] = Wrap<BXOpeningHandle>(records[index].release());
+    }
+    *count = static_cast<uint32_t>(records.size());
+  });
+}
+
+BXResult BXFaceIsComplex(BXFaceHandle face, bool* is_complex) {
+  if (!face) return BX_RESULT_INVALID_OBJECT;
+  if (!is_complex) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    *is_complex = false;
+    const CFace& object = *Unwrap(face);
+    *is_complex = object.GetLoopCount() != 1 || OpeningCountOf(object) > 0;
   });
 }
 

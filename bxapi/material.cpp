@@ -199,18 +199,17 @@ BXResult BXMaterialSetUseOpacity(BXMaterialHandle material, bool use_opacity) {
   });
 }
 
-BXResult BXMaterialSetType(BXMaterialHandle material, BXMaterialType type) {
+BXResult BXMaterialSetType(BXMaterialHandle material, int32_t type) {
   if (!material) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     CMaterial* const object = Unwrap(material);
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(object));
-    const auto number = static_cast<int32_t>(type);
-    if (IsMaterialType(number)) object->SetMaterialType(static_cast<MaterialType>(number));
+    if (IsMaterialType(type)) object->SetMaterialType(static_cast<MaterialType>(type));
   });
 }
 
-BXResult BXMaterialGetType(BXMaterialHandle material, BXMaterialType* type) {
+BXResult BXMaterialGetType(BXMaterialHandle material, int32_t* type) {
   if (!material) return BX_RESULT_INVALID_OBJECT;
   if (!type) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *type = static_cast<BXMaterialType>(Unwrap(material)->GetMaterialType()); });
+  return CatchAll([&] { *type = static_cast<int32_t>(Unwrap(material)->GetMaterialType()); });
 }

@@ -1,14 +1,16 @@
 // The model family: what a model holds, and adding to it.
 
 #include <algorithm>
-#include <ranges>
+#include <vector>
 
 #include "brixelon/model.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entity.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -16,7 +18,7 @@
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
-#include "model/entity/attribute_container.h"
+#include "model/document/current_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
@@ -35,12 +37,15 @@ namespace {
 
 CComponent* RootOf(BXModelHandle model) { return Unwrap(model)->GetRootComponent(); }
 
-/// The definitions of one kind in the root's list, in list order; none without a list.
-auto DefinitionsOfKind(const CComponent& root, DefinitionKind kind) {
-  static const std::vector<CComponentDefinition*> kNone;
-  const CDefinitionList* list = root.GetDefinitionList();
-  return (list ? list->GetDefinitions() : kNone) |
-         std::views::filter([kind](const CComponentDefinition* definition) { return definition->GetKind() == kind; });
+/// The definitions of one kind in the root's list, in list order.
+std::vector<CComponentDefinition*> DefinitionsOfKind(const CComponent& root, DefinitionKind kind) {
+  std::vector<CComponentDefinition*> found;
+  if (const CDefinitionList* list = root.GetDefinitionList()) {
+    for (CComponentDefinition* definition : list->GetDefinitions()) {
+      if (definition->GetKind() == kind) found.push_back(definition);
+    }
+  }
+  return found;
 }
 
 BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind) {
@@ -49,7 +54,7 @@ BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind k
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_NO_VALUE;
-    *count = static_cast<uint32_t>(std::ranges::distance(DefinitionsOfKind(*root, kind)));
+    *count = static_cast<uint32_t>(DefinitionsOfKind(*root, kind).size());
     return BX_RESULT_SUCCESS;
   });
 }
@@ -66,19 +71,17 @@ BXResult ListDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefi
   });
 }
 
-CMaterialManager* MaterialsOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetMaterialManager() : nullptr;
-}
+CMaterialManager* MaterialsOf(BXModelHandle model) { return GetModelMaterialManager(Unwrap(model)); }
 
-CLayerManager* LayersOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetLayerManager() : nullptr;
-}
+CLayerManager* LayersOf(BXModelHandle model) { return GetModelLayerManager(Unwrap(model)); }
 
-/// The materials that a caller sees: those not made internally.
-auto VisibleMaterials(const CMaterialManager& manager) {
-  return manager.GetMaterials() | std::views::filter([](const CMaterial* material) { return !material->IsInternal(); });
+/// The materials that a caller sees: those not made internally, in list order.
+std::vector<CMaterial*> VisibleMaterials(const CMaterialManager& manager) {
+  std::vector<CMaterial*> visible;
+  for (CMaterial* material : manager.GetMaterials()) {
+    if (!material->IsInternal()) visible.push_back(material);
+  }
+  return visible;
 }
 
 CViewPage* AsViewPage(CBrixelonPage* scene) { return DynamicDownCast<CViewPage>(scene); }
@@ -112,6 +115,24 @@ BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
 BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
                                     uint32_t* count) {
   return ListDefinitions(model, capacity, definitions, count, DefinitionKind::kGroup);
+}
+
+BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
+                                        const BXComponentDefinitionHandle* definitions) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!definitions) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
+    CComponent* root = RootOf(model);
+    if (!root) return BX_RESULT_FAILED;
+    // The model's undo manager becomes the current one with the model.
+    const CurrentModelGuard current(Unwrap(model));
+    const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
+    for (uint32_t index = 0; index < count; ++index) {
+      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
+    }
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera) {
@@ -197,8 +218,8 @@ BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle*
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const CLayerManager* manager = LayersOf(model);
     if (!manager) return BX_RESULT_FAILED;
-    const auto listed = std::views::iota(0, manager->GetCount()) |
-                        std::views::transform([manager](int index) { return manager->GetAt(index); });
+    std::vector<CLayer*> listed;
+    for (int index = 0; index < manager->GetCount(); ++index) listed.push_back(manager->GetAt(index));
     bxapi::WriteList(listed, capacity, layers, count, SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;
   });
@@ -304,6 +325,22 @@ BXResult BXModelSetActiveScene(BXModelHandle model, BXSceneHandle scene) {
   });
 }
 
+BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, BXCameraHandle camera,
+                                   const char* scene_name, BXSceneHandle* scene) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  if (!scene_name) return BX_RESULT_NULL_INPUT;
+  if (!image_path) return BX_RESULT_NULL_INPUT;
+  if (!camera) return BX_RESULT_INVALID_OBJECT;
+  if (!scene) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromWellFormedUTF8(image_path), Unwrap(camera),
+                                                        bxapi::FromWellFormedUTF8(scene_name));
+    if (!made) return BX_RESULT_FAILED;
+    *scene = Wrap<BXSceneHandle>(made);
+    return BX_RESULT_SUCCESS;
+  });
+}
+
 // Attribute dictionaries of the root
 
 BXResult BXModelGetNumAttributeDictionaries(BXModelHandle model, uint32_t* count) {
@@ -312,8 +349,7 @@ BXResult BXModelGetNumAttributeDictionaries(BXModelHandle model, uint32_t* count
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    const CAttributeContainer* container = root->GetAttributeContainer();
-    *count = container ? static_cast<uint32_t>(container->GetCount()) : 0;
+    *count = bxapi::CountAttributes(*root);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -325,17 +361,7 @@ BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t capacity,
   return CatchAll([&] {
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    uint32_t written = 0;
-    if (const CAttributeContainer* container = root->GetAttributeContainer()) {
-      // The walk is bounded by positions, not by the dictionaries written.
-      const int visited = static_cast<int>(std::min<int64_t>(container->GetCount(), capacity));
-      for (int position = 0; position < visited; ++position) {
-        CAttribute* attribute = container->GetAt(position);
-        if (attribute->GetType() != EntityType::kAttributeNamed) continue;
-        dictionaries[written++] = Wrap<BXAttributeDictionaryHandle>(static_cast<CAttributeNamed*>(attribute));
-      }
-    }
-    *count = written;
+    bxapi::ListAttributeDictionaries(*root, capacity, dictionaries, count);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -347,15 +373,8 @@ BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name, BX
   return CatchAll([&] {
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    const quillo_ustring wanted = bxapi::FromUTF8(name);
-    const CAttributeContainer* container = root->GetAttributeContainer();
-    auto* found =
-        static_cast<CAttributeNamed*>(container ? container->Find(EntityType::kAttributeNamed, wanted) : nullptr);
-    if (!found) {
-      const bxapi::OperationGuard guard(OperationCode::kSetProperty, GetCurrentUndoManager());
-      found = new CAttributeNamed(wanted);
-      root->AddAttribute(found);
-    }
+    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromWellFormedUTF8(name));
+    if (!found) return BX_RESULT_FAILED;
     *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
     return BX_RESULT_SUCCESS;
   });

@@ -1,17 +1,20 @@
-// The model family: its version, statistics, name, units, place on the Earth and the managers that other families
-// work on.
+// The model family: its version, statistics, name, units, place on the Earth, the managers that other families work
+// on, and the merging of its coplanar faces.
 
 #include <cmath>
 
 #include "brixelon/model.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_statistics.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/geo_reference.h"
 #include "model/document/options_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/scenes/options_provider.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/shadow_info.h"
@@ -105,7 +108,7 @@ BXResult BXModelGetName(BXModelHandle model, BXStringHandle* name) {
 BXResult BXModelSetName(BXModelHandle model, const char* name) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromUTF8(name)); });
+  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromWellFormedUTF8(name)); });
 }
 
 BXResult BXModelGetUnits(BXModelHandle model, BXModelUnits* units) {
@@ -179,5 +182,16 @@ BXResult BXModelSetGeoReference(BXModelHandle model, double latitude, double lon
     const quillo::geoutils::CGeoLocation location(latitude, longitude, /*compute_origin=*/true);
     SetGeoReferenceWithOceanFloor(Unwrap(model), location, height, z_centred, on_ocean_floor);
     return BX_RESULT_SUCCESS;
+  });
+}
+
+BXResult BXModelMergeCoplanarFaces(BXModelHandle model) {
+  if (!model) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    // Recorded even while the interface records nothing else; the flag is as it was afterwards, whatever the guard
+    // did with it.
+    const ScopedUndoRecording recording(true);
+    const bxapi::OperationGuard guard(OperationCode::kMergeCoplanarFaces, GetCurrentUndoManager());
+    if (CComponent* root = Unwrap(model)->GetRootComponent()) root->MergeCoplanarFaces(true, true);
   });
 }

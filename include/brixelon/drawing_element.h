@@ -16,6 +16,10 @@ BX_EXPORT BXEntityHandle BXDrawingElementToEntity(BXDrawingElementHandle element
 /* The same handle when the entity is a drawing element, else null. */
 BX_EXPORT BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entity);
 
+/* The element's kind: one of component instance, edge, face, group, image, polyline, guide point, guide line,
+ * section plane or axes; BX_ENTITY_TYPE_NONE for null and for anything else. */
+BX_EXPORT BXEntityType BXDrawingElementGetType(BXDrawingElementHandle element);
+
 /* The element's bounds. Results: 2 element null; 3 box null. */
 BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box);
 

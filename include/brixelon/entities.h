@@ -74,6 +74,18 @@ BX_EXPORT BXResult BXEntitiesAddGuidePoints(BXEntitiesHandle entities, uint32_t 
                                             const BXGuidePointHandle points[]);
 BX_EXPORT BXResult BXEntitiesAddGuideLines(BXEntitiesHandle entities, uint32_t count, const BXGuideLineHandle lines[]);
 
+/* Place a group, an image or a component instance in the list, as one undo step. The element's definition joins the
+ * list's model (or the list, when it has no model) first, renamed when its name is taken there; it stays there even
+ * when the placement then fails. BXEntitiesAddInstance writes the definition's name in use to *name when name is not
+ * null. BXEntitiesAddImage then lists the material of the image's face in the model, renamed when its name is taken.
+ * Results: 2 list or element null; 4 (instance) name given but *name not created; 6 the element cannot be placed:
+ * its definition is the list, or holds the list at some depth, or the element belongs to a list already; 6 (image)
+ * the image's definition holds no face (the image is placed all the same). */
+BX_EXPORT BXResult BXEntitiesAddGroup(BXEntitiesHandle entities, BXGroupHandle group);
+BX_EXPORT BXResult BXEntitiesAddImage(BXEntitiesHandle entities, BXImageHandle image);
+BX_EXPORT BXResult BXEntitiesAddInstance(BXEntitiesHandle entities, BXComponentInstanceHandle instance,
+                                         BXStringHandle* name);
+
 /* The box of the list's elements; the empty box, minimum above maximum, for an empty list.
  * Results: 2 list null; 3 box null. */
 BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundingBox3d* box);

@@ -59,6 +59,15 @@ BX_EXPORT BXResult BXFaceGetInnerLoops(BXFaceHandle face, uint32_t capacity, BXL
  * loop input (as BXFaceCreate), 6 when the loop has no area. */
 BX_EXPORT BXResult BXFaceAddInnerLoop(BXFaceHandle face, const BXPoint3d points[], BXLoopInputHandle* loop_input);
 
+/* The number of openings that glued components cut into the face. 2 for a null face, 3 for a null out. */
+BX_EXPORT BXResult BXFaceGetNumOpenings(BXFaceHandle face, uint32_t* count);
+/* New opening objects, the caller's to release with BXOpeningRelease, each with the outline of one opening in the
+ * face's coordinates, at most capacity of them. Unlike the other lists of a face, the slots beyond *count are left as
+ * they were. */
+BX_EXPORT BXResult BXFaceGetOpenings(BXFaceHandle face, uint32_t capacity, BXOpeningHandle openings[], uint32_t* count);
+/* Whether the face has holes, no loop at all, or openings cut into it. 2 for a null face, 3 for a null out. */
+BX_EXPORT BXResult BXFaceIsComplex(BXFaceHandle face, bool* is_complex);
+
 /* The component instances, groups and images glued to the face. 2 for a null face, 3 for a null out. */
 BX_EXPORT BXResult BXFaceGetNumAttachedDrawingElements(BXFaceHandle face, uint32_t* count);
 BX_EXPORT BXResult BXFaceGetAttachedDrawingElements(BXFaceHandle face, uint32_t capacity,
@@ -70,7 +79,7 @@ BX_EXPORT BXResult BXFaceReverse(BXFaceHandle face);
 /* The face's plane as stored, and its normal (a, b, c). 2 for a null face, 3 for a null out. */
 BX_EXPORT BXResult BXFaceGetPlane(BXFaceHandle face, BXPlane3d* plane);
 BX_EXPORT BXResult BXFaceGetNormal(BXFaceHandle face, BXVector3d* normal);
-/* The area of the outer loop less the holes, in square inches. 2 for a null face, 3 for a null out. */
+/* The area of the outer loop less the holes and the openings, in square inches. 2 for a null face, 3 for a null out. */
 BX_EXPORT BXResult BXFaceGetArea(BXFaceHandle face, double* area);
 /* The area of the face carried by the transformation. 1 for a null transformation, then 2 for a null face, 3 for a
  * null out. */

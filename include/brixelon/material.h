@@ -11,7 +11,7 @@
 
 BX_EXTERN_C_BEGIN
 
-/* How a material paints. */
+/* How a material paints: the numbers of BXMaterialSetType and BXMaterialGetType. */
 typedef enum BXMaterialType {
   /* Its colour alone. */
   BX_MATERIAL_TYPE_COLORED = 0,
@@ -75,12 +75,13 @@ BX_EXPORT BXResult BXMaterialGetUseOpacity(BXMaterialHandle material, bool* use_
 /* Makes the opacity apply, or not. 2: material null. */
 BX_EXPORT BXResult BXMaterialSetUseOpacity(BXMaterialHandle material, bool use_opacity);
 
-/* Sets the type. COLORED erases the texture. A number that is no BXMaterialType changes nothing, with result 0.
+/* Sets the type, one of the BXMaterialType numbers. COLORED erases the texture. Any other number changes nothing,
+ * with result 0.
  * 2: material null. */
-BX_EXPORT BXResult BXMaterialSetType(BXMaterialHandle material, BXMaterialType type);
+BX_EXPORT BXResult BXMaterialSetType(BXMaterialHandle material, int32_t type);
 
-/* 2: material null. 3: type null. */
-BX_EXPORT BXResult BXMaterialGetType(BXMaterialHandle material, BXMaterialType* type);
+/* The type, a BXMaterialType number. 2: material null. 3: type null. */
+BX_EXPORT BXResult BXMaterialGetType(BXMaterialHandle material, int32_t* type);
 
 BX_EXTERN_C_END
 

@@ -96,6 +96,14 @@ BX_EXPORT BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* 
 BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity,
                                               BXComponentDefinitionHandle* definitions, uint32_t* count);
 
+/* Gives the definitions to the model; null entries and definitions that it holds are skipped. A name that another
+ * definition of the model has (ignoring case) is replaced by the name followed by the number of the model's
+ * definitions, made unique with "#1", "#2", ... when that is taken too. The layers, materials and nested definitions
+ * that a definition uses become the model's as well. The model becomes the current model for the call; one undo step
+ * (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity list. */
+BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
+                                                  const BXComponentDefinitionHandle* definitions);
+
 /* The model's own camera. 2: model null. 3: camera null. */
 BX_EXPORT BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera);
 
@@ -158,6 +166,16 @@ BX_EXPORT BXResult BXModelGetActiveScene(BXModelHandle model, BXSceneHandle* sce
 /* Selects a scene of the model. 2: model or scene null. 6: the scene is not the model's. */
 BX_EXPORT BXResult BXModelSetActiveScene(BXModelHandle model, BXSceneHandle scene);
 
+/* Makes a scene for matching the model to the photo in the image file (UTF-8 path), appends it to the model's scenes
+ * and selects it; the scene belongs to the model. The scene is named scene_name (UTF-8), or after the image file
+ * without its extension when that is empty, followed by "#2", "#3", ... while a scene of the model has the name. Its
+ * camera takes the eye, target, up and field of view of the camera given, in perspective, with the photo's aspect
+ * ratio. The model's rendering options then show the drawing axes and hide the ground, the horizon and fog. Nothing is
+ * recorded for undo. 2: model null. 1: scene_name or image_path null. 2: camera null. 3: scene null. 6: no image can
+ * be read from the file. */
+BX_EXPORT BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, BXCameraHandle camera,
+                                             const char* scene_name, BXSceneHandle* scene);
+
 /* ---- Attribute dictionaries of the root entity list ---- */
 
 /* The number of attributes of the root, dictionaries and other kinds. 2: model null. 3: count null. 2: no root. */
@@ -169,7 +187,7 @@ BX_EXPORT BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t
                                                    BXAttributeDictionaryHandle* dictionaries, uint32_t* count);
 
 /* The root's dictionary of that name (UTF-8), made when it has none (one undo step, code 45, on the current undo
- * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. */
+ * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. 6: the root takes no more attributes. */
 BX_EXPORT BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name,
                                                  BXAttributeDictionaryHandle* dictionary);
 
@@ -217,6 +235,12 @@ BX_EXPORT BXResult BXModelGetNorthCorrection(BXModelHandle model, double* degree
  * either not a number. */
 BX_EXPORT BXResult BXModelSetGeoReference(BXModelHandle model, double latitude, double longitude, double height,
                                           bool z_centred, bool on_ocean_floor);
+
+/* Merges every two faces of the model, in its root entity list and in its definitions, that lie in one plane and share
+ * their materials, texture placement and a visible layer: the edge between them is erased. One undo step (code 34) on
+ * the current undo manager, recorded even after BXInitialize; undo recording is as it was afterwards.
+ * 2: model null. */
+BX_EXPORT BXResult BXModelMergeCoplanarFaces(BXModelHandle model);
 
 BX_EXTERN_C_END
 

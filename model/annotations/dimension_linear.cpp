@@ -102,6 +102,14 @@ void CDimensionLinear::RebindAttachment(CEntity* former, CEntity* replacement) {
   reference2_.Rebind(*this, former, replacement);
 }
 
+void CDimensionLinear::RebindAttachmentThrough(const CEntity* instance, CEntity* former, CEntity* replacement) {
+  for (AnnotationAnchor* reference : {&reference1_, &reference2_}) {
+    if (reference->GetPath().Contains(instance) || reference->GetSecondPath().Contains(instance)) {
+      reference->Rebind(*this, former, replacement);
+    }
+  }
+}
+
 void CDimensionLinear::DetachOutsideSet(const CEntitySet& set, bool keep) {
   for (AnnotationAnchor* reference : {&reference1_, &reference2_}) {
     if (reference->IsInSet(set)) continue;

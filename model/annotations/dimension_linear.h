@@ -35,6 +35,8 @@ class CDimensionLinear : public CDimension {
   bool IsAttachedTo(const CEntity* entity) const override;
   void CollectAttached(CEntitySet& set, bool include) const override;
   void RebindAttachment(CEntity* former, CEntity* replacement) override;
+  /// RebindAttachment() for the ends whose paths lead through the instance only.
+  void RebindAttachmentThrough(const CEntity* instance, CEntity* former, CEntity* replacement);
   void TransformGeometry(const CTransformation& transformation, int32_t second, int32_t mode) override;
   void ApplyStyle(CDimensionStyle* style) override;
   CPlane3d GetPlane() const override;

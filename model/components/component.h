@@ -191,6 +191,12 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// A closed shell: no instances, groups or images, every edge between exactly two faces, at least 6 edges and more
   /// than 3 faces.
   bool IsManifoldSolid() const;
+  /// Erases each member edge between two faces that lie in one plane within the tolerance and share their materials,
+  /// texture mappings and a visible layer, merging the two. With `recurse` the same is done in the definitions of the
+  /// definition list when `through_definition_list`, else in the definitions placed here at any depth.
+  void MergeCoplanarFaces(bool through_definition_list, bool recurse);
+  /// Neither face is textured, or both are, and their mappings agree at the first face's outer vertices on both sides.
+  static bool TextureMappingsMatch(const CFace& a, const CFace& b);
   /// Clears the visit mark of every member face.
   void ClearFaceMarks();
   /// Turns the member faces to run consistently with their neighbours; each face that starts a walk keeps its

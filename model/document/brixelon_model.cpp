@@ -353,3 +353,13 @@ void CBrixelonModel::SetMipmapping(bool mipmapping) {
   mipmapping_ = mipmapping;
   utils::PostNotification(kModelMipmapChangedNotification, this);
 }
+
+CMaterialManager* GetModelMaterialManager(const CBrixelonModel* model) {
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetMaterialManager() : nullptr;
+}
+
+CLayerManager* GetModelLayerManager(const CBrixelonModel* model) {
+  const CComponent* root = model ? model->GetRootComponent() : nullptr;
+  return root ? root->GetLayerManager() : nullptr;
+}

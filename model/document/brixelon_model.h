@@ -39,6 +39,9 @@ class CSelectionSet;
 class CShadowInfo;
 class CTavikCS;
 class CUndoManager;
+class CLayerManager;
+class CMaterialManager;
+class CViewPage;
 enum class CheckMode : int32_t;
 enum class DefinitionKind : int32_t;
 enum class Validity : int32_t;
@@ -104,6 +107,7 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Returns to the state of a new file.
   virtual void ResetToEmpty();
   void OnOperationEnd(OperationKind kind, OperationCode code, CommitFlags flags) override;
+  bool WantsChangesAtCommit() const override { return false; }
 
   /// Both give the new count. The last release deletes the model, with undo recording suspended.
   int32_t AddRef() { return ++reference_count_; }
@@ -240,6 +244,11 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// Takes each scene photo's file time, and reloads a linked photo whose file is newer than its picture, or that
   /// has none; with a reload hook installed the hook reloads it instead. True when anything changed.
   bool RefreshSceneImages();
+  /// A scene for matching the photo of the image file, appended to the scenes and selected, with the drawing axes shown
+  /// and the ground, horizon and fog hidden. It is named `name`, or after the file when that is empty, numbered "#2",
+  /// "#3", ... while a scene has the name; with a camera given, its camera takes the eye, target, up and field of
+  /// view. Null, with nothing changed, when the image cannot be loaded. Records nothing.
+  CViewPage* AddMatchPhotoScene(const quillo_ustring& image_path, const CCamera* camera, const quillo_ustring& name);
   /// Gives the dimensions inside definitions the model's dimension style.
   void UpgradeDimensions();
   /// Gives the text style its default fonts when it has none, unrecorded.
@@ -427,3 +436,7 @@ void ResetRepairFromNowOn();
 enum class HeadReadResult : int32_t { kRead = 0, kNotOpened = 1, kNotAModelFile = 2, kFailed = 3 };
 /// Reads the head up to the GUID. A file older than the GUID leaves `guid` alone; a failure makes it null.
 HeadReadResult ReadModelGuid(const quillo_ustring& path, utils::Guid& guid);
+
+/// The material manager and the layer manager of the model's root component; null for no model, no root or none.
+CMaterialManager* GetModelMaterialManager(const CBrixelonModel* model);
+CLayerManager* GetModelLayerManager(const CBrixelonModel* model);

@@ -57,6 +57,7 @@ class CContributorManager : public CObject, public CDBListener {
 
   /// Counts the change and posts kChangedStateFlipped when the model's changed state flips.
   void OnOperationEnd(OperationKind kind, OperationCode code, CommitFlags flags) override;
+  bool WantsChangesAtCommit() const override { return false; }
 
   /// The count becomes 0 and the last-modified-by entry goes.
   void ResetChangeState();

@@ -22,6 +22,10 @@ class CDBListener {
   virtual void OnEntityCreated(CEntity* /*entity*/) {}
   /// Sent once per changed entity at the commit, and when undo or redo has exchanged the entity's state.
   virtual void OnEntityChanged(CEntity* /*entity*/) {}
+  /// False for a listener to which OnEntityChanged() at a commit means nothing. When no listener wants them, a commit
+  /// skips the walk over its change records, which for an operation continued call after call would grow with every
+  /// call.
+  virtual bool WantsChangesAtCommit() const { return true; }
   virtual void OnEntityErased(CEntity* /*entity*/) {}
   /// The container is about to add the entity, or undo or redo has added it.
   virtual void OnEntityAdded(CEntity* /*entity*/, IEntityContainer* /*container*/) {}

@@ -57,6 +57,11 @@ void CDBListenerBroadcaster::BroadcastOperationDone(OperationKind kind, Operatio
   Broadcast(&CDBListener::OnOperationEnd, kind, code, flags);
 }
 
+bool CDBListenerBroadcaster::AnyListenerWantsChangesAtCommit() const {
+  const auto wants = [](const CDBListener* listener) { return listener->WantsChangesAtCommit(); };
+  return std::ranges::any_of(listeners_, wants) || std::ranges::any_of(pending_additions_, wants);
+}
+
 void CDBListenerBroadcaster::BroadcastEntityEvent(EntityEvent event, CObject* subject, IEntityContainer* container) {
   const auto entity = [subject] { return static_cast<CEntity*>(subject); };
   switch (event) {

@@ -19,6 +19,8 @@ class CDBListenerBroadcaster {
   void RemoveListener(CDBListener* listener);
   /// Waiting registrations do not count.
   bool HasListener(const CDBListener* listener) const;
+  /// Whether a listener, or one whose registration waits, wants the change events of a commit.
+  bool AnyListenerWantsChangesAtCommit() const;
   /// Leaves waiting registrations alone.
   void ClearListeners() { listeners_.clear(); }
 

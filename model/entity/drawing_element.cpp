@@ -29,16 +29,6 @@ constexpr int32_t kSchemaWithLockedFlag = 9;
 /// The face colour mode of the rendering options in which faces show their own materials.
 constexpr int32_t kFacesShowTheirMaterials = 0;
 
-CLayerManager* LayerManagerOf(const CBrixelonModel& model) {
-  const CComponent* root = model.GetRootComponent();
-  return root ? root->GetLayerManager() : nullptr;
-}
-
-CMaterialManager* MaterialManagerOf(const CBrixelonModel& model) {
-  const CComponent* root = model.GetRootComponent();
-  return root ? root->GetMaterialManager() : nullptr;
-}
-
 /// Whether an instance on the view's path, from the innermost outwards, passes the test.
 template <typename Test>
 bool AnyInstanceOnPath(ITavikView& view, Test test) {
@@ -177,7 +167,7 @@ CLayer* CDrawingElement::GetLayer() const { return layer_ ? layer_ : FindDefault
 
 CLayer* CDrawingElement::FindDefaultLayer() const {
   const CBrixelonModel* model = GetModel();
-  const CLayerManager* layers = model ? LayerManagerOf(*model) : CLayerManager::GetCurrent();
+  const CLayerManager* layers = model ? GetModelLayerManager(model) : CLayerManager::GetCurrent();
   return layers ? layers->GetDefaultLayer() : nullptr;
 }
 
@@ -291,7 +281,7 @@ void CDrawingElement::CheckValidity(ValidityCheck& check) {
 // The material and layer must be held by the model's managers; the repairs fall back to none and the default layer.
 void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& model) {
   if (material_) {
-    if (CMaterialManager* materials = MaterialManagerOf(model)) {
+    if (CMaterialManager* materials = GetModelMaterialManager(&model)) {
       if (!DynamicDownCast<CMaterialManager>(materials)) {
         check.RecordValidityResult(materials, Validity::kFatal);
         return check.Fail(Validity::kFatal,
@@ -304,7 +294,7 @@ void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& m
     }
   }
   if (layer_) {
-    if (CLayerManager* layers = LayerManagerOf(model)) {
+    if (CLayerManager* layers = GetModelLayerManager(&model)) {
       if (!DynamicDownCast<CLayerManager>(layers)) {
         check.RecordValidityResult(layers, Validity::kFatal);
         return check.Fail(Validity::kFatal, "The model's layer manager (accessed from %s) is not a CLayerManager\n",

@@ -210,6 +210,9 @@ void CUndoOperation::WithdrawCreated() {
 
 void CUndoOperation::BroadcastChanges(CommitFlags flags) {
   if (flags & kCommitWithoutChangeEvents) return;
+  // An operation that is continued call after call holds all the calls' records: walking them for nobody would make
+  // each commit cost as much as all the earlier ones.
+  if (!manager_.GetBroadcaster().AnyListenerWantsChangesAtCommit()) return;
   for (const auto& [serial, record] : change_records_) BroadcastEntityEvent(EntityEvent::kChanged, record.GetEntity());
 }
 

@@ -34,7 +34,9 @@ class CWatermarkManager : public CEntity, public CDBListener {
 
   void OnOperationBegin(OperationKind kind, OperationCode code) override;
   void OnOperationEnd(OperationKind kind, OperationCode code, CommitFlags flags) override;
+  /// Only while undo or redo replays an operation.
   void OnEntityChanged(CEntity* entity) override;
+  bool WantsChangesAtCommit() const override { return false; }
   void OnEntityErased(CEntity* entity) override;
 
   /// Entries, the separator included.

@@ -28,6 +28,11 @@ class CPolyline3d : public CDrawingElement {
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
+  /// Draws an edge between each two points in the parent component and merges them with its geometry, joining
+  /// coincident vertices and splitting at crossings. The new vertices and edges go into the result when it is given.
+  /// The polyline stays; the caller erases it.
+  void Explode(ITavikView* view, CEntitySet* result) override;
+  bool CanExplode() const override { return true; }
 
   const std::vector<CPoint3d>& GetPoints() const { return points_; }
   size_t GetPointCount() const { return points_.size(); }

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "brixelon/curve.h"
 #include "brixelon/edge.h"
 #include "brixelon/entity.h"
 #include "brixelon/layer.h"
 #include "brixelon/material.h"
+#include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -175,12 +176,9 @@ class EntityExports : public testing::Test {
 };
 
 TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
-  const BXPoint3d origin{0, 0, 0}, east{1, 0, 0}, north{0, 1, 0};
-  const BXVector3d up{0, 0, 1};
+  const BXPoint3d origin{0, 0, 0}, east{1, 0, 0};
   BXEdgeHandle edge = nullptr;
   ASSERT_EQ(BXEdgeCreate(&edge, &origin, &east), BX_RESULT_SUCCESS);
-  BXArcCurveHandle arc = nullptr;
-  ASSERT_EQ(BXArcCurveCreate(&arc, &origin, &east, &north, &up, 4), BX_RESULT_SUCCESS);
   BXLayerHandle layer = nullptr;
   ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
   const BXAttributeDictionaryHandle dictionary = DictionaryOf(Entity(), "d");
@@ -188,7 +186,6 @@ TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
   EXPECT_EQ(BXEntityGetType(nullptr), BX_ENTITY_TYPE_NONE);
   EXPECT_EQ(BXEntityGetType(Entity()), BX_ENTITY_TYPE_MATERIAL);
   EXPECT_EQ(BXEntityGetType(BXEdgeToEntity(edge)), BX_ENTITY_TYPE_EDGE);
-  EXPECT_EQ(BXEntityGetType(BXArcCurveToEntity(arc)), BX_ENTITY_TYPE_CURVE);
   EXPECT_EQ(BXEntityGetType(BXLayerToEntity(layer)), BX_ENTITY_TYPE_LAYER);
   EXPECT_EQ(BXEntityGetType(BXAttributeDictionaryToEntity(dictionary)), BX_ENTITY_TYPE_ATTRIBUTE_DICTIONARY);
 
@@ -198,7 +195,6 @@ TEST_F(EntityExports, KindsAndIdsOfEntitiesMadeByTheirFamilies) {
   EXPECT_NE(first, second);
   EXPECT_GT(first, 0);
 
-  EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
 }
@@ -255,7 +251,7 @@ TEST_F(EntityExports, AKeyWithoutAValueGivesNoValueAndLeavesTheOutputAlone) {
   EXPECT_EQ(Describe(out), "3:5");
 }
 
-TEST_F(EntityExports, EverySettableValueSurvivesADictionary) {
+TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   std::vector<std::unique_ptr<Value>> values;
   const auto make = [&](const std::function<BXResult(BXTypedValueHandle)>& set) {
     values.push_back(std::make_unique<Value>());
@@ -290,13 +286,33 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionary) {
          return BXTypedValueSetArrayItems(v, 3, items);
        })},
   };
-  const BXAttributeDictionaryHandle dictionary = DictionaryOf(Entity(), "values");
+  const std::string path = (TestFolder() / "values.bxm").string();
   std::vector<std::string> expected;
-  for (const Entry& entry : entries) {
-    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, entry.key, entry.value), BX_RESULT_SUCCESS);
-    expected.push_back(Describe(entry.value));
+  {
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    BXAttributeDictionaryHandle dictionary = nullptr;
+    ASSERT_EQ(BXModelGetAttributeDictionary(model, "values", &dictionary), BX_RESULT_SUCCESS);
+    for (const Entry& entry : entries) {
+      ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, entry.key, entry.value), BX_RESULT_SUCCESS);
+      expected.push_back(Describe(entry.value));
+    }
+    const BXTypedValueHandle none[] = {nullptr};
+    const BXTypedValueHandle empty_array =
+        make([&](BXTypedValueHandle v) { return BXTypedValueSetArrayItems(v, 1, none); });
+    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "empty array", empty_array), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+    BXModelRelease(&model);
   }
-  const BXAttributeDictionaryHandle kept = dictionary;
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetNumAttributeDictionaries(loaded, &count), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle kept = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(loaded, "values", &kept), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetNumAttributeDictionaries(loaded, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u) << "the dictionary came back rather than being made";
+  EXPECT_EQ(KeyCount(kept), std::size(entries) + 1);
   std::vector<std::string> read;
   for (const Entry& entry : entries) {
     Value out;
@@ -306,6 +322,10 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionary) {
   EXPECT_EQ(read, expected);
   EXPECT_EQ(read[0], "3:200");
   EXPECT_EQ(read[8], "9:\xF0\x9F\x98\x80 ok");
+  Value out;
+  EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.address()), BX_RESULT_NO_VALUE)
+      << "the file keeps no empty array";
+  BXModelRelease(&loaded);
 }
 
 TEST_F(EntityExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {

@@ -93,7 +93,10 @@ double EndAngleOf(BXArcCurveHandle arc) {
   return angle;
 }
 
-TEST(CurveFamily, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
+class ArcCurveFamily : public LibraryTest {};
+class CurveFamily : public LibraryTest {};
+
+TEST_F(CurveFamily, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
   BXEdgeHandle edge = NewEdge({0, 0, 0}, {1, 0, 0});
   BXCurveHandle curve = nullptr;
   ASSERT_EQ(BXCurveCreateWithEdges(&curve, &edge, 1), BX_RESULT_SUCCESS);
@@ -170,7 +173,7 @@ TEST(CurveFamily, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
   EXPECT_EQ(curve, nullptr);
 }
 
-TEST(CurveFamily, CastsAcceptOnlyTheirKinds) {
+TEST_F(CurveFamily, CastsAcceptOnlyTheirKinds) {
   BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 2);
   BXCurveHandle curve = BXArcCurveToCurve(arc);
   EXPECT_EQ(BXCurveFromEntity(BXArcCurveToEntity(arc)), curve);
@@ -184,7 +187,7 @@ TEST(CurveFamily, CastsAcceptOnlyTheirKinds) {
   EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
 }
 
-TEST(CurveFamily, EdgesThatMeetWithinTheToleranceAreJoinedIntoOneClosedChain) {
+TEST_F(CurveFamily, EdgesThatMeetWithinTheToleranceAreJoinedIntoOneClosedChain) {
   // A -> B, B' -> C, C' -> A', with B' a little off B, C' on C and A' on A.
   std::vector<BXEdgeHandle> edges = {NewEdge({0, 0, 0}, {10, 0, 0}), NewEdge({10.0004, 0, 0}, {10, 10, 0}),
                                      NewEdge({10, 10, 0}, {0, 0, 0})};
@@ -208,7 +211,7 @@ TEST(CurveFamily, EdgesThatMeetWithinTheToleranceAreJoinedIntoOneClosedChain) {
   EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
 }
 
-TEST(CurveFamily, TheEdgesComeInChainOrderWithTheSpareSlotsCleared) {
+TEST_F(CurveFamily, TheEdgesComeInChainOrderWithTheSpareSlotsCleared) {
   // Given from the end of the chain backwards, but each continuing the one before: the order is the array's.
   std::vector<BXEdgeHandle> edges = {NewEdge({0, 0, 5}, {0, 0, 4}), NewEdge({0, 0, 4}, {0, 0, 3}),
                                      NewEdge({0, 0, 3}, {0, 0, 2})};
@@ -225,7 +228,7 @@ TEST(CurveFamily, TheEdgesComeInChainOrderWithTheSpareSlotsCleared) {
   EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
 }
 
-TEST(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
+TEST_F(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
   BXEdgeHandle first = NewEdge({0, 0, 0}, {1, 0, 0});
   BXEdgeHandle second = NewEdge({1, 0, 0}, {2, 0, 0});
   BXEdgeHandle backwards = NewEdge({4, 0, 0}, {3, 0, 0});
@@ -266,7 +269,7 @@ TEST(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
   EXPECT_EQ(BXEdgeRelease(&free_edge), BX_RESULT_SUCCESS);
 }
 
-TEST(ArcCurveFamily, AQuarterCircleAboutUpAndThreeQuartersAboutDown) {
+TEST_F(ArcCurveFamily, AQuarterCircleAboutUpAndThreeQuartersAboutDown) {
   struct Case {
     BXVector3d normal;
     double end_angle;
@@ -314,7 +317,7 @@ TEST(ArcCurveFamily, AQuarterCircleAboutUpAndThreeQuartersAboutDown) {
   }
 }
 
-TEST(ArcCurveFamily, AnEndInTheStartsDirectionMakesAFullCircleOfRealEdges) {
+TEST_F(ArcCurveFamily, AnEndInTheStartsDirectionMakesAFullCircleOfRealEdges) {
   BXArcCurveHandle arc = NewArc({2, 0, 0}, {5, 0, 0}, {0, 0, 1}, 4);
   const std::vector<BXVertexHandle> vertices = ChainVertices(BXArcCurveToCurve(arc));
   ASSERT_EQ(vertices.size(), 5u);
@@ -333,7 +336,7 @@ TEST(ArcCurveFamily, AnEndInTheStartsDirectionMakesAFullCircleOfRealEdges) {
   EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
 }
 
-TEST(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
+TEST_F(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1);
   EXPECT_EQ(EdgesOf(BXArcCurveToCurve(arc)).size(), 1u);
   EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
@@ -343,6 +346,18 @@ TEST(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   const BXVector3d up = {0, 0, 1};
   EXPECT_EQ(BXArcCurveCreate(&arc, &center, &start, &start, &up, 0), BX_RESULT_OUT_OF_RANGE);
   EXPECT_EQ(arc, nullptr);
+}
+
+// Outside an initialised library undo records, yet nothing can ever bring back a curve of no model: releasing it frees
+// it and its edges, which the leak check of the sanitized build sees.
+TEST(LooseCurve, ReleasedBeforeTheLibraryIsInitialisedLeavesNothingBehind) {
+  BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 4);
+  EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
+  BXEdgeHandle edges[2] = {NewEdge({0, 0, 0}, {1, 0, 0}), NewEdge({1, 0, 0}, {1, 1, 0})};
+  BXCurveHandle curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&curve, edges, 2), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
+  EXPECT_EQ(curve, nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 using testing::ElementsAre;
 
-class FreeEdge : public testing::Test {
+class FreeEdge : public LibraryTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(BXEdgeCreate(&edge_, &start_, &end_), BX_RESULT_SUCCESS);

@@ -9,7 +9,7 @@
 namespace {
 
 /// The uses of a triangle that belongs to no entity list.
-class TriangleUses : public testing::Test {
+class TriangleUses : public LibraryTest {
  protected:
   void SetUp() override {
     face_ = NewFace({{0, 0, 0}, {0, 0, 4}, {0, 3, 0}});

@@ -6,8 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
 #include "brixelon/drawing_element.h"
+#include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/group.h"
+#include "brixelon/image.h"
+#include "brixelon/material.h"
+#include "brixelon/model.h"
+#include "brixelon/string_handle.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -154,6 +163,162 @@ INSTANTIATE_TEST_SUITE_P(Exports, EntitiesNullArguments, testing::ValuesIn(NullA
 TEST(DrawingElementCasts, PassNullThrough) {
   EXPECT_EQ(BXDrawingElementToEntity(nullptr), nullptr);
   EXPECT_EQ(BXDrawingElementFromEntity(nullptr), nullptr);
+  EXPECT_EQ(BXDrawingElementGetType(nullptr), BX_ENTITY_TYPE_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// A model and its entity list, released at the end.
+class Placement : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelGetEntities(model_, &root_), BX_RESULT_SUCCESS);
+  }
+  void TearDown() override { EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS); }
+
+  static BXComponentDefinitionHandle Definition(const char* name) {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionSetName(definition, name), BX_RESULT_SUCCESS);
+    return definition;
+  }
+  static BXComponentInstanceHandle Instance(BXComponentDefinitionHandle definition) {
+    BXComponentInstanceHandle instance = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+    return instance;
+  }
+  static BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+    return entities;
+  }
+  static std::string Text(BXStringHandle string) {
+    char buffer[64] = {};
+    uint32_t count = 0;
+    EXPECT_EQ(BXStringGetUTF8(string, sizeof buffer, buffer, &count), BX_RESULT_SUCCESS);
+    return buffer;
+  }
+  static uint32_t Instances(BXEntitiesHandle entities) {
+    uint32_t count = 0;
+    EXPECT_EQ(BXEntitiesGetNumInstances(entities, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  BXModelHandle model_ = nullptr;
+  BXEntitiesHandle root_ = nullptr;
+};
+
+TEST_F(Placement, ADefinitionPlacedInsideItselfAtAnyDepthIsRefused) {
+  const BXComponentDefinitionHandle a = Definition("A");
+  const BXComponentDefinitionHandle b = Definition("B");
+  ASSERT_EQ(BXEntitiesAddInstance(root_, Instance(a), nullptr), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(a), Instance(b), nullptr), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle a_in_b = Instance(a);
+  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(b), a_in_b, nullptr), BX_RESULT_FAILED);
+  EXPECT_EQ(Instances(EntitiesOf(b)), 0u);
+  BXComponentInstanceHandle a_in_a = Instance(a);
+  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(a), a_in_a, nullptr), BX_RESULT_FAILED);
+  EXPECT_EQ(Instances(EntitiesOf(a)), 1u);
+  // A definition that is refused is not adopted either: C, which holds A, stays out of the model.
+  const BXComponentDefinitionHandle c = Definition("C");
+  BXComponentInstanceHandle a_in_c = Instance(a);
+  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(c), a_in_c, nullptr), BX_RESULT_SUCCESS);
+  uint32_t definitions = 0;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(model_, &definitions), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle c_in_a = Instance(c);
+  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(a), c_in_a, nullptr), BX_RESULT_FAILED);
+  uint32_t after = 0;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(model_, &after), BX_RESULT_SUCCESS);
+  EXPECT_EQ(after, definitions);
+  // Refused instances stay the caller's.
+  EXPECT_EQ(BXComponentInstanceRelease(&c_in_a), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentInstanceRelease(&a_in_b), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentInstanceRelease(&a_in_a), BX_RESULT_SUCCESS);
+}
+
+TEST_F(Placement, AnInstanceIsPlacedOnceAndReportsTheNameItsDefinitionTook) {
+  BXStringHandle name = nullptr;
+  ASSERT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
+  const BXComponentInstanceHandle first = Instance(Definition("Door"));
+  ASSERT_EQ(BXEntitiesAddInstance(root_, first, &name), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Text(name), "Door");
+  EXPECT_EQ(BXEntitiesAddInstance(root_, first, &name), BX_RESULT_FAILED);
+  EXPECT_EQ(Instances(root_), 1u);
+
+  ASSERT_EQ(BXEntitiesAddInstance(root_, Instance(Definition("door")), &name), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Text(name), "door1");  // one definition listed: the name is followed by the count
+
+  BXStringHandle not_created = nullptr;
+  const BXComponentInstanceHandle third = Instance(Definition("Window"));
+  EXPECT_EQ(BXEntitiesAddInstance(root_, third, &not_created), BX_RESULT_OUTPUT_NOT_CREATED);
+  EXPECT_EQ(BXEntitiesAddInstance(nullptr, third, &name), BX_RESULT_INVALID_OBJECT);
+  EXPECT_EQ(BXEntitiesAddInstance(root_, nullptr, &name), BX_RESULT_INVALID_OBJECT);
+  EXPECT_EQ(Instances(root_), 2u);
+  ASSERT_EQ(BXEntitiesAddInstance(root_, third, nullptr), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Instances(root_), 3u);
+  BXStringRelease(&name);
+}
+
+TEST_F(Placement, AGroupIsCountedAsAGroupAndNeverAsAnInstance) {
+  BXGroupHandle group = nullptr;
+  ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddGroup(nullptr, group), BX_RESULT_INVALID_OBJECT);
+  EXPECT_EQ(BXEntitiesAddGroup(root_, nullptr), BX_RESULT_INVALID_OBJECT);
+  ASSERT_EQ(BXEntitiesAddGroup(root_, group), BX_RESULT_SUCCESS);
+  uint32_t groups = 0;
+  ASSERT_EQ(BXEntitiesGetNumGroups(root_, &groups), BX_RESULT_SUCCESS);
+  EXPECT_EQ(groups, 1u);
+  EXPECT_EQ(Instances(root_), 0u);
+  EXPECT_EQ(BXEntitiesAddGroup(root_, group), BX_RESULT_FAILED);
+  EXPECT_EQ(BXEntitiesAddImage(nullptr, nullptr), BX_RESULT_INVALID_OBJECT);
+}
+
+// A 24-bit bitmap file of 2 by 1 pixels.
+std::string TinyBitmap() {
+  std::string bytes = "BM";
+  const auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(54 + 8, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(24, 2);
+  for (uint32_t field : {0u, 8u, 2835u, 2835u, 0u, 0u}) put(field, 4);
+  bytes.append({char(255), char(0), char(0), char(0), char(255), char(0), char(0), char(0)});
+  return bytes;
+}
+
+TEST_F(Placement, ImagesOfOnePictureBringTheirMaterialsUnderNamesOfTheirOwn) {
+  const std::string path = (TestFolder() / "view.bmp").string();
+  WriteTestFile(path, TinyBitmap());
+  BXImageHandle first = nullptr, second = nullptr;
+  ASSERT_EQ(BXImageCreateFromFile(&first, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXImageCreateFromFile(&second, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddImage(root_, first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddImage(root_, second), BX_RESULT_SUCCESS);
+  uint32_t images = 0;
+  ASSERT_EQ(BXEntitiesGetNumImages(root_, &images), BX_RESULT_SUCCESS);
+  EXPECT_EQ(images, 2u);
+  EXPECT_EQ(Instances(root_), 0u);
+
+  // Image materials are internal, so the model does not list them; their names show the adoption.
+  const auto material_name = [](BXImageHandle image) {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentInstanceGetDefinition(reinterpret_cast<BXComponentInstanceHandle>(image), &definition),
+              BX_RESULT_SUCCESS);
+    BXFaceHandle face = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(BXEntitiesGetFaces(EntitiesOf(definition), 1, &face, &count), BX_RESULT_SUCCESS);
+    BXMaterialHandle material = nullptr;
+    EXPECT_EQ(BXFaceGetFrontMaterial(face, &material), BX_RESULT_SUCCESS);
+    BXStringHandle name = nullptr;
+    EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
+    const std::string text = Text(name);
+    BXStringRelease(&name);
+    return text;
+  };
+  EXPECT_EQ(material_name(second), material_name(first) + "1");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ uint32_t CurveEdgeCount(BXCurveHandle curve) {
 }
 
 /// A 10 x 10 square with a 2 x 2 hole.
-class SquareWithHole : public testing::Test {
+class SquareWithHole : public LibraryTest {
  protected:
   void SetUp() override {
     face_ = NewFace(Square(0, 0, 10));
@@ -48,6 +48,9 @@ class SquareWithHole : public testing::Test {
 
   BXFaceHandle face_ = nullptr;
 };
+
+class FaceCreation : public LibraryTest {};
+class FaceMaterials : public LibraryTest {};
 
 TEST_F(SquareWithHole, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
   const std::vector<BXPoint3d> points = Square(0, 0, 1);
@@ -227,7 +230,7 @@ TEST_F(SquareWithHole, ReversingTurnsTheNormalAndKeepsTheArea) {
   EXPECT_DOUBLE_EQ(AreaOf(face_), 96);
 }
 
-TEST(FaceCreation, TheNormalFollowsTheOrderOfThePoints) {
+TEST_F(FaceCreation, TheNormalFollowsTheOrderOfThePoints) {
   BXFaceHandle up = NewFace({{0, 0, 3}, {1, 0, 3}, {0, 1, 3}});
   BXFaceHandle down = NewFace({{0, 0, 3}, {0, 1, 3}, {1, 0, 3}});
   EXPECT_TRUE(NormalOf(up) == (BXVector3d{0, 0, 1}));
@@ -241,7 +244,7 @@ TEST(FaceCreation, TheNormalFollowsTheOrderOfThePoints) {
   EXPECT_EQ(up, nullptr);
 }
 
-TEST(FaceCreation, PointsThatNoPlaneFitsOrThatEncloseNothingGiveNoFace) {
+TEST_F(FaceCreation, PointsThatNoPlaneFitsOrThatEncloseNothingGiveNoFace) {
   struct Case {
     const char* what;
     std::vector<BXPoint3d> points;
@@ -264,7 +267,7 @@ TEST(FaceCreation, PointsThatNoPlaneFitsOrThatEncloseNothingGiveNoFace) {
   }
 }
 
-TEST(FaceCreation, ALoopInputThatCannotBeBuiltIsRefusedAndStaysTheCallers) {
+TEST_F(FaceCreation, ALoopInputThatCannotBeBuiltIsRefusedAndStaysTheCallers) {
   const std::vector<BXPoint3d> points = Square(0, 0, 1);
   BXFaceHandle face = NewFace(points);
   struct Case {
@@ -298,7 +301,7 @@ TEST(FaceCreation, ALoopInputThatCannotBeBuiltIsRefusedAndStaysTheCallers) {
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
 }
 
-TEST(FaceCreation, TheLoopsIndicesPlaceItsVerticesAndItsFlagsGoToTheEdges) {
+TEST_F(FaceCreation, TheLoopsIndicesPlaceItsVerticesAndItsFlagsGoToTheEdges) {
   // The loop visits the points 0, 2, 1, 3: a bow tie would have no plane, this order of a square's corners does.
   const std::vector<BXPoint3d> points = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}};
   BXLoopInputHandle loop = NewLoopInput({0, 2, 1, 3});
@@ -328,7 +331,7 @@ TEST(FaceCreation, TheLoopsIndicesPlaceItsVerticesAndItsFlagsGoToTheEdges) {
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
 }
 
-TEST(FaceCreation, CurveRangesWrapAndOneEndingJustBeforeItStartsTakesTheWholeLoop) {
+TEST_F(FaceCreation, CurveRangesWrapAndOneEndingJustBeforeItStartsTakesTheWholeLoop) {
   const std::vector<BXPoint3d> points = Square(0, 0, 1);
   struct Case {
     uint32_t first;
@@ -353,7 +356,7 @@ TEST(FaceCreation, CurveRangesWrapAndOneEndingJustBeforeItStartsTakesTheWholeLoo
   }
 }
 
-TEST(FaceMaterials, ASideWithoutMaterialIsNotAffineAndAMaterialCanBeSetAndCleared) {
+TEST_F(FaceMaterials, ASideWithoutMaterialIsNotAffineAndAMaterialCanBeSetAndCleared) {
   BXFaceHandle face = NewFace(Square(0, 0, 1));
   bool affine = true;
   EXPECT_EQ(BXFaceIsFrontMaterialAffine(face, &affine), BX_RESULT_NO_VALUE);
@@ -375,7 +378,7 @@ TEST(FaceMaterials, ASideWithoutMaterialIsNotAffineAndAMaterialCanBeSetAndCleare
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
 }
 
-TEST(FaceMaterials, AUVHelperIsWrittenOverWhateverTheOutHolds) {
+TEST_F(FaceMaterials, AUVHelperIsWrittenOverWhateverTheOutHolds) {
   BXFaceHandle face = NewFace(Square(0, 0, 1));
   BXUVHelperHandle first = nullptr;
   ASSERT_EQ(BXFaceGetUVHelper(face, true, false, nullptr, &first), BX_RESULT_SUCCESS);

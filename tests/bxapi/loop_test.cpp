@@ -12,7 +12,7 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 /// The unit square, counter-clockwise about +z, and its outer loop.
-class SquareLoop : public testing::Test {
+class SquareLoop : public LibraryTest {
  protected:
   void SetUp() override {
     face_ = NewFace(Square(0, 0, 1));
@@ -24,6 +24,8 @@ class SquareLoop : public testing::Test {
   BXFaceHandle face_ = nullptr;
   BXLoopHandle loop_ = nullptr;
 };
+
+class LoopMarks : public LibraryTest {};
 
 TEST_F(SquareLoop, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
   const BXVector3d up = {0, 0, 1};
@@ -144,7 +146,7 @@ TEST_F(SquareLoop, KnowsItsFaceItsMarksAndTheDirectionOfItsEdges) {
   }
 }
 
-TEST(LoopMarks, AnLShapedLoopIsNotConvex) {
+TEST_F(LoopMarks, AnLShapedLoopIsNotConvex) {
   BXFaceHandle face = NewFace({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
   BXLoopHandle loop = nullptr;
   ASSERT_EQ(BXFaceGetOuterLoop(face, &loop), BX_RESULT_SUCCESS);
@@ -154,7 +156,7 @@ TEST(LoopMarks, AnLShapedLoopIsNotConvex) {
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
 }
 
-TEST(LoopMarks, AHoleIsReversedAgainstItsEdges) {
+TEST_F(LoopMarks, AHoleIsReversedAgainstItsEdges) {
   BXFaceHandle face = NewFace(Square(0, 0, 10));
   AddHole(face, Square(4, 4, 2));
   const std::vector<BXLoopHandle> holes = ListOf<BXLoopHandle>(face, BXFaceGetInnerLoops);

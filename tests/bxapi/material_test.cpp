@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brixelon/texture.h"
+#include "tests/bxapi/texture_fixtures.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class MaterialTest : public testing::Test {
     return texture;
   }
 
-  static BXMaterialType TypeOf(BXMaterialHandle material) {
-    BXMaterialType type = BX_MATERIAL_TYPE_COLORED;
+  static int32_t TypeOf(BXMaterialHandle material) {
+    int32_t type = -1;
     EXPECT_EQ(BXMaterialGetType(material, &type), BX_RESULT_SUCCESS);
     return type;
   }
@@ -65,7 +66,7 @@ TEST_F(MaterialTest, EachNullArgumentGivesItsCodeAndLeavesTheOutputs) {
   BXTextureHandle texture_out = texture;
   double opacity = 7;
   bool use = true;
-  BXMaterialType type = static_cast<BXMaterialType>(7);
+  int32_t type = 7;
   BXMaterialHandle no_material = nullptr;
   BXMaterialHandle set = material_;
   const std::vector<NullCase> cases = {
@@ -163,7 +164,7 @@ TEST_F(MaterialTest, AnOpacityOutsideZeroToOneChangesNothing) {
 
 TEST_F(MaterialTest, ATypeThatIsNoneOfTheThreeChangesNothing) {
   ASSERT_EQ(BXMaterialSetType(material_, BX_MATERIAL_TYPE_TEXTURED), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXMaterialSetType(material_, static_cast<BXMaterialType>(5)), BX_RESULT_SUCCESS);
+  for (const int32_t other : {5, -1, 3}) EXPECT_EQ(BXMaterialSetType(material_, other), BX_RESULT_SUCCESS) << other;
   EXPECT_EQ(TypeOf(material_), BX_MATERIAL_TYPE_TEXTURED);
 }
 
@@ -209,6 +210,51 @@ TEST_F(MaterialTest, ATextureGivenToASecondMaterialLeavesTheFirstWithoutIt) {
   EXPECT_EQ(BXMaterialRelease(&second), BX_RESULT_SUCCESS);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(BXMaterialRelease(&material_), BX_RESULT_SUCCESS);
+}
+
+TEST_F(MaterialTest, BracketsAroundANameAreLeftOut) {
+  const auto name = [&] { return TextOf([&](BXStringHandle* text) { return BXMaterialGetName(material_, text); }); };
+  EXPECT_EQ(name(), std::make_pair(BX_RESULT_SUCCESS, std::string("<auto>")));
+  for (const auto& [stored, reported] : std::vector<std::pair<std::string, std::string>>{
+           {"[Brick]", "Brick"}, {"[Brick", "[Brick"}, {"Brick]", "Brick]"}, {"[]", ""}, {"*2", "*2"}}) {
+    ASSERT_EQ(BXMaterialSetName(material_, stored.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(name(), std::make_pair(BX_RESULT_SUCCESS, reported)) << stored;
+  }
+}
+
+TEST_F(MaterialTest, AMaterialThatSomethingElseHoldsIsNotReleased) {
+  // A model's material.
+  ScopedModel model;
+  BXMaterialHandle listed = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&listed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMaterials(model.get(), 1, &listed), BX_RESULT_SUCCESS);
+  BXMaterialHandle handle = listed;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, listed);
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetNumMaterials(model.get(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+
+  // The material of a face that is in no model, until the face lets it go.
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 3), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), material_), BX_RESULT_SUCCESS);
+  handle = material_;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, material_);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), nullptr), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialRelease(&material_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+
+  // A layer's colour.
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerGetMaterial(layer, &handle), BX_RESULT_SUCCESS);
+  const BXMaterialHandle colour = handle;
+  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
+  EXPECT_EQ(handle, colour);
+  EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
 }
 
 TEST_F(MaterialTest, ReleasingSetsTheHandleToNull) {

@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "brixelon/camera.h"
+#include "brixelon/component_definition.h"
+#include "brixelon/entities.h"
+#include "brixelon/geometry_input.h"
 #include "brixelon/layer.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
+#include "brixelon/options.h"
 #include "brixelon/scene.h"
 #include "brixelon/string_handle.h"
+#include "brixelon/typed_value.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -76,6 +81,19 @@ std::string NameOf(BXLayerHandle layer) {
   Text name;
   EXPECT_EQ(BXLayerGetName(layer, &name), BX_RESULT_SUCCESS);
   return name.UTF8();
+}
+
+std::string NameOf(BXComponentDefinitionHandle definition) {
+  Text name;
+  EXPECT_EQ(BXComponentDefinitionGetName(definition, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+BXComponentDefinitionHandle NewDefinition(const char* name) {
+  BXComponentDefinitionHandle definition = nullptr;
+  EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionSetName(definition, name), BX_RESULT_SUCCESS);
+  return definition;
 }
 
 BXMaterialHandle NewMaterial(const char* name) {
@@ -254,6 +272,55 @@ TEST(ModelLifecycle, CreateAndReleaseKeepTheirHandlesRight) {
 
 // Contents
 
+std::vector<std::string> DefinitionNames(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
+  std::vector<BXComponentDefinitionHandle> definitions(count);
+  EXPECT_EQ(BXModelGetComponentDefinitions(model, count, definitions.data(), &count), BX_RESULT_SUCCESS);
+  std::vector<std::string> names;
+  for (uint32_t index = 0; index < count; ++index) names.push_back(NameOf(definitions[index]));
+  return names;
+}
+
+TEST(ModelContents, ADefinitionWhoseNameIsTakenIsNumberedByTheCountOfDefinitions) {
+  const struct {
+    std::vector<const char*> held;
+    const char* adopted;
+    const char* expected;
+  } cases[] = {
+      {{"Door", "A", "B", "C", "D", "E", "F"}, "Door", "Door7"},
+      {{"Door", "Door7", "A", "B", "C", "D", "E"}, "door", "door7#1"},
+      {{"Door", "A"}, "Window", "Window"},
+  };
+  for (const auto& c : cases) {
+    Model model;
+    std::vector<BXComponentDefinitionHandle> held;
+    for (const char* name : c.held) held.push_back(NewDefinition(name));
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, static_cast<uint32_t>(held.size()), held.data()),
+              BX_RESULT_SUCCESS);
+    BXComponentDefinitionHandle adopted = NewDefinition(c.adopted);
+    const BXComponentDefinitionHandle added[] = {nullptr, adopted, held[0], adopted};
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, 4, added), BX_RESULT_SUCCESS);
+    EXPECT_EQ(NameOf(adopted), c.expected);
+    std::vector<std::string> expected(c.held.begin(), c.held.end());
+    expected.push_back(c.expected);
+    EXPECT_EQ(DefinitionNames(model), expected) << "each definition is listed once, under its own name";
+  }
+}
+
+TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
+  Model model;
+  const BXComponentDefinitionHandle held[] = {NewDefinition("A"), NewDefinition("B"), NewDefinition("C")};
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 3, held), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle slots[3] = {nullptr, nullptr, Unfollowed<BXComponentDefinitionHandle>()};
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetComponentDefinitions(model, 2, slots, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_THAT(slots, ElementsAre(held[0], held[1], Unfollowed<BXComponentDefinitionHandle>()));
+  ASSERT_EQ(BXModelGetNumGroupDefinitions(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   Model model;
   BXMaterialHandle brick = NewMaterial("Brick");
@@ -346,6 +413,66 @@ TEST(ModelContents, TheActiveSceneIsOneOfTheModels) {
   BXSceneRelease(&stranger);
 }
 
+/// An image file of two pixels side by side.
+void WriteWideBitmap(const fs::path& path) {
+  const auto little = [](uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::string pixels = std::string(6, '\x80') + std::string(2, '\0');  // one row, padded to 4 bytes
+  const std::string info = little(40, 4) + little(2, 4) + little(1, 4) + little(1, 2) + little(24, 2) + little(0, 4) +
+                           little(static_cast<uint32_t>(pixels.size()), 4) + little(2835, 4) + little(2835, 4) +
+                           little(0, 4) + little(0, 4);
+  const uint32_t offset = 14 + static_cast<uint32_t>(info.size());
+  WriteTestFile(path, "BM" + little(offset + static_cast<uint32_t>(pixels.size()), 4) + little(0, 4) +
+                          little(offset, 4) + info + pixels);
+}
+
+std::string NameOf(BXSceneHandle scene) {
+  Text name;
+  EXPECT_EQ(BXSceneGetName(scene, &name), BX_RESULT_SUCCESS);
+  return name.UTF8();
+}
+
+TEST(ModelContents, APhotoSceneIsNamedAfterItsFileAndMatchesTheGivenCamera) {
+  Model model;
+  BXCameraHandle camera = nullptr;
+  ASSERT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
+  const BXPoint3d eye{100, -50, 20}, target{0, 0, 5};
+  const BXVector3d up{0, 0, 1};
+  ASSERT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
+
+  BXSceneHandle scene = nullptr;
+  EXPECT_EQ(BXModelAddMatchPhotoScene(model, "missing.bmp", camera, "", &scene), BX_RESULT_FAILED);
+  EXPECT_EQ(scene, nullptr);
+  EXPECT_EQ(SceneCount(model), 0u);
+
+  WriteWideBitmap("porch.bmp");
+  BXSceneHandle first = nullptr, second = nullptr, named = nullptr;
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "", &first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "", &second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMatchPhotoScene(model, "porch.bmp", camera, "Front", &named), BX_RESULT_SUCCESS);
+  EXPECT_EQ(NameOf(first), "porch");
+  EXPECT_EQ(NameOf(second), "porch#2");
+  EXPECT_EQ(NameOf(named), "Front");
+  EXPECT_EQ(SceneCount(model), 3u);
+  BXSceneHandle active = nullptr;
+  ASSERT_EQ(BXModelGetActiveScene(model, &active), BX_RESULT_SUCCESS);
+  EXPECT_EQ(active, named);
+
+  BXCameraHandle scene_camera = nullptr;
+  ASSERT_EQ(BXSceneGetCamera(first, &scene_camera), BX_RESULT_SUCCESS);
+  BXPoint3d read_eye{}, read_target{};
+  BXVector3d read_up{};
+  ASSERT_EQ(BXCameraGetOrientation(scene_camera, &read_eye, &read_target, &read_up), BX_RESULT_SUCCESS);
+  EXPECT_THAT((std::vector{read_eye.x, read_eye.y, read_eye.z}), ElementsAre(100, -50, 20));
+  double aspect = 0;
+  ASSERT_EQ(BXCameraGetAspectRatio(scene_camera, &aspect), BX_RESULT_SUCCESS);
+  EXPECT_DOUBLE_EQ(aspect, 2.0) << "the photo is twice as wide as high";
+  BXCameraRelease(&camera);
+}
+
 TEST(ModelContents, SettingTheCameraCopiesAndConsumesTheCallersCamera) {
   Model model;
   BXCameraHandle own = nullptr;
@@ -425,6 +552,36 @@ TEST(ModelSettings, ANewModelHasItsOwnPartsAndCounts) {
   EXPECT_EQ(static_cast<const void*>(location), static_cast<const void*>(shadow)) << "the shadow info is the location";
 }
 
+void SetUnitsOption(BXModelHandle model, const char* key, int32_t value) {
+  BXOptionsManagerHandle manager = nullptr;
+  ASSERT_EQ(BXModelGetOptionsManager(model, &manager), BX_RESULT_SUCCESS);
+  BXOptionsProviderHandle units = nullptr;
+  ASSERT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, "UnitsOptions", &units), BX_RESULT_SUCCESS);
+  BXTypedValueHandle typed = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&typed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(typed, value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderSetValue(units, key, typed), BX_RESULT_SUCCESS);
+  BXTypedValueRelease(&typed);
+}
+
+TEST(ModelSettings, TheLengthFormatCanFixTheUnit) {
+  const struct {
+    int32_t unit, format;
+    BXModelUnits expected;
+  } cases[] = {
+      {4, 0, BX_MODEL_UNITS_METERS}, {4, 1, BX_MODEL_UNITS_INCHES},      {2, 2, BX_MODEL_UNITS_FEET},
+      {3, 3, BX_MODEL_UNITS_INCHES}, {3, 5, BX_MODEL_UNITS_CENTIMETERS}, {9, 0, BX_MODEL_UNITS_INCHES},
+  };
+  Model model;
+  for (const auto& c : cases) {
+    SetUnitsOption(model, "LengthUnit", c.unit);
+    SetUnitsOption(model, "LengthFormat", c.format);
+    BXModelUnits units = static_cast<BXModelUnits>(-1);
+    ASSERT_EQ(BXModelGetUnits(model, &units), BX_RESULT_SUCCESS);
+    EXPECT_EQ(units, c.expected) << "unit " << c.unit << ", format " << c.format;
+  }
+}
+
 TEST(ModelSettings, TheNorthCorrectionTurnsNorthBackOntoTheYAxis) {
   Model model;
   BXLocationHandle location = nullptr;
@@ -470,6 +627,51 @@ TEST(ModelSettings, TheGeoReferenceTakesOnlyPlacesOnTheEarth) {
   ASSERT_EQ(BXModelGetNorthCorrection(model, &correction), BX_RESULT_SUCCESS);
   EXPECT_NEAR(std::min(correction, 360 - correction), 2.9 * std::sin(10 * M_PI / 180), 0.02)
       << "measured from the model's origin at the location, not from the zone's origin";
+}
+
+/// Fills the entity list with squares of side 10 in the plane z = 0, at the given corners, sharing their edges.
+void FillSquares(BXEntitiesHandle entities, const std::vector<BXPoint2d>& corners) {
+  BXGeometryInputHandle input = nullptr;
+  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  uint32_t next = 0;
+  for (const BXPoint2d& corner : corners) {
+    BXLoopInputHandle loop = nullptr;
+    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    const BXPoint3d square[] = {{corner.x, corner.y, 0},
+                                {corner.x + 10, corner.y, 0},
+                                {corner.x + 10, corner.y + 10, 0},
+                                {corner.x, corner.y + 10, 0}};
+    for (const BXPoint3d& point : square) {
+      ASSERT_EQ(BXGeometryInputAddVertex(input, &point), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, nullptr), BX_RESULT_SUCCESS);
+  }
+  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+}
+
+uint32_t FaceCount(BXEntitiesHandle entities) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+TEST(ModelFaces, CoplanarFacesMergeInTheRootAndInTheDefinitions) {
+  Model model;
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  FillSquares(root, {{0, 0}, {10, 0}, {0, 10}, {10, 10}});
+  BXComponentDefinitionHandle definition = NewDefinition("Tiles");
+  BXEntitiesHandle tiles = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &tiles), BX_RESULT_SUCCESS);
+  FillSquares(tiles, {{0, 0}, {10, 0}, {30, 0}});
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+  ASSERT_EQ(FaceCount(root), 4u);
+
+  ASSERT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FaceCount(root), 1u);
+  EXPECT_EQ(FaceCount(tiles), 2u) << "the square apart keeps its own face";
 }
 
 // Checks
@@ -562,6 +764,10 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
        BX_RESULT_NULL_OUTPUT},
       {"GetGroupDefinitions count", [&] { return BXModelGetGroupDefinitions(m, 1, o.definitions, nullptr); },
        BX_RESULT_NULL_OUTPUT},
+      {"AddComponentDefinitions model", [&] { return BXModelAddComponentDefinitions(none, 1, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddComponentDefinitions array", [&] { return BXModelAddComponentDefinitions(m, 1, nullptr); },
+       BX_RESULT_NULL_INPUT},
       {"GetCamera model", [&] { return BXModelGetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"GetCamera out", [&] { return BXModelGetCamera(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
       {"SetCamera model", [&] { return BXModelSetCamera(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
@@ -597,6 +803,17 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
       {"GetActiveScene set", [&] { return BXModelGetActiveScene(m, &o.scene); }, BX_RESULT_OUTPUT_ALREADY_SET},
       {"SetActiveScene model", [&] { return BXModelSetActiveScene(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"SetActiveScene scene", [&] { return BXModelSetActiveScene(m, nullptr); }, BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene model", [&] { return BXModelAddMatchPhotoScene(none, nullptr, nullptr, nullptr, nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene name", [&] { return BXModelAddMatchPhotoScene(m, nullptr, nullptr, nullptr, nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"AddMatchPhotoScene path", [&] { return BXModelAddMatchPhotoScene(m, nullptr, nullptr, "", nullptr); },
+       BX_RESULT_NULL_INPUT},
+      {"AddMatchPhotoScene camera", [&] { return BXModelAddMatchPhotoScene(m, "x.bmp", nullptr, "", nullptr); },
+       BX_RESULT_INVALID_OBJECT},
+      {"AddMatchPhotoScene out",
+       [&] { return BXModelAddMatchPhotoScene(m, "x.bmp", Unfollowed<BXCameraHandle>(), "", nullptr); },
+       BX_RESULT_NULL_OUTPUT},
       {"GetNumAttributeDictionaries model", [&] { return BXModelGetNumAttributeDictionaries(none, nullptr); },
        BX_RESULT_INVALID_OBJECT},
       {"GetNumAttributeDictionaries out", [&] { return BXModelGetNumAttributeDictionaries(m, nullptr); },
@@ -643,6 +860,7 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
       {"GetNorthCorrection model", [&] { return BXModelGetNorthCorrection(none, &o.degrees); },
        BX_RESULT_INVALID_OBJECT},
       {"GetNorthCorrection out", [&] { return BXModelGetNorthCorrection(m, nullptr); }, BX_RESULT_NULL_OUTPUT},
+      {"MergeCoplanarFaces model", [&] { return BXModelMergeCoplanarFaces(none); }, BX_RESULT_INVALID_OBJECT},
       {"SetGeoReference model", [&] { return BXModelSetGeoReference(none, 0, 0, 0, false, false); },
        BX_RESULT_INVALID_OBJECT},
   };

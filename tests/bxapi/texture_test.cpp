@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brixelon/material.h"
+#include "tests/bxapi/texture_fixtures.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -234,6 +235,55 @@ TEST(TextureTest, AMaterialsTextureIsNotReleasedByItself) {
   EXPECT_EQ(held, texture);
   EXPECT_EQ(PixelsOf(texture), kPixels);
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+}
+
+TEST(TextureTest, PixelsOf32BitsSurviveMaterialSaveAndLoadByteForByte) {
+  const std::filesystem::path file = TestFolder() / "glass.bxm";
+  {
+    ScopedModel model;
+    BXMaterialHandle material = nullptr;
+    ASSERT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetName(material, "Glass"), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetTexture(material, FromPixels(kPixels, 3, 2, 32)), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelAddMaterials(model.get(), 1, &material), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelSaveToFile(model.get(), file.string().c_str()), BX_RESULT_SUCCESS);
+  }
+  ScopedModel loaded(file);
+  BXMaterialHandle material = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetMaterials(loaded.get(), 1, &material, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(TextOf([&](BXStringHandle* name) { return BXMaterialGetName(material, name); }),
+            std::make_pair(BX_RESULT_SUCCESS, std::string("Glass")));
+  BXTextureHandle texture = nullptr;
+  ASSERT_EQ(BXMaterialGetTexture(material, &texture), BX_RESULT_SUCCESS);
+  EXPECT_EQ(PixelsOf(texture), kPixels);
+  EXPECT_TRUE(UsesAlpha(texture));
+  EXPECT_EQ(TextOf([&](BXStringHandle* name) { return BXTextureGetFileName(texture, name); }),
+            std::make_pair(BX_RESULT_SUCCESS, std::string(".png")));
+}
+
+TEST(TextureTest, AFileNameWithoutExtensionTakesTheImagesType) {
+  const auto file_name = [](BXTextureHandle texture) {
+    return TextOf([&](BXStringHandle* name) { return BXTextureGetFileName(texture, name); });
+  };
+  BXTextureHandle lossy = FromPixels(std::vector<uint8_t>(2 * 2 * 3, 90), 2, 2, 24);
+  EXPECT_EQ(file_name(lossy), std::make_pair(BX_RESULT_SUCCESS, std::string(".jpg")));
+
+  const std::filesystem::path bmp = ImageFile(TestFolder() / "maps" / "brick.bmp", 5);
+  BXTextureHandle from_bmp = nullptr;
+  ASSERT_EQ(BXTextureCreateFromFile(&from_bmp, bmp.string().c_str(), 1, 1), BX_RESULT_SUCCESS);
+  EXPECT_EQ(file_name(from_bmp), std::make_pair(BX_RESULT_SUCCESS, std::string("brick.bmp")));
+
+  // A PNG in a file without extension.
+  const std::filesystem::path png = ImageFile(TestFolder() / "maps" / "brick.png", 5);
+  std::filesystem::rename(png, TestFolder() / "maps" / "brick");
+  BXTextureHandle bare = nullptr;
+  ASSERT_EQ(BXTextureCreateFromFile(&bare, (TestFolder() / "maps" / "brick").string().c_str(), 1, 1),
+            BX_RESULT_SUCCESS);
+  EXPECT_EQ(file_name(bare), std::make_pair(BX_RESULT_SUCCESS, std::string("brick.png")));
+
+  for (BXTextureHandle texture : {lossy, from_bmp, bare}) EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
 }
 
 TEST(TextureTest, CastsKeepTheAddress) {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "brixelon/material.h"
+#include "tests/bxapi/texture_fixtures.h"
 #include "tests/support/test_folder.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct NullCase {
   const char* export_name;
@@ -131,6 +136,145 @@ TEST_F(TextureWriterTest, AnEntityOfAnotherKindLoadsNothing) {
   ASSERT_EQ(BXTextureWriterGetNumTextures(writer_, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+}
+
+/// The square's front takes the texture by four corners whose texture positions no affine mapping reaches.
+BXFaceHandle ProjectiveSquare(BXEntitiesHandle entities, BXMaterialHandle material) {
+  BXGeometryInputHandle input = nullptr;
+  EXPECT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  EXPECT_EQ(BXGeometryInputSetVertices(input, 4, corners), BX_RESULT_SUCCESS);
+  BXLoopInputHandle loop = nullptr;
+  EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+  for (uint32_t index = 0; index < 4; ++index) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+  uint32_t face_index = 0;
+  EXPECT_EQ(BXGeometryInputAddFace(input, &loop, &face_index), BX_RESULT_SUCCESS);
+  const BXMaterialInput placed = {4, {{0, 0}, {1, 0}, {0.8, 0.8}, {0, 1}}, {0, 1, 2, 3}, material};
+  EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face_index, &placed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(entities, input, true), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+  const std::vector<BXFaceHandle> faces = FacesOf(entities);
+  return faces.empty() ? nullptr : faces.back();
+}
+
+std::string FilePathOf(BXTextureWriterHandle writer, int32_t id) {
+  const auto [result, text] =
+      TextOf([&](BXStringHandle* path) { return BXTextureWriterGetTextureFilePath(writer, id, path); });
+  EXPECT_EQ(result, BX_RESULT_SUCCESS) << id;
+  return text;
+}
+
+/// Loads the face and gives its front's id; the back, without texture, leaves its output alone.
+int32_t LoadFront(BXTextureWriterHandle writer, BXFaceHandle face) {
+  int32_t front = -1, back = -1;
+  EXPECT_EQ(BXTextureWriterLoadFace(writer, face, &front, &back), BX_RESULT_SUCCESS);
+  EXPECT_EQ(back, -1);
+  return front;
+}
+
+TEST_F(TextureWriterTest, TexturesAreWrittenUnderNamesOfTheirOwnAndJpegBytesUnchanged) {
+  ScopedModel model;
+  const fs::path first = ImageFile(TestFolder() / "a" / "brick.jpg", 10);
+  const fs::path second = ImageFile(TestFolder() / "b" / "brick.jpg", 90);
+  const fs::path third = ImageFile(TestFolder() / "wall.bmp", 170);
+  BXMaterialHandle brick = MaterialFromFile(first, 1, 1);
+  BXMaterialHandle other_brick = MaterialFromFile(second, 1, 1);
+  BXMaterialHandle wall = MaterialFromFile(third, 1, 1);
+
+  EXPECT_EQ(LoadFront(writer_, PaintedSquare(model.entities(), 0, 1, brick)), 1);
+  EXPECT_EQ(LoadFront(writer_, PaintedSquare(model.entities(), 2, 1, brick)), 1);
+  EXPECT_EQ(LoadFront(writer_, PaintedSquare(model.entities(), 4, 1, other_brick)), 2);
+  EXPECT_EQ(LoadFront(writer_, PaintedSquare(model.entities(), 6, 1, wall)), 3);
+  int32_t front = -1, back = -1;
+  EXPECT_EQ(BXTextureWriterLoadFace(writer_, PaintedSquare(model.entities(), 8, 1, nullptr), &front, &back),
+            BX_RESULT_FAILED);
+  EXPECT_EQ(std::make_pair(front, back), std::make_pair(-1, -1));
+  uint32_t count = 0;
+  ASSERT_EQ(BXTextureWriterGetNumTextures(writer_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(TextOf([&](BXStringHandle* path) { return BXTextureWriterGetTextureFilePath(writer_, 1, path); }).first,
+            BX_RESULT_NO_VALUE);
+
+  const fs::path out = TestFolder() / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(BXTextureWriterWriteAllTextures(writer_, out.string().c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FilePathOf(writer_, 1), "brick.jpg");
+  EXPECT_EQ(FilePathOf(writer_, 2), "brick1.jpg");
+  EXPECT_EQ(FilePathOf(writer_, 3), "wall.png");
+  EXPECT_EQ(ReadTestFile(out / "brick.jpg"), ReadTestFile(first));
+  EXPECT_EQ(ReadTestFile(out / "brick1.jpg"), ReadTestFile(second));
+  EXPECT_EQ(ReadTestFile(out / "wall.png").substr(1, 3), "PNG");
+
+  // Written again, the same names are replaced.
+  ASSERT_EQ(BXTextureWriterWriteAllTextures(writer_, out.string().c_str()), BX_RESULT_SUCCESS);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>({"brick.jpg", "brick1.jpg", "wall.png"}));
+}
+
+TEST_F(TextureWriterTest, ALoadedProjectiveFaceHasCoordinatesSpanningTheWrittenImage) {
+  const fs::path file = TestFolder() / "projected.bxm";
+  {
+    ScopedModel model;
+    ASSERT_NE(ProjectiveSquare(model.entities(), MaterialFromFile(ImageFile(TestFolder() / "brick.jpg", 10), 1, 1)),
+              nullptr);
+    ASSERT_EQ(BXModelSaveToFile(model.get(), file.string().c_str()), BX_RESULT_SUCCESS);
+  }
+  ScopedModel loaded(file);
+  const std::vector<BXFaceHandle> faces = FacesOf(loaded.entities());
+  ASSERT_EQ(faces.size(), 1u);
+  BXFaceHandle face = faces[0];
+
+  EXPECT_EQ(LoadFront(writer_, face), 1);
+  bool affine = true;
+  ASSERT_EQ(BXTextureWriterIsTextureAffine(writer_, 1, &affine), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(affine);
+  const BXPoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  BXPoint2d uv[4] = {};
+  ASSERT_EQ(BXTextureWriterGetFrontFaceUVCoords(writer_, face, 4, corners, uv), BX_RESULT_SUCCESS);
+  const auto [u_low, u_high] = std::minmax({uv[0].x, uv[1].x, uv[2].x, uv[3].x});
+  const auto [v_low, v_high] = std::minmax({uv[0].y, uv[1].y, uv[2].y, uv[3].y});
+  EXPECT_NEAR(u_low, 0, 1e-9);
+  EXPECT_NEAR(u_high, 1, 1e-9);
+  EXPECT_NEAR(v_low, 0, 1e-9);
+  EXPECT_NEAR(v_high, 1, 1e-9);
+  // A count of 0 writes nothing.
+  BXPoint2d untouched{-7, -7};
+  ASSERT_EQ(BXTextureWriterGetFrontFaceUVCoords(writer_, face, 0, corners, &untouched), BX_RESULT_SUCCESS);
+  EXPECT_EQ(untouched.x, -7);
+
+  // The part of the image that the face covers is written, under a number at once; nothing stands in for it where
+  // it cannot be written.
+  const fs::path kept = TestFolder() / "kept.gif";
+  WriteTestFile(kept, "old");
+  EXPECT_EQ(BXTextureWriterWriteTexture(writer_, 1, kept.string().c_str(), false), BX_RESULT_FILE_ERROR);
+  EXPECT_EQ(ReadTestFile(kept), "old");
+  const fs::path out = TestFolder() / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(BXTextureWriterWriteAllTextures(writer_, out.string().c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FilePathOf(writer_, 1), "brick1.jpg");
+  EXPECT_TRUE(fs::exists(out / "brick1.jpg"));
+}
+
+TEST_F(TextureWriterTest, IdsAreFoundForWhatWasLoadedOnly) {
+  ScopedModel model;
+  BXMaterialHandle brick = MaterialFromFile(ImageFile(TestFolder() / "brick.jpg", 10), 1, 1);
+  BXFaceHandle face = PaintedSquare(model.entities(), 0, 1, brick);
+  ASSERT_EQ(BXFaceSetBackMaterial(face, brick), BX_RESULT_SUCCESS);
+  int32_t id = -1;
+  EXPECT_EQ(BXTextureWriterGetTextureIdForFace(writer_, face, true, &id), BX_RESULT_FAILED);
+  EXPECT_EQ(id, 0);
+  int32_t front = -1, back = -1;
+  ASSERT_EQ(BXTextureWriterLoadFace(writer_, face, &front, &back), BX_RESULT_SUCCESS);
+  EXPECT_EQ(std::make_pair(front, back), std::make_pair(1, 1));
+  EXPECT_EQ(BXTextureWriterGetTextureIdForFace(writer_, face, false, &id), BX_RESULT_SUCCESS);
+  EXPECT_EQ(id, 1);
+  // A textured back needs its output.
+  EXPECT_EQ(BXTextureWriterLoadFace(writer_, face, &front, nullptr), BX_RESULT_NULL_OUTPUT);
+  uint32_t count = 0;
+  ASSERT_EQ(BXTextureWriterGetNumTextures(writer_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
 }
 
 TEST_F(TextureWriterTest, CreatingOverwritesAHandleThatIsSet) {

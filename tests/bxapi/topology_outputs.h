@@ -20,6 +20,14 @@ inline bool operator==(const BXColor& a, const BXColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
+/// A test that runs as a host runs the library: initialised, so that nothing is kept for undo and what is released is
+/// gone at once.
+class LibraryTest : public testing::Test {
+ protected:
+  LibraryTest() { BXInitialize(); }
+  ~LibraryTest() override { BXTerminate(); }
+};
+
 /// One of everything that an export of these families writes, each set to a value that no export writes on failure.
 struct Outputs {
   uint32_t count = 4242;

@@ -1,18 +1,12 @@
-// The entity and attribute dictionary exports on the objects of a model. The model's own exports would give these
-// handles to a caller; here the test takes them from the objects.
+// What only the core's objects show of the entity and dictionary exports: the kinds of classes that no export
+// makes, attributes of other kinds than dictionaries, and undo steps.
 
 #include "brixelon/attribute_dictionary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "brixelon/entity.h"
-#include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
 #include "bxapi/entity_kinds.h"
 #include "bxapi/handles.h"
@@ -36,37 +30,6 @@ using testing::ElementsAre;
 
 BXEntityHandle HandleOf(CEntity* entity) { return bxapi::Wrap<BXEntityHandle>(entity); }
 
-std::string UTF8Of(BXStringHandle string) {
-  uint32_t length = 0;
-  EXPECT_EQ(BXStringGetUTF8Length(string, &length), BX_RESULT_SUCCESS);
-  std::string bytes(length, '\0');
-  EXPECT_EQ(BXStringGetUTF8(string, length, bytes.data(), &length), BX_RESULT_SUCCESS);
-  return bytes;
-}
-
-/// Strings that the test owns.
-class Strings {
- public:
-  explicit Strings(size_t count) : handles_(count) {
-    for (BXStringHandle& handle : handles_) EXPECT_EQ(BXStringCreateFromUTF8(&handle, "unset"), BX_RESULT_SUCCESS);
-  }
-  ~Strings() {
-    for (BXStringHandle& handle : handles_) {
-      if (handle) BXStringRelease(&handle);
-    }
-  }
-  BXStringHandle* data() { return handles_.data(); }
-  BXStringHandle& operator[](size_t index) { return handles_[index]; }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (BXStringHandle handle : handles_) texts.push_back(handle ? UTF8Of(handle) : "(null)");
-    return texts;
-  }
-
- private:
-  std::vector<BXStringHandle> handles_;
-};
-
 /// A typed value that the test owns.
 class Value {
  public:
@@ -79,79 +42,6 @@ class Value {
  private:
   BXTypedValueHandle handle_ = nullptr;
 };
-
-/// Enough digits to tell every double apart.
-std::string Exactly(double number) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.17g", number);
-  return digits;
-}
-
-/// The type and content of a value, nested arrays included, read through the exports alone.
-std::string Describe(BXTypedValueHandle value) {
-  BXTypedValueType type = BX_TYPED_VALUE_TYPE_EMPTY;
-  EXPECT_EQ(BXTypedValueGetType(value, &type), BX_RESULT_SUCCESS);
-  std::string text = std::to_string(type) + ":";
-  switch (type) {
-    case BX_TYPED_VALUE_TYPE_INT16: {
-      int16_t number = 0;
-      BXTypedValueGetInt16(value, &number);
-      return text + std::to_string(number);
-    }
-    case BX_TYPED_VALUE_TYPE_INT32: {
-      int32_t number = 0;
-      BXTypedValueGetInt32(value, &number);
-      return text + std::to_string(number);
-    }
-    case BX_TYPED_VALUE_TYPE_FLOAT: {
-      float number = 0;
-      BXTypedValueGetFloat(value, &number);
-      return text + Exactly(number);
-    }
-    case BX_TYPED_VALUE_TYPE_DOUBLE: {
-      double number = 0;
-      BXTypedValueGetDouble(value, &number);
-      return text + Exactly(number);
-    }
-    case BX_TYPED_VALUE_TYPE_BOOL: {
-      bool flag = false;
-      BXTypedValueGetBool(value, &flag);
-      return text + (flag ? "true" : "false");
-    }
-    case BX_TYPED_VALUE_TYPE_COLOR: {
-      BXColor color{};
-      BXTypedValueGetColor(value, &color);
-      return text + std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) +
-             "," + std::to_string(color.alpha);
-    }
-    case BX_TYPED_VALUE_TYPE_TIME: {
-      BXTime time = 0;
-      BXTypedValueGetTime(value, &time);
-      return text + std::to_string(time);
-    }
-    case BX_TYPED_VALUE_TYPE_STRING: {
-      Strings string(1);
-      BXTypedValueGetString(value, &string[0]);
-      return text + string.Texts()[0];
-    }
-    case BX_TYPED_VALUE_TYPE_VECTOR3D: {
-      BXVector3d vector{};
-      BXTypedValueGetVector3d(value, &vector);
-      return text + Exactly(vector.x) + "," + Exactly(vector.y) + "," + Exactly(vector.z);
-    }
-    case BX_TYPED_VALUE_TYPE_ARRAY: {
-      uint32_t count = 0;
-      BXTypedValueGetNumArrayItems(value, &count);
-      std::vector<BXTypedValueHandle> items(count);
-      BXTypedValueGetArrayItems(value, count, items.data(), &count);
-      text += "[";
-      for (BXTypedValueHandle item : items) text += Describe(item) + " ";
-      return text + "]";
-    }
-    default:
-      return text;
-  }
-}
 
 class EntityExports : public ModelTest {
  protected:
@@ -255,70 +145,6 @@ TEST_F(EntityExports, TheEmptyKeyIsRefusedWithoutAChangeOrAnUndoStep) {
   undo.Undo(false);
   EXPECT_FALSE(undo.HasUndo()) << "two calls of one code make one step";
   EXPECT_EQ(KeyCount(dictionary), 0u);
-}
-
-TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
-  std::vector<std::unique_ptr<Value>> values;
-  const auto make = [&](const std::function<BXResult(BXTypedValueHandle)>& set) {
-    values.push_back(std::make_unique<Value>());
-    EXPECT_EQ(set(*values.back()), BX_RESULT_SUCCESS);
-    return BXTypedValueHandle(*values.back());
-  };
-  const BXColor color{1, 2, 250, 128};
-  const BXVector3d vector{0.5, -1e-9, 3e12};
-  const BXTypedValueHandle text =
-      make([](BXTypedValueHandle v) { return BXTypedValueSetString(v, "\xF0\x9F\x98\x80 ok"); });
-  const BXTypedValueHandle point = make([&](BXTypedValueHandle v) { return BXTypedValueSetVector3d(v, &vector); });
-  const BXTypedValueHandle inner_items[] = {text, point};
-  const BXTypedValueHandle inner =
-      make([&](BXTypedValueHandle v) { return BXTypedValueSetArrayItems(v, 2, inner_items); });
-  struct Entry {
-    const char* key;
-    BXTypedValueHandle value;
-  };
-  const Entry entries[] = {
-      {"byte", make([](BXTypedValueHandle v) { return BXTypedValueSetByte(v, 200); })},
-      {"int16", make([](BXTypedValueHandle v) { return BXTypedValueSetInt16(v, -32768); })},
-      {"int32", make([](BXTypedValueHandle v) { return BXTypedValueSetInt32(v, 2147483647); })},
-      {"float", make([](BXTypedValueHandle v) { return BXTypedValueSetFloat(v, -1.5e-7f); })},
-      {"double", make([](BXTypedValueHandle v) { return BXTypedValueSetDouble(v, 1.0 / 3); })},
-      {"bool", make([](BXTypedValueHandle v) { return BXTypedValueSetBool(v, true); })},
-      {"color", make([&](BXTypedValueHandle v) { return BXTypedValueSetColor(v, &color); })},
-      {"time", make([](BXTypedValueHandle v) { return BXTypedValueSetTime(v, 1700000000); })},
-      {"string", text},
-      {"vector", point},
-      {"nested", make([&](BXTypedValueHandle v) {
-         const BXTypedValueHandle items[] = {inner, text, inner};
-         return BXTypedValueSetArrayItems(v, 3, items);
-       })},
-  };
-  const BXAttributeDictionaryHandle dictionary = DictionaryOf(Root(), "values");
-  const BXTypedValueHandle none[] = {nullptr};
-  const BXTypedValueHandle empty_array =
-      make([&](BXTypedValueHandle v) { return BXTypedValueSetArrayItems(v, 1, none); });
-  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "empty array", empty_array), BX_RESULT_SUCCESS);
-  std::vector<std::string> expected;
-  for (const Entry& entry : entries) {
-    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, entry.key, entry.value), BX_RESULT_SUCCESS);
-    expected.push_back(Describe(entry.value));
-  }
-  const ModelPtr loaded = SaveAndReload(model);
-  const BXEntityHandle root = HandleOf(loaded->GetRootComponent());
-  ASSERT_EQ(AttributeCount(root), 1u);
-  const BXAttributeDictionaryHandle kept = DictionaryOf(root, "values");
-  EXPECT_EQ(KeyCount(kept), std::size(entries) + 1);
-  std::vector<std::string> read;
-  for (const Entry& entry : entries) {
-    Value out;
-    EXPECT_EQ(BXAttributeDictionaryGetValue(kept, entry.key, out.address()), BX_RESULT_SUCCESS) << entry.key;
-    read.push_back(Describe(out));
-  }
-  EXPECT_EQ(read, expected);
-  EXPECT_EQ(read[0], "3:200");
-  EXPECT_EQ(read[8], "9:\xF0\x9F\x98\x80 ok");
-  Value out;
-  EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.address()), BX_RESULT_NO_VALUE)
-      << "the file keeps no empty array";
 }
 
 }  // namespace

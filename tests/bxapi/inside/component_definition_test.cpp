@@ -7,10 +7,15 @@
 #include "model/components/component_behavior.h"
 #include "model/components/definition_list.h"
 #include "model/components/tavik_cs.h"
+#include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "platform/clock.h"
 #include "tests/bxapi/inside/component_fixture.h"
 
 namespace {
+
+using component_family::BoxTest;
 
 using bxapi::Unwrap;
 using bxapi::Wrap;
@@ -67,9 +72,9 @@ TEST_F(DefinitionOpenings, ACuttingRectangleReportsOneOutlineOfFourPointsAndFoll
   EXPECT_EQ(Count(), 0u);
 }
 
-using DefinitionFamily = BoxTest;
+using DefinitionInAModel = BoxTest;
 
-TEST_F(DefinitionFamily, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) {
+TEST_F(DefinitionInAModel, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) {
   const BXComponentInstanceHandle placed = Place({});
   BXComponentDefinitionHandle handle = Wrap<BXComponentDefinitionHandle>(box);
   ASSERT_EQ(BXComponentDefinitionRelease(&handle), BX_RESULT_SUCCESS);
@@ -78,7 +83,27 @@ TEST_F(DefinitionFamily, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) {
   EXPECT_EQ(model.GetDefinitionList()->FindByName(u"Box"), nullptr);
 }
 
-TEST_F(DefinitionFamily, KindsOfDefinition) {
+TEST_F(DefinitionInAModel, ReleaseErasesTheMaterialsThatOnlyItsFacesUsedAndNoManagerHolds) {
+  const ScopedUndoRecording recording(true);
+  auto* const own = new CMaterial;
+  faces[0]->SetMaterial(own);
+  faces[1]->SetBackMaterial(own);
+  auto* const listed = new CMaterial;
+  model.GetMaterialManager()->AddMaterial(listed);
+  faces[2]->SetMaterial(listed);
+  auto* const shared = new CMaterial;
+  faces[3]->SetMaterial(shared);
+  Sketch(*model.GetRootComponent()).Face(Square(50, 0, 1))->SetMaterial(shared);
+  BXComponentDefinitionHandle handle = Wrap<BXComponentDefinitionHandle>(box);
+  ASSERT_EQ(BXComponentDefinitionRelease(&handle), BX_RESULT_SUCCESS);
+  // Recording keeps what was erased alive, so that it can be asked.
+  EXPECT_TRUE(own->IsErased());
+  EXPECT_FALSE(listed->IsErased());
+  EXPECT_FALSE(shared->IsErased());
+  model.GetMaterialManager()->AddMaterial(shared);
+}
+
+TEST_F(DefinitionInAModel, KindsOfDefinition) {
   BXComponentType type = BX_COMPONENT_TYPE_GROUP;
   ASSERT_EQ(BXComponentDefinitionGetType(Wrap<BXComponentDefinitionHandle>(box), &type), BX_RESULT_SUCCESS);
   EXPECT_EQ(type, BX_COMPONENT_TYPE_NORMAL);
@@ -94,7 +119,7 @@ TEST_F(DefinitionFamily, KindsOfDefinition) {
   EXPECT_EQ(none, nullptr);
 }
 
-TEST_F(DefinitionFamily, NewAxesMoveTheGeometryButNotWhatTheInstancesShow) {
+TEST_F(DefinitionInAModel, NewAxesMoveTheGeometryButNotWhatTheInstancesShow) {
   const BXComponentInstanceHandle placed = Place(CTransformation::Translation({100, 0, 0}));
   box->SetInsertionPoint({5, 5, 5}, false);
   CTavikCS axes(CPoint3d(10, 0, 0), CUnitVector3d(0, 1, 0), CUnitVector3d(-1, 0, 0), CUnitVector3d(0, 0, 1));
@@ -107,7 +132,7 @@ TEST_F(DefinitionFamily, NewAxesMoveTheGeometryButNotWhatTheInstancesShow) {
   EXPECT_TRUE(box->HaveAxesChanged());
 }
 
-TEST_F(DefinitionFamily, FacesAreTurnedToAgreeWithTheirNeighbours) {
+TEST_F(DefinitionInAModel, FacesAreTurnedToAgreeWithTheirNeighbours) {
   faces[1]->Reverse();
   ASSERT_EQ(BXComponentDefinitionOrientFacesConsistently(Wrap<BXComponentDefinitionHandle>(box)), BX_RESULT_SUCCESS);
   // The first face keeps its facing, outward, and so do all the others now.
@@ -117,7 +142,7 @@ TEST_F(DefinitionFamily, FacesAreTurnedToAgreeWithTheirNeighbours) {
   }
 }
 
-TEST_F(DefinitionFamily, TheLoadTimeIsLocalTimeAndAMomentBefore1970HasNone) {
+TEST_F(DefinitionInAModel, TheLoadTimeIsLocalTimeAndAMomentBefore1970HasNone) {
   box->SetTimeStamp(86400 * 365);
   BXLoadTime time{};
   ASSERT_EQ(BXComponentDefinitionGetLoadTime(Wrap<BXComponentDefinitionHandle>(box), &time), BX_RESULT_SUCCESS);

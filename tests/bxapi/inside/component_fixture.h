@@ -9,6 +9,8 @@
 #include "model/document/brixelon_model.h"
 #include "tests/model/topology/face_fixture.h"
 
+namespace component_family {
+
 /// A closed box of 10 inches in a definition of the current model, each face facing out.
 class BoxTest : public ModelTest {
  protected:
@@ -36,3 +38,5 @@ class BoxTest : public ModelTest {
   CComponentDefinition* box = model.CreateComponentDefinition(u"Box");
   std::vector<CFace*> faces;
 };
+
+}  // namespace component_family

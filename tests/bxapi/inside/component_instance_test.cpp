@@ -21,6 +21,8 @@
 
 namespace {
 
+using component_family::BoxTest;
+
 using bxapi::ToRecord;
 using bxapi::Unwrap;
 

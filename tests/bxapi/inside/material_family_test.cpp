@@ -5,13 +5,14 @@
 #include "brixelon/material.h"
 #include "brixelon/texture.h"
 #include "bxapi/handles.h"
-#include "model/components/layer.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
 #include "tests/model/materials/image_fixtures.h"
-#include "tests/model/topology/face_fixture.h"
+#include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -19,21 +20,12 @@ namespace {
 using bxapi::Unwrap;
 using bxapi::Wrap;
 
-/// 2 x 2 pixels of 32 bits, blue, green, red and alpha, one of them partly transparent.
-const std::vector<uint8_t> kPixels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 40, 50, 60, 128};
-
-class MaterialFamily : public TopologyTest {
+class MaterialFamily : public ModelTest {
  protected:
   BXMaterialHandle NewMaterial() {
     BXMaterialHandle material = nullptr;
     EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
     return material;
-  }
-
-  static BXTextureHandle FromPixels(const std::vector<uint8_t>& pixels, uint32_t bits) {
-    BXTextureHandle texture = nullptr;
-    EXPECT_EQ(BXTextureCreateFromImageData(&texture, 2, 2, bits, pixels.data()), BX_RESULT_SUCCESS);
-    return texture;
   }
 
   /// What a getter of text gives, and its result.
@@ -57,31 +49,6 @@ class MaterialFamily : public TopologyTest {
     return Wrap<BXTextureHandle>(new CTexture(file_name, dib, 1, 1));
   }
 };
-
-TEST_F(MaterialFamily, AMaterialThatSomethingElseHoldsIsNotReleased) {
-  BXMaterialHandle listed = NewMaterial();
-  model.GetMaterialManager()->AddMaterial(Unwrap(listed));
-  BXMaterialHandle handle = listed;
-  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
-  EXPECT_EQ(handle, listed);
-  EXPECT_TRUE(model.GetMaterialManager()->Contains(Unwrap(listed)));
-
-  BXMaterialHandle painting = NewMaterial();
-  CFace* const face = sketch.Face(Square(0, 0, 1));
-  face->SetMaterial(Unwrap(painting));
-  handle = painting;
-  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
-  EXPECT_EQ(face->GetMaterial(), Unwrap(painting));
-  face->SetMaterial(nullptr);
-  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_SUCCESS);
-  EXPECT_EQ(handle, nullptr);
-
-  auto* const layer = new CLayer;
-  handle = Wrap<BXMaterialHandle>(layer->GetMaterial());
-  EXPECT_EQ(BXMaterialRelease(&handle), BX_RESULT_FAILED);
-  EXPECT_EQ(Unwrap(handle), layer->GetMaterial());
-  layer->Erase();
-}
 
 TEST_F(MaterialFamily, ATextureWithoutImageIsNotGivenToAMaterial) {
   BXMaterialHandle material = NewMaterial();
@@ -111,54 +78,30 @@ TEST_F(MaterialFamily, ATextureWithoutImageIsNotGivenToAMaterial) {
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
 }
 
-TEST_F(MaterialFamily, PixelsOf32BitsSurviveMaterialSaveAndLoadByteForByte) {
+TEST_F(MaterialFamily, SettersOfAModelsMaterialAreStepsOfItsUndoHistory) {
   BXMaterialHandle material = NewMaterial();
-  ASSERT_EQ(BXMaterialSetName(material, "Glass"), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXMaterialSetTexture(material, FromPixels(kPixels, 32)), BX_RESULT_SUCCESS);
   model.GetMaterialManager()->AddMaterial(Unwrap(material));
-
-  const ModelPtr reloaded = SaveAndReload(model);
-  const CMaterial* const read = reloaded->GetMaterialManager()->FindByName("Glass");
-  ASSERT_NE(read, nullptr);
-  BXTextureHandle texture = nullptr;
-  ASSERT_EQ(BXMaterialGetTexture(Wrap<BXMaterialHandle>(const_cast<CMaterial*>(read)), &texture), BX_RESULT_SUCCESS);
-  uint32_t size = 0, bits = 0;
-  ASSERT_EQ(BXTextureGetImageDataSize(texture, &size, &bits), BX_RESULT_SUCCESS);
-  EXPECT_EQ(bits, 32u);
-  std::vector<uint8_t> pixels(size);
-  ASSERT_EQ(BXTextureGetImageData(texture, size, pixels.data()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(pixels, kPixels);
-  bool alpha = false;
-  ASSERT_EQ(BXTextureGetUseAlphaChannel(texture, &alpha), BX_RESULT_SUCCESS);
-  EXPECT_TRUE(alpha);
-  EXPECT_EQ(FileNameOf(texture), std::make_pair(BX_RESULT_SUCCESS, std::string(".png")));
-}
-
-TEST_F(MaterialFamily, BracketsAroundANameAreLeftOut) {
-  BXMaterialHandle material = NewMaterial();
-  EXPECT_EQ(NameOf(material), std::make_pair(BX_RESULT_SUCCESS, std::string("<auto>")));
-  for (const auto& [stored, reported] : std::vector<std::pair<std::string, std::string>>{
-           {"[Brick]", "Brick"}, {"[Brick", "[Brick"}, {"Brick]", "Brick]"}, {"[]", ""}, {"*2", "*2"}}) {
-    ASSERT_EQ(BXMaterialSetName(material, stored.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(NameOf(material), std::make_pair(BX_RESULT_SUCCESS, reported)) << stored;
+  CUndoManager& history = *model.GetUndoManager();
+  {
+    const ScopedUndoRecording recording(true);
+    ASSERT_EQ(BXMaterialSetName(material, "Brick"), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetOpacity(material, 0.5), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXMaterialSetName(material, "Stone"), BX_RESULT_SUCCESS);
+    // The three calls share one code, and so one step.
+    history.Undo(false);
   }
-  EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(history.HasUndo());
+  EXPECT_EQ(NameOf(material), std::make_pair(BX_RESULT_SUCCESS, std::string("<auto>")));
+  EXPECT_EQ(Unwrap(material)->GetOpacity(), 1.0);
 }
 
-TEST_F(MaterialFamily, AFileNameWithoutExtensionTakesTheImagesType) {
-  BXTextureHandle rgba = FromPixels(kPixels, 32);
-  EXPECT_EQ(FileNameOf(rgba), std::make_pair(BX_RESULT_SUCCESS, std::string(".png")));
-  std::vector<uint8_t> rgb(2 * 2 * 3, 90);
-  BXTextureHandle lossy = FromPixels(rgb, 24);
-  EXPECT_EQ(FileNameOf(lossy), std::make_pair(BX_RESULT_SUCCESS, std::string(".jpg")));
-
+TEST_F(MaterialFamily, TheFileNameOfAStoredPathOrOfAnImageWithoutKnownType) {
   const auto png = fixtures::Encode(*fixtures::Plain(2, 2, CColor(1, 2, 3, 255)), fixtures::ImageType::kPng);
   auto* const dib = new CDib;
   ASSERT_TRUE(dib->SetEncodedBytes(static_cast<uint32_t>(png.size()), png.data(), false));
+  // As a model file from elsewhere may name it.
   BXTextureHandle from_windows = TextureNamed("C:\\maps\\brick.bmp", dib);
   EXPECT_EQ(FileNameOf(from_windows), std::make_pair(BX_RESULT_SUCCESS, std::string("brick.bmp")));
-  BXTextureHandle bare_name = TextureNamed("/maps/brick", dib);
-  EXPECT_EQ(FileNameOf(bare_name), std::make_pair(BX_RESULT_SUCCESS, std::string("brick.png")));
   BXTextureHandle no_image = TextureNamed("brick", nullptr);
   EXPECT_EQ(FileNameOf(no_image), std::make_pair(BX_RESULT_NO_VALUE, std::string("brick")));
   auto* const unknown = new CDib;
@@ -166,8 +109,7 @@ TEST_F(MaterialFamily, AFileNameWithoutExtensionTakesTheImagesType) {
   ASSERT_TRUE(unknown->SetEncodedBytes(sizeof noise, noise, false));
   BXTextureHandle unknown_type = TextureNamed("brick", unknown);
   EXPECT_EQ(FileNameOf(unknown_type), std::make_pair(BX_RESULT_FAILED, std::string("brick")));
-
-  for (BXTextureHandle texture : {rgba, lossy, from_windows, bare_name, no_image, unknown_type}) {
+  for (BXTextureHandle texture : {from_windows, no_image, unknown_type}) {
     EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
   }
 }

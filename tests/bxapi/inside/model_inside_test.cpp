@@ -8,10 +8,15 @@
 #include <string>
 
 #include "brixelon/classifications.h"
+#include "brixelon/component_definition.h"
 #include "brixelon/library.h"
 #include "brixelon/model.h"
+#include "bxapi/adoption.h"
 #include "bxapi/handles.h"
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
 #include "model/entity/undo_manager.h"
@@ -104,6 +109,18 @@ TEST(LibraryState, ConsecutiveCallsOfOneCodeFormOneUndoStepUnlessInitialised) {
   BXTerminate();
 }
 
+TEST(LibraryState, MergingCoplanarFacesIsOneUndoStepEvenWhileTheInterfaceRecordsNothing) {
+  const ScopedUndoRecording restored(true);
+  BXInitialize();
+  {
+    ApiModel model;
+    ASSERT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+    EXPECT_FALSE(IsUndoRecording());
+    EXPECT_EQ(UndoSteps(*model.undo()), 1);
+  }
+  BXTerminate();
+}
+
 TEST(ModelMaterials, InternalMaterialsTakeNoPlaceInTheList) {
   ApiModel model;
   CMaterialManager& manager = *model.model().GetMaterialManager();
@@ -121,6 +138,28 @@ TEST(ModelMaterials, InternalMaterialsTakeNoPlaceInTheList) {
   ASSERT_EQ(BXModelGetMaterials(model, 2, slots, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 1u);
   EXPECT_THAT(slots, testing::ElementsAre(visible, nullptr));
+}
+
+TEST(Adoption, ADefinitionIsNotAdoptedIntoOneThatItHolds) {
+  ApiModel model;
+  BXComponentDefinitionHandle outer = nullptr, inner = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&outer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionCreate(&inner), BX_RESULT_SUCCESS);
+  const BXComponentDefinitionHandle both[] = {outer, inner};
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 2, both), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle placed = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(inner, &placed), BX_RESULT_SUCCESS);
+  bxapi::Unwrap(outer)->AddElement(bxapi::Unwrap(placed));
+
+  CComponentDefinition& outer_definition = *bxapi::Unwrap(outer);
+  CComponentDefinition& inner_definition = *bxapi::Unwrap(inner);
+  quillo_ustring name = u"untouched";
+  EXPECT_FALSE(bxapi::AdoptComponentDefinition(&outer_definition, &inner_definition, &name));
+  EXPECT_FALSE(bxapi::AdoptComponentDefinition(&inner_definition, &inner_definition, &name));
+  EXPECT_EQ(name, u"untouched");
+  EXPECT_TRUE(bxapi::AdoptComponentDefinition(&inner_definition, &outer_definition, &name));
+  EXPECT_EQ(name, inner_definition.GetName()) << "a listed definition only reports its name";
+  EXPECT_FALSE(model.model().GetDefinitionList()->HasSelfNesting());
 }
 
 // Loading

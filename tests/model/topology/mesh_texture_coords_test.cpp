@@ -105,6 +105,23 @@ TEST_F(MeshTextures, AffinePlacementsShareAnEntryAndEachProjectiveOneHasItsOwn) 
   }
 }
 
+TEST_F(MeshTextures, APlacementNearTwoEntriesTakesTheFirst) {
+  CMaterial* const brick = Textured("brick.jpg", 1, 1);
+  CMaterial* const wall = Textured("wall.png", 1, 1);
+  // Apart by more than the tolerance of 1e-6, and each within it of the placement between them.
+  const auto perspective = [](double shift) { return geometry::CMatrix3d({1, 0, 0.1 + shift, 0, 1, 0, 0, 0, 1}); };
+  const geometry::CMatrix3d first = perspective(0), second = perspective(1.6e-6), between = perspective(0.8e-6);
+
+  CTextureWriter writer;
+  EXPECT_EQ(writer.LoadFace(PaintedSquare(0, wall, &first), true), 1);
+  EXPECT_EQ(writer.LoadFace(PaintedSquare(3, brick, &first), true), 2);
+  EXPECT_EQ(writer.LoadFace(PaintedSquare(6, brick, &second), true), 3);
+  EXPECT_EQ(writer.LoadFace(PaintedSquare(9, brick, &between), true), 2);
+  EXPECT_EQ(writer.LoadEntity(PaintedSquare(12, brick)), 4);
+  EXPECT_EQ(writer.LoadFace(PaintedSquare(15, wall), true), 5);
+  EXPECT_EQ(writer.GetEntryCount(), 5);
+}
+
 TEST_F(MeshTextures, TexturesAreWrittenUnderNamesThatDoNotCollide) {
   CTextureWriter writer;
   EXPECT_TRUE(writer.WriteAllTextures(TestFolder().string().c_str(), false, true));

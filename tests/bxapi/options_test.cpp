@@ -1,6 +1,3 @@
-// The options exports on a model's options manager. The model family hands the manager to a caller; here the test
-// takes it from the model.
-
 #include "brixelon/options.h"
 
 #include <gmock/gmock.h>
@@ -10,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
-#include "bxapi/handles.h"
-#include "model/document/options_manager.h"
-#include "model/scenes/options_provider.h"
-#include "tests/support/model/model_test.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -27,6 +22,7 @@ class Strings {
   explicit Strings(size_t count) : handles_(count) {
     for (BXStringHandle& handle : handles_) EXPECT_EQ(BXStringCreateFromUTF8(&handle, "unset"), BX_RESULT_SUCCESS);
   }
+  Strings(const Strings&) = delete;
   ~Strings() {
     for (BXStringHandle& handle : handles_) {
       if (handle) BXStringRelease(&handle);
@@ -72,51 +68,73 @@ class Value {
   BXTypedValueHandle handle_ = nullptr;
 };
 
-class OptionsExports : public ModelTest {
- protected:
-  BXOptionsProviderHandle Provider(const char* name) {
+/// A model that the test owns.
+class Model {
+ public:
+  Model() { EXPECT_EQ(BXModelCreate(&handle_), BX_RESULT_SUCCESS); }
+  explicit Model(const std::string& path) {
+    EXPECT_EQ(BXModelCreateFromFile(&handle_, path.c_str()), BX_RESULT_SUCCESS);
+  }
+  Model(const Model&) = delete;
+  ~Model() {
+    if (handle_) BXModelRelease(&handle_);
+  }
+  operator BXModelHandle() const { return handle_; }
+
+  BXOptionsManagerHandle Options() const {
+    BXOptionsManagerHandle manager = nullptr;
+    EXPECT_EQ(BXModelGetOptionsManager(handle_, &manager), BX_RESULT_SUCCESS);
+    return manager;
+  }
+  BXOptionsProviderHandle Provider(const char* name) const {
     BXOptionsProviderHandle provider = nullptr;
-    EXPECT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, name, &provider), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXOptionsManagerGetOptionsProviderByName(Options(), name, &provider), BX_RESULT_SUCCESS);
     return provider;
   }
 
-  COptionsManager& core = *model.GetOptionsManager();
-  BXOptionsManagerHandle manager = bxapi::Wrap<BXOptionsManagerHandle>(&core);
+ private:
+  BXModelHandle handle_ = nullptr;
 };
 
-TEST_F(OptionsExports, ProvidersAreFoundByTheirExactName) {
+uint32_t KeyCount(BXOptionsProviderHandle provider) {
   uint32_t count = 0;
-  ASSERT_EQ(BXOptionsManagerGetNumOptionsProviders(manager, &count), BX_RESULT_SUCCESS);
-  ASSERT_EQ(count, static_cast<uint32_t>(core.GetProviderCount()));
-  ASSERT_GE(count, 2u);
+  EXPECT_EQ(BXOptionsProviderGetNumKeys(provider, &count), BX_RESULT_SUCCESS);
+  return count;
+}
 
-  Strings names(count + 1);
-  ASSERT_EQ(BXOptionsManagerGetOptionsProviderNames(manager, count + 1, names.data(), &count), BX_RESULT_SUCCESS);
-  EXPECT_EQ(count, static_cast<uint32_t>(core.GetProviderCount()));
-  std::vector<std::string> expected;
-  for (int i = 0; i < core.GetProviderCount(); ++i) expected.push_back(core.GetProviderAt(i)->GetName().ToUTF8());
-  expected.push_back("unset");
-  EXPECT_EQ(names.Texts(), expected);
-  EXPECT_THAT(expected, testing::Contains("UnitsOptions"));
+TEST(Options, ProvidersAreListedAndFoundByTheirExactName) {
+  const Model model;
+  uint32_t count = 0;
+  ASSERT_EQ(BXOptionsManagerGetNumOptionsProviders(model.Options(), &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  Strings names(5);
+  ASSERT_EQ(BXOptionsManagerGetOptionsProviderNames(model.Options(), 5, names.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 4u);
+  std::vector<std::string> texts = names.Texts();
+  EXPECT_EQ(texts.back(), "unset");
+  texts.pop_back();
+  EXPECT_THAT(texts, testing::UnorderedElementsAre("NamedOptions", "PageOptions", "SlideshowOptions", "UnitsOptions"));
+  for (const std::string& text : texts) {
+    Strings name(1);
+    ASSERT_EQ(BXOptionsProviderGetName(model.Provider(text.c_str()), &name[0]), BX_RESULT_SUCCESS);
+    EXPECT_THAT(name.Texts(), ElementsAre(text));
+  }
 
-  const BXOptionsProviderHandle units = Provider("UnitsOptions");
-  EXPECT_EQ(units, bxapi::Wrap<BXOptionsProviderHandle>(core.FindProvider(u"UnitsOptions")));
-  Strings name(1);
-  ASSERT_EQ(BXOptionsProviderGetName(units, &name[0]), BX_RESULT_SUCCESS);
-  EXPECT_THAT(name.Texts(), ElementsAre("UnitsOptions"));
-
-  BXOptionsProviderHandle untouched = units;
-  EXPECT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, "unitsoptions", &untouched), BX_RESULT_NO_VALUE);
+  BXOptionsProviderHandle untouched = model.Provider("UnitsOptions");
+  const BXOptionsProviderHandle units = untouched;
+  EXPECT_EQ(BXOptionsManagerGetOptionsProviderByName(model.Options(), "unitsoptions", &untouched), BX_RESULT_NO_VALUE);
   EXPECT_EQ(untouched, units);
 
   Strings two(2);
   BXStringRelease(&two[1]);
-  EXPECT_EQ(BXOptionsManagerGetOptionsProviderNames(manager, 2, two.data(), &count), BX_RESULT_OUTPUT_NOT_CREATED);
-  EXPECT_THAT(two.Texts(), ElementsAre("unset", "(null)"));
+  EXPECT_EQ(BXOptionsManagerGetOptionsProviderNames(model.Options(), 2, two.data(), &count),
+            BX_RESULT_OUTPUT_NOT_CREATED);
+  EXPECT_THAT(two.Texts(), ElementsAre("unset", "(null)")) << "nothing is written";
 }
 
-TEST_F(OptionsExports, ValuesAreReadAndWrittenByKey) {
-  const BXOptionsProviderHandle units = Provider("UnitsOptions");
+TEST(Options, ValuesAreReadAndWrittenByKey) {
+  const Model model;
+  const BXOptionsProviderHandle units = model.Provider("UnitsOptions");
   Value value;
   ASSERT_EQ(BXOptionsProviderGetValue(units, "LengthUnit", value.address()), BX_RESULT_SUCCESS);
   int32_t unit = -1;
@@ -133,42 +151,48 @@ TEST_F(OptionsExports, ValuesAreReadAndWrittenByKey) {
   EXPECT_EQ(BXOptionsProviderGetValue(units, "NoSuchKey", read.address()), BX_RESULT_NO_VALUE);
   EXPECT_EQ(read.Type(), BX_TYPED_VALUE_TYPE_EMPTY) << "the caller's value is emptied";
   EXPECT_EQ(BXOptionsProviderSetValue(units, "NoSuchKey", value), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXOptionsProviderSetValue(units, "lengthunit", value), BX_RESULT_NO_VALUE) << "keys are case-sensitive";
 
-  uint32_t count = 0;
-  ASSERT_EQ(BXOptionsProviderGetNumKeys(units, &count), BX_RESULT_SUCCESS);
-  const COptionsProvider& core_units = *core.FindProvider(u"UnitsOptions");
-  EXPECT_EQ(count, static_cast<uint32_t>(core_units.GetKeyCount()));
+  EXPECT_EQ(KeyCount(units), 10u);
   Strings keys(3);
+  uint32_t count = 0;
   ASSERT_EQ(BXOptionsProviderGetKeys(units, 2, keys.data(), &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 2u);
-  EXPECT_THAT(keys.Texts(), ElementsAre(core_units.GetKeyName(0).ToUTF8(), core_units.GetKeyName(1).ToUTF8(), "unset"));
+  EXPECT_THAT(keys.Texts(), ElementsAre("LengthPrecision", "LengthFormat", "unset"));
   BXStringHandle none[1] = {nullptr};
   ASSERT_EQ(BXOptionsProviderGetKeys(units, 0, none, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 0u);
 }
 
-TEST_F(OptionsExports, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
-  Value value;
-  ASSERT_EQ(BXTypedValueSetString(value, "v"), BX_RESULT_SUCCESS);
-  std::vector<int32_t> key_counts;
-  for (int i = 0; i < core.GetProviderCount(); ++i) {
-    COptionsProvider* provider = core.GetProviderAt(i);
-    const BXOptionsProviderHandle handle = bxapi::Wrap<BXOptionsProviderHandle>(provider);
-    key_counts.push_back(provider->GetKeyCount());
-    EXPECT_EQ(BXOptionsProviderSetValue(handle, "", value), BX_RESULT_NO_VALUE) << provider->GetName();
-    EXPECT_EQ(BXOptionsProviderSetValue(handle, "\xED\xA0\x80", value), BX_RESULT_NO_VALUE) << provider->GetName();
-    EXPECT_EQ(provider->GetKeyCount(), key_counts.back()) << provider->GetName();
+TEST(Options, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
+  const std::string path = (TestFolder() / "options.bxm").string();
+  {
+    const Model model;
+    Value text;
+    ASSERT_EQ(BXTypedValueSetString(text, "v"), BX_RESULT_SUCCESS);
+    for (const char* name : {"NamedOptions", "PageOptions", "SlideshowOptions", "UnitsOptions"}) {
+      const BXOptionsProviderHandle provider = model.Provider(name);
+      const uint32_t keys = KeyCount(provider);
+      EXPECT_EQ(BXOptionsProviderSetValue(provider, "", text), BX_RESULT_NO_VALUE) << name;
+      EXPECT_EQ(BXOptionsProviderSetValue(provider, "\xED\xA0\x80", text), BX_RESULT_NO_VALUE)
+          << name << ": ill-formed UTF-8 gives the empty key";
+      EXPECT_EQ(KeyCount(provider), keys) << name;
+    }
+    ASSERT_EQ(BXOptionsProviderSetValue(model.Provider("NamedOptions"), "kept", text), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
   }
-  ASSERT_EQ(BXOptionsProviderSetValue(Provider("NamedOptions"), "kept", value), BX_RESULT_SUCCESS);
-
-  const ModelPtr loaded = SaveAndReload(model);
-  const COptionsProvider* named = loaded->GetOptionsManager()->FindProvider(u"NamedOptions");
-  ASSERT_NE(named, nullptr);
-  EXPECT_EQ(named->GetValue(u"kept").GetString(), u"v");
+  const Model loaded(path);
+  Value kept;
+  ASSERT_EQ(BXOptionsProviderGetValue(loaded.Provider("NamedOptions"), "kept", kept.address()), BX_RESULT_SUCCESS);
+  Strings text(1);
+  ASSERT_EQ(BXTypedValueGetString(kept, &text[0]), BX_RESULT_SUCCESS);
+  EXPECT_THAT(text.Texts(), ElementsAre("v"));
 }
 
-TEST_F(OptionsExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
-  const BXOptionsProviderHandle units = Provider("UnitsOptions");
+TEST(Options, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
+  const Model model;
+  const BXOptionsManagerHandle manager = model.Options();
+  const BXOptionsProviderHandle units = model.Provider("UnitsOptions");
   BXOptionsProviderHandle out = units;
   Value value;
   BXTypedValueHandle no_value = nullptr;

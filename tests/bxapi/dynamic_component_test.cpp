@@ -1,6 +1,3 @@
-// The dynamic component exports over infos of instances. The component instance family makes such infos for a
-// caller; here the test makes them from the objects.
-
 #include "brixelon/dynamic_component.h"
 
 #include <gmock/gmock.h>
@@ -11,21 +8,16 @@
 #include <filesystem>
 #include <functional>
 #include <locale>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "brixelon/attribute_dictionary.h"
+#include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
+#include "brixelon/entity.h"
 #include "brixelon/string_handle.h"
-#include "bxapi/handles.h"
-#include "model/components/component.h"
-#include "model/components/component_definition.h"
-#include "model/components/component_instance.h"
-#include "model/components/definition_list.h"
-#include "model/components/dynamic_component_info.h"
-#include "model/entity/attribute_named.h"
-#include "tests/support/model/model_test.h"
-#include "tests/support/scoped_environment.h"
+#include "brixelon/typed_value.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -77,11 +69,12 @@ Shown Read(BXDynamicComponentAttributeHandle attribute) {
   return shown;
 }
 
-/// An info that the test owns, as a caller would.
+/// An info that the test owns.
 class Info {
  public:
-  explicit Info(const CComponentInstance& instance)
-      : handle_(bxapi::Wrap<BXDynamicComponentInfoHandle>(BuildDynamicComponentInfo(instance).release())) {}
+  explicit Info(BXComponentInstanceHandle instance) {
+    EXPECT_EQ(BXComponentInstanceCreateDCInfo(instance, &handle_), BX_RESULT_SUCCESS);
+  }
   Info(const Info&) = delete;
   ~Info() {
     if (handle_) {
@@ -106,133 +99,150 @@ class Info {
   }
 
  private:
-  BXDynamicComponentInfoHandle handle_;
+  BXDynamicComponentInfoHandle handle_ = nullptr;
 };
 
-class DynamicComponentExports : public ModelTest {
+using Setter = std::function<BXResult(BXTypedValueHandle)>;
+Setter Double(double number) {
+  return [=](BXTypedValueHandle value) { return BXTypedValueSetDouble(value, number); };
+}
+Setter Int(int32_t number) {
+  return [=](BXTypedValueHandle value) { return BXTypedValueSetInt32(value, number); };
+}
+Setter String(std::string text) {
+  return [=](BXTypedValueHandle value) { return BXTypedValueSetString(value, text.c_str()); };
+}
+
+/// A definition with a "dynamic_attributes" dictionary and one instance, both outside any model.
+class DynamicComponent : public testing::Test {
  protected:
-  DynamicComponentExports() {
-    model.GetRootComponent()->GetDefinitionList()->AddDefinition(definition);
-    instance = definition->CreateInstance();
-    model.GetRootComponent()->AddElement(instance);
-    definition->AddAttribute(attributes);
+  DynamicComponent() {
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(definition_, &instance), BX_RESULT_SUCCESS);
+    EXPECT_EQ(
+        BXEntityGetAttributeDictionary(BXComponentDefinitionToEntity(definition_), "dynamic_attributes", &attributes_),
+        BX_RESULT_SUCCESS);
+  }
+  ~DynamicComponent() override {
+    BXComponentInstanceRelease(&instance);
+    BXComponentDefinitionRelease(&definition_);
   }
 
-  void SetShown(const char16_t* key, CTypedValue value, const char16_t* units) {
-    attributes->SetValue(key, std::move(value));
-    attributes->SetValue(u"_" + quillo_ustring(key) + u"_access", CTypedValue(u"TEXTBOX"));
-    attributes->SetValue(u"_" + quillo_ustring(key) + u"_units", CTypedValue(units));
+  void Set(const std::string& key, const Setter& set) {
+    BXTypedValueHandle value = nullptr;
+    ASSERT_EQ(BXTypedValueCreate(&value), BX_RESULT_SUCCESS);
+    ASSERT_EQ(set(value), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXAttributeDictionarySetValue(attributes_, key.c_str(), value), BX_RESULT_SUCCESS);
+    BXTypedValueRelease(&value);
+  }
+
+  void SetShown(const std::string& key, const Setter& set, const char* units) {
+    Set(key, set);
+    Set("_" + key + "_access", String("TEXTBOX"));
+    Set("_" + key + "_units", String(units));
   }
 
   /// The display value of the only record.
-  std::string ShownValue(const CComponentInstance& of) {
-    const Info info(of);
+  std::string ShownValue() {
+    const Info info(instance);
     const std::vector<Shown> all = info.All();
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? "" : all[0].value;
   }
 
   struct Case {
-    const char16_t* units;
-    CTypedValue value;
+    const char* units;
+    Setter value;
     const char* shown;
   };
   void ExpectShown(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-      SetShown(u"v", c.value, c.units);
-      EXPECT_EQ(ShownValue(*instance), c.shown) << quillo_ustring(c.units).ToUTF8();
+      SetShown("v", c.value, c.units);
+      EXPECT_EQ(ShownValue(), c.shown) << c.units;
     }
   }
 
-  CComponentDefinition* definition = CComponentDefinition::Create(u"Shelf");
-  CComponentInstance* instance = nullptr;
-  CAttributeNamed* attributes = new CAttributeNamed(u"dynamic_attributes");
+  BXComponentInstanceHandle instance = nullptr;
+
+ private:
+  BXComponentDefinitionHandle definition_ = nullptr;
+  BXAttributeDictionaryHandle attributes_ = nullptr;
 };
 
-TEST_F(DynamicComponentExports, RecordsShowTheirKeyLabelVisibilityAndValue) {
-  attributes->SetValue(u"_width_label", CTypedValue(u"Width"));
-  SetShown(u"width", CTypedValue(30.0), u"INCHES");
-  attributes->SetValue(u"_hidden", CTypedValue(u"meta"));
-  attributes->SetValue(u"lenx", CTypedValue(12.0));
-  attributes->SetValue(u"secret", CTypedValue(u"x"));
-  attributes->SetValue(u"_secret_access", CTypedValue(u"NONE"));
-  attributes->SetValue(u"size", CTypedValue(int32_t{2}));
-  attributes->SetValue(u"_size_access", CTypedValue(u"LIST"));
-  attributes->SetValue(u"_size_units", CTypedValue(u"STRING"));
-  attributes->SetValue(u"_size_options", CTypedValue(u"Small=1&Large%20size=2"));
+TEST_F(DynamicComponent, RecordsShowTheirKeyLabelVisibilityAndValue) {
+  Set("_width_label", String("Width"));
+  SetShown("width", Double(30), "INCHES");
+  Set("_hidden", String("meta"));
+  Set("lenx", Double(12));
+  Set("secret", String("x"));
+  Set("_secret_access", String("NONE"));
+  Set("size", Int(2));
+  Set("_size_access", String("LIST"));
+  Set("_size_units", String("STRING"));
+  Set("_size_options", String("Small=1&Large%20size=2"));
 
-  Info info(*instance);
+  Info info(instance);
   EXPECT_THAT(info.All(),
               ElementsAre(Shown{"lenx", "LenX", false, ""}, Shown{"secret", "secret", false, ""},
                           Shown{"size", "size", true, "Large size"}, Shown{"width", "Width", true, "30\""}));
 
-  attributes->SetValue(u"size", CTypedValue(int32_t{3}));
-  Info other(*instance);
+  Set("size", Int(3));
+  Info other(instance);
   EXPECT_EQ(Read(other.Attributes()[2]).value, "3") << "a value that is no option shows its own text";
 
   std::vector<BXDynamicComponentAttributeHandle> slots(5, nullptr);
   uint32_t count = 77;
   ASSERT_EQ(BXDynamicComponentInfoGetDCAttributes(info.handle(), 0, slots.data(), &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 0u);
+  EXPECT_EQ(slots, std::vector<BXDynamicComponentAttributeHandle>(5, nullptr));
   ASSERT_EQ(BXDynamicComponentInfoGetDCAttributes(info.handle(), 5, slots.data(), &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 4u);
-  EXPECT_EQ(slots[4], nullptr) << "the slots beyond the count are left alone";
-  EXPECT_EQ(slots, (std::vector{info.Attributes()[0], info.Attributes()[1], info.Attributes()[2], info.Attributes()[3],
-                                static_cast<BXDynamicComponentAttributeHandle>(nullptr)}));
+  const std::vector<BXDynamicComponentAttributeHandle> all = info.Attributes();
+  EXPECT_THAT(slots, ElementsAre(all[0], all[1], all[2], all[3], nullptr)) << "the slot beyond the count is left";
 }
 
-TEST_F(DynamicComponentExports, UnitsFormatTheValue) {
+TEST_F(DynamicComponent, UnitsFormatTheValue) {
   ExpectShown({
-      {u"FEET", CTypedValue(24.0), "2'"},
-      {u"FLOAT", CTypedValue(12.5), "12.5"},
-      {u"FLOAT", CTypedValue(-12345.6), "-1.235e+04"},
-      {u"FLOAT", CTypedValue(1234.5678), "1234.568"},
-      {u"FLOAT", CTypedValue(u"twelve"), ""},
-      {u"FLOAT", CTypedValue(u"  12.5~"), "12.5"},
-      {u"PERCENT", CTypedValue(0.25), "25%"},
-      {u"INTEGER", CTypedValue(-7.9), "-7"},
-      {u"BOOLEAN", CTypedValue(0.0), "FALSE"},
-      {u"BOOLEAN", CTypedValue(true), "TRUE"},
-      {u"DOLLARS", CTypedValue(3.5), "$3.50"},
-      {u"EUROS", CTypedValue(2.0),
+      {"FEET", Double(24), "2'"},
+      {"FLOAT", Double(12.5), "12.5"},
+      {"FLOAT", Double(-12345.6), "-1.235e+04"},
+      {"FLOAT", Double(1234.5678), "1234.568"},
+      {"FLOAT", String("twelve"), ""},
+      {"FLOAT", String("  12.5~"), "12.5"},
+      {"PERCENT", Double(0.25), "25%"},
+      {"INTEGER", Double(-7.9), "-7"},
+      {"BOOLEAN", Double(0), "FALSE"},
+      {"BOOLEAN", Int(1), "TRUE"},
+      {"DOLLARS", Double(3.5), "$3.50"},
+      {"EUROS", Double(2),
        "\xE2\x82\xAC"
        "2.00"},
-      {u"YEN", CTypedValue(2.0),
+      {"YEN", Double(2),
        "\xC2\xA5"
        "2.00"},
-      {u"DEGREES", CTypedValue(22.5), "22.5\xC2\xB0"},
-      {u"CENTIMETERS", CTypedValue(10.0), "25.4 Centimeters"},
-      {u"MILLIMETERS", CTypedValue(1.0), "25.4 Millimeters"},
-      {u"METERS", CTypedValue(100.0), "2.54 Meters"},
-      {u"POUNDS", CTypedValue(3.0), "3 lbs"},
-      {u"KILOGRAMS", CTypedValue(10.0), "4.536 kg"},
-      {u"DEFAULT", CTypedValue(1.0), "1\""},
+      {"DEGREES", Double(22.5), "22.5\xC2\xB0"},
+      {"CENTIMETERS", Double(10), "25.4 Centimeters"},
+      {"MILLIMETERS", Double(1), "25.4 Millimeters"},
+      {"METERS", Double(100), "2.54 Meters"},
+      {"POUNDS", Double(3), "3 lbs"},
+      {"KILOGRAMS", Double(10), "4.536 kg"},
   });
-  // Values too large for an integer are no conversion fault.
-  SetShown(u"v", CTypedValue(1e300), u"FLOAT");
-  EXPECT_THAT(ShownValue(*instance), testing::StartsWith("1"));
-  SetShown(u"v", CTypedValue(-1e300), u"INTEGER");
-  EXPECT_FALSE(ShownValue(*instance).empty());
+  // Values too large for an integer are clamped before they are converted.
+  SetShown("v", Double(1e300), "FLOAT");
+  EXPECT_THAT(ShownValue(), testing::StartsWith("1"));
+  SetShown("v", Double(-1e300), "INTEGER");
+  EXPECT_EQ(ShownValue(), "-2147483648");
+  SetShown("v", Double(1e300), "INTEGER");
+  EXPECT_EQ(ShownValue(), "2147483647");
 }
 
-TEST_F(DynamicComponentExports, ALengthInTheModelsUnitShowsNothingOutsideAModel) {
-  CComponentDefinition* loose = CComponentDefinition::Create(u"Loose");
-  auto* dictionary = new CAttributeNamed(u"dynamic_attributes");
-  loose->AddAttribute(dictionary);
-  dictionary->SetValue(u"depth", CTypedValue(1.0));
-  dictionary->SetValue(u"_depth_access", CTypedValue(u"TEXTBOX"));
-  dictionary->SetValue(u"_depth_units", CTypedValue(u"DEFAULT"));
-  EntityPtr<CComponentInstance> outside(loose->CreateInstance());
-  ASSERT_EQ(outside->GetModel(), nullptr);
-  EXPECT_EQ(ShownValue(*outside), "");
-  dictionary->SetValue(u"_depth_units", CTypedValue(u"INCHES"));
-  EXPECT_EQ(ShownValue(*outside), "1\"") << "other units need no model";
-  outside.reset();
-  loose->Erase();
+TEST_F(DynamicComponent, ALengthInTheModelsUnitShowsNothingOutsideAModel) {
+  SetShown("depth", Double(1), "DEFAULT");
+  EXPECT_EQ(ShownValue(), "");
 }
 
 /// Makes the host's locale and the user's one write numbers with a decimal comma, from a locale built from the
-/// system's sources into the test's folder.
+/// system's sources into the test's folder, and puts everything back at its end.
 class UnderADecimalComma {
  public:
   UnderADecimalComma() {
@@ -241,39 +251,47 @@ class UnderADecimalComma {
     const std::string build = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' 2>/dev/null";
     available_ = std::system(build.c_str()) == 0;
     if (!available_) return;
-    path_.emplace("LOCPATH", folder);
-    user_.emplace("LC_ALL", "de_DE.UTF-8");
+    Keep("LOCPATH", folder);
+    Keep("LC_ALL", "de_DE.UTF-8");
     former_ = std::locale::global(std::locale("de_DE.UTF-8"));
   }
+  UnderADecimalComma(const UnderADecimalComma&) = delete;
   ~UnderADecimalComma() {
-    if (available_) std::locale::global(former_);
+    if (!available_) return;
+    std::locale::global(former_);
+    for (const auto& [name, value] : kept_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
   }
   bool IsAvailable() const { return available_; }
 
  private:
+  void Keep(const char* name, const std::string& value) {
+    const char* former = std::getenv(name);
+    kept_.emplace_back(name, former ? std::optional<std::string>(former) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+
   bool available_ = false;
-  std::optional<ScopedEnvironment> path_;
-  std::optional<ScopedEnvironment> user_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> kept_;
   std::locale former_;
 };
 
-TEST_F(DynamicComponentExports, LengthsTakeTheUsersDecimalSeparatorAndPlainNumbersKeepThePoint) {
+TEST_F(DynamicComponent, LengthsTakeTheUsersDecimalSeparatorAndPlainNumbersKeepThePoint) {
   const UnderADecimalComma comma;
   ASSERT_TRUE(comma.IsAvailable()) << "the de_DE locale sources are missing";
   ASSERT_EQ(*std::localeconv()->decimal_point, ',');
   ExpectShown({
-      {u"CENTIMETERS", CTypedValue(10.0), "25,4 Centimeters"},
-      {u"DEGREES", CTypedValue(22.5), "22,5\xC2\xB0"},
-      {u"DOLLARS", CTypedValue(3.5), "$3,50"},
-      {u"FLOAT", CTypedValue(12.5), "12.5"},
-      {u"PERCENT", CTypedValue(0.125), "12.5%"},
-      {u"FLOAT", CTypedValue(u"2,5"), "2.5"},
+      {"CENTIMETERS", Double(10), "25,4 Centimeters"},
+      {"DEGREES", Double(22.5), "22,5\xC2\xB0"},
+      {"DOLLARS", Double(3.5), "$3,50"},
+      {"FLOAT", Double(12.5), "12.5"},
+      {"PERCENT", Double(0.125), "12.5%"},
+      {"FLOAT", String("2,5"), "2.5"},
   });
 }
 
-TEST_F(DynamicComponentExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
-  SetShown(u"v", CTypedValue(1.0), u"FLOAT");
-  Info info(*instance);
+TEST_F(DynamicComponent, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
+  SetShown("v", Double(1), "FLOAT");
+  Info info(instance);
   const BXDynamicComponentAttributeHandle attribute = info.Attributes()[0];
   BXDynamicComponentInfoHandle null_info = nullptr;
   BXStringHandle no_string = nullptr;
@@ -282,11 +300,10 @@ TEST_F(DynamicComponentExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothin
   uint32_t count = 77;
   bool visible = false;
   struct Row {
-    const char* call;
+    std::string call;
     BXResult expected;
     std::function<BXResult()> run;
   };
-  using GetText = BXResult (*)(BXDynamicComponentAttributeHandle, BXStringHandle*);
   std::vector<Row> rows = {
       {"InfoRelease(null)", BX_RESULT_NULL_INPUT, [&] { return BXDynamicComponentInfoRelease(nullptr); }},
       {"InfoRelease(&null)", BX_RESULT_INVALID_OBJECT, [&] { return BXDynamicComponentInfoRelease(&null_info); }},
@@ -305,15 +322,19 @@ TEST_F(DynamicComponentExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothin
       {"GetVisibility(null, visible)", BX_RESULT_INVALID_OBJECT,
        [&] { return BXDynamicComponentAttributeGetVisibility(nullptr, &visible); }},
   };
-  const std::pair<const char*, GetText> getters[] = {
+  using GetText = BXResult (*)(BXDynamicComponentAttributeHandle, BXStringHandle*);
+  const std::pair<std::string, GetText> getters[] = {
       {"GetName", BXDynamicComponentAttributeGetName},
       {"GetDisplayName", BXDynamicComponentAttributeGetDisplayName},
       {"GetDisplayValue", BXDynamicComponentAttributeGetDisplayValue},
   };
-  for (const auto& [name, get] : getters) {
-    rows.push_back({name, BX_RESULT_NULL_OUTPUT, [get] { return get(nullptr, nullptr); }});
-    rows.push_back({name, BX_RESULT_OUTPUT_NOT_CREATED, [&, get] { return get(nullptr, &no_string); }});
-    rows.push_back({name, BX_RESULT_INVALID_OBJECT, [&, get] { return get(nullptr, text.address()); }});
+  for (const auto& getter : getters) {
+    const GetText get = getter.second;
+    rows.push_back({getter.first + "(null, null)", BX_RESULT_NULL_OUTPUT, [get] { return get(nullptr, nullptr); }});
+    rows.push_back(
+        {getter.first + "(null, &null)", BX_RESULT_OUTPUT_NOT_CREATED, [&, get] { return get(nullptr, &no_string); }});
+    rows.push_back(
+        {getter.first + "(null, string)", BX_RESULT_INVALID_OBJECT, [&, get] { return get(nullptr, text.address()); }});
   }
   for (const Row& row : rows) {
     EXPECT_EQ(row.run(), row.expected) << row.call;

@@ -1,0 +1,95 @@
+// Placing groups, images and component instances into an entity list.
+
+#include "brixelon/entities.h"
+#include "bxapi/adoption.h"
+#include "bxapi/catch_all.h"
+#include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
+#include "bxapi/outputs.h"
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/group.h"
+#include "model/components/image.h"
+#include "model/document/brixelon_model.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/scenes/rendering_options.h"
+#include "model/topology/face.h"
+#include "quillo/utils/state_manager.h"
+
+using namespace bxapi;
+
+namespace {
+
+CUndoManager* UndoManagerOfModel(const CEntity& entity) {
+  const CBrixelonModel* const model = entity.GetModel();
+  return model ? model->GetUndoManager() : nullptr;
+}
+
+// Adopts the element's definition into the list and places the element there. The definition stays adopted when
+// the placement fails, since the operation commits what was done.
+BXResult PlaceInstance(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
+  brixelon::StateManager host(brixelon::StateManager::kLibrary);
+  OperationGuard guard(code, UndoManagerOfModel(list));
+  CComponentDefinition* const definition = element.GetDefinition();
+  // A definition that holds the list at some depth would make every later walk of the list endless.
+  if (!definition || !list.CanContainDefinition(definition)) return BX_RESULT_FAILED;
+  quillo_ustring name_used;
+  const bool adopted = AdoptComponentDefinition(definition, &list, name ? &name_used : nullptr);
+  if (adopted && name) SetString(name, name_used);
+  if (!adopted || element.GetParent()) return BX_RESULT_FAILED;
+  list.AddElement(&element);
+  return BX_RESULT_SUCCESS;
+}
+
+// The first face held directly by the list, as BXEntitiesGetFaces with capacity 1 finds it.
+CFace* FirstFaceOf(const CComponent& list) {
+  for (CDrawingElement* element : list.GetElementSet().GetSlots()) {
+    if (element && element->GetType() == EntityType::kFace) return static_cast<CFace*>(element);
+  }
+  return nullptr;
+}
+
+// A new image's material belongs to no material manager until it joins a model's, under a name of its own.
+BXResult ListImageMaterial(const CComponent& list, const CImage& image) {
+  CBrixelonModel* const model = list.GetModel();
+  if (!model) return BX_RESULT_SUCCESS;
+  const CComponentDefinition* const definition = image.GetDefinition();
+  const CFace* const face = definition ? FirstFaceOf(*definition) : nullptr;
+  if (!face) return BX_RESULT_FAILED;
+  CMaterial* const material = face->GetMaterial();
+  if (!material) return BX_RESULT_SUCCESS;
+  if (CRenderingOptions* options = model->GetRenderingOptions()) options->CheckMaterialTransparency(material);
+  CMaterialManager* const manager = model->GetMaterialManager();
+  // A material that the manager holds already, the image's definition having been placed before, stays as it is.
+  if (!manager || manager->Contains(material)) return BX_RESULT_SUCCESS;
+  const CMaterial* const namesake = manager->FindByName(material->GetName());
+  if (namesake && namesake != material) material->SetName(manager->MakeUniqueName(material->GetName()));
+  manager->AddMaterial(material);
+  return BX_RESULT_SUCCESS;
+}
+
+}  // namespace
+
+BXResult BXEntitiesAddGroup(BXEntitiesHandle entities, BXGroupHandle group) {
+  if (!entities || !group) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { return PlaceInstance(*Unwrap(entities), *Unwrap(group), OperationCode::kAddGroup, nullptr); });
+}
+
+BXResult BXEntitiesAddImage(BXEntitiesHandle entities, BXImageHandle image) {
+  if (!entities || !image) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] {
+    CComponent& list = *Unwrap(entities);
+    CImage& placed = *Unwrap(image);
+    if (const BXResult result = PlaceInstance(list, placed, OperationCode::kAddImage, nullptr)) return result;
+    return ListImageMaterial(list, placed);
+  });
+}
+
+BXResult BXEntitiesAddInstance(BXEntitiesHandle entities, BXComponentInstanceHandle instance, BXStringHandle* name) {
+  if (!entities || !instance) return BX_RESULT_INVALID_OBJECT;
+  if (name && !*name) return BX_RESULT_OUTPUT_NOT_CREATED;
+  return CatchAll(
+      [&] { return PlaceInstance(*Unwrap(entities), *Unwrap(instance), OperationCode::kAddInstance, name); });
+}

@@ -1,0 +1,313 @@
+#include "brixelon/component_definition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/library.h"
+#include "brixelon/model.h"
+#include "brixelon/opening.h"
+#include "tests/bxapi/component_family_support.h"
+
+namespace {
+
+using component_family::ExpectRefused;
+using component_family::Text;
+
+/// A new definition outside any model, released at the end.
+class DefinitionFamily : public testing::Test {
+ protected:
+  DefinitionFamily() { EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS); }
+  ~DefinitionFamily() override { EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS); }
+
+  BXComponentBehavior Behavior() {
+    BXComponentBehavior behavior{-1, true, true, true};
+    EXPECT_EQ(BXComponentDefinitionGetBehavior(definition, &behavior), BX_RESULT_SUCCESS);
+    return behavior;
+  }
+
+  BXComponentDefinitionHandle definition = nullptr;
+};
+
+TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
+  Text text;
+  BXStringHandle uncreated = nullptr;
+  BXComponentDefinitionHandle none = nullptr;
+  BXComponentDefinitionHandle set = definition;
+  BXEntitiesHandle entities = nullptr;
+  BXComponentInstanceHandle instance = nullptr;
+  BXComponentBehavior behavior{7, true, true, true};
+  bool flag = false;
+  BXLoadTime time{};
+  time.daylight_saving = 7;
+  uint32_t count = 7;
+  BXOpeningHandle openings[1] = {nullptr};
+  BXPoint3d point{1, 2, 3};
+  BXComponentType type = BX_COMPONENT_TYPE_GROUP;
+  const auto schema = reinterpret_cast<BXSchemaHandle>(&count);
+  const auto schema_type = reinterpret_cast<BXSchemaTypeHandle>(&count);
+  const auto axes = reinterpret_cast<BXAxesHandle>(&count);
+  ExpectRefused({
+      {"Create, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionCreate(nullptr); }},
+      {"Create, set", BX_RESULT_OUTPUT_ALREADY_SET, [&] { return BXComponentDefinitionCreate(&set); }},
+      {"Release, address", BX_RESULT_NULL_INPUT, [&] { return BXComponentDefinitionRelease(nullptr); }},
+      {"Release, handle", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionRelease(&none); }},
+      {"SetName, definition", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionSetName(nullptr, nullptr); }},
+      {"SetName, name", BX_RESULT_NULL_INPUT, [&] { return BXComponentDefinitionSetName(definition, nullptr); }},
+      {"GetName, definition", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionGetName(nullptr, nullptr); }},
+      {"GetName, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionGetName(definition, nullptr); }},
+      {"GetName, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
+       [&] { return BXComponentDefinitionGetName(definition, &uncreated); }},
+      {"SetDescription, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionSetDescription(nullptr, nullptr); }},
+      {"SetDescription, text", BX_RESULT_NULL_INPUT,
+       [&] { return BXComponentDefinitionSetDescription(definition, nullptr); }},
+      {"GetDescription, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetDescription(nullptr, text.out()); }},
+      {"GetDescription, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
+       [&] { return BXComponentDefinitionGetDescription(definition, &uncreated); }},
+      {"GetGuid, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetGuid(nullptr, text.out()); }},
+      {"GetGuid, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionGetGuid(definition, nullptr); }},
+      {"GetEntities, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetEntities(nullptr, &entities); }},
+      {"GetEntities, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetEntities(definition, nullptr); }},
+      {"CreateInstance, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionCreateInstance(nullptr, &instance); }},
+      {"CreateInstance, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionCreateInstance(definition, nullptr); }},
+      {"GetBehavior, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetBehavior(nullptr, &behavior); }},
+      {"GetBehavior, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetBehavior(definition, nullptr); }},
+      {"SetBehavior, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionSetBehavior(nullptr, nullptr); }},
+      {"SetBehavior, record", BX_RESULT_NULL_INPUT,
+       [&] { return BXComponentDefinitionSetBehavior(definition, nullptr); }},
+      {"ApplySchemaType, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionApplySchemaType(nullptr, schema, schema_type); }},
+      {"ApplySchemaType, schema", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionApplySchemaType(definition, nullptr, schema_type); }},
+      {"ApplySchemaType, type", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionApplySchemaType(definition, schema, nullptr); }},
+      {"IsInternal, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionIsInternal(nullptr, &flag); }},
+      {"IsInternal, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionIsInternal(definition, nullptr); }},
+      {"GetPath, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetPath(nullptr, text.out()); }},
+      {"GetPath, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
+       [&] { return BXComponentDefinitionGetPath(definition, &uncreated); }},
+      {"GetLoadTime, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetLoadTime(nullptr, &time); }},
+      {"GetLoadTime, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetLoadTime(definition, nullptr); }},
+      {"GetNumOpenings, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetNumOpenings(nullptr, &count); }},
+      {"GetNumOpenings, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetNumOpenings(definition, nullptr); }},
+      {"GetOpenings, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetOpenings(nullptr, 1, openings, &count); }},
+      {"GetOpenings, array", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetOpenings(definition, 1, nullptr, &count); }},
+      {"GetOpenings, count", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetOpenings(definition, 1, openings, nullptr); }},
+      {"GetInsertPoint, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionGetInsertPoint(nullptr, &point); }},
+      {"GetInsertPoint, out", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionGetInsertPoint(definition, nullptr); }},
+      {"SetInsertPoint, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionSetInsertPoint(nullptr, &point); }},
+      {"SetInsertPoint, point gives 3", BX_RESULT_NULL_OUTPUT,
+       [&] { return BXComponentDefinitionSetInsertPoint(definition, nullptr); }},
+      {"GetType, definition", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionGetType(nullptr, &type); }},
+      {"GetType, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionGetType(definition, nullptr); }},
+      {"OrientFaces, definition", BX_RESULT_INVALID_OBJECT,
+       [&] { return BXComponentDefinitionOrientFacesConsistently(nullptr); }},
+      {"SetAxes, definition", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionSetAxes(nullptr, axes); }},
+      {"SetAxes, axes", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionSetAxes(definition, nullptr); }},
+  });
+  EXPECT_EQ(set, definition);
+  EXPECT_EQ(text.UTF8(), "");
+  EXPECT_EQ(entities, nullptr);
+  EXPECT_EQ(instance, nullptr);
+  EXPECT_EQ(behavior.snap_to, 7);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(time.daylight_saving, 7);
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(point.z, 3);
+  EXPECT_EQ(type, BX_COMPONENT_TYPE_GROUP);
+}
+
+TEST_F(DefinitionFamily, ANewDefinitionIsAnInternalComponentStampedNow) {
+  Text name;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.UTF8(), "Component");
+  BXComponentDefinitionHandle second = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&second), BX_RESULT_SUCCESS);
+  Text second_name;
+  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(second_name.UTF8(), "Component") << "not made unique outside a model";
+  EXPECT_EQ(BXComponentDefinitionRelease(&second), BX_RESULT_SUCCESS);
+
+  BXComponentType type = BX_COMPONENT_TYPE_GROUP;
+  ASSERT_EQ(BXComponentDefinitionGetType(definition, &type), BX_RESULT_SUCCESS);
+  EXPECT_EQ(type, BX_COMPONENT_TYPE_NORMAL);
+  bool internal = false;
+  ASSERT_EQ(BXComponentDefinitionIsInternal(definition, &internal), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(internal);
+  Text path;
+  ASSERT_EQ(BXComponentDefinitionGetPath(definition, path.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(path.UTF8(), "");
+  uint32_t count = 7;
+  ASSERT_EQ(BXComponentDefinitionGetNumOpenings(definition, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+
+  const std::time_t now = std::time(nullptr);
+  std::tm expected{};
+  localtime_r(&now, &expected);
+  BXLoadTime time{};
+  ASSERT_EQ(BXComponentDefinitionGetLoadTime(definition, &time), BX_RESULT_SUCCESS);
+  EXPECT_EQ(time.years_since_1900, expected.tm_year);
+  EXPECT_EQ(time.day_of_year, expected.tm_yday);
+  static_assert(sizeof(BXLoadTime) == 36, "nine 32-bit integers");
+
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+  EXPECT_EQ(static_cast<void*>(entities), static_cast<void*>(definition));
+  EXPECT_EQ(BXComponentDefinitionFromEntity(BXComponentDefinitionToEntity(definition)), definition);
+  EXPECT_EQ(BXComponentDefinitionFromDrawingElement(BXComponentDefinitionToDrawingElement(definition)), definition);
+}
+
+TEST_F(DefinitionFamily, NameAndDescriptionReadBack) {
+  ASSERT_EQ(BXComponentDefinitionSetName(definition, " Window "), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionSetDescription(definition, "A sash window"), BX_RESULT_SUCCESS);
+  Text name;
+  Text description;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetDescription(definition, description.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.UTF8(), " Window ") << "definition names are kept as they stand";
+  EXPECT_EQ(description.UTF8(), "A sash window");
+  Text guid;
+  ASSERT_EQ(BXComponentDefinitionGetGuid(definition, guid.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(guid.UTF8().size(), 22u);
+}
+
+TEST_F(DefinitionFamily, BehaviourSnapsByKindAndAnUnknownSnapKeepsTheKindItHad) {
+  EXPECT_EQ(Behavior().snap_to, 0);
+  const BXComponentBehavior cutting{3, true, true, false};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(definition, &cutting), BX_RESULT_SUCCESS);
+  BXComponentBehavior read = Behavior();
+  EXPECT_EQ(read.snap_to, 3);
+  EXPECT_TRUE(read.cuts_opening);
+  EXPECT_TRUE(read.always_faces_camera);
+  EXPECT_FALSE(read.extra_flag);
+  const BXComponentBehavior unknown{7, false, false, true};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(definition, &unknown), BX_RESULT_SUCCESS);
+  read = Behavior();
+  EXPECT_EQ(read.snap_to, 3);
+  EXPECT_FALSE(read.cuts_opening);
+  EXPECT_TRUE(read.extra_flag);
+  const BXComponentBehavior off{0, false, false, false};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(definition, &off), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Behavior().snap_to, 0);
+}
+
+TEST_F(DefinitionFamily, TheInsertionPointDropsToTheGluePlaneWhenTheDefinitionSnaps) {
+  const BXPoint3d point{1, 2, 3};
+  ASSERT_EQ(BXComponentDefinitionSetInsertPoint(definition, &point), BX_RESULT_SUCCESS);
+  BXPoint3d read{};
+  ASSERT_EQ(BXComponentDefinitionGetInsertPoint(definition, &read), BX_RESULT_SUCCESS);
+  EXPECT_EQ(read.z, 3);
+  const BXComponentBehavior snapping{1, false, false, false};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(definition, &snapping), BX_RESULT_SUCCESS);
+  const BXPoint3d raised{4, 5, 6};
+  ASSERT_EQ(BXComponentDefinitionSetInsertPoint(definition, &raised), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetInsertPoint(definition, &read), BX_RESULT_SUCCESS);
+  EXPECT_EQ(read.x, 4);
+  EXPECT_EQ(read.z, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using component_family::Text;
+
+/// A model, current, with the library initialised.
+class DefinitionInModel : public testing::Test {
+ protected:
+  DefinitionInModel() {
+    BXInitialize();
+    EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  }
+  ~DefinitionInModel() override {
+    BXModelRelease(&model);
+    BXTerminate();
+  }
+
+  BXComponentDefinitionHandle Added() {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+    return definition;
+  }
+
+  BXModelHandle model = nullptr;
+};
+
+TEST_F(DefinitionInModel, ANewDefinitionIsNamedFreeOfThoseTheModelHolds) {
+  const BXComponentDefinitionHandle first = Added();
+  const BXComponentDefinitionHandle second = Added();
+  Text first_name;
+  Text second_name;
+  ASSERT_EQ(BXComponentDefinitionGetName(first, first_name.out()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(first_name.UTF8(), "Component");
+  // No model is current, so the second is made as "Component" too, and adding it numbers it by the list's count.
+  EXPECT_EQ(second_name.UTF8(), "Component1");
+}
+
+TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {
+  const BXComponentDefinitionHandle window = Added();
+  const BXPoint3d corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(window, &entities), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(entities, 1, &face), BX_RESULT_SUCCESS);
+  uint32_t count = 7;
+  ASSERT_EQ(BXComponentDefinitionGetNumOpenings(window, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u) << "the behaviour does not cut";
+
+  const BXComponentBehavior cutting{1, true, false, false};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(window, &cutting), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetNumOpenings(window, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  BXOpeningHandle opening = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetOpenings(window, 1, &opening, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  uint32_t points = 0;
+  ASSERT_EQ(BXOpeningGetNumPoints(opening, &points), BX_RESULT_SUCCESS);
+  EXPECT_EQ(points, 4u);
+  BXPoint3d read[4] = {};
+  ASSERT_EQ(BXOpeningGetPoints(opening, 0, read, &points), BX_RESULT_SUCCESS);
+  EXPECT_EQ(points, 0u) << "capacity 0 writes nothing";
+  ASSERT_EQ(BXOpeningGetPoints(opening, 4, read, &points), BX_RESULT_SUCCESS);
+  double area = 0;
+  for (int index = 0; index < 4; ++index) {
+    const BXPoint3d& a = read[index];
+    const BXPoint3d& b = read[(index + 1) % 4];
+    area += a.x * b.y - b.x * a.y;
+    EXPECT_EQ(a.z, 0);
+  }
+  EXPECT_NEAR(std::abs(area) / 2, 6, 1e-9);
+  EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
+  EXPECT_EQ(opening, nullptr);
+  EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_INVALID_OBJECT);
+}
+
+}  // namespace

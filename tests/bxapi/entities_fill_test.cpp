@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brixelon/edge.h"
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/geometry_input.h"
+#include "brixelon/material.h"
+#include "brixelon/model.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+struct Census {
+  uint32_t faces = 0;
+  uint32_t edges = 0;
+  size_t vertices = 0;
+};
+
+BXEntitiesHandle EntitiesOf(BXModelHandle model) {
+  BXEntitiesHandle entities = nullptr;
+  EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
+  return entities;
+}
+
+Census CensusOf(BXModelHandle model) {
+  const BXEntitiesHandle entities = EntitiesOf(model);
+  Census census;
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities, &census.faces), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities, false, &census.edges), BX_RESULT_SUCCESS);
+  std::vector<BXEdgeHandle> edges(census.edges);
+  uint32_t count = 0;
+  if (!edges.empty()) {
+    EXPECT_EQ(BXEntitiesGetEdges(entities, false, census.edges, edges.data(), &count), BX_RESULT_SUCCESS);
+  }
+  std::set<BXVertexHandle> vertices;
+  for (BXEdgeHandle edge : edges) {
+    BXVertexHandle start = nullptr, end = nullptr;
+    EXPECT_EQ(BXEdgeGetStartVertex(edge, &start), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEdgeGetEndVertex(edge, &end), BX_RESULT_SUCCESS);
+    vertices.insert(start);
+    vertices.insert(end);
+  }
+  census.vertices = vertices.size();
+  return census;
+}
+
+/// A geometry input built through the exports, released at the end.
+class Input {
+ public:
+  Input() { EXPECT_EQ(BXGeometryInputCreate(&handle_), BX_RESULT_SUCCESS); }
+  ~Input() { BXGeometryInputRelease(&handle_); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  uint32_t Vertex(double x, double y, double z) {
+    const BXPoint3d point{x, y, z};
+    EXPECT_EQ(BXGeometryInputAddVertex(handle_, &point), BX_RESULT_SUCCESS);
+    return vertex_count_++;
+  }
+
+  uint32_t Face(const std::vector<uint32_t>& indices) {
+    BXLoopInputHandle loop = nullptr;
+    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (uint32_t index : indices) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+    uint32_t face = 0;
+    EXPECT_EQ(BXGeometryInputAddFace(handle_, &loop, &face), BX_RESULT_SUCCESS);
+    return face;
+  }
+
+  BXGeometryInputHandle handle() const { return handle_; }
+
+ private:
+  BXGeometryInputHandle handle_ = nullptr;
+  uint32_t vertex_count_ = 0;
+};
+
+class Fill : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS); }
+  void TearDown() override { EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS); }
+
+  BXModelHandle model_ = nullptr;
+};
+
+/// A cube whose faces have four positions each, 24 in all.
+void AddCube(Input& input, double s) {
+  const double corners[6][4][3] = {
+      {{0, 0, 0}, {0, s, 0}, {s, s, 0}, {s, 0, 0}}, {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}},
+      {{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {{0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}},
+      {{0, 0, 0}, {0, 0, s}, {0, s, s}, {0, s, 0}}, {{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}},
+  };
+  for (const auto& face : corners) {
+    std::vector<uint32_t> loop;
+    for (const auto& c : face) loop.push_back(input.Vertex(c[0], c[1], c[2]));
+    input.Face(loop);
+  }
+}
+
+TEST_F(Fill, ACubeOfTwentyFourPositionsIsTwelveEdgesWithWeldingAndTwentyFourWithoutAfterSavingAndLoading) {
+  Input input;
+  AddCube(input, 10);
+  BXModelHandle unwelded = nullptr;
+  ASSERT_EQ(BXModelCreate(&unwelded), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(unwelded), input.handle(), false), BX_RESULT_SUCCESS);
+  const std::string welded_path = (TestFolder() / "welded.bxm").string();
+  const std::string unwelded_path = (TestFolder() / "unwelded.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model_, welded_path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelSaveToFile(unwelded, unwelded_path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&unwelded), BX_RESULT_SUCCESS);
+
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, welded_path.c_str()), BX_RESULT_SUCCESS);
+  const Census welded = CensusOf(loaded);
+  EXPECT_EQ(welded.faces, 6u);
+  EXPECT_EQ(welded.edges, 12u);
+  EXPECT_EQ(welded.vertices, 8u);
+  ASSERT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, unwelded_path.c_str()), BX_RESULT_SUCCESS);
+  const Census apart = CensusOf(loaded);
+  EXPECT_EQ(apart.faces, 6u);
+  EXPECT_EQ(apart.edges, 24u);
+  EXPECT_EQ(apart.vertices, 24u);
+  ASSERT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+}
+
+TEST_F(Fill, TwoTrianglesWhoseKeysCollideStillGiveTwoFaces) {
+  Input input;
+  const uint32_t a = input.Vertex(1, 21, 0), b = input.Vertex(3, 8, 0), c = input.Vertex(6, 4, 0);
+  const uint32_t d = input.Vertex(18, 56, 0), e = input.Vertex(35, 30, 0), f = input.Vertex(40, 57, 0);
+  input.Face({a, b, c});
+  input.Face({d, e, f});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(CensusOf(model_).faces, 2u);
+  EXPECT_EQ(CensusOf(model_).edges, 6u);
+}
+
+TEST_F(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
+  BXMaterialHandle red = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&red), BX_RESULT_SUCCESS);
+  const BXColor color{255, 0, 0, 255};
+  ASSERT_EQ(BXMaterialSetColor(red, &color), BX_RESULT_SUCCESS);
+  BXMaterialInput front{};
+  front.material = red;
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  const uint32_t up = input.Face({a, b, c, d});
+  const uint32_t down = input.Face({d, c, b, a});
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), up, &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), down, &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+
+  BXFaceHandle faces[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  BXMaterialHandle front_side = nullptr, back_side = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(faces[0], &front_side), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceGetBackMaterial(faces[0], &back_side), BX_RESULT_SUCCESS);
+  EXPECT_EQ(front_side, red);
+  EXPECT_EQ(back_side, red);
+  uint32_t materials = 0;
+  ASSERT_EQ(BXModelGetNumMaterials(model_, &materials), BX_RESULT_SUCCESS);
+  EXPECT_EQ(materials, 1u);
+}
+
+TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
+  Input input;
+  input.Face({input.Vertex(0, 0, 0), input.Vertex(1, 1, 1), input.Vertex(3, 3, 3)});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), true), BX_RESULT_SUCCESS);
+  const Census census = CensusOf(model_);
+  EXPECT_EQ(census.faces, 0u);
+  EXPECT_EQ(census.edges, 0u);
+  EXPECT_EQ(census.vertices, 0u);
+}
+
+// The grid of n by n unit squares over shared positions: n^2 faces and 2n(n + 1) edges.
+double FillGridSeconds(BXModelHandle model, int n) {
+  Input input;
+  std::vector<BXPoint3d> points;
+  for (int y = 0; y <= n; ++y) {
+    for (int x = 0; x <= n; ++x) points.push_back({double(x), double(y), 0});
+  }
+  EXPECT_EQ(BXGeometryInputSetVertices(input.handle(), static_cast<uint32_t>(points.size()), points.data()),
+            BX_RESULT_SUCCESS);
+  const auto at = [n](int x, int y) { return static_cast<uint32_t>(y * (n + 1) + x); };
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(BXEntitiesFill(EntitiesOf(model), input.handle(), true), BX_RESULT_SUCCESS);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {
+  BXModelHandle small = nullptr;
+  ASSERT_EQ(BXModelCreate(&small), BX_RESULT_SUCCESS);
+  const double small_seconds = FillGridSeconds(small, 75);
+  ASSERT_EQ(BXModelRelease(&small), BX_RESULT_SUCCESS);
+  const double large_seconds = FillGridSeconds(model_, 300);
+  const Census census = CensusOf(model_);
+  EXPECT_EQ(census.faces, 90000u);
+  EXPECT_EQ(census.edges, 180600u);
+  EXPECT_EQ(census.vertices, 90601u);
+  std::printf("fill of 75 x 75: %.3f s, of 300 x 300: %.3f s (16 times the work)\n", small_seconds, large_seconds);
+  // Quadratic growth would take 256 times as long.
+  EXPECT_LT(large_seconds, 48 * small_seconds + 0.5);
+}
+
+}  // namespace

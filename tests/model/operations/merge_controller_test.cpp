@@ -1,0 +1,237 @@
+#include "model/operations/merge_controller.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/entity/relationship.h"
+#include "model/topology/polyline3d.h"
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Census {
+  int faces = 0;
+  int edges = 0;
+  int vertices = 0;
+  bool operator==(const Census&) const = default;
+};
+
+void PrintTo(const Census& census, std::ostream* out) {
+  *out << census.faces << " faces, " << census.edges << " edges, " << census.vertices << " vertices";
+}
+
+Census CensusOf(const CComponent& component) {
+  Census census;
+  OrderedSet<CVertex*> vertices;
+  for (CDrawingElement* element : component.GetElementSet()) {
+    if (element->GetType() == EntityType::kFace) ++census.faces;
+    if (element->GetType() != EntityType::kEdge) continue;
+    ++census.edges;
+    vertices.Insert(static_cast<CEdge*>(element)->GetStartVertex());
+    vertices.Insert(static_cast<CEdge*>(element)->GetEndVertex());
+  }
+  census.vertices = vertices.GetCount();
+  return census;
+}
+
+std::vector<CFace*> FacesOf(const CComponent& component) {
+  std::vector<CFace*> faces;
+  for (CDrawingElement* element : component.GetElementSet()) {
+    if (element->GetType() == EntityType::kFace) faces.push_back(static_cast<CFace*>(element));
+  }
+  return faces;
+}
+
+/// Entities that a sketch of their own draws, so that they share nothing with what is there.
+class NewGeometry {
+ public:
+  explicit NewGeometry(CComponent& component) : sketch_(component) {}
+
+  NewGeometry& Edge(const CPoint3d& from, const CPoint3d& to) {
+    set.Insert(sketch_.EdgeBetween(from, to));
+    return *this;
+  }
+  CFace* Face(const std::vector<CPoint3d>& outer, const CVector3d& normal = CVector3d(0, 0, 1)) {
+    CFace* face = sketch_.Face(outer, {}, normal);
+    set.Insert(face);
+    for (CEdge* edge : sketch_.Ring(outer)) set.Insert(edge);
+    return face;
+  }
+
+  CEntitySet set;
+
+ private:
+  Sketch sketch_;
+};
+
+using Merging = TopologyEditing;
+INSTANTIATE_TEST_SUITE_P(Undo, Merging, testing::Bool());
+
+TEST_P(Merging, NewVerticesJoinThoseAtTheirPlaceOrSplitTheEdgeTheyLieOn) {
+  CEdge* old_edge = sketch.EdgeBetween({0, 0, 0}, {10, 0, 0});
+  CVertex* old_end = old_edge->GetEndVertex();
+  NewGeometry added(root);
+  added.Edge({10.0005, 0, 0}, {10, 5, 0}).Edge({5, 0, 0}, {5, 5, 0}).Edge({0.0004, 0, 0}, {0, -5, 0});
+  Checkpoint();
+
+  CMergeController merge(&root, &added.set);
+  EXPECT_TRUE(merge.Merge(false, false, false, nullptr));
+  EXPECT_EQ(CensusOf(root), (Census{0, 5, 6}));
+  EXPECT_FALSE(old_end->IsErased());
+  EXPECT_EQ(old_end->GetEdgeCount(), 2);
+  EXPECT_EQ(old_edge->GetEndVertex()->GetPosition(), CPoint3d(5, 0, 0));
+  EXPECT_TRUE(PassesValidityCheck(model));
+
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(CensusOf(root), (Census{0, 4, 8}));
+  EXPECT_EQ(old_edge->GetEndVertex(), old_end);
+}
+
+TEST_P(Merging, NewEdgesThatCrossAreBothSplitAtTheCrossing) {
+  NewGeometry added(root);
+  added.Edge({0, 0, 0}, {10, 0, 0}).Edge({5, -5, 0}, {5, 5, 0});
+  CMergeController merge(&root, &added.set);
+  merge.Merge(false, false, /*intersect=*/true, nullptr);
+  EXPECT_EQ(CensusOf(root), (Census{0, 4, 5}));
+  EXPECT_EQ(added.set.GetCount(), 5);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+/// Four lines each way of a 3 x 3 grid, merged with crossings and free faces; the faces' centres in list order.
+std::string MergeGrid(CComponent& component) {
+  NewGeometry added(component);
+  for (int line = 0; line < 4; ++line) {
+    added.Edge({0, double(line), 0}, {3, double(line), 0});
+    added.Edge({double(line), 0, 0}, {double(line), 3, 0});
+  }
+  CMergeController merge(&component, &added.set);
+  merge.Merge(false, /*free_faces=*/true, /*intersect=*/true, nullptr);
+  std::ostringstream centres;
+  for (const CFace* face : FacesOf(component)) {
+    const CPoint3d centre = face->GetBounds().GetCenter();
+    centres << centre.x << "," << centre.y << " " << face->GetPlane().GetNormal().z << "; ";
+  }
+  return centres.str();
+}
+
+TEST_P(Merging, AGridOfLinesBecomesNineFacesInTheSameOrderEveryTime) {
+  const std::string first = MergeGrid(root);
+  EXPECT_EQ(CensusOf(root), (Census{9, 24, 16}));
+  for (const CFace* face : FacesOf(root)) {
+    EXPECT_EQ(face->GetPlane().GetNormal(), CVector3d(0, 0, -1));
+    EXPECT_NEAR(face->GetArea(), 1, 1e-9);
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+  CComponentDefinition* other = CComponentDefinition::Create(u"Grid");
+  root.GetDefinitionList()->AddDefinition(other);
+  EXPECT_EQ(MergeGrid(*other), first);
+}
+
+TEST_P(Merging, ANewFaceOverAnOldOneOfTheOtherFacingReplacesItAndKeepsItsOwnFacing) {
+  sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* cover = added.Face(Square(0, 0, 10), CVector3d(0, 0, -1));
+  CMergeController merge(&root, &added.set);
+  EXPECT_TRUE(merge.Merge(false, false, false, nullptr));
+  EXPECT_THAT(FacesOf(root), ElementsAre(cover));
+  EXPECT_EQ(cover->GetPlane().GetNormal(), CVector3d(0, 0, -1));
+  EXPECT_EQ(cover->GetOperandMark(), 6);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Merging, FacesThatOverlapOnlyInPartAreLeftAsTheyWere) {
+  CFace* wall = sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* slanted = added.Face({{0, 0, 0}, {10, 0, 0}, {15, 5, 0}, {5, 5, 0}});
+  CMergeController merge(&root, &added.set);
+  merge.Merge(false, false, false, nullptr);
+  EXPECT_THAT(FacesOf(root), ElementsAre(wall, slanted));
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+  EXPECT_NEAR(slanted->GetArea(), 50, 1e-9);
+  EXPECT_EQ(wall->GetPlane().GetNormal(), CVector3d(0, 0, 1));
+  EXPECT_EQ(slanted->GetPlane().GetNormal(), CVector3d(0, 0, 1));
+  EXPECT_EQ(merge.GetEmbeddedFaceCount(), 0);
+}
+
+TEST_P(Merging, AnInstanceThatSnapsIsGluedToTheFaceUnderItsBottomCentre) {
+  CFace* floor = sketch.Face(Square(0, 0, 10));
+  CComponentDefinition* chair = CComponentDefinition::Create(u"Chair");
+  root.GetDefinitionList()->AddDefinition(chair);
+  Sketch(*chair).Face(Square(0, 0, 1));
+  chair->GetBehavior()->SetSnapTo(true);
+  CComponentInstance* placed = chair->CreateInstance();
+  placed->SetTransformation(CTransformation::Translation(CVector3d(4, 4, 0)));
+  root.AddElement(placed);
+  CEntitySet added;
+  added.Insert(placed);
+
+  CMergeController merge(&root, &added);
+  EXPECT_TRUE(merge.Merge(/*glue=*/true, false, false, nullptr));
+  std::vector<CRelationship*> driven;
+  ASSERT_EQ(placed->CollectRelationshipsAsDriven(driven), 1);
+  EXPECT_EQ(driven.front()->GetDriving(), floor);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, CEntitySet(), true), floor);
+  // The instance stands on its own face as well.
+  CEntitySet excluded;
+  excluded.Insert(floor);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, excluded, true), placed);
+  excluded.Insert(placed);
+  EXPECT_EQ(CMergeController::FindGlueTarget(placed, &root, excluded, true), nullptr);
+}
+
+TEST_P(Merging, ANewFaceOverAnOldOneOfTheSameFacingReplacesIt) {
+  sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* cover = added.Face(Square(0, 0, 10));
+  Checkpoint();
+  CMergeController merge(&root, &added.set);
+  EXPECT_TRUE(merge.Merge(false, false, false, nullptr));
+  EXPECT_EQ(CensusOf(root), (Census{1, 4, 4}));
+  EXPECT_THAT(FacesOf(root), ElementsAre(cover));
+  EXPECT_EQ(cover->GetOperandMark(), 3);
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(CensusOf(root), (Census{2, 8, 8}));
+}
+
+TEST_P(Merging, ARectangleOnTheRimOfAFaceIsCutIntoIt) {
+  CFace* wall = sketch.Face(Square(0, 0, 10));
+  NewGeometry added(root);
+  CFace* panel = added.Face({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+  CMergeController merge(&root, &added.set);
+  EXPECT_TRUE(merge.Merge(false, false, false, nullptr));
+  EXPECT_THAT(FacesOf(root), ElementsAre(wall, panel));
+  EXPECT_NEAR(wall->GetArea(), 88, 1e-9);
+  EXPECT_NEAR(panel->GetArea(), 12, 1e-9);
+  EXPECT_EQ(panel->GetOperandMark(), 3);
+  EXPECT_EQ(merge.GetEmbeddedFaceCount(), 1);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Merging, AnExplodedPolylineSplitsTheEdgesItCrosses) {
+  CEdge* old_edge = sketch.EdgeBetween({0, 0, 0}, {10, 0, 0});
+  auto* polyline = new CPolyline3d;
+  for (const CPoint3d& point : {CPoint3d(5, -5, 0), CPoint3d(5, 5, 0), CPoint3d(10, 0, 0)}) polyline->AddPoint(point);
+  root.AddElement(polyline);
+  CEntitySet made;
+  polyline->Explode(nullptr, &made);
+  EXPECT_EQ(CensusOf(root), (Census{0, 5, 5}));
+  EXPECT_EQ(old_edge->GetEndVertex()->GetPosition(), CPoint3d(5, 0, 0));
+  EXPECT_FALSE(polyline->IsErased());
+  root.EraseElement(polyline);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
