@@ -21,7 +21,7 @@ TEST_P(Triangulating, AConvexQuadFansFromTheGivenCornerWithOneHiddenDiagonal) {
   std::vector<CFace*> faces;
   std::vector<CEdge*> edges;
   ASSERT_TRUE(quad->SplitIntoTriangles(&root, corner, faces, edges, /*keep_glued=*/true));
-  EXPECT_TRUE(quad->IsErased());
+  EXPECT_FALSE(root.GetElementSet().Contains(quad));
   ASSERT_EQ(faces.size(), 2u);
   ASSERT_EQ(edges.size(), 1u);
   EXPECT_TRUE(edges[0]->IsHiddenFlagSet());
