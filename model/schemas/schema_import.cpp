@@ -105,10 +105,11 @@ CSchema* CSchema::LoadFromXsd(const quillo_ustring& location, CSchema* parent, I
     schema->SetSchemaFilePath(readable ? found : location);
     ShowImporting(progress, schema->GetSchemaFileName());
     schema->progress_ = progress;
-    const bool read = XsdSchemaReader(*schema).Read(local_path, progress);
+    XsdSchemaReader reader(*schema);
+    const bool read = reader.Read(local_path, progress);
     schema->progress_ = nullptr;
     if (!read) {
-      code = kSchemaUnreadable;
+      code = reader.WasCancelled() ? kSchemaImportCancelled : kSchemaUnreadable;
       Discard(schema);
       schema = nullptr;
     } else {
@@ -210,8 +211,9 @@ CSchema* CSchema::CreateFromZipFile(CSchemaZipFile* package, IProgressReporter* 
   schema->progress_ = nullptr;
   if (!path.IsEmpty()) utils::DeleteFile(path);
   if (!loaded) {
+    const bool cancelled = schema->read_cancelled_;
     Discard(schema);
-    give(kSchemaUnreadable);
+    give(cancelled ? kSchemaImportCancelled : kSchemaUnreadable);
     return nullptr;
   }
   const int code = schema->CheckNameAndFinishLoad(progress);

@@ -132,7 +132,10 @@ bool XsdSchemaReader::Read(const quillo_ustring& given_path, IProgressReporter* 
     schema_.SetTargetNamespacePrefix(input->PrefixForNamespace(schema_.GetTargetNamespace()));
   }
   if (progress) {
-    if (progress->IsCancelled()) return false;
+    if (progress->IsCancelled()) {
+      cancelled_ = true;
+      return false;
+    }
     int32_t count = 0;
     if (const ScopedXmlChild child{*input}) {
       do ++count;
@@ -175,7 +178,10 @@ bool XsdSchemaReader::ReadTopLevel(IXMLInput& input, IProgressReporter* progress
   do {
     ReadChild(input, nullptr);
     if (progress) {
-      if (progress->IsCancelled()) return false;
+      if (progress->IsCancelled()) {
+        cancelled_ = true;
+        return false;
+      }
       progress->Step();
     }
   } while (input.NextSibling());
