@@ -1,7 +1,6 @@
 #include "brixelon/curve.h"
 
 #include <numbers>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
-#include "model/entity/undo_recording.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
@@ -66,8 +64,7 @@ void JoinChain(std::span<CEdge* const> edges) {
 /// Erases every edge of the curve, which ends with its last edge; a curve without edges is erased itself. A curve of
 /// no model is freed at once even while undo records: no undo history could ever bring it back.
 void EraseCurveEdges(CCurve* curve) {
-  std::optional<ScopedUndoRecording> not_recorded;
-  if (!curve->GetModel()) not_recorded.emplace(false);
+  const FreeingOutsideModels freeing(*curve);
   std::vector<CEdge*> edges;
   curve->GetEdges(edges);
   if (edges.empty()) {
@@ -154,6 +151,8 @@ BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[]
     std::vector<CEdge*> chain(count);
     for (uint32_t index = 0; index < count; ++index) chain[index] = Unwrap(edges[index]);
     if (const BXResult result = CheckChain(chain)) return result;
+    // Joining erases the vertices that the chain no longer uses.
+    const FreeingOutsideModels freeing(*chain.front());
     JoinChain(chain);
     auto* made = new CCurve;
     made->SetFirstEdge(chain.front());

@@ -14,6 +14,8 @@
 ///
 /// An instance is glued to the driving entity of the first relationship that it is driven by, in the relationship map
 /// of an enclosing component.
+class CCopier;
+
 class CComponentInstance : public CDrawingElement {
  public:
   static const CRuntimeClass kClass;
@@ -43,6 +45,15 @@ class CComponentInstance : public CDrawingElement {
   bool PassesGeomFilter(IGeomFilter& filter) const override;
   /// Invalidates the elements that the instance is glued to.
   void InvalidateDependents() override;
+  /// Explode(view, result, false, true).
+  void Explode(ITavikView* view, CEntitySet* result) override;
+  bool CanExplode() const override { return true; }
+  /// Turns the instance into plain geometry of its parent, merged with what is there: copies of the definition's
+  /// elements, or with `move` the elements themselves, under the instance's transformation, with its material on
+  /// what has none and, with `apply_layer`, its layer on what lies on the default layer. A definition that cuts
+  /// openings cuts them into the face the instance is glued to. The new geometry goes into the result when it is
+  /// given; the instance stays, for the caller to erase.
+  void Explode(ITavikView* view, CEntitySet* result, bool move, bool apply_layer);
   /// True when the definition has this instance alone.
   virtual bool IsOnlyInstance() const;
   /// Runs after every change of the transformation.
@@ -114,6 +125,8 @@ class CComponentInstance : public CDrawingElement {
   void PutTransformation(const CTransformation& transformation) { transformation_ = transformation; }
 
  private:
+  /// The dimensions and texts outside the set that reach something through the instance follow the explode.
+  void RebindReferrers(const CEntitySet& set, const CCopier* copier);
   /// Old records name the material here.
   void LoadOldMaterial(CArchive& archive);
   void CheckDefinitionLinks(ValidityCheck& check);

@@ -16,4 +16,7 @@ class CGroup : public CComponentInstance {
 
   std::unique_ptr<CEntity> Clone() const override;
   EntityType GetType() const override { return EntityType::kGroup; }
+  /// A group that is its definition's only instance hands the definition's own elements over; one that shares its
+  /// definition explodes copies.
+  void Explode(ITavikView* view, CEntitySet* result) override;
 };

@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/components/component_behavior.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "model/components/group.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/entity/entity_set.h"
+#include "model/entity/relationship.h"
+#include "model/entity/relationship_map.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<CFace*> FacesOf(const CComponent& component) {
+  std::vector<CFace*> faces;
+  for (CDrawingElement* element : component.GetElementSet()) {
+    if (element->GetType() == EntityType::kFace) faces.push_back(static_cast<CFace*>(element));
+  }
+  return faces;
+}
+
+class Exploding : public TopologyEditing {
+ protected:
+  Exploding() {
+    Sketch(*tile).Face(Square(0, 0, 1));
+    paint = new CMaterial;
+    root.GetMaterialManager()->AddMaterial(paint);
+    floor_layer = root.GetLayerManager()->AddLayer(u"Floor");
+  }
+
+  CComponentInstance* Place(CComponentDefinition& definition, const CVector3d& offset) {
+    CComponentInstance* instance = definition.CreateInstance();
+    instance->SetTransformation(CTransformation::Translation(offset));
+    root.AddElement(instance);
+    return instance;
+  }
+
+  CComponentDefinition* tile = model.CreateComponentDefinition(u"Tile");
+  CMaterial* paint = nullptr;
+  CLayer* floor_layer = nullptr;
+};
+INSTANTIATE_TEST_SUITE_P(Undo, Exploding, testing::Bool());
+
+TEST_P(Exploding, AnInstanceLeavesPaintedCopiesInPlaceAndItsDefinitionWhole) {
+  CComponentInstance* instance = Place(*tile, {5, 0, 0});
+  instance->SetMaterial(paint);
+  instance->SetLayer(floor_layer);
+  Checkpoint();
+  CEntitySet made;
+  instance->Explode(nullptr, &made);
+  root.EraseElement(instance);
+
+  const std::vector<CFace*> faces = FacesOf(root);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0]->GetBounds().GetMin(), CPoint3d(5, 0, 0));
+  EXPECT_EQ(faces[0]->GetMaterial(), paint);
+  EXPECT_EQ(faces[0]->GetBackMaterial(), paint);
+  EXPECT_EQ(faces[0]->GetLayer(), floor_layer);
+  EXPECT_TRUE(made.Contains(faces[0]));
+  EXPECT_EQ(FacesOf(*tile).size(), 1u);
+  EXPECT_EQ(FacesOf(*tile)[0]->GetMaterial(), nullptr);
+  EXPECT_TRUE(PassesValidityCheck(model));
+
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_TRUE(FacesOf(root).empty());
+  EXPECT_FALSE(instance->IsErased());
+}
+
+TEST_P(Exploding, ASoleGroupHandsOverItsOwnElementsAndASharedOneCopies) {
+  CComponentDefinition* shared = model.CreateComponentDefinition(u"Shared", DefinitionKind::kGroup);
+  Sketch(*shared).Face(Square(0, 0, 1));
+  auto* first = static_cast<CGroup*>(Place(*shared, {0, 0, 0}));
+  auto* second = static_cast<CGroup*>(Place(*shared, {3, 0, 0}));
+  const std::vector<CFace*> originals = FacesOf(*shared);
+
+  second->Explode(nullptr, nullptr);
+  root.EraseElement(second);
+  EXPECT_EQ(FacesOf(*shared), originals);
+  first->Explode(nullptr, nullptr);
+  root.EraseElement(first);
+  EXPECT_TRUE(FacesOf(*shared).empty());
+  EXPECT_EQ(FacesOf(root).size(), 2u);
+  EXPECT_TRUE(std::find(FacesOf(root).begin(), FacesOf(root).end(), originals[0]) != FacesOf(root).end());
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Exploding, AGluedCuttingWindowLeavesItsOpeningInTheWall) {
+  CFace* wall = sketch.Face(Square(0, 0, 10));
+  CComponentDefinition* window = model.CreateComponentDefinition(u"Window");
+  window->GetBehavior()->SetCutsOpening(true);
+  Sketch(*window).Ring({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}});
+  CComponentInstance* instance = Place(*window, {4, 4, 0});
+  root.GetRelationshipMap()->AddRelationship(new CRelationship(wall, instance));
+  Checkpoint();
+
+  instance->Explode(nullptr, nullptr);
+  root.EraseElement(instance);
+  EXPECT_THAT(FacesOf(root), ElementsAre(wall));
+  EXPECT_EQ(wall->GetLoopCount(), 2);
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
