@@ -357,6 +357,24 @@ TEST_F(XsdImport, AProgressSinkFollowsTheReadingAndMayCancelIt) {
   EXPECT_TRUE(fs::is_empty(TestTempFolder()));
 }
 
+TEST_F(XsdImport, LongChainsOfIncludesAndImportsEndSafely) {
+  constexpr int kLength = 300;
+  for (int index = 0; index < kLength; ++index) {
+    const std::string next = std::to_string(index + 1) + ".xsd\"/>";
+    const std::string type = R"(<xs:complexType name="T)" + std::to_string(index) + R"("/>)";
+    WriteTestFile("i" + std::to_string(index) + ".xsd",
+                  Document("xs", R"(<xs:include schemaLocation="i)" + next + type));
+    WriteTestFile("m" + std::to_string(index) + ".xsd", Document("xs", R"(<xs:import schemaLocation="m)" + next));
+  }
+  // Includes nest 256 documents deep, and the deeper ones are passed over.
+  CSchema* included = Import("i0.xsd");
+  ASSERT_NE(included, nullptr);
+  EXPECT_EQ(included->GetTypes().size(), 256U);
+  included->Erase();
+  Import("m0.xsd", kSchemaUnreadable);
+  EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
 TEST_F(XsdImport, TheLastReleaseDestroysTheSchema) {
   WriteTestFile("walls.xsd", Document("xs", R"(<xs:complexType name="A"/>)"));
   CSchema* schema = Import("walls.xsd");
