@@ -18,8 +18,10 @@
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
 #include "brixelon/entities.h"
+#include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
 #include "brixelon/layer.h"
+#include "brixelon/library.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
 #include "brixelon/options.h"
@@ -271,6 +273,31 @@ TEST(ModelLifecycle, CreateAndReleaseKeepTheirHandlesRight) {
 
 // Contents
 
+/// Fills the entity list with one face for each list of corners, welding the corners that coincide, and paints their
+/// fronts with the material when one is given.
+void FillFaces(BXEntitiesHandle entities, const std::vector<std::vector<BXPoint3d>>& faces,
+               BXMaterialHandle front = nullptr) {
+  BXGeometryInputHandle input = nullptr;
+  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  uint32_t next = 0;
+  for (const std::vector<BXPoint3d>& corners : faces) {
+    BXLoopInputHandle loop = nullptr;
+    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (const BXPoint3d& corner : corners) {
+      ASSERT_EQ(BXGeometryInputAddVertex(input, &corner), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
+    }
+    uint32_t face = 0;
+    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, &face), BX_RESULT_SUCCESS);
+    if (front) {
+      const BXMaterialInput painted{.num_uv_coords = 0, .uv_coords = {}, .vertex_indices = {}, .material = front};
+      ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face, &painted), BX_RESULT_SUCCESS);
+    }
+  }
+  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+}
+
 std::vector<std::string> DefinitionNames(BXModelHandle model) {
   uint32_t count = 0;
   EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
@@ -339,6 +366,43 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   ASSERT_EQ(BXModelGetMaterials(model, 2, slots, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 2u);
   EXPECT_THAT(slots, ElementsAre(brick, other_brick, Unfollowed<BXMaterialHandle>())) << "the rest is not touched";
+}
+
+/// Keeps the library initialised, and so undo recording off, for the life of the test: what is erased is freed at once.
+class Initialised {
+ public:
+  Initialised() { BXInitialize(); }
+  Initialised(const Initialised&) = delete;
+  ~Initialised() { BXTerminate(); }
+};
+
+TEST(ModelContents, AMaterialOfTheModelPaintsADefinitionWithoutASecondOwner) {
+  const Initialised unrecorded;
+  Model model;
+  BXMaterialHandle leaves = NewMaterial("Leaves");
+  ASSERT_EQ(BXModelAddMaterials(model, 1, &leaves), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle tree = NewDefinition("Tree");
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(tree, &inside), BX_RESULT_SUCCESS);
+  FillFaces(inside, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, leaves);
+  BXFaceHandle face = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(inside, 1, &face, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  BXMaterialHandle painted = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(face, &painted), BX_RESULT_SUCCESS);
+  ASSERT_EQ(painted, leaves);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &tree), BX_RESULT_SUCCESS);
+  EXPECT_THAT(MaterialsOf(model), ElementsAre(leaves));
+  EXPECT_EQ(NameOf(leaves), "Leaves");
+
+  ASSERT_EQ(BXModelSaveToFile(model, "tree.bxm"), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, "tree.bxm"), BX_RESULT_SUCCESS);
+  const std::vector<BXMaterialHandle> materials = MaterialsOf(loaded);
+  ASSERT_EQ(materials.size(), 1u);
+  EXPECT_EQ(NameOf(materials[0]), "Leaves");
+  BXModelRelease(&loaded);
 }
 
 TEST(ModelContents, LayersAreAddedUpToANullEntryAndEachOnce) {
@@ -626,24 +690,6 @@ TEST(ModelSettings, TheGeoReferenceTakesOnlyPlacesOnTheEarth) {
   ASSERT_EQ(BXModelGetNorthCorrection(model, &correction), BX_RESULT_SUCCESS);
   EXPECT_NEAR(std::min(correction, 360 - correction), 2.9 * std::sin(10 * M_PI / 180), 0.02)
       << "measured from the model's origin at the location, not from the zone's origin";
-}
-
-/// Fills the entity list with one face for each list of corners, welding the corners that coincide.
-void FillFaces(BXEntitiesHandle entities, const std::vector<std::vector<BXPoint3d>>& faces) {
-  BXGeometryInputHandle input = nullptr;
-  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
-  uint32_t next = 0;
-  for (const std::vector<BXPoint3d>& corners : faces) {
-    BXLoopInputHandle loop = nullptr;
-    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
-    for (const BXPoint3d& corner : corners) {
-      ASSERT_EQ(BXGeometryInputAddVertex(input, &corner), BX_RESULT_SUCCESS);
-      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
-    }
-    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, nullptr), BX_RESULT_SUCCESS);
-  }
-  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
 }
 
 /// Squares of side 10 in the plane z = 0, at the given corners, sharing their edges.
