@@ -32,6 +32,11 @@
 
 namespace bxapi {
 
+OperationGuard BeginEntityOperation(OperationCode code, const CEntity& entity) {
+  const CBrixelonModel* const model = entity.GetModel();
+  return OperationGuard(code, model ? model->GetUndoManager() : nullptr);
+}
+
 CMaterialManager* ModelMaterialManagerOf(const CComponent& list) {
   const CBrixelonModel* const model = list.GetModel();
   const CComponent* const root = model ? model->GetRootComponent() : nullptr;

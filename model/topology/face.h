@@ -170,6 +170,13 @@ class CFace : public CDrawingElement {
   /// normal when it faces otherwise, and it takes this face's display properties and the glued components that lie on
   /// it. The new loop count.
   int AddInnerLoop(CLoop* loop);
+  /// Replaces the face, in the component, by planar triangles: a ring of two convex loops alike by pairs across, a
+  /// convex face by a fan from the fan vertex (or the corner nearest to it), anything else by its tessellation. The
+  /// faces and edges made go into the lists; the diagonals are hidden. With `keep_glued` the glued components move to
+  /// the triangle under them and openings are not cut out. False, with nothing changed, for a triangle, a face without
+  /// loops and a face that tessellates into one polygon.
+  bool SplitIntoTriangles(CComponent* component, CVertex* fan, std::vector<CFace*>& faces, std::vector<CEdge*>& edges,
+                          bool keep_glued);
   /// Cuts off the part of the loop beyond a path of edges between two of its vertices, as a new face with this face's
   /// display properties, to which the holes and glued components on it move. The referrers hear kSplit. Null, with
   /// nothing changed, when the path does not split the loop.

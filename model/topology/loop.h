@@ -84,6 +84,8 @@ class CLoop : public CEntity {
   CEdgeUse* GetFirstEdgeUse() const { return first_use_; }
   bool IsOuter() const { return outer_; }
   bool IsConvex() const { return convex_; }
+  /// Puts back a convexity that a test recomputed.
+  void SetConvex(bool convex) { convex_ = convex; }
 
   // Queries
 

@@ -1,0 +1,149 @@
+#include "model/operations/bool_solid.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+/// The cube [0, size]³ drawn with its six faces facing out.
+void DrawCube(CComponent& component, double size) {
+  Sketch sketch(component);
+  const double s = size;
+  sketch.Face({{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}}, {}, CVector3d(0, 0, -1));
+  sketch.Face({{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}}, {}, CVector3d(0, 0, 1));
+  sketch.Face({{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {}, CVector3d(0, -1, 0));
+  sketch.Face({{0, s, 0}, {s, s, 0}, {s, s, s}, {0, s, s}}, {}, CVector3d(0, 1, 0));
+  sketch.Face({{0, 0, 0}, {0, s, 0}, {0, s, s}, {0, 0, s}}, {}, CVector3d(-1, 0, 0));
+  sketch.Face({{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}}, {}, CVector3d(1, 0, 0));
+}
+
+int FaceCount(const CComponent& component) {
+  int count = 0;
+  for (const CDrawingElement* element : component.GetElementSet()) count += element->GetType() == EntityType::kFace;
+  return count;
+}
+
+class Booleans : public TopologyEditing {
+ protected:
+  CComponentInstance* Cube(const CVector3d& offset, double size = 10) {
+    CComponentDefinition* definition = model.CreateComponentDefinition(u"Cube");
+    DrawCube(*definition, size);
+    CComponentInstance* instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation(offset));
+    root.AddElement(instance);
+    return instance;
+  }
+
+  static double VolumeOf(const CComponentInstance& instance) {
+    double volume = 0;
+    EXPECT_TRUE(instance.ComputeVolume(nullptr, volume));
+    return std::abs(volume);
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Undo, Booleans, testing::Bool());
+
+TEST_P(Booleans, OverlappingCubesUniteIntersectAndSubtract) {
+  struct Case {
+    int32_t code;
+    double volume;
+    int faces;
+  };
+  for (const Case& expected :
+       {Case{kBooleanUnion, 1875, 12}, Case{kBooleanIntersection, 125, 6}, Case{kBooleanSubtraction, 875, 9}}) {
+    SCOPED_TRACE(expected.code);
+    CComponentInstance* first = Cube({0, 0, 0});
+    CComponentInstance* second = Cube({5, 5, 5});
+    CBoolSolid operation;
+    CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, expected.code, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(root.GetElementSet().Contains(first));
+    EXPECT_FALSE(root.GetElementSet().Contains(second));
+    EXPECT_EQ(FaceCount(*result->GetDefinition()), expected.faces);
+    EXPECT_NEAR(VolumeOf(*result), expected.volume, 1e-6);
+    EXPECT_TRUE(result->GetDefinition()->IsManifoldSolid());
+    EXPECT_TRUE(PassesValidityCheck(model));
+    root.EraseElement(result);
+  }
+}
+
+TEST_P(Booleans, CubesThatShareAFaceUniteIntoOneBoxAndUndoBringsBothBack) {
+  CComponentInstance* first = Cube({0, 0, 0});
+  CComponentInstance* second = Cube({10, 0, 0});
+  Checkpoint();
+  CBoolSolid operation;
+  CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, kBooleanUnion, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(FaceCount(*result->GetDefinition()), 6);
+  EXPECT_NEAR(VolumeOf(*result), 2000, 1e-6);
+  // The origin of a union's definition goes to the lowest corner, and the box stays where it was.
+  EXPECT_EQ(result->GetBounds().GetMin(), CPoint3d(0, 0, 0));
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_TRUE(result->IsErased());
+  for (CComponentInstance* operand : {first, second}) {
+    ASSERT_FALSE(operand->IsErased());
+    EXPECT_NEAR(VolumeOf(*operand), 1000, 1e-6);
+  }
+}
+
+TEST_P(Booleans, DisjointCubesKeepBothShellsInAUnionAndNoneInAnIntersection) {
+  struct Case {
+    int32_t code;
+    int faces;
+    double volume;
+  };
+  for (const Case& expected :
+       {Case{kBooleanUnion, 12, 2000}, Case{kBooleanIntersection, 0, 0}, Case{kBooleanSubtraction, 6, 1000}}) {
+    SCOPED_TRACE(expected.code);
+    CComponentInstance* first = Cube({0, 0, 0});
+    CComponentInstance* second = Cube({20, 0, 0});
+    CBoolSolid operation;
+    CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, expected.code, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(FaceCount(*result->GetDefinition()), expected.faces);
+    if (expected.faces > 0) {
+      EXPECT_NEAR(VolumeOf(*result), expected.volume, 1e-6);
+    }
+    EXPECT_TRUE(PassesValidityCheck(model));
+    root.EraseElement(result);
+  }
+}
+
+TEST_P(Booleans, TheOuterShellOfOverlappingCubesIsTheirUnionsSkin) {
+  CComponentInstance* first = Cube({0, 0, 0});
+  CComponentInstance* second = Cube({5, 5, 5});
+  CBoolSolid operation;
+  CComponentInstance* result = operation.OuterShell(&model, u"Shell", {first, second}, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(FaceCount(*result->GetDefinition()), 12);
+  EXPECT_NEAR(VolumeOf(*result), 1875, 1e-6);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Booleans, NothingChangesForOperandsThatCannotBeCombined) {
+  CComponentInstance* first = Cube({0, 0, 0});
+  CComponentInstance* second = Cube({5, 5, 5});
+  CBoolSolid operation;
+  EXPECT_EQ(operation.Combine(&model, u"Result", {first}, kBooleanUnion, nullptr), nullptr);
+  second->SetLocked(true);
+  EXPECT_EQ(operation.Combine(&model, u"Result", {first, second}, kBooleanUnion, nullptr), nullptr);
+  CComponentDefinition* group = model.CreateComponentDefinition(u"Holder", DefinitionKind::kGroup);
+  root.RemoveElement(second);
+  group->AddElement(second);
+  second->SetLocked(false);
+  EXPECT_EQ(operation.Combine(&model, u"Result", {first, second}, kBooleanUnion, nullptr), nullptr);
+  EXPECT_EQ(model.GetDefinitionList()->GetCount(), 3);
+  EXPECT_FALSE(first->IsErased());
+  EXPECT_EQ(FaceCount(*first->GetDefinition()), 6);
+}
+
+}  // namespace

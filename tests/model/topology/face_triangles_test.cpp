@@ -1,0 +1,53 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/model/topology/face_fixture.h"
+
+namespace {
+
+using Triangulating = TopologyEditing;
+INSTANTIATE_TEST_SUITE_P(Undo, Triangulating, testing::Bool());
+
+double TotalArea(const std::vector<CFace*>& faces) {
+  double area = 0;
+  for (const CFace* face : faces) area += face->GetArea();
+  return area;
+}
+
+TEST_P(Triangulating, AConvexQuadFansFromTheGivenCornerWithOneHiddenDiagonal) {
+  CFace* quad = sketch.Face(Square(0, 0, 2));
+  CVertex* corner = sketch.VertexAt({2, 2, 0});
+  Checkpoint();
+  std::vector<CFace*> faces;
+  std::vector<CEdge*> edges;
+  ASSERT_TRUE(quad->SplitIntoTriangles(&root, corner, faces, edges, /*keep_glued=*/true));
+  EXPECT_FALSE(root.GetElementSet().Contains(quad));
+  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_TRUE(edges[0]->IsHiddenFlagSet());
+  EXPECT_TRUE(edges[0]->GetStartVertex() == corner || edges[0]->GetEndVertex() == corner);
+  EXPECT_NEAR(TotalArea(faces), 4, 1e-9);
+  for (const CFace* face : faces) EXPECT_EQ(face->GetEdgeUseCount(), 3);
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_FALSE(quad->IsErased());
+  EXPECT_EQ(quad->GetEdgeUseCount(), 4);
+}
+
+TEST_P(Triangulating, AnyOtherFaceFollowsItsTessellationAndATriangleStaysAsItIs) {
+  CFace* ell = sketch.Face({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
+  std::vector<CFace*> faces;
+  std::vector<CEdge*> edges;
+  ASSERT_TRUE(ell->SplitIntoTriangles(&root, nullptr, faces, edges, /*keep_glued=*/false));
+  EXPECT_EQ(faces.size(), 4u);
+  EXPECT_EQ(edges.size(), 3u);
+  EXPECT_NEAR(TotalArea(faces), 6, 1e-9);
+  for (const CFace* face : faces) EXPECT_EQ(face->GetPlane().GetNormal(), CVector3d(0, 0, 1));
+  EXPECT_TRUE(PassesValidityCheck(model));
+  EXPECT_FALSE(faces[0]->SplitIntoTriangles(&root, nullptr, faces, edges, false));
+  EXPECT_EQ(faces.size(), 4u);
+}
+
+}  // namespace
