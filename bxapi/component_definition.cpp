@@ -10,6 +10,7 @@
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
 #include "model/components/classification.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
@@ -54,8 +55,7 @@ std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
   auto opening = std::make_unique<OpeningRecord>();
   const std::unique_ptr<CEnumVertex> vertices = face.NewVertexEnumerator();
   for (CVertex* vertex = nullptr; vertices->Next(vertex);) {
-    const CPoint3d& position = vertex->GetPosition();
-    opening->points.push_back({position.x, position.y, position.z});
+    opening->points.push_back(ToRecord(vertex->GetPosition()));
   }
   return opening;
 }
@@ -272,16 +272,13 @@ BXResult BXComponentDefinitionGetOpenings(BXComponentDefinitionHandle definition
 BXResult BXComponentDefinitionGetInsertPoint(BXComponentDefinitionHandle definition, BXPoint3d* point) {
   if (!definition) return BX_RESULT_INVALID_OBJECT;
   if (!point) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] {
-    const CPoint3d& insertion = Unwrap(definition)->GetInsertionPoint();
-    *point = {insertion.x, insertion.y, insertion.z};
-  });
+  return CatchAll([&] { *point = ToRecord(Unwrap(definition)->GetInsertionPoint()); });
 }
 
 BXResult BXComponentDefinitionSetInsertPoint(BXComponentDefinitionHandle definition, const BXPoint3d* point) {
   if (!definition) return BX_RESULT_INVALID_OBJECT;
   if (!point) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { Unwrap(definition)->SetInsertionPoint(CPoint3d(point->x, point->y, point->z), true); });
+  return CatchAll([&] { Unwrap(definition)->SetInsertionPoint(FromRecord(*point), /*snap=*/true); });
 }
 
 BXResult BXComponentDefinitionGetType(BXComponentDefinitionHandle definition, BXComponentType* type) {

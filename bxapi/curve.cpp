@@ -1,7 +1,6 @@
 #include "brixelon/curve.h"
 
 #include <numbers>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
-#include "model/entity/undo_recording.h"
+#include "model/entity/entity_set.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
@@ -66,13 +65,21 @@ void JoinChain(std::span<CEdge* const> edges) {
 /// Erases every edge of the curve, which ends with its last edge; a curve without edges is erased itself. A curve of
 /// no model is freed at once even while undo records: no undo history could ever bring it back.
 void EraseCurveEdges(CCurve* curve) {
-  std::optional<ScopedUndoRecording> not_recorded;
-  if (!curve->GetModel()) not_recorded.emplace(false);
+  const FreeingOutsideModels freeing(*curve);
   std::vector<CEdge*> edges;
   curve->GetEdges(edges);
   if (edges.empty()) {
     curve->Erase();
     return;
+  }
+  // The walk along the chain follows each edge's direction along the curve, which the geometry of a degenerate arc
+  // cannot tell; the edges that hang together through their vertices are its edges all the same.
+  EntitySetOf<CEdge> connected;
+  curve->CollectEdgesFrom(edges.front()->GetStartVertex(), connected);
+  curve->CollectEdgesFrom(edges.front()->GetEndVertex(), connected);
+  absl::flat_hash_set<const CEdge*> listed(edges.begin(), edges.end());
+  for (CEdge* edge : connected) {
+    if (listed.insert(edge).second) edges.push_back(edge);
   }
   for (CEdge* edge : edges) EraseReleasedElement(edge);
 }
@@ -154,6 +161,8 @@ BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[]
     std::vector<CEdge*> chain(count);
     for (uint32_t index = 0; index < count; ++index) chain[index] = Unwrap(edges[index]);
     if (const BXResult result = CheckChain(chain)) return result;
+    // Joining erases the vertices that the chain no longer uses.
+    const FreeingOutsideModels freeing(*chain.front());
     JoinChain(chain);
     auto* made = new CCurve;
     made->SetFirstEdge(chain.front());

@@ -32,6 +32,11 @@
 
 namespace bxapi {
 
+OperationGuard BeginEntityOperation(OperationCode code, const CEntity& entity) {
+  const CBrixelonModel* const model = entity.GetModel();
+  return OperationGuard(code, model ? model->GetUndoManager() : nullptr);
+}
+
 CMaterialManager* ModelMaterialManagerOf(const CComponent& list) {
   const CBrixelonModel* const model = list.GetModel();
   const CComponent* const root = model ? model->GetRootComponent() : nullptr;
@@ -179,14 +184,30 @@ BXResult ListCurves(BXEntitiesHandle entities, uint32_t capacity, Handle* array,
 }
 
 // The elements of an array adder that may join the list: of the adder's kind, and in no list yet.
+// A face brings its edges along, so an edge of another list would get a second owner through it.
+bool EdgesAreFreeOrIn(const CFace& face, const CComponent& list) {
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
+      const CEntity* const parent = use->GetEdge() ? use->GetEdge()->GetParent() : nullptr;
+      if (parent && parent != &list) return false;
+    }
+  }
+  return true;
+}
+
 template <typename Handle>
-std::vector<CDrawingElement*> Joinable(uint32_t count, const Handle* array, ElementTest of_kind) {
+std::vector<CDrawingElement*> Joinable(const CComponent& list, uint32_t count, const Handle* array,
+                                       ElementTest of_kind) {
   std::vector<CDrawingElement*> elements;
   for (uint32_t i = 0; i < count; ++i) {
     CEntity* const entity = EntityOf(array[i]);
     if (!entity || !entity->IsDrawingElement()) continue;
     auto* const element = static_cast<CDrawingElement*>(entity);
-    if (of_kind(*element) && !element->GetParent()) elements.push_back(element);
+    if (!of_kind(*element) || element->GetParent()) continue;
+    if (element->GetType() == EntityType::kFace && !EdgesAreFreeOrIn(static_cast<const CFace&>(*element), list)) {
+      continue;
+    }
+    elements.push_back(element);
   }
   return elements;
 }
@@ -211,7 +232,7 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
   if (!array) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
-    const std::vector<CDrawingElement*> elements = Joinable(count, array, of_kind);
+    const std::vector<CDrawingElement*> elements = Joinable(list, count, array, of_kind);
     if (elements.empty()) return;
     for (CDrawingElement* element : elements) {
       if (element->GetType() == EntityType::kFace) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the entities family shares with the fill: where an entity list keeps its materials and layers, and how an
-// element joining the list brings them along.
+// What the entities family shares with the fill: the undo step of a call on a list, where a list keeps its materials
+// and layers, and how an element joining the list brings them along.
+
+#include "bxapi/operation_guard.h"
 
 class CComponent;
 class CCurve;
@@ -11,6 +13,9 @@ class CLayerManager;
 class CMaterialManager;
 
 namespace bxapi {
+
+/// The operation guard on the undo manager of the entity's own model; an entity of no model records nothing.
+OperationGuard BeginEntityOperation(OperationCode code, const CEntity& entity);
 
 /// The material manager of the root of the list's model; null for a list of no model.
 CMaterialManager* ModelMaterialManagerOf(const CComponent& list);

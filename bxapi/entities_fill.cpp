@@ -310,12 +310,6 @@ class Fill {
   absl::flat_hash_map<uint32_t, std::vector<MadeFace>> faces_;
 };
 
-/// The undo manager of the list's own model; none for a list of no model, whose changes are then not recorded.
-CUndoManager* UndoManagerOfModel(const CEntity& entity) {
-  const CBrixelonModel* const model = entity.GetModel();
-  return model ? model->GetUndoManager() : nullptr;
-}
-
 }  // namespace
 
 BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices) {
@@ -324,7 +318,7 @@ BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometr
     const GeometryInputRecord& input = *Unwrap(geometry_input);
     if (!input.IsValid()) return BX_RESULT_INVALID_OBJECT;
     CComponent& list = *Unwrap(entities);
-    OperationGuard guard(OperationCode::kGeneral, UndoManagerOfModel(list));
+    const OperationGuard guard = BeginEntityOperation(OperationCode::kGeneral, list);
     Fill(list, input, weld_vertices).Run();
     return BX_RESULT_SUCCESS;
   });

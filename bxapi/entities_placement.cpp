@@ -3,6 +3,7 @@
 #include "brixelon/entities.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entities.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -22,16 +23,11 @@ using namespace bxapi;
 
 namespace {
 
-CUndoManager* UndoManagerOfModel(const CEntity& entity) {
-  const CBrixelonModel* const model = entity.GetModel();
-  return model ? model->GetUndoManager() : nullptr;
-}
-
 // Adopts the element's definition into the list and places the element there. The definition stays adopted when
 // the placement fails, since the operation commits what was done.
-BXResult PlaceInstance(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
+BXResult AddInstanceElement(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
   brixelon::StateManager host(brixelon::StateManager::kLibrary);
-  OperationGuard guard(code, UndoManagerOfModel(list));
+  const OperationGuard guard = BeginEntityOperation(code, list);
   CComponentDefinition* const definition = element.GetDefinition();
   // A definition that holds the list at some depth would make every later walk of the list endless.
   if (!definition || !list.CanContainDefinition(definition)) return BX_RESULT_FAILED;
@@ -74,7 +70,8 @@ BXResult ListImageMaterial(const CComponent& list, const CImage& image) {
 
 BXResult BXEntitiesAddGroup(BXEntitiesHandle entities, BXGroupHandle group) {
   if (!entities || !group) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { return PlaceInstance(*Unwrap(entities), *Unwrap(group), OperationCode::kAddGroup, nullptr); });
+  return CatchAll(
+      [&] { return AddInstanceElement(*Unwrap(entities), *Unwrap(group), OperationCode::kAddGroup, nullptr); });
 }
 
 BXResult BXEntitiesAddImage(BXEntitiesHandle entities, BXImageHandle image) {
@@ -82,7 +79,7 @@ BXResult BXEntitiesAddImage(BXEntitiesHandle entities, BXImageHandle image) {
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
     CImage& placed = *Unwrap(image);
-    if (const BXResult result = PlaceInstance(list, placed, OperationCode::kAddImage, nullptr)) return result;
+    if (const BXResult result = AddInstanceElement(list, placed, OperationCode::kAddImage, nullptr)) return result;
     return ListImageMaterial(list, placed);
   });
 }
@@ -91,5 +88,5 @@ BXResult BXEntitiesAddInstance(BXEntitiesHandle entities, BXComponentInstanceHan
   if (!entities || !instance) return BX_RESULT_INVALID_OBJECT;
   if (name && !*name) return BX_RESULT_OUTPUT_NOT_CREATED;
   return CatchAll(
-      [&] { return PlaceInstance(*Unwrap(entities), *Unwrap(instance), OperationCode::kAddInstance, name); });
+      [&] { return AddInstanceElement(*Unwrap(entities), *Unwrap(instance), OperationCode::kAddInstance, name); });
 }

@@ -106,6 +106,22 @@ BXResult IsSideAffine(BXFaceHandle face, bool front, bool* affine) {
   });
 }
 
+/// Erases the face. A face of no entity list also takes the edges that it alone used, and so their vertices: nothing
+/// else holds them, and the caller has no way to release them. A face of a list leaves its edges in the list.
+void EraseReleasedFace(CFace& face) {
+  if (face.GetParentComponent()) {
+    EraseReleasedElement(&face);
+    return;
+  }
+  std::vector<CEdge*> edges = Collect<CEdge>(face.NewEdgeEnumerator());
+  std::sort(edges.begin(), edges.end(), [](const CEdge* a, const CEdge* b) { return a->GetSerial() < b->GetSerial(); });
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  face.Erase();
+  for (CEdge* edge : edges) {
+    if (!edge->HasUses() && !edge->GetParentComponent()) edge->Erase();
+  }
+}
+
 /// Sets the side's material. One given to a face of a model joins the model's materials, under a name of its own.
 BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle material) {
   if (!face) return BX_RESULT_INVALID_OBJECT;
@@ -155,7 +171,7 @@ BXResult BXFaceRelease(BXFaceHandle* face) {
   if (const BXResult result = CheckRelease(face)) return result;
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-    EraseReleasedElement(Unwrap(*face));
+    EraseReleasedFace(*Unwrap(*face));
     *face = nullptr;
   });
 }

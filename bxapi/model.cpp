@@ -134,17 +134,16 @@ BXResult BXModelSaveToFile(BXModelHandle model, const char* path) {
   return BXModelSaveToFileWithVersion(model, path, BX_MODEL_VERSION_16);
 }
 
-BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, BXModelVersion version) {
+BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, uint32_t version) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!path) return BX_RESULT_NULL_INPUT;
-  const auto selector = static_cast<uint32_t>(version);
-  if (selector > BX_MODEL_VERSION_16) return BX_RESULT_VERSION_NOT_SUPPORTED;
+  if (version > BX_MODEL_VERSION_16) return BX_RESULT_VERSION_NOT_SUPPORTED;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const quillo::utils::ScopeExit newest([] { quillo::mfc::SetSaveVersion(quillo::mfc::kNewestSaveVersion); });
     const quillo_ustring target = bxapi::FromWellFormedUTF8(path);
     if (IsReadOnlyFile(target)) return BX_RESULT_FILE_ERROR;
-    quillo::mfc::SetSaveVersion(FileVersionOf(selector));
+    quillo::mfc::SetSaveVersion(FileVersionOf(version));
     return Unwrap(model)->SaveToFile(target) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
   });
 }

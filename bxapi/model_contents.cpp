@@ -71,15 +71,9 @@ BXResult ListDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefi
   });
 }
 
-CMaterialManager* MaterialsOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetMaterialManager() : nullptr;
-}
+CMaterialManager* MaterialsOf(BXModelHandle model) { return GetModelMaterialManager(Unwrap(model)); }
 
-CLayerManager* LayersOf(BXModelHandle model) {
-  const CComponent* root = RootOf(model);
-  return root ? root->GetLayerManager() : nullptr;
-}
+CLayerManager* LayersOf(BXModelHandle model) { return GetModelLayerManager(Unwrap(model)); }
 
 /// The materials that a caller sees: those not made internally, in list order.
 std::vector<CMaterial*> VisibleMaterials(const CMaterialManager& manager) {

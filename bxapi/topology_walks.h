@@ -4,7 +4,11 @@
 // caller releases.
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "model/entity/entity.h"
+#include "model/entity/undo_recording.h"
 
 class CDrawingElement;
 
@@ -26,5 +30,17 @@ std::vector<Item*> Collect(const std::unique_ptr<Enumerator>& walk) {
 /// Erases the element. An element of an entity list leaves the list first, so that the list never names it after
 /// it is gone.
 void EraseReleasedElement(CDrawingElement* element);
+
+/// Switches undo recording off for its scope when the entity belongs to no model, so that what the call erases is
+/// freed at once: no model's history could ever bring it back.
+class [[nodiscard]] FreeingOutsideModels {
+ public:
+  explicit FreeingOutsideModels(const CEntity& entity) {
+    if (!entity.GetModel()) suspended_.emplace(false);
+  }
+
+ private:
+  std::optional<ScopedUndoRecording> suspended_;
+};
 
 }  // namespace bxapi

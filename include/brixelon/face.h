@@ -30,8 +30,9 @@ BX_EXPORT BXResult BXFaceCreate(BXFaceHandle* face, const BXPoint3d points[], BX
 /* As BXFaceCreate, over the first count points in their order, without flags or curves. 1 for a null array, 3 for a
  * null out, 5 when *face is set, 2 for fewer than three points, 6 as BXFaceCreate. */
 BX_EXPORT BXResult BXFaceCreateSimple(BXFaceHandle* face, const BXPoint3d points[], uint32_t count);
-/* Erases the face with its loops; its edges stay. A face of an entity list leaves the list first. *face becomes
- * null. 1 for a null address, 2 for a null handle. */
+/* Erases the face with its loops. A face of an entity list leaves the list first, and its edges stay in the list; a
+ * face of no entity list also erases the edges and vertices that no other face uses. *face becomes null. 1 for a
+ * null address, 2 for a null handle. */
 BX_EXPORT BXResult BXFaceRelease(BXFaceHandle* face);
 
 /* The number of edge uses of all loops, which is also the number of edges and of vertices that the list getters

@@ -70,11 +70,11 @@ BX_EXPORT BXModelHandle BXModelFromExisting(void* model_object);
 /* BXModelSaveToFileWithVersion with BX_MODEL_VERSION_16. */
 BX_EXPORT BXResult BXModelSaveToFile(BXModelHandle model, const char* path);
 
-/* Saves the model (UTF-8 path) in the chosen file version: written beside the target, then moved over it, so that a
- * failed save leaves an existing file as it was. Nothing is recorded for undo.
- * 2: model null. 1: path null. 13: version above BX_MODEL_VERSION_16. 7: the target exists and is read-only (its
- * owner may not write it), or the file cannot be written. */
-BX_EXPORT BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, BXModelVersion version);
+/* Saves the model (UTF-8 path) in the file version that version (a BXModelVersion) chooses: written beside the target,
+ * then moved over it, so that a failed save leaves an existing file as it was. Nothing is recorded for undo. 2: model
+ * null. 1: path null. 13: version above BX_MODEL_VERSION_16. 7: the target exists and is read-only (its owner may not
+ * write it), or the file cannot be written. */
+BX_EXPORT BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, uint32_t version);
 
 /* ---- Entities, definitions and camera ---- */
 
@@ -156,7 +156,7 @@ BX_EXPORT BXResult BXModelGetNumScenes(BXModelHandle model, uint32_t* count);
  * written, count is not). 6: a scene of another kind (likewise). */
 BX_EXPORT BXResult BXModelGetScenes(BXModelHandle model, uint32_t capacity, BXSceneHandle* scenes, uint32_t* count);
 
-/* Appends the scenes to the model, in order; a scene that the model holds is skipped. Not recorded for undo.
+/* Appends the scenes to the model, in order; a scene that the model holds is skipped. No undo step of its own.
  * 2: model null. 1: scenes null. 2: a null entry; the scenes before it stay added. */
 BX_EXPORT BXResult BXModelAddScenes(BXModelHandle model, uint32_t count, const BXSceneHandle* scenes);
 

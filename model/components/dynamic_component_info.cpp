@@ -103,7 +103,7 @@ std::optional<double> NumberOf(const CTypedValue& value) {
 
 /// For "%.*g": 3 for a number that truncates to 0, else 3 plus its decimal digits; 4 for any negative number.
 int PrecisionFor(double number) {
-  int64_t whole = utils::ToInt64(number);
+  int64_t whole = utils::ToIntegerSaturated<int64_t>(number);
   if (whole == 0) return 3;
   int precision = 3;
   do {
@@ -299,7 +299,7 @@ class DynamicComponentRowBuilder {
     const double value = *number;
     switch (kind) {
       case Kind::kInteger:
-        return quillo_ustring(std::to_string(utils::ToInt32(value)));
+        return quillo_ustring(std::to_string(utils::ToIntegerSaturated<int32_t>(value)));
       case Kind::kFloat:
         return FormatG(value);
       case Kind::kPercent:

@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "model/annotations/dimension.h"
 #include "model/annotations/dimension_style.h"
@@ -116,6 +117,13 @@ const quillo_ustring& GetPathBeingSerialized() { return path_being_serialized; }
 class ModelReader {
  public:
   ModelReader(CBrixelonModel& model, CArchive& archive) : model_(model), archive_(archive) {}
+  ModelReader(const ModelReader&) = delete;
+  ModelReader& operator=(const ModelReader&) = delete;
+  /// A load that failed midway leaves the stored packages to free.
+  ~ModelReader() {
+    for (CEntity* package : packages_) CEntity::Destroy(package);
+    for (CObject* old_file : old_schema_files_) delete old_file;
+  }
 
   void Read() {
     if (!ReadModelFileHeader(archive_)) {
@@ -135,8 +143,8 @@ class ModelReader {
       model_.ShareEqualImages();
     }
     // Until now a later field could still have named them.
-    for (CEntity* package : packages_) CEntity::Destroy(package);
-    for (CObject* old_file : old_schema_files_) delete old_file;
+    RestoreSchemas();
+    for (CObject* old_file : std::exchange(old_schema_files_, {})) delete old_file;
     model_.root_->ApplyOwnTransform();
     model_.CompleteGeoReference();
     if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
@@ -327,6 +335,18 @@ class ModelReader {
         if (CSchemaFile* old_file = archive_.ReadNewObject<CSchemaFile>()) old_schema_files_.push_back(old_file);
       } else if (CSchemaZipFile* package = archive_.ReadNewObject<CSchemaZipFile>()) {
         packages_.push_back(package);
+      }
+    }
+  }
+
+  /// Each stored package becomes a schema of the manager; one that gives none, or whose name is known, is dropped.
+  void RestoreSchemas() {
+    for (CSchemaZipFile* package : std::exchange(packages_, {})) {
+      CSchema* schema = CSchema::CreateFromZipFile(package, nullptr, nullptr);
+      if (schema && model_.schema_manager_) {
+        model_.schema_manager_->AddSchema(schema);
+      } else if (schema) {
+        CSchema::Discard(schema);
       }
     }
   }

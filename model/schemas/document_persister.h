@@ -74,6 +74,8 @@ class DocumentPersister {
 
  protected:
   const XmlDocumentType& GetMainType() const { return main_type_; }
+  /// The work folder as it stands, empty when there is none; creates nothing.
+  const quillo_ustring& GetCurrentWorkFolder() const { return work_folder_; }
   /// With a namespace URI, the properties part declares that namespace and begins with WriteExtensionContent().
   void SetExtensionType(XmlDocumentType type) { extension_type_ = std::move(type); }
   const XmlDocumentType& GetExtensionType() const { return extension_type_; }

@@ -10,9 +10,11 @@
 #include "model/schemas/schema_names.h"
 #include "model/schemas/schema_type.h"
 #include "model/schemas/schema_zip_file.h"
+#include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/runtime_class.h"
 #include "quillo/os/path.h"
 #include "quillo/utils/notification_center.h"
+#include "quillo/xml/xml_input.h"
 
 constinit const CRuntimeClass CSchema::kClass = CRuntimeClass::Transient<CSchema, CEntity>("CSchema");
 
@@ -39,25 +41,31 @@ T* Lookup(const std::map<const T*, T*>& map, T* object) {
 
 }  // namespace
 
-CSchema::CSchema() = default;
+CSchema::CSchema() : DocumentPersister(SchemaDocumentType()) { InitPackage(); }
 
-CSchema::CSchema(CSchemaZipFile* package) : package_(package) {
+CSchema::CSchema(CSchemaZipFile* package) : DocumentPersister(SchemaDocumentType()), package_(package) {
+  InitPackage();
   if (package_) CEntity::SetParent(package_, this);
 }
 
-CSchema::CSchema(const CSchema& source, CSchema* parent) : CEntity(source) {
+CSchema::CSchema(const CSchema& source, CSchema* parent)
+    : CEntity(source), DocumentPersister(SchemaDocumentType()), XMLSerializableObjectBase() {
+  InitPackage();
   CopyMap map;
   CopyFrom(source, parent, map);
   if (!parent) RemapCopiedReferences(map);
 }
 
-CSchema::CSchema(const CSchema& source, CSchema* parent, CopyMap& map) : CEntity(source) {
+CSchema::CSchema(const CSchema& source, CSchema* parent, CopyMap& map)
+    : CEntity(source), DocumentPersister(SchemaDocumentType()), XMLSerializableObjectBase() {
+  InitPackage();
   CopyFrom(source, parent, map);
 }
 
 CSchema::~CSchema() {
   for (CSchemaType* type : types_) CEntity::Destroy(type);
   for (CSchemaEnum* enumeration : enums_) CEntity::Destroy(enumeration);
+  for (CSchemaEnum* enumeration : refused_enums_) CEntity::Destroy(enumeration);
   for (CSchemaAttribute* attribute : global_attributes_) CEntity::Destroy(attribute);
   for (CSchema* member : tree_members_) CEntity::Destroy(member);
   CEntity::Destroy(own_selected_type_);
@@ -92,6 +100,17 @@ void CSchema::CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map) {
     CEntity::SetParent(copy, this);
     enums_.push_back(copy);
     map.enums[enumeration] = copy;
+  }
+  for (const CSchemaEnum* enumeration : source.refused_enums_) {
+    auto* copy = new CSchemaEnum(*enumeration);
+    CEntity::SetParent(copy, this);
+    refused_enums_.push_back(copy);
+    map.enums[enumeration] = copy;
+  }
+  progress_ = source.progress_;
+  if (source.thumbnail_) {
+    thumbnail_ = std::make_unique<quillo::imageutils::ImageRep>();
+    thumbnail_->CopyFrom(*source.thumbnail_);
   }
   for (const CSchemaAttribute* attribute : source.global_attributes_) {
     auto* copy = new CSchemaAttribute(*attribute);
@@ -148,6 +167,7 @@ void CSchema::Erase() {
   root_ = nullptr;
   for (CSchemaType* type : std::exchange(types_, {})) type->Erase();
   for (CSchemaEnum* enumeration : std::exchange(enums_, {})) enumeration->Erase();
+  for (CSchemaEnum* enumeration : std::exchange(refused_enums_, {})) enumeration->Erase();
   for (CSchemaAttribute* attribute : std::exchange(global_attributes_, {})) attribute->Erase();
   imported_.clear();
   included_files_.clear();
@@ -157,6 +177,7 @@ void CSchema::Erase() {
   CEntity::Destroy(std::exchange(own_selected_type_, nullptr));
   if (CSchemaZipFile* package = std::exchange(package_, nullptr)) package->Erase();
   if (CSchemaFilter* filter = std::exchange(filter_, nullptr)) filter->Erase();
+  thumbnail_.reset();
   CEntity::Erase();
 }
 
@@ -166,6 +187,7 @@ void CSchema::Swap(CEntity& other) {
   auto& schema = static_cast<CSchema&>(other);
   std::swap(types_, schema.types_);
   std::swap(enums_, schema.enums_);
+  std::swap(refused_enums_, schema.refused_enums_);
   std::swap(global_attributes_, schema.global_attributes_);
   std::swap(imported_, schema.imported_);
   std::swap(tree_members_, schema.tree_members_);
@@ -190,6 +212,12 @@ quillo_ustring CSchema::QualifyName(const quillo_ustring& name) const {
   qualified += u":";
   qualified += name;
   return qualified;
+}
+
+quillo_ustring CSchema::ResolveQualifiedName(const quillo::IXMLInput* input, const quillo_ustring& text) const {
+  if (!input) return QualifyName(text);
+  const quillo_ustring expanded = input->ToExpandedName(text);
+  return expanded.GetLength() == text.GetLength() ? QualifyName(text) : expanded;
 }
 
 void CSchema::SetSchemaFilePath(const quillo_ustring& path) {
@@ -283,6 +311,12 @@ bool CSchema::AddGlobalAttribute(CSchemaAttribute* attribute) {
   global_attributes_.push_back(attribute);
   CEntity::SetParent(attribute, this);
   return true;
+}
+
+void CSchema::KeepRefusedEnum(CSchemaEnum* enumeration) {
+  if (!enumeration) return;
+  refused_enums_.push_back(enumeration);
+  CEntity::SetParent(enumeration, this);
 }
 
 bool CSchema::HasApplicableType(bool regard_filter) const {

@@ -5,7 +5,17 @@
 #include <vector>
 
 #include "model/entity/entity.h"
+#include "model/schemas/document_persister.h"
 #include "quillo/utils/ustring.h"
+#include "quillo/xml/xml_serializable_object.h"
+
+class IProgressReporter;
+namespace quillo {
+class IXMLInput;
+namespace imageutils {
+class ImageRep;
+}  // namespace imageutils
+}  // namespace quillo
 
 class CSchemaAttribute;
 class CSchemaEnum;
@@ -30,10 +40,26 @@ struct SchemaChangedRecord {
   class CSchema* schema;
 };
 
+/// What an import of a schema gives.
+enum SchemaImportResult : int {
+  kSchemaImported = 0,
+  /// The file is no schema document, or a package cannot be copied, unpacked, read or made.
+  kSchemaUnreadable = 1,
+  kSchemaImportCancelled = 2,
+  /// A schema, the one asked for or one that it imports, is no local file; nothing is ever fetched.
+  kSchemaNotLocal = 3,
+  /// An import reaches the importing schema again; that import is left out.
+  kSchemaImportCycle = 4,
+  kSchemaNameKnown = 5,
+};
+
 /// One classification schema document and, for the top schema, the tree of the schemas it imports, which the top
 /// schema owns. Types, enumerations and global attributes are found by qualified name in the schema and then down its
 /// imports, never up to the schemas that import it.
-class CSchema : public CEntity {
+///
+/// A schema travels as a package: a document package holding its schema files, which it is saved to and read from.
+/// It is also reference-counted through its XML side; a release to 0 destroys it.
+class CSchema : public CEntity, public quillo::DocumentPersister, public quillo::XMLSerializableObjectBase {
  public:
   static const CRuntimeClass kClass;
   const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
@@ -49,11 +75,57 @@ class CSchema : public CEntity {
   CSchema& operator=(const CSchema&) = delete;
   ~CSchema() override;
 
-  /// Erases the whole tree, the package and the filter.
+  /// Erases the whole tree, the package and the filter. The work folder goes with the object.
   void Erase() override;
   /// A new top schema.
   std::unique_ptr<CEntity> Clone() const override;
   void Swap(CEntity& other) override;
+
+  // Import from an XML-schema document, and from a package
+
+  /// Reads one document with its includes and imports. With a parent the schema joins the parent's tree.
+  static CSchema* LoadFromXsd(const quillo_ustring& location, CSchema* parent, IProgressReporter* progress,
+                              int* result);
+  /// A schema from a package, which it takes over whatever the outcome; null when it gives none.
+  static CSchema* CreateFromZipFile(CSchemaZipFile* package, IProgressReporter* progress, int* result);
+  /// Erases a schema that an import made and did not keep. Without an undo operation to take it, it is freed.
+  static void Discard(CSchema* schema);
+  /// A copy of a top schema, with no parent.
+  static CSchema* CreateCopy(const CSchema& schema, IProgressReporter* progress, int* result);
+  /// 5, erasing this schema, when another schema of the tree has its name; else FinishLoad().
+  int CheckNameAndFinishLoad(IProgressReporter* progress);
+  /// Loads the recorded imports, sorts, resolves, and packs a top schema that has no package yet.
+  int FinishLoad(IProgressReporter* progress);
+  /// 4 when this schema is the imported one or can be reached from it, so that attaching it would close a cycle; 2
+  /// on a cancel; else 0.
+  int CheckImportCycle(const CSchema* imported, IProgressReporter* progress) const;
+  /// False when the text is there already.
+  bool AddIncludedFile(const quillo_ustring& path);
+  bool AddImportLocation(const quillo_ustring& location);
+  /// Whether a schema file of this tree may be read from the path: always, unless the tree is being read from a
+  /// package, whose files must lie inside its work folder.
+  bool MayReadSchemaFile(const quillo_ustring& path) const;
+  IProgressReporter* GetProgress() const { return progress_; }
+  void SetProgress(IProgressReporter* progress) { progress_ = progress; }
+
+  /// Copies the schema file of this top schema, then those of its tree and their included files, into the folder:
+  /// each at its place relative to the top schema's folder, with the filter beside it. False, writing nothing outside
+  /// the folder's parent, when a file is missing or would land outside that parent.
+  bool CopySchemaFilesTo(const quillo_ustring& folder) const;
+  const quillo::imageutils::ImageRep* GetThumbnail() const { return thumbnail_.get(); }
+  void SetThumbnail(std::unique_ptr<quillo::imageutils::ImageRep> image);
+  void DeleteThumbnail();
+
+  // The XML side
+
+  const quillo::XmlClassInfo& GetXMLClass() const override;
+  static const quillo::XmlClassInfo& GetClassInfo();
+  /// Writes "xsdFile", the top file's place in the package.
+  bool WriteXML(quillo::IXMLOutput& output) const override;
+  /// Takes the title and description from the package's properties and the schema file from "xsdFile".
+  bool ReadXML(quillo::IXMLInput& input) override;
+  /// Destroys the schema at 0.
+  int Release() override;
 
   // Names
 
@@ -71,6 +143,8 @@ class CSchema : public CEntity {
   void SetTargetNamespacePrefix(const quillo_ustring& prefix) { target_prefix_ = prefix; }
   /// Target namespace + ":" + name, for a name without a colon.
   quillo_ustring QualifyName(const quillo_ustring& name) const;
+  /// A name from a schema document: expanded by the document's declarations, else qualified.
+  quillo_ustring ResolveQualifiedName(const quillo::IXMLInput* input, const quillo_ustring& text) const;
 
   // Files
 
@@ -110,6 +184,8 @@ class CSchema : public CEntity {
   bool AddType(CSchemaType* type);
   bool AddEnum(CSchemaEnum* enumeration);
   bool AddGlobalAttribute(CSchemaAttribute* attribute);
+  /// Keeps an enumeration that AddEnum() refused but an attribute uses; it is found by no lookup.
+  void KeepRefusedEnum(CSchemaEnum* enumeration);
   /// Some type here or in an import is applicable.
   bool HasApplicableType(bool regard_filter) const;
 
@@ -143,8 +219,23 @@ class CSchema : public CEntity {
   /// The schema, then each schema reached through imports, once each, depth-first in list order.
   std::vector<CSchema*> CollectImportTree();
 
+ protected:
+  // The package side
+  bool WriteDocumentProperties(const quillo_ustring& path) override;
+  bool WriteThumbnail(const quillo_ustring& path) override;
+  bool WriteExtraFiles(const quillo_ustring& work_folder) override { return WriteSchemaFiles(work_folder); }
+  bool WriteMainObject(quillo::IXMLOutput& output) override;
+  bool ReadThumbnail(const quillo_ustring& path) override;
+  bool ReadExtraFiles(const quillo_ustring& work_folder) override { return ReadSchemas(work_folder); }
+  bool ReadMainObject(quillo::IXMLInput& input) override;
+
  private:
   struct CopyMap;
+
+  /// Sets up the package side of a new schema.
+  void InitPackage();
+  bool WriteSchemaFiles(const quillo_ustring& work_folder);
+  bool ReadSchemas(const quillo_ustring& work_folder);
 
   CSchema(const CSchema& source, CSchema* parent, CopyMap& map);
   void CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map);
@@ -178,4 +269,32 @@ class CSchema : public CEntity {
   CSchemaZipFile* package_ = nullptr;
   std::vector<quillo_ustring> included_files_;
   std::vector<quillo_ustring> import_locations_;
+  /// Enumerations used by attributes but refused by the schema: owned, found by no lookup.
+  std::vector<CSchemaEnum*> refused_enums_;
+  IProgressReporter* progress_ = nullptr;
+  std::unique_ptr<quillo::imageutils::ImageRep> thumbnail_;
+  /// Set on a root while it is read from a package, whose schema files must lie in its work folder.
+  bool confined_ = false;
+  /// Whether reading the package's schema files ended on a cancel.
+  bool read_cancelled_ = false;
+};
+
+/// The main part of a schema's package.
+quillo::XmlDocumentType SchemaDocumentType();
+
+/// Copies a schema file and the filter file beside it, replacing what is at the target; false when the source is
+/// missing or a copy fails.
+bool CopySchemaFile(const quillo_ustring& source, const quillo_ustring& target);
+
+/// Would fetch a schema that is no local file. Nothing in the library replaces the built-in one, which refuses every
+/// location, so nothing is ever downloaded.
+class SchemaDownloadHelper {
+ public:
+  virtual ~SchemaDownloadHelper() = default;
+  /// Copies the schema at the location into the local file.
+  virtual bool DownloadSchema(const quillo_ustring& location, const quillo_ustring& local_path) = 0;
+
+  static bool Download(const quillo_ustring& location, const quillo_ustring& local_path);
+  /// Null restores the built-in one. Gives the previous one, which the caller owns unless it is the built-in one.
+  static SchemaDownloadHelper* SetImpl(SchemaDownloadHelper* helper);
 };

@@ -8,7 +8,9 @@
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/schemas/schema.h"
+#include "model/schemas/schema_zip_file.h"
 #include "quillo/mfc/runtime_class.h"
+#include "quillo/os/path.h"
 #include "quillo/utils/notification_center.h"
 
 constinit const CRuntimeClass CSchemaManager::kClass =
@@ -84,12 +86,47 @@ int CSchemaManager::AddSchema(CSchema* schema) {
   if (!schema) return 1;
   if (CSchema* known = FindSchema(schema->GetName())) {
     known->SetActive(true);
-    if (known != schema) schema->Erase();
-    return 5;
+    if (known != schema) CSchema::Discard(schema);
+    return kSchemaNameKnown;
   }
   JournalAddition(schema, this);
   Add(schema);
   return 0;
+}
+
+CSchema* CSchemaManager::ImportSchema(const quillo_ustring& path, int* result, IProgressReporter* progress) {
+  int code = kSchemaImported;
+  CSchema* schema = nullptr;
+  // Only the lower-case extension selects the document; "XSD" is taken as a package.
+  if (utils::GetFileExtension(path) == u"xsd") {
+    schema = CSchema::LoadFromXsd(path, nullptr, progress, &code);
+  } else {
+    auto* package = new CSchemaZipFile(path);
+    if (package->GetSize() == 0) {
+      CEntity::Destroy(package);
+      code = kSchemaUnreadable;
+    } else {
+      schema = CSchema::CreateFromZipFile(package, progress, &code);
+    }
+  }
+  if (schema) {
+    code = AddSchema(schema);
+    if (code != kSchemaImported) schema = nullptr;
+  }
+  if (result) *result = code;
+  return schema;
+}
+
+bool CSchemaManager::CopySchemasFrom(const CBrixelonModel* other) {
+  if (!other || other == GetModel()) return false;
+  const CSchemaManager* source = other->GetSchemaManager();
+  if (!source) return true;
+  for (const CSchema* schema : std::vector<CSchema*>(source->schemas_)) {
+    const CSchemaZipFile* package = schema->GetZipFile();
+    if (!package) continue;
+    if (CSchema* copy = CSchema::CreateFromZipFile(new CSchemaZipFile(*package), nullptr, nullptr)) AddSchema(copy);
+  }
+  return true;
 }
 
 bool CSchemaManager::RemoveSchema(const quillo_ustring& name) {

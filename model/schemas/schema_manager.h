@@ -9,6 +9,7 @@
 
 class CBrixelonModel;
 class CSchema;
+class IProgressReporter;
 
 inline constexpr char kClassificationChanged[] = "Classification Changed";
 
@@ -52,6 +53,11 @@ class CSchemaManager : public CEntity, public IEntityContainer {
   CEntity* GetAt(int /*index*/) const override { return nullptr; }
   std::unique_ptr<IEntityIterator> NewIterator() const override;
 
+  /// A schema from an XML-schema document (extension "xsd", in lower case) or from a package, added to the manager.
+  /// Null on failure; the code says why (see SchemaImportResult).
+  CSchema* ImportSchema(const quillo_ustring& path, int* result, IProgressReporter* progress = nullptr);
+  /// Adds a copy, made from its package, of each schema of the other model. False for none or the own model.
+  bool CopySchemasFrom(const CBrixelonModel* other);
   /// 0, or 5 when a schema of that name is known: that one becomes active and the new one is erased. Journaled.
   int AddSchema(CSchema* schema);
   /// False when no schema has the name. Journaled, else the schema is erased.

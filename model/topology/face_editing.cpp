@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/layer.h"
 #include "model/entity/entity_set.h"
@@ -14,6 +15,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
+#include "model/topology/opening.h"
 #include "quillo/geometry/polygon2d.h"
 #include "quillo/geometry/tolerance.h"
 #include "quillo/geometry/transformation.h"
@@ -331,12 +333,30 @@ void CFace::ReassignGluedComponents(CFace* other) {
   const CLoop* const this_outer = GetOuterLoop();
   const CLoop* const other_outer = other->GetOuterLoop();
   if (!this_outer || !other_outer) return;
+  const geometry::CPolygon2d this_polygon = ProjectLoop(*this_outer, plane_);
   const geometry::CPolygon2d other_polygon = ProjectLoop(*other_outer, plane_);
+  const bool other_within_this = this_polygon.ContainsPolygon(other_polygon, /*allow_boundary=*/true);
+  const auto lies_in_other = [&](const CPoint3d& point) {
+    return other_polygon.ClassifyPoint(plane_.PointTo2d(point)) == geometry::kInsidePolygon;
+  };
   for (CRelationship* relationship : relationships) {
+    // A cutting component goes with the face that its opening lies in, else with the one that holds its centre.
+    COpening opening;
+    if (COpening::AttachIfCutting(relationship, nullptr, opening)) {
+      if (opening.IsInsidePolygon(this_polygon) && !other_within_this) continue;
+      if (opening.IsInsidePolygon(other_polygon)) {
+        relationship->SetDriving(other);
+        continue;
+      }
+      CTransformation placement;
+      opening.GetTransformation(placement);
+      CPoint3d centre;
+      opening.GetDefinition()->GetBoundsCenter(centre);
+      if (lies_in_other(placement * centre)) relationship->SetDriving(other);
+      continue;
+    }
     const auto* const instance = DynamicDownCast<CComponentInstance>(relationship->GetDriven());
-    if (!instance) continue;
-    const CPoint2d center = plane_.PointTo2d(instance->GetBounds().GetCenter());
-    if (other_polygon.ClassifyPoint(center) == geometry::kInsidePolygon) relationship->SetDriving(other);
+    if (instance && lies_in_other(instance->GetBounds().GetCenter())) relationship->SetDriving(other);
   }
 }
 

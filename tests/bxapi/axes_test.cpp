@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brixelon/geometry.h"
+#include "brixelon/layer.h"
 #include "brixelon/model.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
@@ -193,6 +194,19 @@ TEST_F(AxesTest, TheAxesOfAModelStayWithIt) {
   BXPoint3d origin = Filled<BXPoint3d>();
   EXPECT_EQ(BXAxesGetOrigin(axes, &origin), BX_RESULT_SUCCESS);
   EXPECT_EQ(origin.x, 0);
+  BXModelRelease(&model);
+}
+
+TEST_F(AxesTest, CastsKeepTheAddressAndCheckTheKind) {
+  EXPECT_EQ(static_cast<void*>(BXAxesToEntity(axes_)), static_cast<void*>(axes_));
+  EXPECT_EQ(BXAxesFromEntity(BXAxesToEntity(axes_)), axes_);
+  EXPECT_EQ(BXAxesFromDrawingElement(BXAxesToDrawingElement(axes_)), axes_);
+  EXPECT_EQ(BXAxesToDrawingElement(nullptr), nullptr);
+  BXModelHandle model = nullptr;
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(model, &layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXAxesFromEntity(BXLayerToEntity(layer)), nullptr);
   BXModelRelease(&model);
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/library.h"
+#include "brixelon/model.h"
 #include "brixelon/opening.h"
 #include "tests/bxapi/component_family_support.h"
 
@@ -224,6 +229,85 @@ TEST_F(DefinitionFamily, TheInsertionPointDropsToTheGluePlaneWhenTheDefinitionSn
   ASSERT_EQ(BXComponentDefinitionGetInsertPoint(definition, &read), BX_RESULT_SUCCESS);
   EXPECT_EQ(read.x, 4);
   EXPECT_EQ(read.z, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using component_family::Text;
+
+/// A model, current, with the library initialised.
+class DefinitionInModel : public testing::Test {
+ protected:
+  DefinitionInModel() {
+    BXInitialize();
+    EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  }
+  ~DefinitionInModel() override {
+    BXModelRelease(&model);
+    BXTerminate();
+  }
+
+  BXComponentDefinitionHandle Added() {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+    return definition;
+  }
+
+  BXModelHandle model = nullptr;
+};
+
+TEST_F(DefinitionInModel, ANewDefinitionIsNamedFreeOfThoseTheModelHolds) {
+  const BXComponentDefinitionHandle first = Added();
+  const BXComponentDefinitionHandle second = Added();
+  Text first_name;
+  Text second_name;
+  ASSERT_EQ(BXComponentDefinitionGetName(first, first_name.out()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(first_name.UTF8(), "Component");
+  // No model is current, so the second is made as "Component" too, and adding it numbers it by the list's count.
+  EXPECT_EQ(second_name.UTF8(), "Component1");
+}
+
+TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {
+  const BXComponentDefinitionHandle window = Added();
+  const BXPoint3d corners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(window, &entities), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(entities, 1, &face), BX_RESULT_SUCCESS);
+  uint32_t count = 7;
+  ASSERT_EQ(BXComponentDefinitionGetNumOpenings(window, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u) << "the behaviour does not cut";
+
+  const BXComponentBehavior cutting{1, true, false, false};
+  ASSERT_EQ(BXComponentDefinitionSetBehavior(window, &cutting), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetNumOpenings(window, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  BXOpeningHandle opening = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetOpenings(window, 1, &opening, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  uint32_t points = 0;
+  ASSERT_EQ(BXOpeningGetNumPoints(opening, &points), BX_RESULT_SUCCESS);
+  EXPECT_EQ(points, 4u);
+  BXPoint3d read[4] = {};
+  ASSERT_EQ(BXOpeningGetPoints(opening, 0, read, &points), BX_RESULT_SUCCESS);
+  EXPECT_EQ(points, 0u) << "capacity 0 writes nothing";
+  ASSERT_EQ(BXOpeningGetPoints(opening, 4, read, &points), BX_RESULT_SUCCESS);
+  double area = 0;
+  for (int index = 0; index < 4; ++index) {
+    const BXPoint3d& a = read[index];
+    const BXPoint3d& b = read[(index + 1) % 4];
+    area += a.x * b.y - b.x * a.y;
+    EXPECT_EQ(a.z, 0);
+  }
+  EXPECT_NEAR(std::abs(area) / 2, 6, 1e-9);
+  EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
+  EXPECT_EQ(opening, nullptr);
+  EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_INVALID_OBJECT);
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "brixelon/component_definition.h"
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/geometry_input.h"
+#include "brixelon/library.h"
+#include "brixelon/model.h"
 #include "tests/bxapi/component_family_support.h"
 
 namespace {
@@ -174,6 +181,137 @@ TEST_F(InstanceFamily, ReleaseLeavesTheDefinitionWithoutIt) {
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(BXComponentInstanceRelease(&overwritten), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXComponentInstanceRelease(&second), BX_RESULT_INVALID_OBJECT);
+}
+
+}  // namespace
+
+namespace {
+
+using component_family::Text;
+
+/// A model with a definition that holds a closed box of 10 inches, filled through a geometry input, and an instance
+/// of it that is in no entity list.
+class BoxInAModel : public testing::Test {
+ protected:
+  BoxInAModel() {
+    BXInitialize();
+    EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionCreate(&box), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionSetName(box, "Box"), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &box), BX_RESULT_SUCCESS);
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(box, &entities), BX_RESULT_SUCCESS);
+    FillWithBox(entities);
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(box, &instance), BX_RESULT_SUCCESS);
+  }
+  ~BoxInAModel() override {
+    BXComponentInstanceRelease(&instance);
+    BXModelRelease(&model);
+    BXTerminate();
+  }
+
+  static void FillWithBox(BXEntitiesHandle entities) {
+    BXGeometryInputHandle input = nullptr;
+    ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+    for (int corner = 0; corner < 8; ++corner) {
+      const BXPoint3d point{10.0 * ((corner + 1) / 2 % 2), 10.0 * (corner / 2 % 2), 10.0 * (corner / 4)};
+      ASSERT_EQ(BXGeometryInputAddVertex(input, &point), BX_RESULT_SUCCESS);
+    }
+    // Corners 0 to 3 go round the bottom and 4 to 7 round the top; each side runs counter-clockwise seen from outside.
+    const uint32_t sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    for (const auto& side : sides) {
+      BXLoopInputHandle loop = nullptr;
+      ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+      for (uint32_t corner : side) ASSERT_EQ(BXLoopInputAddVertexIndex(loop, corner), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXGeometryInputAddFace(input, &loop, nullptr), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
+    BXGeometryInputRelease(&input);
+  }
+
+  std::vector<BXFaceHandle> Faces() {
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(box, &entities), BX_RESULT_SUCCESS);
+    std::vector<BXFaceHandle> faces(6, nullptr);
+    uint32_t count = 0;
+    EXPECT_EQ(BXEntitiesGetFaces(entities, 6, faces.data(), &count), BX_RESULT_SUCCESS);
+    faces.resize(count);
+    return faces;
+  }
+
+  double Volume(const BXTransformation* extra = nullptr) {
+    double volume = -1;
+    EXPECT_EQ(BXComponentInstanceComputeVolume(instance, extra, &volume), BX_RESULT_SUCCESS);
+    return volume;
+  }
+
+  void Place(double scale_x, double scale, BXPoint3d offset) {
+    BXTransformation placement{};
+    placement.values[0] = scale_x;
+    placement.values[5] = placement.values[10] = 1;
+    placement.values[12] = offset.x;
+    placement.values[13] = offset.y;
+    placement.values[14] = offset.z;
+    placement.values[15] = 1 / scale;
+    ASSERT_EQ(BXComponentInstanceSetTransform(instance, &placement), BX_RESULT_SUCCESS);
+  }
+
+  BXModelHandle model = nullptr;
+  BXComponentDefinitionHandle box = nullptr;
+  BXComponentInstanceHandle instance = nullptr;
+};
+
+TEST_F(BoxInAModel, AFilledBoxEnclosesAThousandCubicInchesHoweverItIsPlacedOrFaced) {
+  EXPECT_NEAR(Volume(), 1000, 1e-9);
+  Place(-1, 1, {5, 5, 5});
+  EXPECT_NEAR(Volume(), 1000, 1e-9) << "mirrored";
+  Place(1, 2, {0, 0, 0});
+  EXPECT_NEAR(Volume(), 8000, 1e-9);
+  BXTransformation halved{};
+  halved.values[0] = halved.values[5] = halved.values[10] = 1;
+  halved.values[15] = 2;
+  EXPECT_NEAR(Volume(&halved), 1000, 1e-9);
+  const std::vector<BXFaceHandle> faces = Faces();
+  ASSERT_EQ(faces.size(), 6u);
+  ASSERT_EQ(BXFaceReverse(faces[2]), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(Volume(), 8000, 1e-9) << "one face reversed";
+}
+
+TEST_F(BoxInAModel, ABoxWithAFaceMissingHasNoVolume) {
+  std::vector<BXFaceHandle> faces = Faces();
+  ASSERT_EQ(faces.size(), 6u);
+  ASSERT_EQ(BXFaceRelease(&faces[1]), BX_RESULT_SUCCESS);
+  double volume = -1;
+  EXPECT_EQ(BXComponentInstanceComputeVolume(instance, nullptr, &volume), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(volume, -1);
+}
+
+TEST_F(BoxInAModel, SavingWritesTheBoxWherePlacedAndItReloadsSo) {
+  Place(1, 1, {10, 20, 30});
+  ASSERT_EQ(BXComponentInstanceSaveAs(instance, "box"), BX_RESULT_SUCCESS);
+  BXTransformation baked{};
+  ASSERT_EQ(BXComponentInstanceGetTransform(instance, &baked), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(baked.values[12], 0, 1e-9) << "the placement is baked into the definition";
+  Text path;
+  ASSERT_EQ(BXComponentDefinitionGetPath(box, path.out()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(path.UTF8(), "box.bxm");
+
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, "box.bxm"), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(reloaded, &entities), BX_RESULT_SUCCESS);
+  uint32_t faces = 0;
+  ASSERT_EQ(BXEntitiesGetNumFaces(entities, &faces), BX_RESULT_SUCCESS);
+  EXPECT_EQ(faces, 6u);
+  BXBoundingBox3d bounds{};
+  ASSERT_EQ(BXEntitiesGetBoundingBox(entities, &bounds), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(bounds.min_point.x, 10, 1e-9);
+  EXPECT_NEAR(bounds.min_point.y, 20, 1e-9);
+  EXPECT_NEAR(bounds.min_point.z, 30, 1e-9);
+  EXPECT_NEAR(bounds.max_point.x, 20, 1e-9);
+  EXPECT_NEAR(bounds.max_point.y, 30, 1e-9);
+  EXPECT_NEAR(bounds.max_point.z, 40, 1e-9);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
 }
 
 }  // namespace

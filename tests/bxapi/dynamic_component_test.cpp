@@ -227,11 +227,13 @@ TEST_F(DynamicComponent, UnitsFormatTheValue) {
       {"POUNDS", Double(3), "3 lbs"},
       {"KILOGRAMS", Double(10), "4.536 kg"},
   });
-  // Values too large for an integer are no conversion fault.
+  // Values too large for an integer are clamped before they are converted.
   SetShown("v", Double(1e300), "FLOAT");
   EXPECT_THAT(ShownValue(), testing::StartsWith("1"));
   SetShown("v", Double(-1e300), "INTEGER");
-  EXPECT_FALSE(ShownValue().empty());
+  EXPECT_EQ(ShownValue(), "-2147483648");
+  SetShown("v", Double(1e300), "INTEGER");
+  EXPECT_EQ(ShownValue(), "2147483647");
 }
 
 TEST_F(DynamicComponent, ALengthInTheModelsUnitShowsNothingOutsideAModel) {

@@ -92,6 +92,7 @@ TEST_F(GuidePointTest, DownCastsTellGuidePointsFromGuideLines) {
   EXPECT_EQ(BXGuidePointFromEntity(BXGuidePointToEntity(point_)), point_);
   EXPECT_EQ(BXGuidePointFromDrawingElement(BXGuidePointToDrawingElement(point_)), point_);
   EXPECT_EQ(BXGuidePointFromEntity(BXGuideLineToEntity(line)), nullptr);
+  EXPECT_EQ(BXGuidePointFromDrawingElement(BXGuideLineToDrawingElement(line)), nullptr);
   EXPECT_EQ(BXGuideLineFromDrawingElement(BXGuidePointToDrawingElement(point_)), nullptr);
   EXPECT_EQ(BXGuideLineFromEntity(BXGuideLineToEntity(line)), line);
   BXGuideLineRelease(&line);

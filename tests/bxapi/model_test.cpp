@@ -223,8 +223,7 @@ TEST_F(ModelFile, EachLoadFailureHasItsCodeAndLeavesNoModel) {
 }
 
 TEST_F(ModelFile, AnOlderVersionIsWrittenOnlyForASelectorOfTheTable) {
-  EXPECT_EQ(BXModelSaveToFileWithVersion(model_, "ten.bxm", static_cast<BXModelVersion>(10)),
-            BX_RESULT_VERSION_NOT_SUPPORTED);
+  EXPECT_EQ(BXModelSaveToFileWithVersion(model_, "ten.bxm", 10), BX_RESULT_VERSION_NOT_SUPPORTED);
   EXPECT_FALSE(fs::exists("ten.bxm"));
 
   ASSERT_EQ(BXModelSaveToFileWithVersion(model_, "old.bxm", BX_MODEL_VERSION_13), BX_RESULT_SUCCESS);
@@ -735,13 +734,10 @@ TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
       {"Release handle", [&] { return BXModelRelease(&o.no_model); }, BX_RESULT_INVALID_OBJECT},
       {"SaveToFile model", [&] { return BXModelSaveToFile(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"SaveToFile path", [&] { return BXModelSaveToFile(m, nullptr); }, BX_RESULT_NULL_INPUT},
-      {"SaveWithVersion model",
-       [&] { return BXModelSaveToFileWithVersion(none, nullptr, static_cast<BXModelVersion>(10)); },
+      {"SaveWithVersion model", [&] { return BXModelSaveToFileWithVersion(none, nullptr, 10); },
        BX_RESULT_INVALID_OBJECT},
-      {"SaveWithVersion path",
-       [&] { return BXModelSaveToFileWithVersion(m, nullptr, static_cast<BXModelVersion>(10)); }, BX_RESULT_NULL_INPUT},
-      {"SaveWithVersion version",
-       [&] { return BXModelSaveToFileWithVersion(m, "x.bxm", static_cast<BXModelVersion>(-1)); },
+      {"SaveWithVersion path", [&] { return BXModelSaveToFileWithVersion(m, nullptr, 10); }, BX_RESULT_NULL_INPUT},
+      {"SaveWithVersion version", [&] { return BXModelSaveToFileWithVersion(m, "x.bxm", UINT32_MAX); },
        BX_RESULT_VERSION_NOT_SUPPORTED},
       {"GetEntities model", [&] { return BXModelGetEntities(none, nullptr); }, BX_RESULT_INVALID_OBJECT},
       {"GetEntities out", [&] { return BXModelGetEntities(m, nullptr); }, BX_RESULT_NULL_OUTPUT},

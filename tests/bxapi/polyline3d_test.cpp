@@ -96,4 +96,11 @@ TEST_F(PolylineTest, CreatingIntoAHandleThatIsSetMakesANewPolyline) {
   BXPolyline3dRelease(&first);
 }
 
+TEST_F(PolylineTest, DrawingElementCastsKeepThePolyline) {
+  const BXDrawingElementHandle element = BXPolyline3dToDrawingElement(polyline_);
+  EXPECT_EQ(static_cast<void*>(element), static_cast<void*>(polyline_));
+  EXPECT_EQ(BXPolyline3dFromDrawingElement(element), polyline_);
+  EXPECT_EQ(BXPolyline3dFromDrawingElement(nullptr), nullptr);
+}
+
 }  // namespace

@@ -398,4 +398,12 @@ TEST_F(SceneInModel, ReleasingASceneTakesItOutOfTheModel) {
   EXPECT_EQ(BXModelGetActiveScene(model_, &active), BX_RESULT_NO_VALUE) << "the released scene stayed selected";
 }
 
+TEST_F(SceneTest, CastsKeepTheAddressAndCheckTheKind) {
+  EXPECT_EQ(static_cast<void*>(BXSceneToEntity(scene_)), static_cast<void*>(scene_));
+  EXPECT_EQ(BXSceneFromEntity(BXSceneToEntity(scene_)), scene_);
+  EXPECT_EQ(BXSceneFromEntity(BXLayerToEntity(layer_)), nullptr);
+  EXPECT_EQ(BXLayerFromEntity(BXSceneToEntity(scene_)), nullptr);
+  EXPECT_EQ(BXSceneFromEntity(nullptr), nullptr);
+}
+
 }  // namespace

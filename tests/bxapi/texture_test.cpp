@@ -211,17 +211,24 @@ TEST(TextureTest, AWriteThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
 }
 
-TEST(TextureTest, TwentyFourBitPixelsAreKeptLossily) {
-  // 8 x 8 grey-ish pixels of 24 bits: kept as JPEG, so only close to what was given.
+TEST(TextureTest, TwentyFourBitPixelsAreKeptAsJpeg) {
+  // 8 x 8 pixels of 24 bits, kept as JPEG, whose bytes the file then holds unchanged.
   std::vector<uint8_t> pixels(8 * 8 * 3);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(100 + i % 3);
   BXTextureHandle texture = FromPixels(pixels, 8, 8, 24);
+  ASSERT_EQ(BXTextureWriteToFile(texture, PathOf("kept.jpg").c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ReadTestFile(TestFolder() / "kept.jpg").substr(0, 2), "\xFF\xD8");
+
+  // Read back, the pixels are only close to those given.
+  BXTextureHandle read = nullptr;
+  ASSERT_EQ(BXTextureCreateFromFile(&read, PathOf("kept.jpg").c_str(), 1, 1), BX_RESULT_SUCCESS);
   uint32_t size = 0, bits = 0;
-  ASSERT_EQ(BXTextureGetImageDataSize(texture, &size, &bits), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTextureGetImageDataSize(read, &size, &bits), BX_RESULT_SUCCESS);
   EXPECT_EQ(bits, 24u);
-  const std::vector<uint8_t> back = PixelsOf(texture);
+  const std::vector<uint8_t> back = PixelsOf(read);
   ASSERT_EQ(back.size(), pixels.size());
   for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], pixels[i], 8) << i;
+  EXPECT_EQ(BXTextureRelease(&read), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
 }
 

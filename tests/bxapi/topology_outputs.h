@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,8 +29,9 @@ class LibraryTest : public testing::Test {
   ~LibraryTest() override { BXTerminate(); }
 };
 
-/// One of everything that an export of these families writes, each set to a value that no export writes on failure.
-struct Outputs {
+/// One of everything that an export of these families writes, but the kinds, each set to a value that no export
+/// writes on failure.
+struct OutputValues {
   uint32_t count = 4242;
   bool flag = true;
   double number = -123.25;
@@ -37,8 +39,6 @@ struct Outputs {
   BXVector3d vector = {-7, -8, -9};
   BXPlane3d plane = {1, 2, 3, 4};
   BXColor color = {1, 2, 3, 4};
-  BXLoopWinding winding = static_cast<BXLoopWinding>(77);
-  BXCurveType curve_type = static_cast<BXCurveType>(77);
   BXEdgeHandle edge = nullptr;
   BXVertexHandle vertex = nullptr;
   BXEdgeUseHandle edge_use = nullptr;
@@ -54,7 +54,25 @@ struct Outputs {
   BXFaceHandle faces[3] = {nullptr, nullptr, nullptr};
   BXDrawingElementHandle elements[3] = {nullptr, nullptr, nullptr};
 
-  bool operator==(const Outputs&) const = default;
+  bool operator==(const OutputValues&) const = default;
+};
+
+/// The values, and the kinds, whose sentinel bytes name no enumerator: they are only ever copied, never read as kinds.
+struct Outputs : OutputValues {
+  Outputs() {
+    std::memset(&winding, kSentinelByte, sizeof winding);
+    std::memset(&curve_type, kSentinelByte, sizeof curve_type);
+  }
+
+  bool operator==(const Outputs& other) const {
+    return static_cast<const OutputValues&>(*this) == other &&
+           std::memcmp(&winding, &other.winding, sizeof winding) == 0 &&
+           std::memcmp(&curve_type, &other.curve_type, sizeof curve_type) == 0;
+  }
+
+  static constexpr int kSentinelByte = 0x4d;
+  BXLoopWinding winding;
+  BXCurveType curve_type;
 };
 
 /// A call whose arguments fail a check, the code it must give, and what it is, for the failure message.

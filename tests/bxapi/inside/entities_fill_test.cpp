@@ -279,6 +279,39 @@ TEST_P(Fill, AHoleIsBuiltAndMaterialsOfTheReversedFaceGoWhereTheInputSays) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(Fill, ATexturedMaterialNeedsCoordinatesAndAFailedPlacementPaintsPlainly) {
+  auto* const textured = new CMaterial;
+  textured->SetMaterialType(MaterialType::kTexture);
+  BXMaterialHandle plain = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&plain), BX_RESULT_SUCCESS);
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  const uint32_t face = input.Face({a, b, c, d});
+  BXMaterialInput front{};
+  front.material = bxapi::Wrap<BXMaterialHandle>(textured);  // no coordinates: not applied
+  BXMaterialInput back{};
+  back.num_uv_coords = 3;  // a material without texture cannot be placed: applied as it is
+  back.vertex_indices[1] = b;
+  back.vertex_indices[2] = c;
+  back.uv_coords[1][0] = 1;
+  back.uv_coords[2][0] = 1;
+  back.uv_coords[2][1] = 1;
+  back.material = plain;
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetBackMaterial(input.handle(), face, &back), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(ListOf(model), input.handle(), false), BX_RESULT_SUCCESS);
+  Checkpoint();
+
+  const std::vector<CFace*> faces = FacesOf(model);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0]->GetMaterial(), nullptr);
+  EXPECT_EQ(faces[0]->GetBackMaterial(), bxapi::Unwrap(plain));
+  EXPECT_FALSE(model.GetRootComponent()->GetMaterialManager()->Contains(textured));
+  EXPECT_TRUE(PassesValidityCheck(model));
+  model.GetRootComponent()->GetMaterialManager()->AddMaterial(textured);  // so that the model frees it
+}
+
 // The grid of n by n unit squares over shared indices: n^2 faces and 2n(n + 1) edges.
 double FillGridSeconds(CBrixelonModel& model, int n, bool weld) {
   Input input;

@@ -25,6 +25,7 @@
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
+#include "model/topology/loop_ring.h"
 #include "model/topology/vertex.h"
 #include "tests/support/model/model_test.h"
 
@@ -148,6 +149,17 @@ TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnothe
   const BXFaceHandle again = Wrap<BXFaceHandle>(placed);
   ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &again), BX_RESULT_SUCCESS);
   EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);
+
+  // A free face over edges of another list would hand those edges a second owner.
+  CFace* const over_other_edges = NewTriangle(8);
+  for (CLoop* loop = over_other_edges->GetOuterLoop(); CEdgeUse * use : RingOf(loop)) {
+    other->GetRootComponent()->AddElement(use->GetEdge());
+  }
+  const BXFaceHandle borrowed = Wrap<BXFaceHandle>(over_other_edges);
+  ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &borrowed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(over_other_edges->GetParent(), nullptr);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);
+  other->GetRootComponent()->AddElement(over_other_edges);  // so that the other model frees it
   EXPECT_EQ(BXEntitiesAddFaces(List(), 0, nullptr), BX_RESULT_NULL_INPUT);
   EXPECT_TRUE(PassesValidityCheck(model));
   EXPECT_TRUE(PassesValidityCheck(*other));

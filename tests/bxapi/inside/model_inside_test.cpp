@@ -34,12 +34,14 @@
 
 namespace {
 
+/// Undoes every step to count them, then redoes them, so that the model holds again what the steps added.
 int UndoSteps(CUndoManager& manager) {
   int steps = 0;
   while (manager.HasUndo()) {
     manager.Undo(false);
     ++steps;
   }
+  while (manager.HasRedo()) manager.Redo();
   return steps;
 }
 
@@ -92,11 +94,13 @@ TEST(LibraryState, ConsecutiveCallsOfOneCodeFormOneUndoStepUnlessInitialised) {
     CreateDictionary(model, "a");
     CreateDictionary(model, "b");
     EXPECT_EQ(UndoSteps(*model.undo()), 1);
-
-    CreateDictionary(model, "c");
-    AddNewMaterial(model);
-    CreateDictionary(model, "d");
-    EXPECT_EQ(UndoSteps(*model.undo()), 3);
+  }
+  {
+    ApiModel model;
+    CreateDictionary(model, "a");
+    ASSERT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+    CreateDictionary(model, "b");
+    EXPECT_EQ(UndoSteps(*model.undo()), 3) << "another code between them makes a step of its own, empty or not";
   }
   BXInitialize();
   {

@@ -137,6 +137,29 @@ TEST_P(Openings, AnOpeningIsInsideAPolygonOnlyWithoutTouchingItsBoundary) {
   EXPECT_FALSE(opening.IsInsidePolygon(polygon_of({{4, 3, 0}, {7, 3, 0}, {7, 8, 0}, {4, 8, 0}})));
 }
 
+TEST_P(Openings, AfterASplitTheWindowStaysWithTheHalfItsOpeningLiesIn) {
+  // Geometry above the glue plane pulls the centre of the window's bounds over the diagonal.
+  Sketch(*window).EdgeBetween({2, 3, 5}, {12, 13, 5});
+  // One window on each side of the diagonal.
+  Glue(CTransformation::Translation({1, 1, 0}));
+  Glue(CTransformation::Translation({6, 6, 0}));
+  CEdge* divider = sketch.EdgeBetween({10, 0, 0}, {0, 10, 0});
+  CFace* const split = wall->SplitWithLoop(1, &divider, wall->GetOuterLoop());
+  ASSERT_NE(split, nullptr);
+  root.AddElement(split);
+  for (CFace* half : {wall, split}) {
+    const std::unique_ptr<CEnumOpeningLoop> openings = half->NewOpeningLoopEnumerator();
+    ASSERT_EQ(openings->GetCount(), 1);
+    CVector3d sum;
+    for (const CPoint3d& corner : openings->GetAt(0)->GetPositions()) sum = sum + corner.AsVector();
+    const CPoint3d centre(sum.x / 4, sum.y / 4, sum.z / 4);
+    EXPECT_EQ(half->ClassifyPoint(centre, 0.001, /*ignore_openings=*/true), kInside)
+        << "the opening lies in the face that holds it";
+    EXPECT_NEAR(half->GetArea(), 44, 1e-9);
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
   Glue(CTransformation::Translation({4, 4, 0}));
   EXPECT_NEAR(wall->GetArea(), 94, 1e-9);

@@ -14,5 +14,14 @@ TEST(ToInteger, TruncatesAndGivesTheLowestIntegerForWhatDoesNotFit) {
   EXPECT_EQ(ToInt64(0x1p63), INT64_MIN);
 }
 
+TEST(ToInteger, TheSaturatedFormGivesTheNearestLimitAndZeroForNaN) {
+  EXPECT_EQ(ToIntegerSaturated<int32_t>(-2.9), -2);
+  EXPECT_EQ(ToIntegerSaturated<int32_t>(1e300), INT32_MAX);
+  EXPECT_EQ(ToIntegerSaturated<int32_t>(-1e300), INT32_MIN);
+  EXPECT_EQ(ToIntegerSaturated<int32_t>(2147483648.0), INT32_MAX);
+  EXPECT_EQ(ToIntegerSaturated<int64_t>(0x1p63), INT64_MAX);
+  EXPECT_EQ(ToIntegerSaturated<int32_t>(std::nan("")), 0);
+}
+
 }  // namespace
 }  // namespace quillo::utils
