@@ -134,6 +134,26 @@ TEST_F(BackgroundImages, TheCentreOffsetWidensTheAspectAndMovesThePlacement) {
   EXPECT_DOUBLE_EQ(camera.GetImageAspectRatio(), image->GetAspectRatio());
 }
 
+TEST_F(BackgroundImages, TheCameraOffsetFitsTheCentredAreaIntoTheView) {
+  // A 4:3 photo; the offsets give centred areas 14/9 and 8/9 wide, the first wider than the photo, the second
+  // narrower.
+  struct Case {
+    double offset_x, offset_y, view_aspect;
+    double scale, centre_x, centre_y;
+  };
+  for (const Case& c :
+       {Case{0.5, -0.25, 2.0, 2.0 / 3, -1.0 / 3, 1.0 / 3}, Case{0.5, -0.25, 1.0, 4.0 / 7, -3.0 / 7, 3.0 / 14},
+        Case{0.5, -0.25, 1.5, 9.0 / 14, -3.0 / 7, 9.0 / 28}, Case{0, 0.25, 1.0, 8.0 / 9, 0, -1.0 / 3}}) {
+    EntityPtr<CBackgroundImage> image = WithPhoto(40, 30, ImageStorageMode::kKeepFull);
+    image->SetCentreOffset(c.offset_x, c.offset_y);
+    double scale = 0, centre_x = 0, centre_y = 0;
+    image->ComputeCameraOffset(c.view_aspect, scale, centre_x, centre_y);
+    EXPECT_NEAR(scale, c.scale, 1e-12) << c.view_aspect;
+    EXPECT_NEAR(centre_x, c.centre_x, 1e-12) << c.view_aspect;
+    EXPECT_NEAR(centre_y, c.centre_y, 1e-12) << c.view_aspect;
+  }
+}
+
 TEST_F(BackgroundImages, APhotoProjectionMapsModelPointsOntoTheImage) {
   CCamera camera(CPoint3d(0, 0, 10), CPoint3d(0, 0, 0), CVector3d(0, 1, 0));
   camera.SetFieldOfView(90);
