@@ -160,4 +160,21 @@ TEST(TextureLimits, EveryTakenSettingIsAnnouncedAndOthersAreIgnored) {
   EXPECT_EQ(GetMaxTextureSizeSetting(), 2);
 }
 
+TEST(CurrentDrawingHelper, DeletesTexturesOnlyWhileOneIsSetAndAGoneHelperIsNoLongerCurrent) {
+  ASSERT_EQ(IDrawingHelper::GetCurrent(), nullptr);
+  EXPECT_FALSE(IDrawingHelper::DeleteTextureIfCurrent(5));
+  {
+    RecordingDrawingHelper helper;
+    helper.SetCurrent();
+    EXPECT_EQ(IDrawingHelper::GetCurrent(), &helper);
+    EXPECT_TRUE(IDrawingHelper::DeleteTextureIfCurrent(5));
+    EXPECT_THAT(helper.calls, ElementsAre("delete 5"));
+    // Another helper going away leaves the current one in place.
+    { RecordingDrawingHelper other; }
+    EXPECT_EQ(IDrawingHelper::GetCurrent(), &helper);
+  }
+  EXPECT_EQ(IDrawingHelper::GetCurrent(), nullptr);
+  EXPECT_FALSE(IDrawingHelper::DeleteTextureIfCurrent(5));
+}
+
 }  // namespace
