@@ -10,6 +10,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
+#include "model/entity/entity_set.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
@@ -70,6 +71,15 @@ void EraseCurveEdges(CCurve* curve) {
   if (edges.empty()) {
     curve->Erase();
     return;
+  }
+  // The walk along the chain follows each edge's direction along the curve, which the geometry of a degenerate arc
+  // cannot tell; the edges that hang together through their vertices are its edges all the same.
+  EntitySetOf<CEdge> connected;
+  curve->CollectEdgesFrom(edges.front()->GetStartVertex(), connected);
+  curve->CollectEdgesFrom(edges.front()->GetEndVertex(), connected);
+  absl::flat_hash_set<const CEdge*> listed(edges.begin(), edges.end());
+  for (CEdge* edge : connected) {
+    if (listed.insert(edge).second) edges.push_back(edge);
   }
   for (CEdge* edge : edges) EraseReleasedElement(edge);
 }

@@ -48,7 +48,8 @@ BX_EXPORT BXResult BXImageGetDimensions(BXImageHandle image, double* width, doub
 BX_EXPORT BXResult BXImageGetPixelDimensions(BXImageHandle image, uint32_t* width, uint32_t* height);
 
 /* The size in bytes of the decoded pixel block (height times the bytes of a row) and its bits per pixel.
- * 2: image null; 3: data_size or bits_per_pixel null; 9: the image has no picture, or it cannot be decoded. */
+ * 2: image null; 3: data_size or bits_per_pixel null; 9: the image has no picture, or it cannot be decoded;
+ * 8: the block is larger than a 32-bit size can tell. */
 BX_EXPORT BXResult BXImageGetDataSize(BXImageHandle image, uint32_t* data_size, uint32_t* bits_per_pixel);
 
 /* Copies the decoded pixel block into the buffer. 2: image null; 3: buffer null; 9: the image has no picture, or it

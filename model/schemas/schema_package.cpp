@@ -69,10 +69,11 @@ const quillo::XmlClassInfo& CSchema::GetClassInfo() { return kClassInfo; }
 const quillo::XmlClassInfo& CSchema::GetXMLClass() const { return kClassInfo; }
 
 int CSchema::Release() {
-  const int count = GetRefCount() > 0 ? XMLSerializableObjectBase::Release() : 0;
-  // The base would delete the object itself; an entity ends through Destroy(), which honours those that hold it.
-  if (count == 0) CEntity::Destroy(this);
-  return count;
+  // Above 1 the base only counts down. At the end it would delete the object itself, whereas an entity ends through
+  // Destroy(), which honours those that keep it.
+  if (GetRefCount() > 1) return XMLSerializableObjectBase::Release();
+  CEntity::Destroy(this);
+  return 0;
 }
 
 bool CSchema::WriteXML(IXMLOutput& output) const {
@@ -121,7 +122,10 @@ bool CSchema::WriteSchemaFiles(const quillo_ustring& work_folder) {
 
 bool CSchema::ReadSchemas(const quillo_ustring& /*work_folder*/) {
   if (file_path_.IsEmpty()) return false;
-  return XsdSchemaReader(*this).Read(file_path_, progress_);
+  XsdSchemaReader reader(*this);
+  const bool read = reader.Read(file_path_, progress_);
+  read_cancelled_ = reader.WasCancelled();
+  return read;
 }
 
 void CSchema::SetThumbnail(std::unique_ptr<quillo::imageutils::ImageRep> image) { thumbnail_ = std::move(image); }

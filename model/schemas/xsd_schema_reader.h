@@ -24,6 +24,8 @@ class XsdSchemaReader {
 
   /// False when the document cannot be read or holds no schema element, or on a cancel.
   bool Read(const quillo_ustring& path, IProgressReporter* progress);
+  /// Whether a reading failed because the progress sink asked to cancel.
+  bool WasCancelled() const { return cancelled_; }
 
   void ReadImports(quillo::IXMLInput& input);
   bool ReadTopLevel(quillo::IXMLInput& input, IProgressReporter* progress);
@@ -53,6 +55,9 @@ class XsdSchemaReader {
 
   CSchema& schema_;
   IProgressReporter* progress_ = nullptr;
+  bool cancelled_ = false;
+  /// Documents being read, one within the other through includes.
+  int32_t depth_ = 0;
 };
 
 /// The path itself when something exists there; else, when one exists, the path that differs from it in letter case

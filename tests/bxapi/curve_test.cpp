@@ -348,6 +348,22 @@ TEST_F(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   EXPECT_EQ(arc, nullptr);
 }
 
+TEST_F(ArcCurveFamily, ADegenerateArcIsStillMadeAndReleasedWhole) {
+  struct Case {
+    const char* what;
+    BXPoint3d start;
+    BXVector3d normal;
+  };
+  for (const Case& degenerate :
+       {Case{"a start at the centre", {0, 0, 0}, {0, 0, 1}}, Case{"a start along the normal", {0, 0, 1}, {0, 0, 1}},
+        Case{"no normal", {1, 0, 0}, {0, 0, 0}}}) {
+    SCOPED_TRACE(degenerate.what);
+    BXArcCurveHandle arc = NewArc(degenerate.start, {0, 1, 0}, degenerate.normal, 3);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);  // the leak check sees what is left
+  }
+}
+
 // Outside an initialised library undo records, yet nothing can ever bring back a curve of no model: releasing it frees
 // it and its edges, which the leak check of the sanitized build sees.
 TEST(LooseCurve, ReleasedBeforeTheLibraryIsInitialisedLeavesNothingBehind) {

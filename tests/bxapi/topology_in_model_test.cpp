@@ -256,4 +256,30 @@ TEST_F(InModel, AHoleAddedToAFaceOfTheModelBringsItsEdgesIntoTheList) {
   EXPECT_DOUBLE_EQ(area, 96);
 }
 
+TEST_F(InModel, ReleasedEdgesAndCurvesLeaveTheirEntityList) {
+  const BXPoint3d points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  BXEdgeHandle lone = nullptr;
+  ASSERT_EQ(BXEdgeCreate(&lone, &points[0], &points[2]), BX_RESULT_SUCCESS);
+  BXEdgeHandle chain[2] = {nullptr, nullptr};
+  ASSERT_EQ(BXEdgeCreate(&chain[0], &points[0], &points[1]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEdgeCreate(&chain[1], &points[1], &points[2]), BX_RESULT_SUCCESS);
+  BXCurveHandle curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&curve, chain, 2), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(entities_, 1, &lone), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddCurves(entities_, 1, &curve), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetNumEdges(entities_, false, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 3u);
+
+  EXPECT_EQ(BXEdgeRelease(&lone), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  SaveAndLoad();
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+}
+
 }  // namespace

@@ -144,6 +144,16 @@ TEST(DocumentPersister, AFailedSaveLeavesTheTargetAlone) {
   EXPECT_FALSE(note.LoadFromFile("note.zip", false));
 }
 
+TEST(DocumentPersister, ATargetNamedLikeAPartKeepsThatPart) {
+  // The package's path, joined to the work folder, names a part that was just written; it stays in the package.
+  for (const char* name : {"document.xml", "documentProperties.xml", "references.xml"}) {
+    ASSERT_TRUE(Note().SaveToFile(name)) << name;
+    Note loaded;
+    EXPECT_TRUE(loaded.LoadFromFile(name, false)) << name;
+    EXPECT_EQ(loaded.text, Note().text) << name;
+  }
+}
+
 TEST(DocumentPersister, OnlyTheTimesMayBeMissing) {
   const struct {
     const char *part, *from, *to;

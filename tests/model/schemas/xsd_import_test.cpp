@@ -12,6 +12,7 @@
 #include "model/schemas/schema_type.h"
 #include "model/schemas/schema_zip_file.h"
 #include "model/schemas/xsd_schema_reader.h"
+#include "quillo/utils/progress_reporter.h"
 #include "tests/model/schemas/schema_fixtures.h"
 #include "tests/support/test_folder.h"
 
@@ -313,6 +314,100 @@ TEST_F(XsdImport, AnHttpImportFailsWithThreeAndFetchesNothing) {
   WriteTestFile("remote.xsd", Document("xs", R"(<xs:import schemaLocation="http://example.invalid/x.xsd"/>)"));
   Import("remote.xsd", kSchemaNotLocal);
   EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
+/// Cancels at the n-th question, counting from 1; never with 0.
+class Progress : public IProgressReporter {
+ public:
+  explicit Progress(int cancel_at) : cancel_at_(cancel_at) {}
+  bool IsCancelled() override { return ++questions_ == cancel_at_; }
+  void SetPosition(double position) override { position_ = position; }
+  void SetProgress(double amount) override { step_ = amount; }
+  void Step() override { ++steps_; }
+  void SetMessage(const quillo_ustring& message) override { messages_.push_back(message.ToUTF8()); }
+
+  int questions_ = 0;
+  int steps_ = 0;
+  double position_ = -1;
+  double step_ = 0;
+  std::vector<std::string> messages_;
+
+ private:
+  int cancel_at_;
+};
+
+TEST_F(XsdImport, AProgressSinkFollowsTheReadingAndMayCancelIt) {
+  WriteTestFile("walls.xsd", Document("xs", R"(<xs:complexType name="A"/><xs:complexType name="B"/>
+    <xs:complexType name="C"/><xs:complexType name="D"/>)"));
+  Progress watching(0);
+  int code = -1;
+  CSchema* schema = CSchema::LoadFromXsd("walls.xsd", nullptr, &watching, &code);
+  ASSERT_NE(schema, nullptr);
+  EXPECT_THAT(watching.messages_, ElementsAre("Importing walls..."));
+  EXPECT_EQ(watching.position_, 0.0);
+  EXPECT_EQ(watching.step_, 25.0);
+  EXPECT_EQ(watching.steps_, 4);
+  schema->Erase();
+  // While reading, after a type is resolved, and before anything.
+  for (const int cancel_at : {3, 7, 1}) {
+    Progress cancelling(cancel_at);
+    EXPECT_EQ(CSchema::LoadFromXsd("walls.xsd", nullptr, &cancelling, &code), nullptr);
+    EXPECT_EQ(code, kSchemaImportCancelled) << cancel_at;
+  }
+  EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
+TEST_F(XsdImport, LongChainsOfIncludesAndImportsEndSafely) {
+  constexpr int kLength = 300;
+  for (int index = 0; index < kLength; ++index) {
+    const std::string next = std::to_string(index + 1) + ".xsd\"/>";
+    const std::string type = R"(<xs:complexType name="T)" + std::to_string(index) + R"("/>)";
+    WriteTestFile("i" + std::to_string(index) + ".xsd",
+                  Document("xs", R"(<xs:include schemaLocation="i)" + next + type));
+    WriteTestFile("m" + std::to_string(index) + ".xsd", Document("xs", R"(<xs:import schemaLocation="m)" + next));
+  }
+  // Includes nest 256 documents deep, and the deeper ones are passed over.
+  CSchema* included = Import("i0.xsd");
+  ASSERT_NE(included, nullptr);
+  EXPECT_EQ(included->GetTypes().size(), 256U);
+  included->Erase();
+  Import("m0.xsd", kSchemaUnreadable);
+  EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
+TEST_F(XsdImport, LongChainsOfBasesAndReferencesResolveInOrder) {
+  // T0 extends T1 ... and S0 restricts S1 ..., down to a built-in type at the end.
+  constexpr int kLength = 400;
+  std::string body;
+  for (int index = 0; index < kLength; ++index) {
+    const std::string name = std::to_string(index);
+    const std::string next = std::to_string(index + 1);
+    body += R"(<xs:complexType name="T)" + name + R"("><xs:complexContent><xs:extension base="tns:T)" + next +
+            R"("><xs:attribute name="a)" + name + R"(" type="tns:S0"/></xs:extension></xs:complexContent>
+            </xs:complexType><xs:simpleType name="S)" +
+            name + R"("><xs:restriction base=")" + (index + 1 < kLength ? "tns:S" + next : std::string("xs:int")) +
+            R"("/></xs:simpleType>)";
+  }
+  WriteTestFile("chain.xsd", Document("xs", body));
+  CSchema* schema = Import("chain.xsd");
+  ASSERT_NE(schema, nullptr);
+  const CSchemaType* first = schema->FindType("T0");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->GetAttributes().size(), static_cast<size_t>(kLength));
+  EXPECT_EQ(first->GetAttributes()[1]->GetLocalName(), "a1");
+  EXPECT_EQ(first->GetAttributes().back()->GetLocalName(), "a" + std::to_string(kLength - 1));
+  EXPECT_EQ(first->GetAttributes()[0]->GetValueTypeName(), "long");
+  schema->Erase();
+}
+
+TEST_F(XsdImport, TheLastReleaseDestroysTheSchema) {
+  WriteTestFile("walls.xsd", Document("xs", R"(<xs:complexType name="A"/>)"));
+  CSchema* schema = Import("walls.xsd");
+  ASSERT_NE(schema, nullptr);
+  schema->AddRef();
+  schema->AddRef();
+  EXPECT_EQ(schema->Release(), 1);
+  EXPECT_EQ(schema->Release(), 0);
 }
 
 TEST(ScanLeadingInteger, ReadsAsPercentDDoes) {

@@ -1,0 +1,16 @@
+# Runs both examples in a fresh folder and checks what they wrote.
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+execute_process(COMMAND ${HOUSE} ${FOLDER}/house.bxm ${FOLDER}/roof_tiles.png COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${TO_OBJ} ${FOLDER}/house.bxm ${FOLDER}/house.obj OUTPUT_VARIABLE counted
+                COMMAND_ERROR_IS_FATAL ANY)
+message(STATUS "${counted}")
+foreach(written house.obj house.mtl)
+  if(NOT EXISTS ${FOLDER}/${written})
+    message(FATAL_ERROR "${written} was not written")
+  endif()
+endforeach()
+file(STRINGS ${FOLDER}/house.mtl textures REGEX "^map_Kd ")
+if(NOT textures)
+  message(FATAL_ERROR "the material library names no texture")
+endif()
