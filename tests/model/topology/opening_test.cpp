@@ -178,4 +178,32 @@ TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
   EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
 }
 
+// The kept perimeter remembers the source of each copied edge and the cutting instances it met, so an outline
+// erased and drawn again in the same place must be found afresh from the new members.
+TEST_P(Openings, AnOutlineDrawnAgainInPlaceIsFoundFromTheNewMembers) {
+  CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
+  frame->GetBehavior()->SetCutsOpening(true);
+  CComponentInstance* const inner = window->CreateInstance();
+  frame->AddElement(inner);
+  ASSERT_EQ(window->GetPerimeterFinder()->GetFaceCount(), 1);
+  ASSERT_EQ(frame->GetPerimeterFinder()->GetInstanceCount(), 1);
+
+  window->EraseElements();
+  Sketch(*window).Ring({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}});
+  frame->EraseElements();
+  frame->AddElement(window->CreateInstance());
+
+  const CPerimeterFinder* const outline = window->GetPerimeterFinder();
+  ASSERT_EQ(outline->GetFaceCount(), 1);
+  ASSERT_GT(outline->GetEdgeCount(), 0);
+  for (int index = 0; index < outline->GetEdgeCount(); ++index) {
+    const CEdge* const copy = outline->GetEdge(index);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(window->Contains(outline->GetSourceEdge(copy))) << "edge " << index;
+  }
+  const CPerimeterFinder* const nested = frame->GetPerimeterFinder();
+  ASSERT_EQ(nested->GetInstanceCount(), 1);
+  EXPECT_TRUE(frame->Contains(nested->GetInstance(0)));
+}
+
 }  // namespace
