@@ -10,8 +10,12 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/face_mesh.h"
 #include "model/topology/perimeter_finder.h"
 #include "quillo/geometry/polygon2d.h"
@@ -100,6 +104,30 @@ TEST_P(Openings, HiddenOrNonCuttingWindowsAndOnesThatAreNotGluedCutNothing) {
   EXPECT_FALSE(none->Next(loop));
   EXPECT_EQ(loop, nullptr);
   EXPECT_NEAR(MeshArea(wall, true), 100, 1e-9);
+}
+
+/// A view that draws hidden geometry.
+class ViewShowingHidden : public ITavikView {
+ public:
+  ViewShowingHidden() { options.SetDrawHidden(true); }
+  CRenderingOptions* GetRenderingOptions() override { return &options; }
+  CRenderingOptions options;
+};
+
+TEST_P(Openings, AHiddenWindowCutsNothingEvenInAViewThatDrawsHiddenGeometryNorOneOnAHiddenLayer) {
+  CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
+  ViewShowingHidden view;
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 1);
+  glued->SetHidden(true);
+  ASSERT_TRUE(glued->IsDisplayed(&view)) << "the view shows it";
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 0);
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 0);
+  glued->SetHidden(false);
+  CLayer* const layer = model.GetLayerManager()->AddLayer(u"Windows");
+  glued->SetLayer(layer);
+  layer->SetHiddenFlag(true);
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 0);
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
 }
 
 TEST_P(Openings, ANestedCuttingWindowAddsItsOwnOutlineUnderBothPlacements) {
