@@ -53,6 +53,8 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   if (!manager || !material || manager->Contains(material)) return;
+  // One material, one owner: another manager that lists it would erase it while this one still lists it.
+  if (DynamicDownCast<CMaterialManager>(material->GetParent())) return;
   const quillo_ustring& name = material->GetName();
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);

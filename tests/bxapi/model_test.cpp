@@ -18,8 +18,10 @@
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
 #include "brixelon/entities.h"
+#include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
 #include "brixelon/layer.h"
+#include "brixelon/library.h"
 #include "brixelon/location.h"
 #include "brixelon/material.h"
 #include "brixelon/options.h"
@@ -271,6 +273,31 @@ TEST(ModelLifecycle, CreateAndReleaseKeepTheirHandlesRight) {
 
 // Contents
 
+/// Fills the entity list with one face for each list of corners, welding the corners that coincide, and paints their
+/// fronts with the material when one is given.
+void FillFaces(BXEntitiesHandle entities, const std::vector<std::vector<BXPoint3d>>& faces,
+               BXMaterialHandle front = nullptr) {
+  BXGeometryInputHandle input = nullptr;
+  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  uint32_t next = 0;
+  for (const std::vector<BXPoint3d>& corners : faces) {
+    BXLoopInputHandle loop = nullptr;
+    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (const BXPoint3d& corner : corners) {
+      ASSERT_EQ(BXGeometryInputAddVertex(input, &corner), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
+    }
+    uint32_t face = 0;
+    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, &face), BX_RESULT_SUCCESS);
+    if (front) {
+      const BXMaterialInput painted{.num_uv_coords = 0, .uv_coords = {}, .vertex_indices = {}, .material = front};
+      ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face, &painted), BX_RESULT_SUCCESS);
+    }
+  }
+  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+}
+
 std::vector<std::string> DefinitionNames(BXModelHandle model) {
   uint32_t count = 0;
   EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
@@ -339,6 +366,43 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   ASSERT_EQ(BXModelGetMaterials(model, 2, slots, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 2u);
   EXPECT_THAT(slots, ElementsAre(brick, other_brick, Unfollowed<BXMaterialHandle>())) << "the rest is not touched";
+}
+
+/// Keeps the library initialised, and so undo recording off, for the life of the test: what is erased is freed at once.
+class Initialised {
+ public:
+  Initialised() { BXInitialize(); }
+  Initialised(const Initialised&) = delete;
+  ~Initialised() { BXTerminate(); }
+};
+
+TEST(ModelContents, AMaterialOfTheModelPaintsADefinitionWithoutASecondOwner) {
+  const Initialised unrecorded;
+  Model model;
+  BXMaterialHandle leaves = NewMaterial("Leaves");
+  ASSERT_EQ(BXModelAddMaterials(model, 1, &leaves), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle tree = NewDefinition("Tree");
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(tree, &inside), BX_RESULT_SUCCESS);
+  FillFaces(inside, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, leaves);
+  BXFaceHandle face = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(inside, 1, &face, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  BXMaterialHandle painted = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(face, &painted), BX_RESULT_SUCCESS);
+  ASSERT_EQ(painted, leaves);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &tree), BX_RESULT_SUCCESS);
+  EXPECT_THAT(MaterialsOf(model), ElementsAre(leaves));
+  EXPECT_EQ(NameOf(leaves), "Leaves");
+
+  ASSERT_EQ(BXModelSaveToFile(model, "tree.bxm"), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, "tree.bxm"), BX_RESULT_SUCCESS);
+  const std::vector<BXMaterialHandle> materials = MaterialsOf(loaded);
+  ASSERT_EQ(materials.size(), 1u);
+  EXPECT_EQ(NameOf(materials[0]), "Leaves");
+  BXModelRelease(&loaded);
 }
 
 TEST(ModelContents, LayersAreAddedUpToANullEntryAndEachOnce) {
@@ -628,26 +692,53 @@ TEST(ModelSettings, TheGeoReferenceTakesOnlyPlacesOnTheEarth) {
       << "measured from the model's origin at the location, not from the zone's origin";
 }
 
-/// Fills the entity list with squares of side 10 in the plane z = 0, at the given corners, sharing their edges.
+/// Squares of side 10 in the plane z = 0, at the given corners, sharing their edges.
 void FillSquares(BXEntitiesHandle entities, const std::vector<BXPoint2d>& corners) {
-  BXGeometryInputHandle input = nullptr;
-  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
-  uint32_t next = 0;
-  for (const BXPoint2d& corner : corners) {
-    BXLoopInputHandle loop = nullptr;
-    ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
-    const BXPoint3d square[] = {{corner.x, corner.y, 0},
-                                {corner.x + 10, corner.y, 0},
-                                {corner.x + 10, corner.y + 10, 0},
-                                {corner.x, corner.y + 10, 0}};
-    for (const BXPoint3d& point : square) {
-      ASSERT_EQ(BXGeometryInputAddVertex(input, &point), BX_RESULT_SUCCESS);
-      ASSERT_EQ(BXLoopInputAddVertexIndex(loop, next++), BX_RESULT_SUCCESS);
-    }
-    ASSERT_EQ(BXGeometryInputAddFace(input, &loop, nullptr), BX_RESULT_SUCCESS);
+  std::vector<std::vector<BXPoint3d>> faces;
+  for (const BXPoint2d& c : corners) {
+    faces.push_back({{c.x, c.y, 0}, {c.x + 10, c.y, 0}, {c.x + 10, c.y + 10, 0}, {c.x, c.y + 10, 0}});
   }
-  ASSERT_EQ(BXEntitiesFill(entities, input, /*weld_vertices=*/true), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+  FillFaces(entities, faces);
+}
+
+/// A cube of side 10: 24 corners, which weld to 8 vertices.
+void FillCube(BXEntitiesHandle entities) {
+  const auto at = [](int x, int y, int z) { return BXPoint3d{10.0 * x, 10.0 * y, 10.0 * z}; };
+  FillFaces(entities, {{at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0)},
+                       {at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)},
+                       {at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1)},
+                       {at(0, 1, 0), at(0, 1, 1), at(1, 1, 1), at(1, 1, 0)},
+                       {at(0, 0, 0), at(0, 0, 1), at(0, 1, 1), at(0, 1, 0)},
+                       {at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1)}});
+}
+
+std::vector<int32_t> StatisticsOf(BXModelHandle model) {
+  BXModelStatistics s{};
+  EXPECT_EQ(BXModelGetStatistics(model, &s), BX_RESULT_SUCCESS);
+  return {s.edges, s.faces, s.component_instances, s.groups, s.images, s.component_definitions, s.layers, s.materials};
+}
+
+TEST(ModelSettings, ACubePlacedThreeTimesIsCountedInEachPlacement) {
+  Model model;
+  BXComponentDefinitionHandle cube = NewDefinition("Cube");
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(cube, &inside), BX_RESULT_SUCCESS);
+  FillCube(inside);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &cube), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  for (int placement = 0; placement < 3; ++placement) {
+    BXComponentInstanceHandle instance = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreateInstance(cube, &instance), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddInstance(root, instance, nullptr), BX_RESULT_SUCCESS);
+  }
+  EXPECT_THAT(StatisticsOf(model), ElementsAre(36, 18, 3, 0, 0, 1, 1, 0));
+
+  ASSERT_EQ(BXModelSaveToFile(model, "cubes.bxm"), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, "cubes.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_THAT(StatisticsOf(loaded), ElementsAre(36, 18, 3, 0, 0, 1, 1, 0));
+  BXModelRelease(&loaded);
 }
 
 uint32_t FaceCount(BXEntitiesHandle entities) {
