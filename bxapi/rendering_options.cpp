@@ -43,20 +43,18 @@ BXResult BXShadowInfoGetNumKeys(BXShadowInfoHandle shadow_info, uint32_t* count)
   });
 }
 
-// The strings are checked before the count, as the caller's array comes first.
+// Every one of the caller's strings, also those beyond the keys, must have been created; they are checked before the
+// count, as the caller's array comes first.
 BXResult BXShadowInfoGetKeys(BXShadowInfoHandle shadow_info, uint32_t capacity, BXStringHandle keys[],
                              uint32_t* count) {
   if (!shadow_info) return BX_RESULT_INVALID_OBJECT;
   if (!keys) return BX_RESULT_NULL_OUTPUT;
+  if (std::any_of(keys, keys + capacity, [](BXStringHandle key) { return !key; })) return BX_RESULT_OUTPUT_NOT_CREATED;
+  if (!count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     CShadowInfo::RegisterAccessors();
     std::vector<quillo_ustring> names;
     for (const auto& [name, accessor] : CShadowInfo::GetAccessorMap().GetAccessors()) names.emplace_back(name);
-    const size_t wanted = std::min<size_t>(capacity, names.size());
-    for (size_t slot = 0; slot < wanted; ++slot) {
-      if (!keys[slot]) return BX_RESULT_OUTPUT_NOT_CREATED;
-    }
-    if (!count) return BX_RESULT_NULL_OUTPUT;
     return WriteStrings(names, capacity, keys, count);
   });
 }

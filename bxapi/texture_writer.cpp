@@ -43,15 +43,21 @@ BXResult ReportId(int id, int32_t* out) {
   return id == kNoTexture ? BX_RESULT_FAILED : BX_RESULT_SUCCESS;
 }
 
-/// The texture coordinates of the points, as the files that the writer writes take them.
-void WriteUVCoords(const CTextureWriter& writer, const CFace& face, bool front, uint32_t count, const BXPoint3d* points,
-                   BXPoint2d* uv) {
-  CUVHelper helper;
-  helper.Setup(&face, front, !front, &writer, kNoTexture);
-  for (uint32_t i = 0; i < count; ++i) {
-    const CPoint3d uvq = helper.GetUVQ(front, bxapi::FromRecord(points[i]));
-    uv[i] = {uvq.x, uvq.y};
-  }
+/// The texture coordinates of the points on one side, as the files that the writer writes take them; q is not
+/// divided out.
+BXResult GetUVCoords(BXTextureWriterHandle writer, BXFaceHandle face, bool front, uint32_t count,
+                     const BXPoint3d* points, BXPoint2d* uv) {
+  if (!writer || !face) return BX_RESULT_INVALID_OBJECT;
+  if (!points) return BX_RESULT_NULL_INPUT;
+  if (!uv) return BX_RESULT_NULL_OUTPUT;
+  return CatchAll([&] {
+    CUVHelper helper;
+    helper.Setup(Unwrap(face), front, !front, Unwrap(writer), kNoTexture);
+    for (uint32_t i = 0; i < count; ++i) {
+      const CPoint3d uvq = helper.GetUVQ(front, bxapi::FromRecord(points[i]));
+      uv[i] = {uvq.x, uvq.y};
+    }
+  });
 }
 
 }  // namespace
@@ -157,18 +163,12 @@ BXResult BXTextureWriterGetTextureFilePath(BXTextureWriterHandle writer, int32_t
 
 BXResult BXTextureWriterGetFrontFaceUVCoords(BXTextureWriterHandle writer, BXFaceHandle face, uint32_t count,
                                              const BXPoint3d* points, BXPoint2d* uv) {
-  if (!writer || !face) return BX_RESULT_INVALID_OBJECT;
-  if (!points) return BX_RESULT_NULL_INPUT;
-  if (!uv) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { WriteUVCoords(*Unwrap(writer), *Unwrap(face), true, count, points, uv); });
+  return GetUVCoords(writer, face, true, count, points, uv);
 }
 
 BXResult BXTextureWriterGetBackFaceUVCoords(BXTextureWriterHandle writer, BXFaceHandle face, uint32_t count,
                                             const BXPoint3d* points, BXPoint2d* uv) {
-  if (!writer || !face) return BX_RESULT_INVALID_OBJECT;
-  if (!points) return BX_RESULT_NULL_INPUT;
-  if (!uv) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { WriteUVCoords(*Unwrap(writer), *Unwrap(face), false, count, points, uv); });
+  return GetUVCoords(writer, face, false, count, points, uv);
 }
 
 BXResult BXTextureWriterGetTextureIdForEntity(BXTextureWriterHandle writer, BXEntityHandle entity, int32_t* id) {

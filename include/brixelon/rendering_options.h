@@ -41,9 +41,9 @@ BX_EXPORT BXResult BXRenderingOptionsSetValue(BXRenderingOptionsHandle options, 
 
 /* The number of shadow keys, 23. Results: 2 shadow info null, 3 count null. */
 BX_EXPORT BXResult BXShadowInfoGetNumKeys(BXShadowInfoHandle shadow_info, uint32_t* count);
-/* Writes the first min(capacity, 23) keys, in byte order, into the caller's strings, and their number. Every string
- * among them must have been created, else nothing is written. Results: 2 shadow info null, 3 keys null, 4 a string
- * not created, 3 count null. */
+/* Writes the first min(capacity, 23) keys, in byte order, into the caller's strings, and their number. All capacity
+ * strings must have been created, else nothing is written. Results: 2 shadow info null, 3 keys null, 4 a string not
+ * created, 3 count null. */
 BX_EXPORT BXResult BXShadowInfoGetKeys(BXShadowInfoHandle shadow_info, uint32_t capacity, BXStringHandle keys[],
                                        uint32_t* count);
 /* Assigns the key's value to the caller's typed value; an unknown key leaves it as it was. Results: 2 shadow info

@@ -195,6 +195,10 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// texture mappings and a visible layer, merging the two. With `recurse` the same is done in the definitions of the
   /// definition list when `through_definition_list`, else in the definitions placed here at any depth.
   void MergeCoplanarFaces(bool through_definition_list, bool recurse);
+  /// Splits into planar triangles, with soft and smooth diagonals, every member face of more than three edge uses
+  /// that is not planar, here and in every definition of the definition list, reporting each to the validity report.
+  /// True when any such face was found.
+  bool SplitNonPlanarFaces();
   /// Neither face is textured, or both are, and their mappings agree at the first face's outer vertices on both sides.
   static bool TextureMappingsMatch(const CFace& a, const CFace& b);
   /// Clears the visit mark of every member face.

@@ -30,6 +30,15 @@ class CImage : public CComponentInstance {
   /// The distance from the start of the pick ray to where it meets the plane of the face.
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   bool CanHaveMaterial() const override { return false; }
+  /// Turns the image into a face of its parent whose texture keeps its look: the image's definition is made its own,
+  /// its face takes a material with the image's bitmap and a placement that maps the picture onto it, and it explodes
+  /// as an instance does.
+  void Explode(ITavikView* view, CEntitySet* result) override;
+  /// The first material of the face's material manager whose texture holds the image's bitmap; null when the face has
+  /// no material, the material no texture or manager, or the texture no bitmap.
+  CMaterial* FindMaterialForBitmap() const;
+  /// A new material of the manager with the image's look and a texture over its bitmap, scaled by the image's size.
+  CMaterial* CreateMaterialForExplode() const;
   /// Squares the z axis to the x and y axes, keeping any mirroring, and makes its scale 1.
   void OnTransformationChanged() override;
 

@@ -275,6 +275,8 @@ class CSchema : public CEntity, public quillo::DocumentPersister, public quillo:
   std::unique_ptr<quillo::imageutils::ImageRep> thumbnail_;
   /// Set on a root while it is read from a package, whose schema files must lie in its work folder.
   bool confined_ = false;
+  /// How many imports lead to this schema from its root.
+  int32_t import_depth_ = 0;
   /// Whether reading the package's schema files ended on a cancel.
   bool read_cancelled_ = false;
 };

@@ -1,5 +1,7 @@
 #include "model/schemas/schema_attribute.h"
 
+#include <vector>
+
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_filter.h"
 #include "model/schemas/schema_names.h"
@@ -70,27 +72,51 @@ bool CSchemaAttribute::IsUntyped() const {
 }
 
 void CSchemaAttribute::Resolve(CSchema& schema, CSchemaType* owner) {
-  if (resolved_) return;
-  resolved_ = true;
-  if (!type_name_.IsEmpty()) {
-    if (CSchemaType* type = schema.FindType(type_name_)) {
-      if (maximum_ == 1) {
-        complex_type_ = type;
-      } else {
-        AddChoice(type->GetName());
-      }
-      type_name_.Empty();
+  // A chain of references to global attributes is walked down first and then taken in from its end, without
+  // recursion. Each attribute reached is marked first; one reached again gives what it has at that moment.
+  struct Take {
+    CSchemaAttribute* attribute;
+    CSchemaType* owner;
+    const CSchemaAttribute* global;
+  };
+  std::vector<Take> takes;
+  CSchemaAttribute* attribute = this;
+  for (CSchemaType* attribute_owner = owner; attribute && !attribute->resolved_; attribute_owner = nullptr) {
+    attribute->resolved_ = true;
+    CSchemaAttribute* global = attribute->ResolveTypeReference(schema);
+    if (!global) {
+      attribute->TakeHiddenFlag(schema, attribute_owner);
+      break;
     }
+    takes.push_back({attribute, attribute_owner, global});
+    attribute = global;
   }
-  if (!type_name_.IsEmpty()) {
-    if (CSchemaAttribute* global = schema.FindAttribute(type_name_); global && global != this) {
-      global->Resolve(schema, nullptr);
-      value_ = global->value_;
-      enumeration_ = global->enumeration_;
-      complex_type_ = global->complex_type_;
-      choices_ = global->choices_;
-      type_name_.Empty();
+  for (auto take = takes.rbegin(); take != takes.rend(); ++take) {
+    CSchemaAttribute& target = *take->attribute;
+    target.value_ = take->global->value_;
+    target.enumeration_ = take->global->enumeration_;
+    target.complex_type_ = take->global->complex_type_;
+    target.choices_ = take->global->choices_;
+    target.type_name_.Empty();
+    target.TakeHiddenFlag(schema, take->owner);
+  }
+}
+
+CSchemaAttribute* CSchemaAttribute::ResolveTypeReference(CSchema& schema) {
+  if (type_name_.IsEmpty()) return nullptr;
+  if (CSchemaType* type = schema.FindType(type_name_)) {
+    if (maximum_ == 1) {
+      complex_type_ = type;
+    } else {
+      AddChoice(type->GetName());
     }
+    type_name_.Empty();
+    return nullptr;
   }
+  CSchemaAttribute* global = schema.FindAttribute(type_name_);
+  return global != this ? global : nullptr;
+}
+
+void CSchemaAttribute::TakeHiddenFlag(const CSchema& schema, const CSchemaType* owner) {
   if (const CSchemaFilter* filter = schema.GetFilter()) hidden_ = filter->IsAttributeHidden(owner, *this);
 }

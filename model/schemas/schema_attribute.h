@@ -78,6 +78,10 @@ class CSchemaAttribute : public CEntity {
   }
 
  private:
+  /// Follows the reference to a type; gives the global attribute whose content this one is to take, or null.
+  CSchemaAttribute* ResolveTypeReference(CSchema& schema);
+  void TakeHiddenFlag(const CSchema& schema, const CSchemaType* owner);
+
   quillo_ustring name_;
   quillo_ustring local_name_;
   quillo_ustring type_name_;

@@ -25,6 +25,8 @@ class NoDownload final : public SchemaDownloadHelper {
 NoDownload built_in_download;
 SchemaDownloadHelper* download_helper = &built_in_download;
 
+constexpr int32_t kMaxImportDepth = 256;
+
 bool IsCancelled(IProgressReporter* progress) { return progress && progress->IsCancelled(); }
 
 void ShowImporting(IProgressReporter* progress, const quillo_ustring& name) {
@@ -95,13 +97,21 @@ CSchema* CSchema::LoadFromXsd(const quillo_ustring& location, CSchema* parent, I
   const quillo_ustring found = FindFileIgnoringCase(location);
   const bool readable = utils::IsFile(found) && (!parent || parent->MayReadSchemaFile(found));
   quillo_ustring local_path = found;
+  if (parent && parent->import_depth_ >= kMaxImportDepth) {
+    // A chain of imports this long is no schema that anyone writes; it would only exhaust the stack.
+    if (result) *result = kSchemaUnreadable;
+    return nullptr;
+  }
   if (!readable) {
     local_path = utils::AppendPath(utils::GetTempFolder(), utils::GetFileName(location, true));
     if (!SchemaDownloadHelper::Download(location, local_path)) code = kSchemaNotLocal;
   }
   if (code == kSchemaImported) {
     schema = new CSchema;
-    if (parent) schema->root_ = parent->root_;
+    if (parent) {
+      schema->root_ = parent->root_;
+      schema->import_depth_ = parent->import_depth_ + 1;
+    }
     schema->SetSchemaFilePath(readable ? found : location);
     ShowImporting(progress, schema->GetSchemaFileName());
     schema->progress_ = progress;
@@ -113,13 +123,15 @@ CSchema* CSchema::LoadFromXsd(const quillo_ustring& location, CSchema* parent, I
       Discard(schema);
       schema = nullptr;
     } else {
+      const CSchema* known = schema->FindSchemaInTree(schema->GetName());
+      const bool erased_for_its_name = known && known != schema;
       code = schema->CheckNameAndFinishLoad(progress);
-      if (code == kSchemaUnreadable || code == kSchemaImportCancelled || code == kSchemaNotLocal) {
-        if (parent) schema->UnregisterFromTree(schema);
-        Discard(schema);
-        schema = nullptr;
-      } else if (code != kSchemaImported) {
-        // CheckNameAndFinishLoad() has erased it.
+      if (code != kSchemaImported) {
+        // A failure passed up from an import of this schema leaves it to be erased here.
+        if (!erased_for_its_name) {
+          if (parent) schema->UnregisterFromTree(schema);
+          Discard(schema);
+        }
         schema = nullptr;
       }
     }
@@ -220,7 +232,8 @@ CSchema* CSchema::CreateFromZipFile(CSchemaZipFile* package, IProgressReporter* 
   schema->confined_ = false;
   give(code);
   if (code == kSchemaImported) return schema;
-  if (code != kSchemaNameKnown) Discard(schema);
+  // A top schema finds only itself under its name, so the check has erased nothing.
+  Discard(schema);
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "model/schemas/schema_type.h"
 
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_attribute.h"
@@ -65,8 +67,10 @@ bool CSchemaType::AddAttribute(CSchemaAttribute* attribute) {
 void CSchemaType::CopyAttributesFrom(Attributes::const_iterator first, Attributes::const_iterator last) {
   // The range may be this type's own list, which the appending would move.
   const Attributes source(first, last);
+  std::set<quillo_ustring> names;
+  for (const CSchemaAttribute* attribute : attributes_) names.insert(attribute->GetName());
   for (const CSchemaAttribute* attribute : source) {
-    if (FindAttribute(attribute->GetName())) continue;
+    if (!names.insert(attribute->GetName()).second) continue;
     auto* copy = new CSchemaAttribute(*attribute);
     attributes_.push_back(copy);
     CEntity::SetParent(copy, this);
@@ -78,11 +82,27 @@ bool CSchemaType::IsApplicable(bool regard_filter) const {
 }
 
 void CSchemaType::Resolve(CSchema& schema) {
-  if (resolved_) return;
-  resolved_ = true;
+  // A chain of bases is walked down first and then taken in from its end, without recursion, so that a long chain
+  // in a document cannot exhaust the stack. Each type reached is marked first, which ends a cycle of bases: a type
+  // reached again gives the attributes it has at that moment.
+  std::vector<std::pair<CSchemaType*, CSchemaType*>> takes_base;
+  for (CSchemaType* type = this; type && !type->resolved_;) {
+    type->resolved_ = true;
+    CSchemaType* base = type->ResolveOwnBase(schema);
+    if (base) takes_base.emplace_back(type, base);
+    type = base;
+  }
+  for (auto step = takes_base.rbegin(); step != takes_base.rend(); ++step) {
+    auto [type, base] = *step;
+    type->CopyAttributesFrom(base->GetFirstChild(), base->GetChildrenEnd());
+    type->ResolveAttributes(schema);
+  }
+}
+
+CSchemaType* CSchemaType::ResolveOwnBase(CSchema& schema) {
   if (base_type_name_.IsEmpty()) {
     ResolveAttributes(schema);
-    return;
+    return nullptr;
   }
   const utils::CTypedValue value = DefaultValueForXsdType(base_type_name_);
   if (!value.IsEmpty()) {
@@ -90,19 +110,17 @@ void CSchemaType::Resolve(CSchema& schema) {
     attribute->SetValue(value);
     if (!AddAttribute(attribute)) CEntity::Destroy(attribute);
     ResolveAttributes(schema);
-    return;
+    return nullptr;
   }
   CSchema* owner = schema.FindSchemaInTreeByNamespace(GetNamespacePart(base_type_name_));
-  if (!owner) return;
-  if (CSchemaType* base = owner->FindType(base_type_name_); base && base != this) {
-    base->Resolve(schema);
-    CopyAttributesFrom(base->GetFirstChild(), base->GetChildrenEnd());
-    ResolveAttributes(schema);
-  } else if (CSchemaAttribute* global = owner->FindAttribute(base_type_name_)) {
+  if (!owner) return nullptr;
+  if (CSchemaType* base = owner->FindType(base_type_name_); base && base != this) return base;
+  if (CSchemaAttribute* global = owner->FindAttribute(base_type_name_)) {
     auto* copy = new CSchemaAttribute(*global);
     if (!AddAttribute(copy)) CEntity::Destroy(copy);
     ResolveAttributes(schema);
   }
+  return nullptr;
 }
 
 void CSchemaType::ResolveAttributes(CSchema& schema) {

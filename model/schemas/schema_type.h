@@ -63,6 +63,9 @@ class CSchemaType : public CEntity {
   void ResolveAttributes(CSchema& schema);
 
  private:
+  /// The base type whose attributes this type is to take in once it is resolved; null when the work is done here.
+  CSchemaType* ResolveOwnBase(CSchema& schema);
+
   quillo_ustring name_;
   quillo_ustring local_name_;
   quillo_ustring base_type_name_;

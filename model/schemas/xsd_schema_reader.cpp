@@ -23,6 +23,8 @@ using quillo::ScopedXmlChild;
 namespace {
 
 constexpr int32_t kUnbounded = -1;
+/// Includes nest no deeper, so that a chain of them cannot exhaust the stack; a deeper one counts as unreadable.
+constexpr int32_t kMaxIncludeDepth = 256;
 /// The generated names of unnamed union members count this far.
 constexpr int32_t kLastGeneratedMember = 999;
 
@@ -114,7 +116,9 @@ bool ScanLeadingInteger(const quillo_ustring& text, int32_t& value) {
 }
 
 bool XsdSchemaReader::Read(const quillo_ustring& given_path, IProgressReporter* progress) {
+  if (depth_ >= kMaxIncludeDepth) return false;
   const utils::ScopedValue<IProgressReporter*> current(progress_, progress);
+  const utils::ScopedValue<int32_t> nested(depth_, depth_ + 1);
   const quillo_ustring path = FindFileIgnoringCase(given_path);
   const quillo_ustring filter_path = path + u".filter";
   if (utils::IsFile(filter_path) && schema_.MayReadSchemaFile(filter_path)) {

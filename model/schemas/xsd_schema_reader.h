@@ -56,6 +56,8 @@ class XsdSchemaReader {
   CSchema& schema_;
   IProgressReporter* progress_ = nullptr;
   bool cancelled_ = false;
+  /// Documents being read, one within the other through includes.
+  int32_t depth_ = 0;
 };
 
 /// The path itself when something exists there; else, when one exists, the path that differs from it in letter case

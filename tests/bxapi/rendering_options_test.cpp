@@ -307,6 +307,15 @@ TEST_F(RenderingOptionsTest, AShadowKeyStringNotCreatedStopsTheCallBeforeItWrite
   EXPECT_EQ(BXShadowInfoGetKeys(shadow_info_, 2, strings, nullptr), BX_RESULT_NULL_OUTPUT);
   EXPECT_EQ(BXShadowInfoGetKeys(shadow_info_, 2, strings, &count), BX_RESULT_SUCCESS) << "only the slots it writes";
   EXPECT_EQ(second.Text(), "Country");
+  // Every string of the capacity counts, also one beyond the 23 keys.
+  std::vector<TextOutput> created(25);
+  std::vector<BXStringHandle> handles;
+  for (const TextOutput& string : created) handles.push_back(string.handle());
+  handles.push_back(nullptr);
+  count = 99;
+  EXPECT_EQ(BXShadowInfoGetKeys(shadow_info_, 26, handles.data(), &count), BX_RESULT_OUTPUT_NOT_CREATED);
+  EXPECT_EQ(created[0].Text(), "");
+  EXPECT_EQ(count, 99u);
 }
 
 TEST_F(RenderingOptionsTest, ReadOnlyShadowKeysReadButRefuseEveryValue) {

@@ -6,13 +6,18 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/group.h"
+#include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/entity_set.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
+#include "model/materials/dib.h"
+#include "model/materials/face_texture_coords.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
+#include "tests/model/materials/image_fixtures.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -108,6 +113,31 @@ TEST_P(Exploding, AGluedCuttingWindowLeavesItsOpeningInTheWall) {
   EXPECT_THAT(FacesOf(root), ElementsAre(wall));
   EXPECT_EQ(wall->GetLoopCount(), 2);
   EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Exploding, AnImageLeavesAFaceThatShowsThePictureOnBothSides) {
+  CComponentDefinition* photo = model.CreateComponentDefinition(u"photo", DefinitionKind::kImage);
+  CFace* face = Sketch(*photo).Face({{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {0, 20, 0}});
+  auto* dib = new CDib;
+  dib->SetImageRep(fixtures::Plain(40, 20, CColor(200, 100, 50, 255)));
+  auto* picture = new CMaterial;
+  picture->SetTexture(new CTexture(u"photo.png", dib, 40, 20));
+  root.GetMaterialManager()->AddMaterial(picture);
+  face->SetMaterial(picture);
+  CComponentInstance* image = Place(*photo, {0, 0, 0});
+  Checkpoint();
+
+  image->Explode(nullptr, nullptr);
+  root.EraseElement(image);
+  EXPECT_THAT(FacesOf(root), ElementsAre(face));
+  EXPECT_TRUE(FacesOf(*photo).empty());
+  EXPECT_EQ(face->GetMaterial(), picture);
+  EXPECT_EQ(face->GetBackMaterial(), picture);
+  const CFaceTextureCoords* coordinates = CFaceTextureCoords::FindOnEntity(face);
+  ASSERT_NE(coordinates, nullptr);
+  EXPECT_FALSE(coordinates->IsSideEmpty(true));
+  EXPECT_FALSE(coordinates->IsSideEmpty(false));
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 

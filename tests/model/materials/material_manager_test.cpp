@@ -200,6 +200,12 @@ TEST_F(MaterialManager, AMaterialAroundABitmapIsNamedForItsFileAndSizedByItsShap
   EXPECT_TRUE(material->GetUseTransparency());
   EXPECT_DOUBLE_EQ(material->GetTransparency(), 0.0);
   EXPECT_EQ(CreateMaterialWithTexture(manager, nullptr, 1, 1, "x.png"), nullptr);
+  // Bytes that tell no size give no proportions to size the texture by.
+  const uint8_t unreadable[] = {1, 2, 3, 4};
+  const auto no_size = std::make_unique<CDib>();
+  no_size->SetEncodedBytes(sizeof unreadable, unreadable, false);
+  EXPECT_EQ(CreateMaterialWithTexture(manager, no_size.get(), 0, 0, "x.png"), nullptr);
+  EXPECT_EQ(manager->FindByName("x"), nullptr);
 }
 
 TEST_F(MaterialManager, RawPixelTexturesTakeThreeDepthsAndAUnitSize) {

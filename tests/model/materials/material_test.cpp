@@ -115,6 +115,39 @@ TEST_F(Materials, AlphaOfTheTextureOrColourDecidesWhichPartsThereAre) {
   EXPECT_FALSE(colour->HasFullyTransparentParts());
 }
 
+TEST_F(Materials, OnlyAColourisedTextureWithABitmapHasAColourShift) {
+  const CColor green(0, 255, 0, 255), blue(0, 0, 255, 255);
+  double hue = -7, saturation = -7, lightness = -7;
+  bool shift_hue = false;
+  EntityPtr<CMaterial> material = Textured(green);
+  material->SetColor(blue);
+  EXPECT_FALSE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+  EXPECT_EQ(hue, -7);
+
+  // Two colours of hue: type 0 shifts the hue by the difference, type 1 sets it; the routine answers false.
+  material->SetMaterialType(MaterialType::kColorizedTexture);
+  EXPECT_FALSE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+  EXPECT_TRUE(shift_hue);
+  EXPECT_NEAR(hue, 120, 1e-9);
+  EXPECT_NEAR(saturation, 0, 1e-9);
+  EXPECT_NEAR(lightness, 0, 1e-9);
+  material->SetColorizeType(ColorizeType::kRelative);
+  EXPECT_FALSE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+  EXPECT_FALSE(shift_hue);
+  EXPECT_NEAR(hue, 240, 1e-9);
+
+  // A grey target takes all saturation away.
+  material->SetColor(CColor(50, 50, 50, 255));
+  EXPECT_TRUE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+  EXPECT_EQ(saturation, -1);
+
+  // Without a bitmap, or without a texture, there is nothing to shift from.
+  material->SetTexture(new CTexture);
+  EXPECT_FALSE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+  material->SetTexture(nullptr);
+  EXPECT_FALSE(material->ComputeColorShift(hue, saturation, lightness, shift_hue));
+}
+
 TEST_F(Materials, EquivalenceIgnoresCaseAndTrailingDigitsOfTheName) {
   const EntityPtr<CMaterial> a(new CMaterial), b(new CMaterial);
   a->SetName("Brick12");

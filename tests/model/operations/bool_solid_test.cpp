@@ -129,6 +129,22 @@ TEST_P(Booleans, TheOuterShellOfOverlappingCubesIsTheirUnionsSkin) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(Booleans, TheOuterShellOfASelectionExplodesTheInstancesInIt) {
+  CComponentInstance* first = Cube({0, 0, 0});
+  CComponentInstance* second = Cube({5, 5, 5});
+  CEntitySet selection;
+  selection.Insert(first);
+  selection.Insert(second);
+  CBoolSolid operation;
+  CComponentInstance* group = operation.OuterShellOfSelection(&model, u"Skin", selection, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(root.GetElementSet().Contains(first));
+  EXPECT_FALSE(root.GetElementSet().Contains(second));
+  EXPECT_EQ(FaceCount(*group->GetDefinition()), 12);
+  EXPECT_NEAR(VolumeOf(*group), 1875, 1e-6);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(Booleans, NothingChangesForOperandsThatCannotBeCombined) {
   CComponentInstance* first = Cube({0, 0, 0});
   CComponentInstance* second = Cube({5, 5, 5});

@@ -357,6 +357,49 @@ TEST_F(XsdImport, AProgressSinkFollowsTheReadingAndMayCancelIt) {
   EXPECT_TRUE(fs::is_empty(TestTempFolder()));
 }
 
+TEST_F(XsdImport, LongChainsOfIncludesAndImportsEndSafely) {
+  constexpr int kLength = 300;
+  for (int index = 0; index < kLength; ++index) {
+    const std::string next = std::to_string(index + 1) + ".xsd\"/>";
+    const std::string type = R"(<xs:complexType name="T)" + std::to_string(index) + R"("/>)";
+    WriteTestFile("i" + std::to_string(index) + ".xsd",
+                  Document("xs", R"(<xs:include schemaLocation="i)" + next + type));
+    WriteTestFile("m" + std::to_string(index) + ".xsd", Document("xs", R"(<xs:import schemaLocation="m)" + next));
+  }
+  // Includes nest 256 documents deep, and the deeper ones are passed over.
+  CSchema* included = Import("i0.xsd");
+  ASSERT_NE(included, nullptr);
+  EXPECT_EQ(included->GetTypes().size(), 256U);
+  included->Erase();
+  Import("m0.xsd", kSchemaUnreadable);
+  EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
+TEST_F(XsdImport, LongChainsOfBasesAndReferencesResolveInOrder) {
+  // T0 extends T1 ... and S0 restricts S1 ..., down to a built-in type at the end.
+  constexpr int kLength = 400;
+  std::string body;
+  for (int index = 0; index < kLength; ++index) {
+    const std::string name = std::to_string(index);
+    const std::string next = std::to_string(index + 1);
+    body += R"(<xs:complexType name="T)" + name + R"("><xs:complexContent><xs:extension base="tns:T)" + next +
+            R"("><xs:attribute name="a)" + name + R"(" type="tns:S0"/></xs:extension></xs:complexContent>
+            </xs:complexType><xs:simpleType name="S)" +
+            name + R"("><xs:restriction base=")" + (index + 1 < kLength ? "tns:S" + next : std::string("xs:int")) +
+            R"("/></xs:simpleType>)";
+  }
+  WriteTestFile("chain.xsd", Document("xs", body));
+  CSchema* schema = Import("chain.xsd");
+  ASSERT_NE(schema, nullptr);
+  const CSchemaType* first = schema->FindType("T0");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->GetAttributes().size(), static_cast<size_t>(kLength));
+  EXPECT_EQ(first->GetAttributes()[1]->GetLocalName(), "a1");
+  EXPECT_EQ(first->GetAttributes().back()->GetLocalName(), "a" + std::to_string(kLength - 1));
+  EXPECT_EQ(first->GetAttributes()[0]->GetValueTypeName(), "long");
+  schema->Erase();
+}
+
 TEST_F(XsdImport, TheLastReleaseDestroysTheSchema) {
   WriteTestFile("walls.xsd", Document("xs", R"(<xs:complexType name="A"/>)"));
   CSchema* schema = Import("walls.xsd");

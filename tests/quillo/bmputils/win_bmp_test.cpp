@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "platform/bitmap_resources.h"
 #include "quillo/bmputils/icons.h"
 #include "quillo/imageutils/encoded_image.h"
@@ -33,7 +36,10 @@ TEST(WinBmp, CompositingMustFit) {
   CWinBmp overlay;
   image.CreateSolid(2, 2, 0xFFFFFF);
   overlay.CreateSolid(1, 1, 0x0000FF);
-  for (const int x : {-1, 2, INT32_MAX}) EXPECT_FALSE(image.CompositeAt(overlay, x, 0));
+  for (const auto& [x, y] : {std::pair(-1, 0), {0, -1}, {2, 0}, {0, 2}, {INT32_MAX, 0}, {0, INT32_MIN}}) {
+    EXPECT_FALSE(image.CompositeAt(overlay, x, y)) << x << ", " << y;
+  }
+  EXPECT_EQ(image.GetPixelColor(0, 0), utils::kWhite);
   ASSERT_TRUE(image.CompositeAt(overlay, 1, 1));
   EXPECT_EQ(image.GetPixelColor(1, 1), utils::kRed);
   image.MakeDisabledLook(0);

@@ -93,6 +93,11 @@ TEST(Resampling, KeepsAConstantImageConstantAndNoSideEmpty) {
     EXPECT_EQ(image->GetWidth(), width);
     EXPECT_THAT(Levels(*image), testing::Each(77)) << width;
   }
+  // A thin image keeps a row when it shrinks.
+  const auto thin = Greys(400, std::vector(800, 77));
+  ASSERT_TRUE(thin->ScaleBy(0.1));
+  EXPECT_EQ(thin->GetWidth(), 40);
+  EXPECT_EQ(thin->GetHeight(), 1);
   ImageRep copy;
   EXPECT_TRUE(copy.CopyResampled(*Greys(2, {1, 2}, PixelType::kGrey), 8, 8));
   EXPECT_THAT(Levels(copy), ElementsAre(1, 2));
