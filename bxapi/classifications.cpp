@@ -1,4 +1,4 @@
-// The classifications family: the schemas of a model and their types.
+// The classifications family: importing the schemas of a model, and finding them and their types.
 
 #include "brixelon/classifications.h"
 
@@ -14,6 +14,17 @@
 using bxapi::CatchAll;
 using bxapi::Unwrap;
 using bxapi::Wrap;
+
+BXResult BXClassificationsLoadSchema(BXClassificationsHandle classifications, const char* path) {
+  if (!classifications) return BX_RESULT_INVALID_OBJECT;
+  if (!path) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    // Whatever went wrong is 6: the import's own code is not passed on.
+    int result = 0;
+    const CSchema* imported = Unwrap(classifications)->ImportSchema(bxapi::FromWellFormedUTF8(path), &result);
+    return imported && result == 0 ? BX_RESULT_SUCCESS : BX_RESULT_FAILED;
+  });
+}
 
 BXResult BXClassificationsGetSchema(BXClassificationsHandle classifications, const char* name, BXSchemaHandle* schema) {
   if (!classifications) return BX_RESULT_INVALID_OBJECT;

@@ -7,6 +7,7 @@
 
 #include "brixelon/opening.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/classifications.h"
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -84,7 +85,7 @@ BXLoadTime LoadTimeOf(const std::tm& fields) {
 }  // namespace
 
 BXEntityHandle BXComponentDefinitionToEntity(BXComponentDefinitionHandle definition) {
-  return reinterpret_cast<BXEntityHandle>(definition);
+  return UpCast<BXEntityHandle>(definition);
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entity) {
@@ -92,7 +93,7 @@ BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entit
 }
 
 BXDrawingElementHandle BXComponentDefinitionToDrawingElement(BXComponentDefinitionHandle definition) {
-  return reinterpret_cast<BXDrawingElementHandle>(definition);
+  return UpCast<BXDrawingElementHandle>(definition);
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingElementHandle element) {
@@ -216,10 +217,7 @@ BXResult BXComponentDefinitionSetBehavior(BXComponentDefinitionHandle definition
 BXResult BXComponentDefinitionApplySchemaType(BXComponentDefinitionHandle definition, BXSchemaHandle schema,
                                               BXSchemaTypeHandle schema_type) {
   if (!definition || !schema || !schema_type) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] {
-    ApplySchemaType(Unwrap(definition), Unwrap(schema), reinterpret_cast<CSchemaType*>(schema_type),
-                    /*notify=*/true);
-  });
+  return CatchAll([&] { ApplySchemaType(Unwrap(definition), Unwrap(schema), Unwrap(schema_type), /*notify=*/true); });
 }
 
 BXResult BXComponentDefinitionIsInternal(BXComponentDefinitionHandle definition, bool* internal) {
