@@ -168,6 +168,25 @@ TEST_F(Classifications, ApplyingAnotherTypeRemovesTheFirstAndRemovingTheLastRemo
   EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Door");
 }
 
+TEST_F(Classifications, TheActiveTypesAreAppliedAndTakenOffTheInstancesOfTheModel) {
+  CComponentInstance* instance = definition->CreateInstance();
+  model.GetRootComponent()->AddElement(instance);
+  ApplyActiveSchemaTypes(definition);
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  ASSERT_TRUE(schema->SelectType(door));
+  ApplyActiveSchemaTypes(definition);
+  ASSERT_NE(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Door");
+
+  RemoveSchemaTypeFromInstances(&model, "W", "Wall");
+  EXPECT_NE(Dictionary(definition, "W"), nullptr);
+  RemoveSchemaTypeFromInstances(&model, "W", "Unknown");
+  EXPECT_NE(Dictionary(definition, "W"), nullptr);
+  RemoveSchemaTypeFromInstances(&model, "W", "Door");
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes"), nullptr);
+}
+
 TEST_F(Classifications, AMemberWithoutTheSchemaFailsTheTestWhereverItStands) {
   CComponentDefinition* other = model.CreateComponentDefinition("Other");
   ApplySchemaType(definition, schema, wall, false);
