@@ -134,6 +134,9 @@ bool CSchemaManager::RemoveSchema(const quillo_ustring& name) {
   if (!schema || !Remove(schema)) return false;
   if (GetRecordingOperation()) {
     JournalRemoval(schema, this);
+    // Only the entity part is erased: the operation keeps the schema whole for its undo, and frees it (and with it
+    // the work folder) when the operation itself goes.
+    schema->CEntity::Erase();
   } else {
     schema->Erase();
   }
