@@ -10,7 +10,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -333,8 +332,8 @@ BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, 
   if (!camera) return BX_RESULT_INVALID_OBJECT;
   if (!scene) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromWellFormedUTF8(image_path), Unwrap(camera),
-                                                        bxapi::FromWellFormedUTF8(scene_name));
+    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromUTF8(image_path), Unwrap(camera),
+                                                        bxapi::FromUTF8(scene_name));
     if (!made) return BX_RESULT_FAILED;
     *scene = Wrap<BXSceneHandle>(made);
     return BX_RESULT_SUCCESS;
@@ -373,7 +372,7 @@ BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name, BX
   return CatchAll([&] {
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromWellFormedUTF8(name));
+    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_FAILED;
     *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
     return BX_RESULT_SUCCESS;

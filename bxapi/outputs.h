@@ -8,7 +8,6 @@
 
 #include "brixelon/types.h"
 #include "bxapi/handles.h"
-#include "bxapi/string_handle.h"
 #include "quillo/utils/typed_value.h"
 #include "quillo/utils/ustring.h"
 
@@ -50,8 +49,9 @@ inline void SetString(BXStringHandle* out, const quillo_ustring& text) { *Unwrap
 /// Assigns to the caller's typed value, which CheckValueOutput has accepted.
 inline void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value) { *Unwrap(*out) = value; }
 
-/// The text of a UTF-8 input. Only well-formed UTF-8 converts; anything else gives the empty text.
-inline quillo_ustring FromUTF8(const char* text) { return FromWellFormedUTF8(text); }
+/// The text of a null-terminated UTF-8 input. Only well-formed UTF-8 converts: overlong forms, encoded surrogates,
+/// values above U+10FFFF and cut sequences give the empty text.
+quillo_ustring FromUTF8(const char* text);
 
 /// Whether the spare slots of a list getter's array, beyond what it writes, are set to null.
 enum class SpareSlots { kLeft, kCleared };
