@@ -67,13 +67,7 @@ BXResult BXTextureWriterCreate(BXTextureWriterHandle* writer) {
   return CatchAll([&] { *writer = Wrap<BXTextureWriterHandle>(new CTextureWriter); });
 }
 
-BXResult BXTextureWriterRelease(BXTextureWriterHandle* writer) {
-  if (const BXResult checked = bxapi::CheckRelease(writer)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*writer);
-    *writer = nullptr;
-  });
-}
+BXResult BXTextureWriterRelease(BXTextureWriterHandle* writer) { return bxapi::DeleteReleased(writer); }
 
 BXResult BXTextureWriterLoadEntity(BXTextureWriterHandle writer, BXEntityHandle entity, int32_t* id) {
   if (!writer || !entity) return BX_RESULT_INVALID_OBJECT;
