@@ -103,8 +103,10 @@ BXResult BXTextureWriterLoadFace(BXTextureWriterHandle writer, BXFaceHandle face
 BXResult BXTextureWriterGetNumTextures(BXTextureWriterHandle writer, uint32_t* count) {
   if (!writer) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
-  *count = static_cast<uint32_t>(Unwrap(writer)->GetEntryCount());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *count = static_cast<uint32_t>(Unwrap(writer)->GetEntryCount());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXTextureWriterWriteTexture(BXTextureWriterHandle writer, int32_t id, const char* path, bool reduce) {
