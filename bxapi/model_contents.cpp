@@ -1,6 +1,7 @@
 // The model family: what a model holds, and adding to it.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "brixelon/model.h"
@@ -47,10 +48,13 @@ std::vector<CComponentDefinition*> DefinitionsOfKind(const CComponent& root, Def
   return found;
 }
 
-BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind) {
+/// The count of the definitions of one kind; with `host_state`, the work holds the host state guard.
+BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind, bool host_state) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
+    std::optional<brixelon::StateManager> state;
+    if (host_state) state.emplace(brixelon::StateManager::kLibrary);
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_NO_VALUE;
     *count = static_cast<uint32_t>(DefinitionsOfKind(*root, kind).size());
@@ -96,10 +100,7 @@ BXResult BXModelGetEntities(BXModelHandle model, BXEntitiesHandle* entities) {
 }
 
 BXResult BXModelGetNumComponentDefinitions(BXModelHandle model, uint32_t* count) {
-  if (!model) return BX_RESULT_INVALID_OBJECT;
-  if (!count) return BX_RESULT_NULL_OUTPUT;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-  return CountDefinitions(model, count, DefinitionKind::kComponent);
+  return CountDefinitions(model, count, DefinitionKind::kComponent, /*host_state=*/true);
 }
 
 BXResult BXModelGetComponentDefinitions(BXModelHandle model, uint32_t capacity,
@@ -108,7 +109,7 @@ BXResult BXModelGetComponentDefinitions(BXModelHandle model, uint32_t capacity,
 }
 
 BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
-  return CountDefinitions(model, count, DefinitionKind::kGroup);
+  return CountDefinitions(model, count, DefinitionKind::kGroup, /*host_state=*/false);
 }
 
 BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,

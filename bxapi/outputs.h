@@ -7,6 +7,7 @@
 #include <ranges>
 
 #include "brixelon/types.h"
+#include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "quillo/utils/typed_value.h"
 #include "quillo/utils/ustring.h"
@@ -27,6 +28,17 @@ BXResult CheckRelease(const Handle* handle) {
   if (!handle) return BX_RESULT_NULL_INPUT;
   if (!*handle) return BX_RESULT_INVALID_OBJECT;
   return BX_RESULT_SUCCESS;
+}
+
+/// The release export of an object that the interface made and the caller alone holds: the checks of CheckRelease,
+/// then the object is deleted and the handle set to null.
+template <typename Handle>
+BXResult DeleteReleased(Handle* handle) {
+  if (const BXResult checked = CheckRelease(handle); checked != BX_RESULT_SUCCESS) return checked;
+  return CatchAll([&] {
+    delete Unwrap(*handle);
+    *handle = nullptr;
+  });
 }
 
 /// The checks of a text output: 3 for a null address, 4 for a string that the caller has not created.

@@ -74,13 +74,7 @@ BXResult BXStringCreateFromUTF16(BXStringHandle* out, const uint16_t* text) {
   return CatchAll([&] { return CreateHolding(out, FromUTF16(text)); });
 }
 
-BXResult BXStringRelease(BXStringHandle* string) {
-  if (const BXResult checked = bxapi::CheckRelease(string)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*string);
-    *string = nullptr;
-  });
-}
+BXResult BXStringRelease(BXStringHandle* string) { return bxapi::DeleteReleased(string); }
 
 BXResult BXStringGetUTF8Length(BXStringHandle string, uint32_t* length) {
   if (!string) return BX_RESULT_INVALID_OBJECT;

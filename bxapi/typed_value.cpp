@@ -114,13 +114,7 @@ BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   return CatchAll([&] { *out = Wrap<BXTypedValueHandle>(new CTypedValue); });
 }
 
-BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
-  if (const BXResult checked = bxapi::CheckRelease(value)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*value);
-    *value = nullptr;
-  });
-}
+BXResult BXTypedValueRelease(BXTypedValueHandle* value) { return bxapi::DeleteReleased(value); }
 
 BXResult BXTypedValueGetType(BXTypedValueHandle value, BXTypedValueType* type) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
