@@ -1,4 +1,4 @@
-// The classifications family: the schemas of a model and their types.
+// The classifications family: importing the schemas of a model, and finding them and their types.
 
 #include "brixelon/classifications.h"
 
@@ -6,7 +6,6 @@
 #include "bxapi/classifications.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_type.h"
@@ -15,13 +14,24 @@ using bxapi::CatchAll;
 using bxapi::Unwrap;
 using bxapi::Wrap;
 
+BXResult BXClassificationsLoadSchema(BXClassificationsHandle classifications, const char* path) {
+  if (!classifications) return BX_RESULT_INVALID_OBJECT;
+  if (!path) return BX_RESULT_NULL_INPUT;
+  return CatchAll([&] {
+    // Whatever went wrong is 6: the import's own code is not passed on.
+    int result = 0;
+    const CSchema* imported = Unwrap(classifications)->ImportSchema(bxapi::FromUTF8(path), &result);
+    return imported && result == 0 ? BX_RESULT_SUCCESS : BX_RESULT_FAILED;
+  });
+}
+
 BXResult BXClassificationsGetSchema(BXClassificationsHandle classifications, const char* name, BXSchemaHandle* schema) {
   if (!classifications) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
   if (!schema) return BX_RESULT_NULL_OUTPUT;
   if (*schema) return BX_RESULT_OUTPUT_ALREADY_SET;
   return CatchAll([&] {
-    CSchema* found = Unwrap(classifications)->FindSchema(bxapi::FromWellFormedUTF8(name));
+    CSchema* found = Unwrap(classifications)->FindSchema(bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_INVALID_OBJECT;
     *schema = Wrap<BXSchemaHandle>(found);
     return BX_RESULT_SUCCESS;
@@ -33,7 +43,7 @@ BXResult BXSchemaGetSchemaType(BXSchemaHandle schema, const char* name, BXSchema
   if (!name) return BX_RESULT_NULL_INPUT;
   if (!type) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CSchemaType* found = Unwrap(schema)->FindType(bxapi::FromWellFormedUTF8(name));
+    CSchemaType* found = Unwrap(schema)->FindType(bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_INVALID_OBJECT;
     *type = Wrap<BXSchemaTypeHandle>(found);
     return BX_RESULT_SUCCESS;

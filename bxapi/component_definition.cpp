@@ -7,6 +7,7 @@
 
 #include "brixelon/opening.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/classifications.h"
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -50,14 +51,12 @@ std::vector<const CFace*> OpeningFacesOf(CComponentDefinition& definition) {
   return faces;
 }
 
-/// The positions of the face's vertices in the order in which the face enumerates them.
-std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
-  auto opening = std::make_unique<OpeningRecord>();
+/// The positions of the face's vertices in the order in which the face enumerates them, loop after loop.
+std::vector<CPoint3d> VertexPositionsOf(const CFace& face) {
+  std::vector<CPoint3d> positions;
   const std::unique_ptr<CEnumVertex> vertices = face.NewVertexEnumerator();
-  for (CVertex* vertex = nullptr; vertices->Next(vertex);) {
-    opening->points.push_back(ToRecord(vertex->GetPosition()));
-  }
-  return opening;
+  for (CVertex* vertex = nullptr; vertices->Next(vertex);) positions.push_back(vertex->GetPosition());
+  return positions;
 }
 
 /// The materials of the definition's faces that no manager holds, as the picture of a free-standing image.
@@ -84,7 +83,7 @@ BXLoadTime LoadTimeOf(const std::tm& fields) {
 }  // namespace
 
 BXEntityHandle BXComponentDefinitionToEntity(BXComponentDefinitionHandle definition) {
-  return reinterpret_cast<BXEntityHandle>(definition);
+  return UpCast<BXEntityHandle>(definition);
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entity) {
@@ -92,7 +91,7 @@ BXComponentDefinitionHandle BXComponentDefinitionFromEntity(BXEntityHandle entit
 }
 
 BXDrawingElementHandle BXComponentDefinitionToDrawingElement(BXComponentDefinitionHandle definition) {
-  return reinterpret_cast<BXDrawingElementHandle>(definition);
+  return UpCast<BXDrawingElementHandle>(definition);
 }
 
 BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingElementHandle element) {
@@ -216,10 +215,7 @@ BXResult BXComponentDefinitionSetBehavior(BXComponentDefinitionHandle definition
 BXResult BXComponentDefinitionApplySchemaType(BXComponentDefinitionHandle definition, BXSchemaHandle schema,
                                               BXSchemaTypeHandle schema_type) {
   if (!definition || !schema || !schema_type) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] {
-    ApplySchemaType(Unwrap(definition), Unwrap(schema), reinterpret_cast<CSchemaType*>(schema_type),
-                    /*notify=*/true);
-  });
+  return CatchAll([&] { ApplySchemaType(Unwrap(definition), Unwrap(schema), Unwrap(schema_type), /*notify=*/true); });
 }
 
 BXResult BXComponentDefinitionIsInternal(BXComponentDefinitionHandle definition, bool* internal) {
@@ -260,12 +256,12 @@ BXResult BXComponentDefinitionGetOpenings(BXComponentDefinitionHandle definition
   if (!openings || !count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     *count = 0;
-    uint32_t made = 0;
+    std::vector<std::unique_ptr<OpeningRecord>> made;
     for (const CFace* face : OpeningFacesOf(*Unwrap(definition))) {
-      if (made == capacity) break;
-      openings[made++] = Wrap<BXOpeningHandle>(OpeningOf(*face).release());
-      *count = made;
+      if (made.size() == capacity) break;
+      made.push_back(NewOpening(VertexPositionsOf(*face)));
     }
+    HandOutOpenings(made, openings, count);
   });
 }
 

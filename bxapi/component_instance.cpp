@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bxapi/catch_all.h"
+#include "bxapi/instance_fields.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
@@ -19,7 +20,6 @@
 #include "model/entity/undo_recording.h"
 #include "quillo/os/file_system.h"
 #include "quillo/os/path.h"
-#include "quillo/utils/guid.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/state_manager.h"
 
@@ -83,7 +83,7 @@ BXResult SaveDefinitionOf(CComponentInstance& instance, const quillo_ustring& re
 }  // namespace
 
 BXEntityHandle BXComponentInstanceToEntity(BXComponentInstanceHandle instance) {
-  return reinterpret_cast<BXEntityHandle>(instance);
+  return UpCast<BXEntityHandle>(instance);
 }
 
 BXComponentInstanceHandle BXComponentInstanceFromEntity(BXEntityHandle entity) {
@@ -91,7 +91,7 @@ BXComponentInstanceHandle BXComponentInstanceFromEntity(BXEntityHandle entity) {
 }
 
 BXDrawingElementHandle BXComponentInstanceToDrawingElement(BXComponentInstanceHandle instance) {
-  return reinterpret_cast<BXDrawingElementHandle>(instance);
+  return UpCast<BXDrawingElementHandle>(instance);
 }
 
 BXComponentInstanceHandle BXComponentInstanceFromDrawingElement(BXDrawingElementHandle element) {
@@ -118,11 +118,7 @@ BXResult BXComponentInstanceRelease(BXComponentInstanceHandle* instance) {
 BXResult BXComponentInstanceSetName(BXComponentInstanceHandle instance, const char* name) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CComponentInstance* const target = Unwrap(instance);
-    OperationGuard guard(OperationCode::kSetName, UndoManagerOf(target));
-    target->SetName(FromUTF8(name));
-  });
+  return CatchAll([&] { SetInstanceName(*Unwrap(instance), name); });
 }
 
 BXResult BXComponentInstanceGetName(BXComponentInstanceHandle instance, BXStringHandle* name) {
@@ -134,18 +130,13 @@ BXResult BXComponentInstanceGetName(BXComponentInstanceHandle instance, BXString
 BXResult BXComponentInstanceGetGuid(BXComponentInstanceHandle instance, BXStringHandle* guid) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (const BXResult checked = CheckStringOutput(guid)) return checked;
-  return CatchAll([&] { SetString(guid, quillo::utils::GuidToCompressedText(Unwrap(instance)->GetGuid())); });
+  return CatchAll([&] { SetString(guid, InstanceGuidText(*Unwrap(instance))); });
 }
 
 BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance, const char* guid) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!guid) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    utils::Guid parsed;
-    if (!ParseGuidString(FromUTF8(guid), parsed)) return BX_RESULT_INVALID_OBJECT;
-    Unwrap(instance)->SetGuid(parsed);
-    return BX_RESULT_SUCCESS;
-  });
+  return CatchAll([&] { return SetInstanceGuid(*Unwrap(instance), guid); });
 }
 
 BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXTransformation* transformation) {
@@ -157,11 +148,7 @@ BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXT
 BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, const BXTransformation* transformation) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CComponentInstance* const target = Unwrap(instance);
-    OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(FromRecord(*transformation));
-  });
+  return CatchAll([&] { SetInstanceTransformation(*Unwrap(instance), *transformation); });
 }
 
 BXResult BXComponentInstanceGetDefinition(BXComponentInstanceHandle instance, BXComponentDefinitionHandle* definition) {

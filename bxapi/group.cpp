@@ -1,13 +1,13 @@
 #include "brixelon/group.h"
 
 #include "bxapi/catch_all.h"
+#include "bxapi/instance_fields.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/component_definition.h"
 #include "model/components/group.h"
 #include "model/entity/undo_recording.h"
-#include "quillo/utils/guid.h"
 
 using namespace bxapi;
 
@@ -18,20 +18,18 @@ constexpr char16_t kGroupName[] = u"Group";
 
 }  // namespace
 
-BXEntityHandle BXGroupToEntity(BXGroupHandle group) { return reinterpret_cast<BXEntityHandle>(group); }
+BXEntityHandle BXGroupToEntity(BXGroupHandle group) { return UpCast<BXEntityHandle>(group); }
 
 BXGroupHandle BXGroupFromEntity(BXEntityHandle entity) { return DownCast<BXGroupHandle>(entity, EntityType::kGroup); }
 
-BXDrawingElementHandle BXGroupToDrawingElement(BXGroupHandle group) {
-  return reinterpret_cast<BXDrawingElementHandle>(group);
-}
+BXDrawingElementHandle BXGroupToDrawingElement(BXGroupHandle group) { return UpCast<BXDrawingElementHandle>(group); }
 
 BXGroupHandle BXGroupFromDrawingElement(BXDrawingElementHandle element) {
   return DownCast<BXGroupHandle>(element, EntityType::kGroup);
 }
 
 BXComponentInstanceHandle BXGroupToComponentInstance(BXGroupHandle group) {
-  return reinterpret_cast<BXComponentInstanceHandle>(group);
+  return UpCast<BXComponentInstanceHandle>(group);
 }
 
 BXGroupHandle BXGroupFromComponentInstance(BXComponentInstanceHandle instance) {
@@ -51,11 +49,7 @@ BXResult BXGroupCreate(BXGroupHandle* group) {
 BXResult BXGroupSetName(BXGroupHandle group, const char* name) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CGroup* const target = Unwrap(group);
-    OperationGuard guard(OperationCode::kSetName, UndoManagerOf(target));
-    target->SetName(FromUTF8(name));
-  });
+  return CatchAll([&] { SetInstanceName(*Unwrap(group), name); });
 }
 
 BXResult BXGroupGetName(BXGroupHandle group, BXStringHandle* name) {
@@ -67,18 +61,13 @@ BXResult BXGroupGetName(BXGroupHandle group, BXStringHandle* name) {
 BXResult BXGroupGetGuid(BXGroupHandle group, BXStringHandle* guid) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (const BXResult checked = CheckStringOutput(guid)) return checked;
-  return CatchAll([&] { SetString(guid, quillo::utils::GuidToCompressedText(Unwrap(group)->GetGuid())); });
+  return CatchAll([&] { SetString(guid, InstanceGuidText(*Unwrap(group))); });
 }
 
 BXResult BXGroupSetGuid(BXGroupHandle group, const char* guid) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!guid) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    quillo::utils::Guid parsed;
-    if (!quillo::utils::ParseGuid(FromUTF8(guid), parsed)) return BX_RESULT_INVALID_OBJECT;
-    Unwrap(group)->SetGuid(parsed);
-    return BX_RESULT_SUCCESS;
-  });
+  return CatchAll([&] { return SetInstanceGuid(*Unwrap(group), guid); });
 }
 
 BXResult BXGroupGetTransform(BXGroupHandle group, BXTransformation* transformation) {
@@ -90,11 +79,7 @@ BXResult BXGroupGetTransform(BXGroupHandle group, BXTransformation* transformati
 BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transformation) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CGroup* const target = Unwrap(group);
-    OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(FromRecord(*transformation));
-  });
+  return CatchAll([&] { SetInstanceTransformation(*Unwrap(group), *transformation); });
 }
 
 BXResult BXGroupGetEntities(BXGroupHandle group, BXEntitiesHandle* entities) {

@@ -1,11 +1,10 @@
 #include "brixelon/image.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "bxapi/catch_all.h"
-#include "bxapi/operation_guard.h"
+#include "bxapi/instance_fields.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/component_definition.h"
@@ -34,12 +33,6 @@ const quillo::imageutils::ImageRep* DecodedPicture(const CImage& image) {
   const CTexture* const texture = image.GetTexture();
   const CDib* const dib = texture ? texture->GetDib() : nullptr;
   return dib ? dib->GetImageRep() : nullptr;
-}
-
-/// The size of the decoded pixel block, in 64 bits.
-uint64_t PixelBlockSize(const quillo::imageutils::ImageRep& picture) {
-  const int64_t rows = picture.GetHeight() < 0 ? -int64_t{picture.GetHeight()} : int64_t{picture.GetHeight()};
-  return static_cast<uint64_t>(rows) * static_cast<uint64_t>(picture.GetBytesPerRow());
 }
 
 /// The rectangle of w by h inches in the plane z = 0 facing up, as four edges and a face painted on both sides.
@@ -84,13 +77,11 @@ BXResult CreateImage(BXImageHandle* image, const quillo_ustring& path) {
 
 }  // namespace
 
-BXEntityHandle BXImageToEntity(BXImageHandle image) { return reinterpret_cast<BXEntityHandle>(image); }
+BXEntityHandle BXImageToEntity(BXImageHandle image) { return UpCast<BXEntityHandle>(image); }
 
 BXImageHandle BXImageFromEntity(BXEntityHandle entity) { return DownCast<BXImageHandle>(entity, EntityType::kImage); }
 
-BXDrawingElementHandle BXImageToDrawingElement(BXImageHandle image) {
-  return reinterpret_cast<BXDrawingElementHandle>(image);
-}
+BXDrawingElementHandle BXImageToDrawingElement(BXImageHandle image) { return UpCast<BXDrawingElementHandle>(image); }
 
 BXImageHandle BXImageFromDrawingElement(BXDrawingElementHandle element) {
   return DownCast<BXImageHandle>(element, EntityType::kImage);
@@ -111,11 +102,7 @@ BXResult BXImageGetName(BXImageHandle image, BXStringHandle* name) {
 BXResult BXImageSetName(BXImageHandle image, const char* name) {
   if (!image) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CImage* const target = Unwrap(image);
-    OperationGuard guard(OperationCode::kSetName, UndoManagerOf(target));
-    target->SetName(FromUTF8(name));
-  });
+  return CatchAll([&] { SetInstanceName(*Unwrap(image), name); });
 }
 
 BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformation) {
@@ -127,11 +114,7 @@ BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformati
 BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation) {
   if (!image) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] {
-    CImage* const target = Unwrap(image);
-    OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(target));
-    target->SetTransformation(FromRecord(*transformation));
-  });
+  return CatchAll([&] { SetInstanceTransformation(*Unwrap(image), *transformation); });
 }
 
 BXResult BXImageGetFileName(BXImageHandle image, BXStringHandle* name) {
@@ -166,7 +149,7 @@ BXResult BXImageGetDataSize(BXImageHandle image, uint32_t* data_size, uint32_t* 
   return CatchAll([&] {
     const quillo::imageutils::ImageRep* const picture = DecodedPicture(*Unwrap(image));
     if (!picture) return BX_RESULT_NO_VALUE;
-    const uint64_t size = PixelBlockSize(*picture);
+    const uint64_t size = picture->GetDataSize();
     if (size > UINT32_MAX) return BX_RESULT_OUT_OF_RANGE;
     *data_size = static_cast<uint32_t>(size);
     *bits_per_pixel = static_cast<uint32_t>(8 * picture->GetBytesPerPixel());
@@ -180,9 +163,6 @@ BXResult BXImageGetData(BXImageHandle image, uint32_t buffer_size, uint8_t* buff
   return CatchAll([&] {
     const quillo::imageutils::ImageRep* const picture = DecodedPicture(*Unwrap(image));
     if (!picture) return BX_RESULT_NO_VALUE;
-    const uint64_t size = PixelBlockSize(*picture);
-    if (size > buffer_size || !picture->GetPixelsConst()) return BX_RESULT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, picture->GetPixelsConst(), static_cast<size_t>(size));
-    return BX_RESULT_SUCCESS;
+    return picture->CopyPixelData(buffer, buffer_size) ? BX_RESULT_SUCCESS : BX_RESULT_BUFFER_TOO_SMALL;
   });
 }

@@ -92,8 +92,8 @@ BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, 
   // The image's sides are 32-bit signed numbers; it checks the size of the whole block itself.
   constexpr uint32_t kLargestSide = std::numeric_limits<int32_t>::max();
   if (width > kLargestSide || height > kLargestSide || bits_per_pixel > kLargestSide) return BX_RESULT_FAILED;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
   return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
     EntityPtr<CTexture> made = CreateTextureFromImageData(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                                           static_cast<int32_t>(bits_per_pixel), pixels);
@@ -106,8 +106,8 @@ BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, 
 BXResult BXTextureCreateFromFile(BXTextureHandle* texture, const char* path, double s_size, double t_size) {
   if (!path) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckCreateOutput(texture)) return checked;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
   return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const quillo_ustring file = bxapi::FromUTF8(path);
     if (!quillo::utils::IsReadable(file)) return BX_RESULT_FILE_ERROR;
     OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
@@ -118,8 +118,8 @@ BXResult BXTextureCreateFromFile(BXTextureHandle* texture, const char* path, dou
 
 BXResult BXTextureRelease(BXTextureHandle* texture) {
   if (const BXResult checked = bxapi::CheckRelease(texture)) return checked;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
   return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CTexture* const object = Unwrap(*texture);
     // A material's texture ends with the material, which would otherwise point at nothing.
     if (DynamicDownCast<CMaterial>(object->GetParent())) return BX_RESULT_FAILED;
@@ -175,8 +175,8 @@ BXResult BXTextureGetImageData(BXTextureHandle texture, uint32_t buffer_size, ui
 BXResult BXTextureWriteToFile(BXTextureHandle texture, const char* path) {
   if (!texture) return BX_RESULT_INVALID_OBJECT;
   if (!path) return BX_RESULT_NULL_INPUT;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
   return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const CTexture* const object = Unwrap(texture);
     if (!object->GetDibConst()) return BX_RESULT_NO_VALUE;
     return WriteImage(*object, bxapi::FromUTF8(path)) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;
@@ -186,8 +186,8 @@ BXResult BXTextureWriteToFile(BXTextureHandle texture, const char* path) {
 BXResult BXTextureGetFileName(BXTextureHandle texture, BXStringHandle* name) {
   if (!texture) return BX_RESULT_INVALID_OBJECT;
   if (const BXResult checked = bxapi::CheckStringOutput(name)) return checked;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
   return CatchAll([&] {
+    const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const CTexture* const object = Unwrap(texture);
     const quillo_ustring file_name = quillo::utils::GetFileName(object->GetFileName(), /*with_extension=*/true);
     bxapi::SetString(name, file_name);

@@ -8,6 +8,12 @@
 
 BX_EXTERN_C_BEGIN
 
+/* Imports a classification schema into the model from the file (UTF-8 path): a file ending in ".xsd" is read as an XML
+ * schema, with the schemas it imports from local files and a filter file of its name plus ".filter" when there is
+ * one; any other file as a schema package. Not recorded for undo. 2: classifications null. 1: path null. 6: the file
+ * cannot be read or checked, or the model has a schema of that name already (and keeps it). */
+BX_EXPORT BXResult BXClassificationsLoadSchema(BXClassificationsHandle classifications, const char* path);
+
 /* The schema of exactly that name (UTF-8; case matters). 2: classifications null. 1: name null. 3: schema null.
  * 5: *schema already set. 2: no schema of that name. */
 BX_EXPORT BXResult BXClassificationsGetSchema(BXClassificationsHandle classifications, const char* name,

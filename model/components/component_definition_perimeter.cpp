@@ -16,8 +16,9 @@
 
 namespace {
 
-/// Everything of a definition that its perimeter is found from, as numbers: the edit transformation, the ends of
-/// every edge and the placement of every instance with what decides whether it takes part.
+/// Everything of a definition that its perimeter is found from, as words: the edit transformation, every edge with
+/// its ends and every instance with its placement and what decides whether it takes part. The edges and instances
+/// count by identity too, since the perimeter keeps the source of each copied edge and the instances it collected.
 class PerimeterSource {
  public:
   explicit PerimeterSource(const CComponentDefinition& definition) {
@@ -31,13 +32,12 @@ class PerimeterSource {
     }
   }
 
-  /// A fingerprint of the numbers, which changes when any of them does.
+  /// A fingerprint of the words, which changes when any of them does.
   uint64_t Fingerprint() const {
     uint64_t hash = 14695981039346656037ull;
-    for (const double value : numbers_) {
-      const uint64_t bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+    for (const uint64_t word : words_) {
       for (int shift = 0; shift < 64; shift += 8) {
-        hash ^= (bits >> shift) & 0xff;
+        hash ^= (word >> shift) & 0xff;
         hash *= 1099511628211ull;
       }
     }
@@ -45,36 +45,40 @@ class PerimeterSource {
   }
 
  private:
-  enum Kind { kEdge = 1, kInstance = 2 };
+  enum Kind : uint64_t { kEdge = 1, kInstance = 2 };
 
+  void AddNumber(double value) { words_.push_back(std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
+  void AddIdentity(const void* object) { words_.push_back(reinterpret_cast<uintptr_t>(object)); }
   void AddPoint(const CVertex* vertex) {
     if (!vertex) {
-      numbers_.push_back(0.5);
+      AddNumber(0.5);
       return;
     }
     const CPoint3d& point = vertex->GetPosition();
-    numbers_.insert(numbers_.end(), {point.x, point.y, point.z});
+    for (const double value : {point.x, point.y, point.z}) AddNumber(value);
   }
   void AddTransformation(const CTransformation& transformation) {
     std::array<double, 16> elements;
     transformation.ToMatrix4d(elements);
-    numbers_.insert(numbers_.end(), elements.begin(), elements.end());
+    for (const double value : elements) AddNumber(value);
   }
   void AddEdge(const CEdge& edge) {
-    numbers_.push_back(kEdge);
+    words_.push_back(kEdge);
+    AddIdentity(&edge);
     AddPoint(edge.GetStartVertex());
     AddPoint(edge.GetEndVertex());
   }
   void AddInstance(const CComponentInstance& instance) {
-    numbers_.push_back(kInstance);
+    words_.push_back(kInstance);
+    AddIdentity(&instance);
     AddTransformation(instance.GetTransformation());
     const CComponentDefinition* const placed = instance.GetDefinition();
     const CComponentBehavior* const behavior = placed ? placed->GetBehavior() : nullptr;
-    numbers_.push_back(behavior && behavior->GetCutsOpening() ? 1 : 0);
+    words_.push_back(behavior && behavior->GetCutsOpening() ? 1 : 0);
     if (placed) AddTransformation(placed->GetEditTransform());
   }
 
-  std::vector<double> numbers_;
+  std::vector<uint64_t> words_;
 };
 
 }  // namespace

@@ -155,6 +155,22 @@ bool HaveOneParent(const std::vector<CComponentInstance*>& instances) {
          });
 }
 
+/// The entry whose box has its lowest corner nearest to the point, which is emptied. Strictly nearer wins, so the first
+/// of equals goes first.
+CComponentInstance* TakeNearestByBoxMin(std::vector<CComponentInstance*>& pending, const CPoint3d& reference) {
+  size_t nearest = pending.size();
+  double best = 0;
+  for (size_t index = 0; index < pending.size(); ++index) {
+    if (!pending[index]) continue;
+    const double distance = (pending[index]->GetBounds().GetMin() - reference).Length();
+    if (nearest == pending.size() || distance < best) {
+      nearest = index;
+      best = distance;
+    }
+  }
+  return nearest == pending.size() ? nullptr : std::exchange(pending[nearest], nullptr);
+}
+
 }  // namespace
 
 // The steps
@@ -366,20 +382,7 @@ bool SortInstancesByDistance(IEntityIterator& iterator, std::vector<CComponentIn
     all.Add(instance->GetBounds());
   }
   const CPoint3d reference = all.IsEmpty() ? CPoint3d() : all.GetMin();
-  // Strictly nearer wins, so the first of equals goes first; a taken entry is emptied.
-  for (size_t taken = 0; taken < pending.size(); ++taken) {
-    size_t nearest = pending.size();
-    double best = 0;
-    for (size_t index = 0; index < pending.size(); ++index) {
-      if (!pending[index]) continue;
-      const double distance = (pending[index]->GetBounds().GetMin() - reference).Length();
-      if (nearest == pending.size() || distance < best) {
-        nearest = index;
-        best = distance;
-      }
-    }
-    sorted.push_back(std::exchange(pending[nearest], nullptr));
-  }
+  for (size_t taken = 0; taken < pending.size(); ++taken) sorted.push_back(TakeNearestByBoxMin(pending, reference));
   return true;
 }
 

@@ -74,6 +74,77 @@ TEST_F(BackgroundImages, RecordsOfEachVersionComeBackWithWhatTheyHold) {
   EXPECT_DOUBLE_EQ(of7000->GetDepthValue(), -2.5);
 }
 
+TEST_F(BackgroundImages, OlderRecordsReadTheImageSourceOfTheirVersion) {
+  struct Case {
+    int32_t schema;
+    bool with_size, with_time, with_mode, with_offset, with_depth;
+  };
+  for (const Case& c : {Case{2, false, false, false, false, false}, Case{3, true, false, false, false, false},
+                        Case{4, true, true, false, false, false}, Case{5, true, true, true, false, false},
+                        Case{6, true, true, true, true, false}, Case{7, true, true, true, true, true}}) {
+    CDib* photo = Photo(8, 6);
+    photo->AddRef();
+    const Bytes record = StoreToBytes([&](CArchive& archive) {
+      archive.WriteObject(nullptr);  // no attributes
+      archive << quillo_ustring("d:\\photo.png");
+      if (c.with_mode) {
+        archive << int32_t{1};
+      } else {
+        archive << true;
+      }
+      archive.WriteObject(photo);
+      if (c.with_size) archive << int32_t{8} << int32_t{6} << int32_t{77};
+      if (c.with_time) archive << int32_t{-5};
+      archive << false << 0.25 << int32_t{1} << CPoint3d(1, 2, 3);
+      if (c.with_offset) archive << CVector3d(0.5, 0.25, 0);
+      if (c.with_depth) archive << 3.0;
+    });
+    photo->Release();
+    EntityPtr<CBackgroundImage> read(new CBackgroundImage);
+    EXPECT_EQ(LoadAsSchema(*read, record, c.schema), 0u) << c.schema;
+    EXPECT_EQ(read->GetFilePath(), "d:\\photo.png");
+    EXPECT_EQ(read->GetStorageMode(), ImageStorageMode::kKeepFull);
+    ASSERT_NE(read->GetDib(), nullptr) << c.schema;
+    EXPECT_EQ(read->GetWidth(), 8);
+    EXPECT_EQ(read->GetSource().GetSpareNumber(), c.with_size ? 77 : 0);
+    EXPECT_EQ(read->GetSource().GetFileTime().GetSeconds(), c.with_time ? -5 : 0);
+    EXPECT_FALSE(read->GetDisplayInBackground());
+    EXPECT_DOUBLE_EQ(read->GetOpacity(), 0.25);
+    EXPECT_THAT(read->GetPoints(), testing::SizeIs(1));
+    EXPECT_DOUBLE_EQ(read->GetCentreOffset().x, c.with_offset ? 0.5 : 0);
+    EXPECT_DOUBLE_EQ(read->GetDepthValue(), c.with_depth ? -3 : 0);
+  }
+}
+
+TEST_F(BackgroundImages, TheFirstRecordHoldsItsImageInPlaceAndAnEmptyImageIsLetGo) {
+  const Bytes inline_image = StoreToBytes([](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring("photo.png") << true << 1.0 << int32_t{0} << true;
+    CDib photo;
+    photo.SetImageRep(Plain(5, 4, CColor(1, 2, 3, 255)));
+    photo.Serialize(archive);
+  });
+  EntityPtr<CBackgroundImage> read(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*read, inline_image, 0), 0u);
+  ASSERT_NE(read->GetDib(), nullptr);
+  EXPECT_EQ(read->GetHeight(), 4);
+
+  // A full image without bytes is dropped once the archive ends; nothing else took it.
+  CDib* empty = new CDib;
+  empty->AddRef();
+  const Bytes empty_image = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring("photo.png") << int32_t{1};
+    archive.WriteObject(empty);
+    archive << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
+    archive << true << 1.0 << int32_t{0};
+  });
+  empty->Release();
+  EntityPtr<CBackgroundImage> without(new CBackgroundImage);
+  EXPECT_EQ(LoadAsSchema(*without, empty_image, 5), 0u);
+  EXPECT_EQ(without->GetDib(), nullptr);
+}
+
 TEST_F(BackgroundImages, AFileOf6000GetsThePathAsItStandsAndTheFullImageEvenWhenLinked) {
   EntityPtr<CBackgroundImage> stored = WithPhoto(400, 200, ImageStorageMode::kLinked);
   ASSERT_NE(stored->GetReducedDib(), nullptr);
@@ -132,6 +203,26 @@ TEST_F(BackgroundImages, TheCentreOffsetWidensTheAspectAndMovesThePlacement) {
   image->ApplyAspectToCamera(camera);
   EXPECT_TRUE(camera.Is2DView());
   EXPECT_DOUBLE_EQ(camera.GetImageAspectRatio(), image->GetAspectRatio());
+}
+
+TEST_F(BackgroundImages, TheCameraOffsetFitsTheCentredAreaIntoTheView) {
+  // A 4:3 photo; the offsets give centred areas 14/9 and 8/9 wide, the first wider than the photo, the second
+  // narrower.
+  struct Case {
+    double offset_x, offset_y, view_aspect;
+    double scale, centre_x, centre_y;
+  };
+  for (const Case& c :
+       {Case{0.5, -0.25, 2.0, 2.0 / 3, -1.0 / 3, 1.0 / 3}, Case{0.5, -0.25, 1.0, 4.0 / 7, -3.0 / 7, 3.0 / 14},
+        Case{0.5, -0.25, 1.5, 9.0 / 14, -3.0 / 7, 9.0 / 28}, Case{0, 0.25, 1.0, 8.0 / 9, 0, -1.0 / 3}}) {
+    EntityPtr<CBackgroundImage> image = WithPhoto(40, 30, ImageStorageMode::kKeepFull);
+    image->SetCentreOffset(c.offset_x, c.offset_y);
+    double scale = 0, centre_x = 0, centre_y = 0;
+    image->ComputeCameraOffset(c.view_aspect, scale, centre_x, centre_y);
+    EXPECT_NEAR(scale, c.scale, 1e-12) << c.view_aspect;
+    EXPECT_NEAR(centre_x, c.centre_x, 1e-12) << c.view_aspect;
+    EXPECT_NEAR(centre_y, c.centre_y, 1e-12) << c.view_aspect;
+  }
 }
 
 TEST_F(BackgroundImages, APhotoProjectionMapsModelPointsOntoTheImage) {

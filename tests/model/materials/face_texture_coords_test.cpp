@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "model/entity/validity_check.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/geometry/unit_vector3d.h"
@@ -195,6 +198,49 @@ TEST_F(FaceTextureCoords, ADuplicateHasNoCorrespondences) {
   const auto& copy = static_cast<const CFaceTextureCoords&>(*duplicate);
   EXPECT_TRUE(copy.GetFrontPlacement().IsEqual(coords->GetFrontPlacement()));
   EXPECT_TRUE(copy.GetFrontPlacement().correspondences.empty());
+}
+
+TEST_F(FaceTextureCoords, CornersPlaceTheImageRoundTheQuadrilateralAlongTheDirection) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  const std::array<CPoint2d, 4> corners = {CPoint2d(0, 0), CPoint2d(4, 0), CPoint2d(3, 2), CPoint2d(1, 2)};
+  CTexturePlacement placement;
+  EXPECT_FALSE(CFaceTextureCoords::PlacementFromCorners(corners, *material, placement));
+  EXPECT_TRUE(placement.IsEmpty());
+
+  material->SetTexture(new CTexture("wall.png", nullptr, 2, 0.5));
+  ASSERT_TRUE(CFaceTextureCoords::PlacementFromCorners(corners, *material, placement));
+  EXPECT_EQ(placement.flags, 3);
+  EXPECT_EQ(placement.direction.z, 1);
+  EXPECT_TRUE(placement.correspondences.empty());
+  const Pairs image_corners = {{CPoint2d(0, 0), corners[0]},
+                               {CPoint2d(2, 0), corners[1]},
+                               {CPoint2d(2, 0.5), corners[2]},
+                               {CPoint2d(0, 0.5), corners[3]}};
+  EXPECT_TRUE(MapsEachPair(placement.matrix, image_corners));
+  Pairs back_again;
+  for (const TextureCorrespondence& pair : image_corners) back_again.push_back({pair.plane, pair.texture});
+  EXPECT_TRUE(MapsEachPair(placement.inverse, back_again));
+
+  const std::array<CPoint2d, 4> collapsed = {CPoint2d(1, 1), CPoint2d(1, 1), CPoint2d(1, 1), CPoint2d(1, 1)};
+  EXPECT_FALSE(CFaceTextureCoords::PlacementFromCorners(collapsed, *material, placement));
+}
+
+TEST_F(FaceTextureCoords, AFurtherTransformFollowsTheSidesOwnAndSidesSwapWhole) {
+  const EntityPtr<CFaceTextureCoords> coords(new CFaceTextureCoords);
+  coords->PostMultiplyFrontTransform(CMatrix3d::Scaling(2, 2));
+  EXPECT_TRUE(coords->IsSideEmpty(true));
+
+  coords->SetFrontTransform(CMatrix3d::Scaling(2, 2));
+  coords->PostMultiplyFrontTransform(CMatrix3d::Translation(1, 0));
+  // Scaled first, then moved.
+  EXPECT_TRUE(MapsEachPair(coords->GetFrontPlacement().matrix, {{CPoint2d(1, 1), CPoint2d(3, 2)}}));
+  EXPECT_TRUE(MapsEachPair(coords->GetFrontPlacement().inverse, {{CPoint2d(3, 2), CPoint2d(1, 1)}}));
+
+  coords->SetBackPoint(CVector3d(0, 0, 1), true);
+  coords->SwapSides();
+  EXPECT_EQ(coords->GetFrontPlacement().flags, 2);
+  EXPECT_EQ(coords->GetBackPlacement().flags, 1);
+  EXPECT_TRUE(MapsEachPair(coords->GetBackPlacement().matrix, {{CPoint2d(1, 1), CPoint2d(3, 2)}}));
 }
 
 }  // namespace

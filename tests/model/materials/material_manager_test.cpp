@@ -8,8 +8,10 @@
 #include "model/materials/material.h"
 #include "model/materials/material_factories.h"
 #include "model/materials/texture.h"
+#include "model/scenes/rendering_options.h"
 #include "quillo/mfc/archive.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/model/materials/recording_drawing_helper.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -220,6 +222,32 @@ TEST_F(MaterialManager, RawPixelTexturesTakeThreeDepthsAndAUnitSize) {
   EXPECT_TRUE(material->IsInternal());
   EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
   EXPECT_EQ(CreateMaterialFromImageData("raw", 2, 2, 16, pixels, false), nullptr);
+}
+
+TEST_F(MaterialManager, OnlyAChangeOfEitherTransparencyOptionMakesTheTexturesStale) {
+  CMaterial* material = Add("photo");
+  auto* dib = new CDib;
+  dib->SetImageRep(Plain(4, 4, CColor(10, 20, 30, 255)));
+  material->SetTexture(new CTexture("photo.png", dib, 1, 1));
+  material->SetMaterialType(MaterialType::kTexture);
+  RecordingDrawingHelper helper;
+  manager->LoadGLTextures(true, true, false, 1.0, helper);
+  const CTexture* texture = material->GetTexture();
+  ASSERT_NE(texture->GetGLTextureId(), 0);
+
+  const auto post = [](int32_t id) {
+    RenderingOptionsChange change{id, nullptr};
+    quillo::utils::PostNotification(kRenderingOptionsChangeNotification, &change);
+  };
+  for (const int32_t other : {38, 41}) post(other);
+  quillo::utils::PostNotification("Rendering Options Changed", nullptr);
+  EXPECT_FALSE(texture->IsGLTextureStale());
+  for (const int32_t transparency : {39, 40}) {
+    manager->LoadGLTextures(true, true, false, 1.0, helper);
+    EXPECT_FALSE(texture->IsGLTextureStale());
+    post(transparency);
+    EXPECT_TRUE(texture->IsGLTextureStale()) << transparency;
+  }
 }
 
 }  // namespace

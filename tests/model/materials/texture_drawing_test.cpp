@@ -6,6 +6,7 @@
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
 #include "model/materials/texture_upload.h"
+#include "quillo/utils/notification_center.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/materials/recording_drawing_helper.h"
 
@@ -135,6 +136,45 @@ TEST(TextureLimits, SidesBecomePowersOfTwoWithinTheLimits) {
   EXPECT_EQ(GetMaxTextureSize(), 1024);
   int32_t width = 64, height = 32;
   EXPECT_FALSE(RoundTextureSizeToPowerOfTwo(width, height));
+}
+
+TEST(TextureLimits, EveryTakenSettingIsAnnouncedAndOthersAreIgnored) {
+  struct Counter : quillo::IObserver {
+    void OnNotification(const char* /*name*/, void* argument) override {
+      ++count;
+      EXPECT_EQ(argument, nullptr);
+    }
+    int count = 0;
+    quillo::utils::ObserverRegistration registration{this, kMaxTextureSizeChanged};
+  };
+  const ScopedMaxTextureSize scoped;
+  Counter counter;
+  for (const int32_t ignored : {3, -2, 1, 1000}) SetMaxTextureSize(ignored);
+  EXPECT_EQ(counter.count, 0);
+  EXPECT_EQ(GetMaxTextureSizeSetting(), 1024);
+  SetMaxTextureSize(512);
+  SetMaxTextureSize(512);
+  SetMaxTextureSize(0);
+  SetMaxTextureSize(2);
+  EXPECT_EQ(counter.count, 4);
+  EXPECT_EQ(GetMaxTextureSizeSetting(), 2);
+}
+
+TEST(CurrentDrawingHelper, DeletesTexturesOnlyWhileOneIsSetAndAGoneHelperIsNoLongerCurrent) {
+  ASSERT_EQ(IDrawingHelper::GetCurrent(), nullptr);
+  EXPECT_FALSE(IDrawingHelper::DeleteTextureIfCurrent(5));
+  {
+    RecordingDrawingHelper helper;
+    helper.SetCurrent();
+    EXPECT_EQ(IDrawingHelper::GetCurrent(), &helper);
+    EXPECT_TRUE(IDrawingHelper::DeleteTextureIfCurrent(5));
+    EXPECT_THAT(helper.calls, ElementsAre("delete 5"));
+    // Another helper going away leaves the current one in place.
+    { RecordingDrawingHelper other; }
+    EXPECT_EQ(IDrawingHelper::GetCurrent(), &helper);
+  }
+  EXPECT_EQ(IDrawingHelper::GetCurrent(), nullptr);
+  EXPECT_FALSE(IDrawingHelper::DeleteTextureIfCurrent(5));
 }
 
 }  // namespace

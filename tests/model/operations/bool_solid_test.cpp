@@ -145,6 +145,29 @@ TEST_P(Booleans, TheOuterShellOfASelectionExplodesTheInstancesInIt) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(Booleans, InstancesSortByTheDistanceOfTheirLowestCornersAndCountAsSolids) {
+  CComponentInstance* far = Cube({30, 0, 0});
+  CComponentInstance* near = Cube({0, 0, 0});
+  CComponentInstance* middle = Cube({10, 0, 0});
+  std::vector<CComponentInstance*> sorted;
+  const std::unique_ptr<IEntityIterator> walk = root.NewElementIterator();
+  ASSERT_TRUE(SortInstancesByDistance(*walk, sorted));
+  EXPECT_THAT(sorted, testing::ElementsAre(near, middle, far));
+  EXPECT_EQ(CountSolidInstancesIn(&root), 3);
+  far->SetLocked(true);
+  EXPECT_EQ(CountSolidInstancesIn(&root), 0);
+  CEntitySet selection;
+  selection.Insert(far);
+  selection.Insert(near);
+  EXPECT_EQ(CountSolidInstancesInSelection(selection, false, far, /*ignore_current_lock=*/true), 2);
+  EXPECT_EQ(CountSolidInstancesInSelection(selection, false, far, /*ignore_current_lock=*/false), 1);
+  EXPECT_EQ(CountSolidInstancesInSet(selection, false), 1);
+  sketch.EdgeBetween({0, 0, 0}, {1, 0, 0});
+  sorted.clear();
+  const std::unique_ptr<IEntityIterator> mixed = root.NewElementIterator();
+  EXPECT_FALSE(SortInstancesByDistance(*mixed, sorted));
+}
+
 TEST_P(Booleans, NothingChangesForOperandsThatCannotBeCombined) {
   CComponentInstance* first = Cube({0, 0, 0});
   CComponentInstance* second = Cube({5, 5, 5});

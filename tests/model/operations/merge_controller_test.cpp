@@ -11,6 +11,7 @@
 #include "model/components/definition_list.h"
 #include "model/entity/relationship.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/utils/progress_reporter.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -232,6 +233,55 @@ TEST_P(Merging, AnExplodedPolylineSplitsTheEdgesItCrosses) {
   EXPECT_FALSE(polyline->IsErased());
   root.EraseElement(polyline);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+/// Takes down what the merge reports, and answers the question of cancelling with yes at the given asking.
+class ProgressLog : public IProgressReporter {
+ public:
+  explicit ProgressLog(int cancel_at) : cancel_at_(cancel_at) {}
+  bool IsCancelled() override { return ++asked == cancel_at_; }
+  void SetPosition(double /*position*/) override {}
+  void SetProgress(double amount) override { amounts.push_back(amount); }
+  void Step() override { ++steps; }
+  void SetMessage(const quillo_ustring& /*message*/) override {}
+
+  std::vector<double> amounts;
+  int asked = 0;
+  int steps = 0;
+
+ private:
+  int cancel_at_;
+};
+
+TEST_P(Merging, ProgressIsSharedOutBetweenTheVertexPassAndTheFaceSearchAndCancellingThrowsMinusOne) {
+  NewGeometry added(root);
+  added.Edge({0, 0, 0}, {4, 0, 0}).Edge({4, 0, 0}, {0, 3, 0}).Edge({0, 3, 0}, {0, 0, 0});
+  const int members = root.GetCount();
+  ProgressLog log(/*cancel_at=*/0);
+  CMergeController merge(&root, &added.set);
+  merge.SetProgress(&log, 0.5);
+  EXPECT_TRUE(merge.Merge(false, /*free_faces=*/true, false, nullptr));
+  // 70 per cent over the component's members, then 30 over twice the new entities, as no vertex merged; one step
+  // per edge in each pass.
+  ASSERT_EQ(log.amounts.size(), 2u);
+  EXPECT_DOUBLE_EQ(log.amounts[0], 0.5 * 70 / (members * 100.0));
+  EXPECT_DOUBLE_EQ(log.amounts[1], 0.5 * 30 / (2 * 3 * 100.0));
+  EXPECT_EQ(log.steps, 6);
+  EXPECT_EQ(log.asked, 6);
+  EXPECT_EQ(CensusOf(root), (Census{1, 3, 3}));
+
+  NewGeometry more(root);
+  more.Edge({10, 0, 0}, {14, 0, 0});
+  ProgressLog cancelling(/*cancel_at=*/1);
+  CMergeController cancelled(&root, &more.set);
+  cancelled.SetProgress(&cancelling, 1);
+  try {
+    cancelled.Merge(false, true, false, nullptr);
+    ADD_FAILURE() << "the merge went on";
+  } catch (int code) {
+    EXPECT_EQ(code, -1);
+  }
+  EXPECT_EQ(cancelling.steps, 0);
 }
 
 }  // namespace

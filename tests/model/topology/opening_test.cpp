@@ -10,8 +10,12 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/face_mesh.h"
 #include "model/topology/perimeter_finder.h"
 #include "quillo/geometry/polygon2d.h"
@@ -102,6 +106,30 @@ TEST_P(Openings, HiddenOrNonCuttingWindowsAndOnesThatAreNotGluedCutNothing) {
   EXPECT_NEAR(MeshArea(wall, true), 100, 1e-9);
 }
 
+/// A view that draws hidden geometry.
+class ViewShowingHidden : public ITavikView {
+ public:
+  ViewShowingHidden() { options.SetDrawHidden(true); }
+  CRenderingOptions* GetRenderingOptions() override { return &options; }
+  CRenderingOptions options;
+};
+
+TEST_P(Openings, AHiddenWindowCutsNothingEvenInAViewThatDrawsHiddenGeometryNorOneOnAHiddenLayer) {
+  CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
+  ViewShowingHidden view;
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 1);
+  glued->SetHidden(true);
+  ASSERT_TRUE(glued->IsDisplayed(&view)) << "the view shows it";
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 0);
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 0);
+  glued->SetHidden(false);
+  CLayer* const layer = model.GetLayerManager()->AddLayer(u"Windows");
+  glued->SetLayer(layer);
+  layer->SetHiddenFlag(true);
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator(&view)->GetCount(), 0);
+  EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+}
+
 TEST_P(Openings, ANestedCuttingWindowAddsItsOwnOutlineUnderBothPlacements) {
   CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
   frame->GetBehavior()->SetCutsOpening(true);
@@ -176,6 +204,34 @@ TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
   EXPECT_NEAR(perimeter_area, 4, 1e-9);
   window->EraseElements();
   EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+}
+
+// The kept perimeter remembers the source of each copied edge and the cutting instances it met, so an outline
+// erased and drawn again in the same place must be found afresh from the new members.
+TEST_P(Openings, AnOutlineDrawnAgainInPlaceIsFoundFromTheNewMembers) {
+  CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
+  frame->GetBehavior()->SetCutsOpening(true);
+  CComponentInstance* const inner = window->CreateInstance();
+  frame->AddElement(inner);
+  ASSERT_EQ(window->GetPerimeterFinder()->GetFaceCount(), 1);
+  ASSERT_EQ(frame->GetPerimeterFinder()->GetInstanceCount(), 1);
+
+  window->EraseElements();
+  Sketch(*window).Ring({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}});
+  frame->EraseElements();
+  frame->AddElement(window->CreateInstance());
+
+  const CPerimeterFinder* const outline = window->GetPerimeterFinder();
+  ASSERT_EQ(outline->GetFaceCount(), 1);
+  ASSERT_GT(outline->GetEdgeCount(), 0);
+  for (int index = 0; index < outline->GetEdgeCount(); ++index) {
+    const CEdge* const copy = outline->GetEdge(index);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(window->Contains(outline->GetSourceEdge(copy))) << "edge " << index;
+  }
+  const CPerimeterFinder* const nested = frame->GetPerimeterFinder();
+  ASSERT_EQ(nested->GetInstanceCount(), 1);
+  EXPECT_TRUE(frame->Contains(nested->GetInstance(0)));
 }
 
 }  // namespace
