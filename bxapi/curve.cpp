@@ -82,7 +82,7 @@ void EraseCurveEdges(CCurve* curve) {
   for (CEdge* edge : connected) {
     if (listed.insert(edge).second) edges.push_back(edge);
   }
-  for (CEdge* edge : edges) EraseElement(*edge);
+  for (CEdge* edge : edges) EraseReleasedEdge(*edge);
 }
 
 /// The arc that BXArcCurveCreate describes, and its points: segments + 1 of them, at even steps of angle from start.

@@ -61,7 +61,7 @@ BXResult BXEdgeRelease(BXEdgeHandle* edge) {
   return CatchAll([&] {
     CEdge* object = Unwrap(*edge);
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
-    EraseElement(*object);
+    EraseReleasedEdge(*object);
     *edge = nullptr;
   });
 }

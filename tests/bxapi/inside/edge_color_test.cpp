@@ -15,7 +15,8 @@ using bxapi::Unwrap;
 using bxapi::Wrap;
 
 // The colour of an edge of no model is a material that no manager lists: the edge holds it, and lets go of it when
-// it takes another colour or is released. Recording keeps what is erased, so that the test can look at it.
+// it takes another colour or is released. Recording keeps what an earlier operation made and this one erases, so that
+// the test can look at it.
 using ColouringALooseEdge = WithAndWithoutUndo;
 INSTANTIATE_TEST_SUITE_P(Undo, ColouringALooseEdge, testing::Bool());
 
@@ -37,12 +38,14 @@ TEST_P(ColouringALooseEdge, LetsGoOfEachColourThatNothingElseUses) {
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->GetParent(), Unwrap(edge));
   EXPECT_FALSE(model.GetMaterialManager()->Contains(red));
+  Checkpoint();
 
   CMaterial* const blue = Colour(edge, {0, 0, 255, 255});
   ASSERT_NE(blue, red);
   if (IsRecording()) {
     EXPECT_TRUE(red->IsErased());
   }
+  Checkpoint();
   ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
   if (IsRecording()) {
     EXPECT_TRUE(blue->IsErased());
