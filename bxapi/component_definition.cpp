@@ -51,14 +51,12 @@ std::vector<const CFace*> OpeningFacesOf(CComponentDefinition& definition) {
   return faces;
 }
 
-/// The positions of the face's vertices in the order in which the face enumerates them.
-std::unique_ptr<OpeningRecord> OpeningOf(const CFace& face) {
-  auto opening = std::make_unique<OpeningRecord>();
+/// The positions of the face's vertices in the order in which the face enumerates them, loop after loop.
+std::vector<CPoint3d> VertexPositionsOf(const CFace& face) {
+  std::vector<CPoint3d> positions;
   const std::unique_ptr<CEnumVertex> vertices = face.NewVertexEnumerator();
-  for (CVertex* vertex = nullptr; vertices->Next(vertex);) {
-    opening->points.push_back(ToRecord(vertex->GetPosition()));
-  }
-  return opening;
+  for (CVertex* vertex = nullptr; vertices->Next(vertex);) positions.push_back(vertex->GetPosition());
+  return positions;
 }
 
 /// The materials of the definition's faces that no manager holds, as the picture of a free-standing image.
@@ -258,12 +256,12 @@ BXResult BXComponentDefinitionGetOpenings(BXComponentDefinitionHandle definition
   if (!openings || !count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     *count = 0;
-    uint32_t made = 0;
+    std::vector<std::unique_ptr<OpeningRecord>> made;
     for (const CFace* face : OpeningFacesOf(*Unwrap(definition))) {
-      if (made == capacity) break;
-      openings[made++] = Wrap<BXOpeningHandle>(OpeningOf(*face).release());
-      *count = made;
+      if (made.size() == capacity) break;
+      made.push_back(NewOpening(VertexPositionsOf(*face)));
     }
+    HandOutOpenings(made, openings, count);
   });
 }
 

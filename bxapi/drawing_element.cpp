@@ -6,7 +6,6 @@
 #include "bxapi/entity_kinds.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
-#include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
@@ -56,9 +55,7 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
     CMaterial* const new_material = Unwrap(material);
     target.SetMaterial(new_material);
     if (!new_material) return;
-    const CBrixelonModel* const model = target.GetModel();
-    if (CComponent* root = model ? model->GetRootComponent() : nullptr)
-      AdoptMaterial(root->GetMaterialManager(), new_material);
+    AdoptMaterial(GetModelMaterialManager(target.GetModel()), new_material);
   });
 }
 

@@ -37,17 +37,11 @@ OperationGuard BeginEntityOperation(OperationCode code, const CEntity& entity) {
   return OperationGuard(code, model ? model->GetUndoManager() : nullptr);
 }
 
-CMaterialManager* ModelMaterialManagerOf(const CComponent& list) {
-  const CBrixelonModel* const model = list.GetModel();
-  const CComponent* const root = model ? model->GetRootComponent() : nullptr;
-  return root ? root->GetMaterialManager() : nullptr;
-}
+CMaterialManager* ModelMaterialManagerOf(const CComponent& list) { return GetModelMaterialManager(list.GetModel()); }
 
 CLayerManager* LayerManagerFor(const CComponent& list) {
   const CBrixelonModel* const model = list.GetModel();
-  if (!model) return list.GetLayerManager();
-  const CComponent* const root = model->GetRootComponent();
-  return root ? root->GetLayerManager() : nullptr;
+  return model ? GetModelLayerManager(model) : list.GetLayerManager();
 }
 
 void AdoptLayer(CLayerManager* manager, CLayer* layer) {
@@ -61,6 +55,25 @@ void AdoptElementResources(const CComponent& list, CDrawingElement& element) {
   if (CMaterial* material = element.GetMaterial()) AdoptMaterial(ModelMaterialManagerOf(list), material);
   // An element on the default layer keeps it: it then takes the default layer of the list's model.
   AdoptLayer(LayerManagerFor(list), element.GetOwnLayer());
+}
+
+// Visits the elements held directly by the list, front to back, until the visit gives false.
+template <typename Visit>
+void WalkList(const CComponent& list, Visit visit) {
+  CComponentEntityIterator iterator(&list);
+  CEntity* entity = nullptr;
+  while (iterator.Next(entity)) {
+    if (entity && !visit(*static_cast<CDrawingElement*>(entity))) return;
+  }
+}
+
+CFace* FirstFaceOf(const CComponent& list) {
+  CFace* first = nullptr;
+  WalkList(list, [&](CDrawingElement& element) {
+    if (element.GetType() == EntityType::kFace) first = static_cast<CFace*>(&element);
+    return !first;
+  });
+  return first;
 }
 
 bool IsStandaloneEdge(const CDrawingElement& element) {
@@ -97,16 +110,6 @@ bool IsOfType(const CDrawingElement& element) {
 }
 
 using ElementTest = bool (*)(const CDrawingElement&);
-
-// Visits the elements held directly by the list, front to back, until the visit gives false.
-template <typename Visit>
-void WalkList(const CComponent& list, Visit visit) {
-  CComponentEntityIterator iterator(&list);
-  CEntity* entity = nullptr;
-  while (iterator.Next(entity)) {
-    if (entity && !visit(*static_cast<CDrawingElement*>(entity))) return;
-  }
-}
 
 uint32_t CountElements(const CComponent& list, ElementTest test) {
   uint32_t count = 0;

@@ -8,6 +8,7 @@
 class CComponent;
 class CCurve;
 class CDrawingElement;
+class CFace;
 class CLayer;
 class CLayerManager;
 class CMaterialManager;
@@ -28,6 +29,9 @@ void AdoptLayer(CLayerManager* manager, CLayer* layer);
 
 /// Brings the element's material into the model's material manager and its own layer into the list's layer manager.
 void AdoptElementResources(const CComponent& list, CDrawingElement& element);
+
+/// The first face held directly by the list, as a face getter with capacity 1 finds it; null for none.
+CFace* FirstFaceOf(const CComponent& list);
 
 /// An edge that bounds no face and belongs to no curve.
 bool IsStandaloneEdge(const CDrawingElement& element);

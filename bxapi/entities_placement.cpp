@@ -14,7 +14,6 @@
 #include "model/components/image.h"
 #include "model/document/brixelon_model.h"
 #include "model/materials/material.h"
-#include "model/materials/material_manager.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/face.h"
 #include "quillo/utils/state_manager.h"
@@ -28,23 +27,13 @@ namespace {
 BXResult AddInstanceElement(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
   brixelon::StateManager host(brixelon::StateManager::kLibrary);
   const OperationGuard guard = BeginEntityOperation(code, list);
-  CComponentDefinition* const definition = element.GetDefinition();
-  // A definition that holds the list at some depth would make every later walk of the list endless.
-  if (!definition || !list.CanContainDefinition(definition)) return BX_RESULT_FAILED;
+  // The adoption refuses a definition that holds the list at some depth, which would make every walk endless.
   quillo_ustring name_used;
-  const bool adopted = AdoptComponentDefinition(definition, &list, name ? &name_used : nullptr);
+  const bool adopted = AdoptComponentDefinition(element.GetDefinition(), &list, name ? &name_used : nullptr);
   if (adopted && name) SetString(name, name_used);
   if (!adopted || element.GetParent()) return BX_RESULT_FAILED;
   list.AddElement(&element);
   return BX_RESULT_SUCCESS;
-}
-
-// The first face held directly by the list, as BXEntitiesGetFaces with capacity 1 finds it.
-CFace* FirstFaceOf(const CComponent& list) {
-  for (CDrawingElement* element : list.GetElementSet().GetSlots()) {
-    if (element && element->GetType() == EntityType::kFace) return static_cast<CFace*>(element);
-  }
-  return nullptr;
 }
 
 // A new image's material belongs to no material manager until it joins a model's, under a name of its own.
@@ -57,12 +46,9 @@ BXResult ListImageMaterial(const CComponent& list, const CImage& image) {
   CMaterial* const material = face->GetMaterial();
   if (!material) return BX_RESULT_SUCCESS;
   if (CRenderingOptions* options = model->GetRenderingOptions()) options->CheckMaterialTransparency(material);
-  CMaterialManager* const manager = model->GetMaterialManager();
-  // A material that the manager holds already, the image's definition having been placed before, stays as it is.
-  if (!manager || manager->Contains(material)) return BX_RESULT_SUCCESS;
-  const CMaterial* const namesake = manager->FindByName(material->GetName());
-  if (namesake && namesake != material) material->SetName(manager->MakeUniqueName(material->GetName()));
-  manager->AddMaterial(material);
+  // A material that this or another manager holds already, the image's definition having been placed before, stays
+  // as it is: a material has one owner.
+  AdoptMaterial(GetModelMaterialManager(model), material);
   return BX_RESULT_SUCCESS;
 }
 

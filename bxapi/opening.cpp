@@ -6,6 +6,24 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/opening.h"
 #include "bxapi/outputs.h"
+#include "bxapi/records.h"
+
+namespace bxapi {
+
+std::unique_ptr<OpeningRecord> NewOpening(const std::vector<quillo::geometry::CPoint3d>& positions) {
+  auto opening = std::make_unique<OpeningRecord>();
+  opening->points.reserve(positions.size());
+  for (const quillo::geometry::CPoint3d& position : positions) opening->points.push_back(ToRecord(position));
+  return opening;
+}
+
+void HandOutOpenings(std::vector<std::unique_ptr<OpeningRecord>>& made, BXOpeningHandle* openings, uint32_t* count) {
+  for (size_t index = 0; index < made.size(); ++index) openings[index] = Wrap<BXOpeningHandle>(made[index].release());
+  *count = static_cast<uint32_t>(made.size());
+  made.clear();
+}
+
+}  // namespace bxapi
 
 using namespace bxapi;
 
@@ -26,10 +44,4 @@ BXResult BXOpeningGetPoints(BXOpeningHandle opening, uint32_t capacity, BXPoint3
   });
 }
 
-BXResult BXOpeningRelease(BXOpeningHandle* opening) {
-  if (const BXResult checked = CheckRelease(opening)) return checked;
-  return CatchAll([&] {
-    std::unique_ptr<OpeningRecord>{Unwrap(*opening)};
-    *opening = nullptr;
-  });
-}
+BXResult BXOpeningRelease(BXOpeningHandle* opening) { return bxapi::DeleteReleased(opening); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the topology families share: reading one of the core's walks into a list, and erasing an element that a
-// caller releases.
+// What the topology families share: reading one of the core's walks into a list, and freeing what a call erases
+// outside any model.
 
 #include <memory>
 #include <optional>
@@ -9,8 +9,6 @@
 
 #include "model/entity/entity.h"
 #include "model/entity/undo_recording.h"
-
-class CDrawingElement;
 
 namespace bxapi {
 
@@ -26,10 +24,6 @@ template <typename Item, typename Enumerator>
 std::vector<Item*> Collect(const std::unique_ptr<Enumerator>& walk) {
   return Collect<Item>(*walk);
 }
-
-/// Erases the element. An element of an entity list leaves the list first, so that the list never names it after
-/// it is gone.
-void EraseReleasedElement(CDrawingElement* element);
 
 /// Switches undo recording off for its scope when the entity belongs to no model, so that what the call erases is
 /// freed at once: no model's history could ever bring it back.

@@ -26,9 +26,9 @@ BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element
 /* The element's front material. Results: 2 element null; 3 material null; 9 the element has none. */
 BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material);
 
-/* Paints the element with the material, or clears it with null. A material that the element's model does not hold
- * yet joins the model, renamed when its name is empty or taken. Joins an undo operation that is open, opens none.
- * Results: 2 element null. */
+/* Paints the element with the material, or clears it with null. A material that no model or definition holds yet
+ * joins the element's model, renamed when its name is empty or taken; one held elsewhere stays with its owner.
+ * Joins an undo operation that is open, opens none. Results: 2 element null. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */

@@ -61,9 +61,9 @@ BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_
                                               BXSectionPlaneHandle planes[], uint32_t* count);
 
 /* Array adders. Null handles are skipped, and so are handles of another kind and elements that already belong to an
- * entity list; every other element joins the list, in order. Materials that the model does not hold yet join its
- * material manager (renamed when their name is empty or taken), and layers its layer manager. Faces bring their
- * edges; a curve brings its edges in chain order. Results: 2 list null; 1 array null; else 0. */
+ * entity list; every other element joins the list, in order. Materials that no model or definition holds yet join
+ * the model's material manager (renamed when their name is empty or taken), and layers its layer manager. Faces bring
+ * their edges; a curve brings its edges in chain order. Results: 2 list null; 1 array null; else 0. */
 BX_EXPORT BXResult BXEntitiesAddFaces(BXEntitiesHandle entities, uint32_t count, const BXFaceHandle faces[]);
 BX_EXPORT BXResult BXEntitiesAddEdges(BXEntitiesHandle entities, uint32_t count, const BXEdgeHandle edges[]);
 BX_EXPORT BXResult BXEntitiesAddCurves(BXEntitiesHandle entities, uint32_t count, const BXCurveHandle curves[]);

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "brixelon/component_definition.h"
 #include "brixelon/edge.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/library.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
+#include "brixelon/string_handle.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -214,6 +217,101 @@ TEST_F(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {
   std::printf("fill of 75 x 75: %.3f s, of 300 x 300: %.3f s (16 times the work)\n", small_seconds, large_seconds);
   // Quadratic growth would take 256 times as long.
   EXPECT_LT(large_seconds, 48 * small_seconds + 0.5);
+}
+
+std::string NameOf(BXMaterialHandle material) {
+  BXStringHandle name = nullptr;
+  EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
+  uint32_t length = 0;
+  EXPECT_EQ(BXStringGetUTF8Length(name, &length), BX_RESULT_SUCCESS);
+  std::string text(length + 1, '\0');
+  uint32_t count = 0;
+  EXPECT_EQ(BXStringGetUTF8(name, length + 1, text.data(), &count), BX_RESULT_SUCCESS);
+  BXStringRelease(&name);
+  text.resize(count);
+  return text;
+}
+
+std::vector<std::string> MaterialNamesOf(BXModelHandle model) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumMaterials(model, &count), BX_RESULT_SUCCESS);
+  std::vector<BXMaterialHandle> materials(count);
+  std::vector<std::string> names;
+  if (count == 0) return names;
+  EXPECT_EQ(BXModelGetMaterials(model, count, materials.data(), &count), BX_RESULT_SUCCESS);
+  for (uint32_t i = 0; i < count; ++i) names.push_back(NameOf(materials[i]));
+  return names;
+}
+
+// Every side that a fill paints in a new definition with a material of the model: the front of a plain material,
+// the other side of a repeated face, and a placement that falls back to the plain material. The definition's own
+// material manager must not take the materials over, or the model's adoption of the definition erases them while the
+// model still lists them. Recording is off, so an erased material is freed at once.
+TEST(FillOwnership, MaterialsOfTheModelPaintADefinitionOnEverySideAndKeepTheirOneOwner) {
+  BXInitialize();
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXMaterialHandle leaves = nullptr, bark = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&leaves), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetName(leaves, "Leaves"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialCreate(&bark), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetName(bark, "Bark"), BX_RESULT_SUCCESS);
+  const BXMaterialHandle both[] = {leaves, bark};
+  ASSERT_EQ(BXModelAddMaterials(model, 2, both), BX_RESULT_SUCCESS);
+
+  BXComponentDefinitionHandle tree = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&tree), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionSetName(tree, "Tree"), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(tree, &inside), BX_RESULT_SUCCESS);
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(10, 0, 0), c = input.Vertex(10, 10, 0),
+                 d = input.Vertex(0, 10, 0), e = input.Vertex(0, 0, 10);
+  BXMaterialInput plain_leaves{};
+  plain_leaves.material = leaves;
+  BXMaterialInput plain_bark{};
+  plain_bark.material = bark;
+  BXMaterialInput placed_bark{};  // bark has no texture: the placement fails and the side is painted plainly
+  placed_bark.material = bark;
+  placed_bark.num_uv_coords = 3;
+  placed_bark.vertex_indices[0] = a;
+  placed_bark.vertex_indices[1] = b;
+  placed_bark.vertex_indices[2] = e;
+  placed_bark.uv_coords[1][0] = 1;
+  placed_bark.uv_coords[2][1] = 1;
+  const uint32_t floor = input.Face({a, b, c, d});
+  const uint32_t floor_again = input.Face({d, c, b, a});
+  const uint32_t wall = input.Face({a, b, e});
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), floor, &plain_leaves), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), floor_again, &plain_bark), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), wall, &placed_bark), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(inside, input.handle(), false), BX_RESULT_SUCCESS);
+
+  BXFaceHandle faces[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(inside, 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  BXMaterialHandle front = nullptr, back = nullptr, wall_front = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(faces[0], &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceGetBackMaterial(faces[0], &back), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceGetFrontMaterial(faces[1], &wall_front), BX_RESULT_SUCCESS);
+  EXPECT_EQ(front, leaves);
+  EXPECT_EQ(back, bark);
+  EXPECT_EQ(wall_front, bark);
+
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &tree), BX_RESULT_SUCCESS);
+  EXPECT_EQ(MaterialNamesOf(model), (std::vector<std::string>{"Leaves", "Bark"}));
+  const std::string path = (TestFolder() / "tree.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(MaterialNamesOf(loaded), (std::vector<std::string>{"Leaves", "Bark"}));
+  ASSERT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  BXTerminate();
 }
 
 }  // namespace

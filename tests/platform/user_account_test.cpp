@@ -18,7 +18,6 @@ TEST(UserAccount, TheFullNameStandsBeforeTheLoginAndIsCutWholeCharactersLong) {
   EXPECT_EQ(cut, long_name.substr(0, 2 * kMaxDisplayNameLength));
   const std::string ascii(kMaxDisplayNameLength, 'x');
   EXPECT_EQ(DisplayNameOfAccount(ascii, "ann"), ascii);
-
 }
 
 }  // namespace

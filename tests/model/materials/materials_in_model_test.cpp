@@ -63,6 +63,38 @@ TEST_F(MaterialsInModel, UndoingTheColourTypeBringsTheTextureBack) {
   EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
 }
 
+TEST_F(MaterialsInModel, UndoingACopyOverATexturedMaterialBringsItsTextureBack) {
+  CMaterial* material = ListedTextured(CColor(9, 9, 9, 255));
+  const CTexture* former = material->GetTexture();
+  const EntityPtr<CMaterial> plain(new CMaterial);
+  plain->SetColor(CColor(200, 0, 0, 255));
+  StartOperation();
+  material->CopyFrom(*plain);
+  EXPECT_EQ(material->GetTexture(), nullptr);
+  CommitOperation();
+  Undo();
+  ASSERT_EQ(material->GetTexture(), former);
+  EXPECT_TRUE(material->HasTexture());
+  EXPECT_EQ(material->GetTextureImage()->GetPixelColor(0, 0), CColor(9, 9, 9, 255));
+}
+
+TEST_F(MaterialsInModel, AnUnreadableImportLeavesTheBitmapThatTheModelHolds) {
+  WriteTestFile("broken.png", "no picture in here");
+  auto* held = new CDib;
+  ASSERT_TRUE(held->LoadFromFile("broken.png"));
+  auto* holder = new CMaterial;
+  holder->SetTexture(new CTexture("broken.png", held, 1, 1));
+  manager.AddMaterial(holder);
+
+  auto* importer = new CMaterial;
+  manager.AddMaterial(importer);
+  EXPECT_FALSE(importer->ImportTexture("broken.png"));
+  EXPECT_EQ(importer->GetTexture(), nullptr);
+  ASSERT_EQ(holder->GetTextureDib(), held);
+  EXPECT_EQ(held->GetRefCount(), 1);
+  EXPECT_TRUE(held->HasEncodedImage());
+}
+
 TEST_F(MaterialsInModel, AnImportedImageKeepsTheScaleOfTheFormerOne) {
   WriteImage("wide.png", 200, 100);
   WriteImage("tall.png", 100, 200);
