@@ -9,8 +9,11 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/relationship.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/utils/notification_center.h"
 #include "quillo/utils/progress_reporter.h"
 #include "tests/model/topology/face_fixture.h"
 
@@ -282,6 +285,49 @@ TEST_P(Merging, ProgressIsSharedOutBetweenTheVertexPassAndTheFaceSearchAndCancel
     EXPECT_EQ(code, -1);
   }
   EXPECT_EQ(cancelling.steps, 0);
+}
+
+/// The records of every "Warn Hidden Merged" posted while it lives.
+class HiddenMergeWarnings : public quillo::IObserver {
+ public:
+  HiddenMergeWarnings() { utils::CNotificationCenter::GetInstance().AddObserver(kWarnHiddenMerged, this); }
+  ~HiddenMergeWarnings() override { utils::CNotificationCenter::GetInstance().ForgetObserver(this); }
+  void OnNotification(const char* /*name*/, void* argument) override {
+    const auto& warning = *static_cast<HiddenMergeWarning*>(argument);
+    records.push_back({warning.face_hidden, warning.layer_hidden});
+  }
+
+  std::vector<std::pair<int, int>> records;
+};
+
+TEST_P(Merging, AFaceFoundOnAHiddenLayerOrHiddenItselfIsWarnedOf) {
+  CLayer* const attic = root.GetLayerManager()->AddLayer(u"Attic");
+  CFace* const old_face = sketch.Face(Square(0, 0, 10));
+  old_face->SetLayer(attic);
+  attic->SetHidden(true);
+  HiddenMergeWarnings warnings;
+  NewGeometry across(root);
+  across.Edge({5, 0, 0}, {5, 10, 0});
+  CMergeController(&root, &across.set).Merge(false, false, false, nullptr);
+  EXPECT_EQ(CensusOf(root).faces, 2);
+  EXPECT_THAT(warnings.records, ElementsAre(std::pair{0, 1}));
+
+  warnings.records.clear();
+  CFace* const hidden = sketch.Face(Square(0, 20, 10));
+  hidden->SetHidden(true);
+  NewGeometry through(root);
+  through.Edge({5, 20, 0}, {5, 30, 0});
+  CMergeController(&root, &through.set).Merge(false, false, false, nullptr);
+  EXPECT_THAT(warnings.records, ElementsAre(std::pair{1, 0}));
+
+  // Nothing hidden found, nothing posted.
+  warnings.records.clear();
+  NewGeometry apart(root);
+  apart.Face(Square(20, 0, 5));
+  apart.Edge({20, 0, 0}, {25, 5, 0});
+  CMergeController(&root, &apart.set).Merge(false, false, false, nullptr);
+  EXPECT_TRUE(warnings.records.empty());
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 }  // namespace
