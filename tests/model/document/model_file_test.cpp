@@ -367,6 +367,33 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("broken.bxm"), PathOf("target.bxm")));
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("other.bxm"), PathOf("target.bxm")));
   EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+
+  // A file of major version 9 loads, but no version 9000 can be saved.
+  const std::string version_16 =
+      AsText(StoreToBytes([](CArchive& archive) { archive << quillo_ustring(u"{16.1.2105}"); }));
+  const std::string version_9 =
+      AsText(StoreToBytes([](CArchive& archive) { archive << quillo_ustring(u"{9.10.2105}"); }));
+  std::string nine = SaveToBytes(model);
+  ASSERT_EQ(nine.find(version_16), kHeaderSize);
+  nine.replace(kHeaderSize, version_16.size(), version_9);
+  WriteTestFile(TestFolder() / "nine.bxm", nine);
+  const ModelPtr nine_loaded = NewModel();
+  ASSERT_TRUE(nine_loaded->LoadFromFile(PathOf("nine.bxm")));
+  ASSERT_EQ(nine_loaded->GetLoadStatus(), LoadStatus::kLoaded);
+  EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("nine.bxm"), PathOf("target.bxm")));
+  EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+  EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+}
+
+TEST_F(ModelFileOnDisk, AFailedLoadKeepsTheEntityIdsOfTheOtherOpenModelsUnique) {
+  model.SetName(u"Whole");
+  ASSERT_TRUE(model.SaveToFile(PathOf("whole.bxm")));
+  const std::string saved = ReadTestFile(TestFolder() / "whole.bxm");
+  WriteTestFile(TestFolder() / "cut.bxm", saved.substr(0, saved.size() - 3));
+  const int32_t before = model.CreateComponentDefinition(u"Before")->GetId();
+  const ModelPtr failing = NewModel();
+  ASSERT_FALSE(failing->LoadFromFile(PathOf("cut.bxm")));
+  EXPECT_GT(failing->CreateComponentDefinition(u"After")->GetId(), before);
 }
 
 }  // namespace
