@@ -54,6 +54,10 @@ class ITavikView {
   virtual const CViewState* GetViewState() { return nullptr; }
   /// The camera with the viewport's size; may be null.
   virtual const CViewDefinition* GetCamera() { return nullptr; }
+  /// Takes a new camera for the view; a view without a camera ignores it.
+  virtual void SetCamera(const CViewDefinition& /*camera*/) {}
+  /// Asks the view to draw itself again.
+  virtual void Invalidate() {}
   /// The ray through a point of the screen, in model coordinates.
   virtual CLine3d GetPickRay(const CPoint2d& /*screen_point*/) { return {}; }
   /// The model length of that many pixels at the point.

@@ -274,8 +274,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   void CollectLocationSnapshots(CEntitySet& snapshots, const CComponent* component = nullptr) const;
   void LockLocationSnapshots(bool locked);
   /// Moves the component being edited and every scene, and, for a geo-referenced model, the reference point with
-  /// them, so that the model keeps its place on the Earth.
-  void TransformWithGeoLocation(const CTransformation& transformation);
+  /// them, so that the model keeps its place on the Earth. A view, when given, moves its camera likewise and is
+  /// drawn again.
+  void TransformWithGeoLocation(const CTransformation& transformation, ITavikView* view = nullptr);
 
   // Validity
 

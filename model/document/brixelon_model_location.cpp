@@ -7,6 +7,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/group.h"
 #include "model/components/layer_manager.h"
+#include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/geo_reference.h"
 #include "model/entity/attribute_container.h"
@@ -15,6 +16,7 @@
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_definition.h"
 #include "quillo/geometry/geo_location.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/typed_value.h"
@@ -109,10 +111,20 @@ void CBrixelonModel::LockLocationSnapshots(bool locked) {
   for (CEntity* snapshot : snapshots) static_cast<CDrawingElement*>(snapshot)->SetLocked(locked);
 }
 
-void CBrixelonModel::TransformWithGeoLocation(const CTransformation& transformation) {
+void CBrixelonModel::TransformWithGeoLocation(const CTransformation& transformation, ITavikView* view) {
   if (CComponent* edited = GetActiveEntities()) edited->ApplyTransform(transformation);
   if (page_list_) {
     for (CBrixelonPage* page : page_list_->GetPages()) page->ApplyTransform(transformation);
+  }
+  if (view) {
+    if (const CViewDefinition* camera = view->GetCamera()) {
+      CCamera eye = camera->GetCamera();
+      eye.Transform(transformation);
+      CViewDefinition moved(*camera);
+      moved.SetCamera(eye);
+      view->SetCamera(moved);
+    }
+    view->Invalidate();
   }
   if (!UsesGeoReferencing() || !shadow_info_) return;
   // The point that lay at the origin moves with the model; the reference is what now lies there.

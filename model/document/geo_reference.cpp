@@ -242,12 +242,12 @@ double FindTerrainHeight(const CBrixelonModel* model) {
   return 0;
 }
 
-bool MakeModelOriginOnTerrain(CBrixelonModel* model) {
+bool MakeModelOriginOnTerrain(CBrixelonModel* model, ITavikView* view) {
   const double height = FindTerrainHeight(model);
   if (std::abs(height) > 1) {
     CUndoManager::StartOperation(model->GetUndoManager(), OperationCode::kMakeModelOrigin,
                                  utils::GetLocalizedString("Make Model Origin"));
-    model->TransformWithGeoLocation(CTransformation::Translation(CVector3d(0, 0, -height)));
+    model->TransformWithGeoLocation(CTransformation::Translation(CVector3d(0, 0, -height)), view);
     CUndoManager::CommitOperation(model->GetUndoManager(), 3, /*skip_check=*/false);
     utils::CNotificationCenter::GetInstance().PostNotification("Resynch UI Notification", model);
   }

@@ -12,6 +12,7 @@ class CGeoLocation;
 class CAttributeNamed;
 class CBrixelonModel;
 class CEntity;
+class ITavikView;
 
 // The "GeoReference" dictionary on the root component places the model on the Earth, beside the location of its
 // shadow info. Every operation does nothing, or answers false, 0 or the empty text, for a null argument.
@@ -52,5 +53,5 @@ void SetGeoReferenceFromUTM(CBrixelonModel* model, const std::string& zone, doub
 /// groups of the terrain layer among the location snapshots; 0 without one.
 double FindTerrainHeight(const CBrixelonModel* model);
 /// Moves the model, with its geo-location, so that its origin lies on the terrain; one undo operation. True when
-/// the terrain is not at height 0, even when it is too close to move.
-bool MakeModelOriginOnTerrain(CBrixelonModel* model);
+/// the terrain is not at height 0, even when it is too close to move. The view, when given, follows the move.
+bool MakeModelOriginOnTerrain(CBrixelonModel* model, ITavikView* view = nullptr);

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "model/components/component.h"
+#include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_definition.h"
 #include "quillo/geometry/geo_location.h"
 #include "quillo/geometry/geo_point2d.h"
 #include "quillo/geometry/transformation.h"
@@ -186,6 +188,40 @@ TEST_F(GeoReference, MovingTheModelMovesItsReferencePointTheOtherWay) {
   EXPECT_NEAR(*Double(u"ModelTranslationY"), 0, 1e-2);
   EXPECT_LT(model.GetShadowInfo()->GetLongitude(), 3);
   EXPECT_EQ(*Double(u"ModelTranslationZ"), -6);
+}
+
+/// A host view that keeps the camera it is given and counts its redraws.
+class CameraView : public ITavikView {
+ public:
+  explicit CameraView(bool has_camera) : has_camera_(has_camera) {}
+  const CViewDefinition* GetCamera() override { return has_camera_ ? &camera_ : nullptr; }
+  void SetCamera(const CViewDefinition& camera) override {
+    camera_ = camera;
+    ++cameras_set_;
+  }
+  void Invalidate() override { ++redraws_; }
+
+  CViewDefinition camera_{CPoint3d(1, 2, 3), CPoint3d(1, 2, 0), CVector3d(0, 1, 0)};
+  int cameras_set_ = 0;
+  int redraws_ = 0;
+
+ private:
+  bool has_camera_;
+};
+
+TEST_F(GeoReference, AViewGivenToTheMoveMovesItsCameraAndIsDrawnAgain) {
+  const CTransformation up = CTransformation::Translation(CVector3d(0, 0, 4));
+  CameraView view(/*has_camera=*/true);
+  model.TransformWithGeoLocation(up, &view);
+  EXPECT_EQ(view.cameras_set_, 1);
+  EXPECT_EQ(view.redraws_, 1);
+  EXPECT_EQ(view.camera_.GetCamera().GetEye(), CPoint3d(1, 2, 7));
+  EXPECT_EQ(view.camera_.GetCamera().GetTarget(), CPoint3d(1, 2, 4));
+
+  CameraView blind(/*has_camera=*/false);
+  model.TransformWithGeoLocation(up, &blind);
+  EXPECT_EQ(blind.cameras_set_, 0);
+  EXPECT_EQ(blind.redraws_, 1);
 }
 
 }  // namespace

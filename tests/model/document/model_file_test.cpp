@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "quillo/mfc/mem_file.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/local_time.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -66,7 +68,44 @@ class UnwritableAttribute : public CAttribute {
 constinit const CRuntimeClass UnwritableAttribute::kClass =
     CRuntimeClass::Transient<UnwritableAttribute, CAttribute>("CUnwritableAttribute");
 
+/// An attribute whose record throws a standard exception, on the way in or on the way out.
+class ThrowingAttribute : public CAttribute {
+ public:
+  static const CRuntimeClass kClass;
+  const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
+  static inline bool throw_on_store = false;
+
+ protected:
+  void Load(CArchive& /*archive*/) override { throw std::runtime_error("unreadable"); }
+  void Store(CArchive& archive) const override {
+    if (throw_on_store) throw std::runtime_error("unwritable");
+    CAttribute::Store(archive);
+  }
+};
+
+constinit const CRuntimeClass ThrowingAttribute::kClass =
+    CRuntimeClass::Persistent<ThrowingAttribute, CAttribute>("CThrowingProbe", ClassSchemas::Always(0));
+
 using ModelFile = ModelTest;
+
+TEST_F(ModelFile, AStandardExceptionInARecordRestoresTheModelThePathTheVersionAndTheTable) {
+  model.AddAttribute(new ThrowingAttribute);
+  const std::string saved = SaveToBytes(model);
+  const ModelPtr fresh = NewModel();
+  EXPECT_FALSE(LoadInto(*fresh, saved).read);
+  EXPECT_EQ(GetCurrentModel(), &model);
+  EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
+  EXPECT_EQ(GetPathBeingSerialized(), u"");
+
+  ThrowingAttribute::throw_on_store = true;
+  const utils::ScopeExit writable([] { ThrowingAttribute::throw_on_store = false; });
+  mfc::SetSaveVersion(7000);
+  fresh->AddAttribute(new ThrowingAttribute);
+  EXPECT_ANY_THROW(StoreToBytes([&](CArchive& archive) { fresh->Serialize(archive); }));
+  EXPECT_EQ(GetCurrentModel(), &model);
+  EXPECT_EQ(GetPathBeingSerialized(), u"");
+  EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+}
 
 TEST_F(ModelFile, StartsWithTheHeaderTextAndTheVersionRecord) {
   const std::string hex = ToHex(AsBytes(SaveToBytes(model)));
@@ -167,6 +206,25 @@ TEST_F(ModelFile, KeepsOnlyImagesThatHoldData) {
   EXPECT_EQ(reloaded->GetPreviewImage()->GetEncodedLength(), sizeof bytes);
   EXPECT_EQ(reloaded->GetThumbnailImage(), nullptr);
   EXPECT_EQ(SaveAndReload(model, 6000)->GetThumbnailImage(), nullptr) << "6000 keeps no thumbnail image";
+}
+
+TEST_F(ModelFile, AnImageNamedTwiceInTheFileHasBothOwnersOrNeither) {
+  static const uint8_t bytes[] = {0x42, 0x4D, 1, 2};
+  utils::RefPtr<CDib> encoded(new CDib);
+  encoded->SetEncodedBytes(sizeof bytes, bytes, /*take_ownership=*/false);
+  model.SetPreviewImage(encoded);
+  model.SetThumbnailImage(encoded);
+  const ModelPtr shared = SaveAndReload(model);
+  ASSERT_NE(shared->GetPreviewImage(), nullptr);
+  EXPECT_EQ(shared->GetThumbnailImage(), shared->GetPreviewImage());
+
+  // The preview drops an image without data that the thumbnail names again further on.
+  const utils::RefPtr<CDib> blank(new CDib);
+  model.SetPreviewImage(blank);
+  model.SetThumbnailImage(blank);
+  const ModelPtr neither = SaveAndReload(model);
+  EXPECT_EQ(neither->GetPreviewImage(), nullptr);
+  EXPECT_EQ(neither->GetThumbnailImage(), nullptr);
 }
 
 TEST_F(ModelFile, AcceptsTheLegacyHeaderAndAnEmptyStream) {
@@ -367,6 +425,33 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("broken.bxm"), PathOf("target.bxm")));
   EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("other.bxm"), PathOf("target.bxm")));
   EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+
+  // A file of major version 9 loads, but no version 9000 can be saved.
+  const std::string version_16 =
+      AsText(StoreToBytes([](CArchive& archive) { archive << quillo_ustring(u"{16.1.2105}"); }));
+  const std::string version_9 =
+      AsText(StoreToBytes([](CArchive& archive) { archive << quillo_ustring(u"{9.10.2105}"); }));
+  std::string nine = SaveToBytes(model);
+  ASSERT_EQ(nine.find(version_16), kHeaderSize);
+  nine.replace(kHeaderSize, version_16.size(), version_9);
+  WriteTestFile(TestFolder() / "nine.bxm", nine);
+  const ModelPtr nine_loaded = NewModel();
+  ASSERT_TRUE(nine_loaded->LoadFromFile(PathOf("nine.bxm")));
+  ASSERT_EQ(nine_loaded->GetLoadStatus(), LoadStatus::kLoaded);
+  EXPECT_FALSE(refusing->ResaveInFileVersion(PathOf("nine.bxm"), PathOf("target.bxm")));
+  EXPECT_EQ(ReadTestFile(TestFolder() / "target.bxm"), "kept");
+  EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
+}
+
+TEST_F(ModelFileOnDisk, AFailedLoadKeepsTheEntityIdsOfTheOtherOpenModelsUnique) {
+  model.SetName(u"Whole");
+  ASSERT_TRUE(model.SaveToFile(PathOf("whole.bxm")));
+  const std::string saved = ReadTestFile(TestFolder() / "whole.bxm");
+  WriteTestFile(TestFolder() / "cut.bxm", saved.substr(0, saved.size() - 3));
+  const int32_t before = model.CreateComponentDefinition(u"Before")->GetId();
+  const ModelPtr failing = NewModel();
+  ASSERT_FALSE(failing->LoadFromFile(PathOf("cut.bxm")));
+  EXPECT_GT(failing->CreateComponentDefinition(u"After")->GetId(), before);
 }
 
 }  // namespace

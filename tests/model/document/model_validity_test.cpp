@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/topology/vertex.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/mem_file.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -30,6 +32,7 @@ class ProbeAttribute : public CAttribute {
   void CheckValidity(ValidityCheck& check) override {
     CAttribute::CheckValidity(check);
     if (!check.IsClean() || !broken || !problems_found) return;
+    if (stubborn) return check.Fail(Validity::kInvalid, "The probe %s stays broken\n", this);
     if (fatal) return check.Fail(Validity::kFatal, "The probe %s cannot be mended\n", this);
     if (check.Repairs("The probe %s is broken\n", this)) {
       NotifyChanged();
@@ -41,6 +44,8 @@ class ProbeAttribute : public CAttribute {
   bool fatal = false;
   /// Saves run while this is off, so that the file says it is valid.
   static inline bool problems_found = true;
+  /// Its own check cannot mend it: a repair leaves the problem.
+  static inline bool stubborn = false;
 
  protected:
   void Load(CArchive& archive) override {
@@ -203,6 +208,31 @@ TEST_F(ModelValidity, ARepairBeforeSavingThatMendsAllMarksTheFileValid) {
   const ModelPtr loaded = NewModel();
   ASSERT_TRUE(LoadChecked(*loaded, saved));
   EXPECT_THAT(host.asked, testing::IsEmpty()) << "the validated flag skips the check";
+}
+
+TEST_F(ModelValidity, ARepairBeforeSavingThatLeavesProblemsKeepsTheFileUnchecked) {
+  AddProbe(/*fatal=*/false);
+  ProbeAttribute::stubborn = true;
+  const utils::ScopeExit mendable([] { ProbeAttribute::stubborn = false; });
+  ScriptedHost host;
+  host.repair_answer = ValidityAnswer::kRepair;
+  std::string saved;
+  {
+    const CheckValidity::EnableChecks checks_on;
+    saved = SaveToBytes(model);
+  }
+  host.asked.clear();
+  const ModelPtr loaded = NewModel();
+  ASSERT_TRUE(LoadChecked(*loaded, saved));
+  EXPECT_THAT(host.asked, testing::ElementsAre(ValidityQuestion::kRepairProblems)) << "the next load checks again";
+}
+
+void CallTheHookOnTheWayOut() { std::fputs("fatal hook called", stderr); }
+
+TEST(ModelValidityDeathTest, AFatalErrorCallsTheHookAndEndsTheProcessWithAFailure) {
+  SetFatalErrorHook(&CallTheHookOnTheWayOut);
+  EXPECT_EXIT(ProcessFatalError(), testing::ExitedWithCode(1), "fatal hook called");
+  SetFatalErrorHook(nullptr);
 }
 
 }  // namespace
