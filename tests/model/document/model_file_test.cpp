@@ -25,6 +25,10 @@
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_zip_file.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/curve_repair_list.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -334,6 +338,36 @@ TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
     EXPECT_EQ(GetCurrentModel(), &model);
     EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
     EXPECT_EQ(GetPathBeingSerialized(), u"");
+  }
+}
+
+/// A circle of four edges on one arc curve, added to the component.
+void AddCircle(CComponent& component) {
+  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
+  std::vector<CVertex*> vertices;
+  for (int index = 0; index < 4; ++index) {
+    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
+  }
+  std::vector<CEdge*> edges;
+  for (int index = 0; index < 4; ++index) {
+    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+    edges.push_back(edge);
+  }
+  curve->SetFirstEdge(edges.front());
+  curve->SetLastEdge(edges.back());
+}
+
+TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
+  AddCircle(*model.GetRootComponent());
+  AddCircle(*model.CreateComponentDefinition(u"Ring"));
+  const std::string saved = SaveToBytes(model);
+  ASSERT_NE(LoadFromBytes(saved), nullptr);
+  for (size_t length = kHeaderSize; length < saved.size(); ++length) {
+    const ModelPtr fresh = NewModel();
+    ASSERT_FALSE(LoadInto(*fresh, saved.substr(0, length)).read) << length;
+    ASSERT_TRUE(CCurveRepairList::IsEmpty()) << length;
   }
 }
 
