@@ -6,7 +6,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/entity/attribute_named.h"
 #include "quillo/utils/typed_value.h"
 
@@ -35,7 +34,7 @@ BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, c
   if (!value) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     // A file cannot hold a value under the empty key: its reader would take that key for the end of the dictionary.
-    const quillo_ustring name = bxapi::FromWellFormedUTF8(key);
+    const quillo_ustring name = bxapi::FromUTF8(key);
     if (name.IsEmpty()) return BX_RESULT_INVALID_OBJECT;
     CAttributeNamed& target = *Unwrap(dictionary);
     bxapi::OperationGuard guard(OperationCode::kSetProperty, bxapi::UndoManagerOf(&target));
@@ -50,7 +49,7 @@ BXResult BXAttributeDictionaryGetValue(BXAttributeDictionaryHandle dictionary, c
   if (!key) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckValueOutput(value)) return checked;
   return CatchAll([&] {
-    const quillo::utils::CTypedValue found = Unwrap(dictionary)->GetValue(bxapi::FromWellFormedUTF8(key));
+    const quillo::utils::CTypedValue found = Unwrap(dictionary)->GetValue(bxapi::FromUTF8(key));
     if (found.IsEmpty()) return BX_RESULT_NO_VALUE;
     bxapi::SetValue(value, found);
     return BX_RESULT_SUCCESS;

@@ -30,13 +30,7 @@ BXResult BXCameraCreate(BXCameraHandle* camera) {
   return CatchAll([&] { *camera = Wrap<BXCameraHandle>(new CCamera); });
 }
 
-BXResult BXCameraRelease(BXCameraHandle* camera) {
-  if (const BXResult checked = CheckRelease(camera)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*camera);
-    *camera = nullptr;
-  });
-}
+BXResult BXCameraRelease(BXCameraHandle* camera) { return bxapi::DeleteReleased(camera); }
 
 BXResult BXCameraSetOrientation(BXCameraHandle camera, const BXPoint3d* eye, const BXPoint3d* target,
                                 const BXVector3d* up) {

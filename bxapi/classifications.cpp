@@ -6,7 +6,6 @@
 #include "bxapi/classifications.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_type.h"
@@ -21,7 +20,7 @@ BXResult BXClassificationsLoadSchema(BXClassificationsHandle classifications, co
   return CatchAll([&] {
     // Whatever went wrong is 6: the import's own code is not passed on.
     int result = 0;
-    const CSchema* imported = Unwrap(classifications)->ImportSchema(bxapi::FromWellFormedUTF8(path), &result);
+    const CSchema* imported = Unwrap(classifications)->ImportSchema(bxapi::FromUTF8(path), &result);
     return imported && result == 0 ? BX_RESULT_SUCCESS : BX_RESULT_FAILED;
   });
 }
@@ -32,7 +31,7 @@ BXResult BXClassificationsGetSchema(BXClassificationsHandle classifications, con
   if (!schema) return BX_RESULT_NULL_OUTPUT;
   if (*schema) return BX_RESULT_OUTPUT_ALREADY_SET;
   return CatchAll([&] {
-    CSchema* found = Unwrap(classifications)->FindSchema(bxapi::FromWellFormedUTF8(name));
+    CSchema* found = Unwrap(classifications)->FindSchema(bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_INVALID_OBJECT;
     *schema = Wrap<BXSchemaHandle>(found);
     return BX_RESULT_SUCCESS;
@@ -44,7 +43,7 @@ BXResult BXSchemaGetSchemaType(BXSchemaHandle schema, const char* name, BXSchema
   if (!name) return BX_RESULT_NULL_INPUT;
   if (!type) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CSchemaType* found = Unwrap(schema)->FindType(bxapi::FromWellFormedUTF8(name));
+    CSchemaType* found = Unwrap(schema)->FindType(bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_INVALID_OBJECT;
     *type = Wrap<BXSchemaTypeHandle>(found);
     return BX_RESULT_SUCCESS;

@@ -6,6 +6,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
@@ -81,7 +82,7 @@ void EraseCurveEdges(CCurve* curve) {
   for (CEdge* edge : connected) {
     if (listed.insert(edge).second) edges.push_back(edge);
   }
-  for (CEdge* edge : edges) EraseReleasedElement(edge);
+  for (CEdge* edge : edges) EraseReleasedEdge(*edge);
 }
 
 /// The arc that BXArcCurveCreate describes, and its points: segments + 1 of them, at even steps of angle from start.

@@ -22,13 +22,7 @@ BXResult GetText(BXDynamicComponentAttributeHandle attribute, BXStringHandle* ou
 
 }  // namespace
 
-BXResult BXDynamicComponentInfoRelease(BXDynamicComponentInfoHandle* info) {
-  if (const BXResult checked = bxapi::CheckRelease(info)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*info);
-    *info = nullptr;
-  });
-}
+BXResult BXDynamicComponentInfoRelease(BXDynamicComponentInfoHandle* info) { return bxapi::DeleteReleased(info); }
 
 BXResult BXDynamicComponentInfoGetNumDCAttributes(BXDynamicComponentInfoHandle info, uint32_t* count) {
   if (!count) return BX_RESULT_NULL_OUTPUT;

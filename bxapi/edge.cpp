@@ -1,6 +1,7 @@
 #include "brixelon/edge.h"
 
 #include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -60,7 +61,7 @@ BXResult BXEdgeRelease(BXEdgeHandle* edge) {
   return CatchAll([&] {
     CEdge* object = Unwrap(*edge);
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
-    EraseReleasedElement(object);
+    EraseReleasedEdge(*object);
     *edge = nullptr;
   });
 }
@@ -145,12 +146,16 @@ BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color) {
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
     const CurrentModelGuard current(object->GetModel());
     const CColor packed = FromRecord(*color);
+    CMaterial* const former_own = OwnMaterialOf(*object);
     if (ColorMaterialManagerOf(*object)) {
       object->SetMaterialByColor(packed, /*record_change=*/true);
     } else {
+      // No manager lists this material, so the edge holds it: it goes with the edge, or when the edge lets go of it.
       auto* material = new CMaterial;
       material->SetColor(packed);
+      CEntity::SetParent(material, object);
       object->SetMaterial(material);
     }
+    if (former_own != object->GetMaterial()) LetGoOfOwnMaterial(former_own);
   });
 }

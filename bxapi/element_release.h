@@ -4,18 +4,37 @@
 
 #include "model/components/component.h"
 #include "model/entity/drawing_element.h"
+#include "model/materials/material.h"
 
 namespace bxapi {
 
+/// The material that the element made for itself, or null: one whose parent is the element, which no manager lists.
+inline CMaterial* OwnMaterialOf(const CDrawingElement& element) {
+  CMaterial* const material = element.GetMaterial();
+  return material && material->GetParent() == &element ? material : nullptr;
+}
+
+/// Lets go of a material that an element made for itself and no longer uses. Once nothing uses it, nothing else could
+/// ever free it, so it is erased; one that other elements still use stays theirs, naming no parent.
+inline void LetGoOfOwnMaterial(CMaterial* material) {
+  if (!material) return;
+  CEntity::SetParent(material, nullptr);
+  if (material->GetUseCount() == 0) material->Erase();
+}
+
 /// Erases the element. One that an entity list holds is first taken out of it, with its relationships, so that the
-/// list never holds an erased element. Not for axes, which no entity list erases.
+/// list never holds an erased element. The list's own erase is used, not the element's erase from a list: for an edge
+/// that one merges the faces on either side, which a release never asks for. A material that the element made for
+/// itself goes with it (LetGoOfOwnMaterial). Not for axes, which no entity list erases.
 inline void EraseElement(CDrawingElement& element) {
-  if (CComponent* component = quillo::mfc::DynamicDownCast<CComponent>(element.GetParent())) {
+  CMaterial* const own_material = OwnMaterialOf(element);
+  if (auto* const component = quillo::mfc::DynamicDownCast<CComponent>(element.GetParent())) {
     // This erases the element whether or not the list held it.
-    element.EraseFromComponent(component);
-    return;
+    component->EraseElement(&element);
+  } else {
+    element.Erase();
   }
-  element.Erase();
+  LetGoOfOwnMaterial(own_material);
 }
 
 }  // namespace bxapi

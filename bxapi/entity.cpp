@@ -9,7 +9,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/entity.h"
@@ -133,7 +132,7 @@ BXResult BXEntityGetAttributeDictionary(BXEntityHandle entity, const char* name,
   if (!name) return BX_RESULT_NULL_INPUT;
   if (!dictionary) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*Unwrap(entity), bxapi::FromWellFormedUTF8(name));
+    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*Unwrap(entity), bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_FAILED;
     *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
     return BX_RESULT_SUCCESS;

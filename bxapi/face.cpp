@@ -6,6 +6,7 @@
 
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
 #include "bxapi/handles.h"
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
@@ -110,7 +111,7 @@ BXResult IsSideAffine(BXFaceHandle face, bool front, bool* affine) {
 /// else holds them, and the caller has no way to release them. A face of a list leaves its edges in the list.
 void EraseReleasedFace(CFace& face) {
   if (face.GetParentComponent()) {
-    EraseReleasedElement(&face);
+    EraseElement(face);
     return;
   }
   std::vector<CEdge*> edges = Collect<CEdge>(face.NewEdgeEnumerator());
@@ -118,7 +119,7 @@ void EraseReleasedFace(CFace& face) {
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   face.Erase();
   for (CEdge* edge : edges) {
-    if (!edge->HasUses() && !edge->GetParentComponent()) edge->Erase();
+    if (!edge->HasUses() && !edge->GetParentComponent()) EraseElement(*edge);
   }
 }
 

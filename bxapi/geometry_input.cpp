@@ -94,13 +94,7 @@ BXResult BXGeometryInputCreate(BXGeometryInputHandle* out) {
   return CatchAll([&] { *out = Wrap<BXGeometryInputHandle>(new GeometryInputRecord); });
 }
 
-BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input) {
-  if (const BXResult checked = CheckRelease(geometry_input)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*geometry_input);
-    *geometry_input = nullptr;
-  });
-}
+BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input) { return bxapi::DeleteReleased(geometry_input); }
 
 BXResult BXGeometryInputAddVertex(BXGeometryInputHandle geometry_input, const BXPoint3d* point) {
   if (!geometry_input) return BX_RESULT_INVALID_OBJECT;

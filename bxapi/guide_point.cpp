@@ -51,6 +51,8 @@ BXResult BXGuidePointGetFromPosition(BXGuidePointHandle guide_point, BXPoint3d* 
 BXResult BXGuidePointGetDisplayAsLine(BXGuidePointHandle guide_point, bool* display_as_line) {
   if (!display_as_line) return BX_RESULT_NULL_OUTPUT;
   if (!guide_point) return BX_RESULT_INVALID_OBJECT;
-  *display_as_line = Unwrap(guide_point)->IsDisplayedAsLine();
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *display_as_line = Unwrap(guide_point)->IsDisplayedAsLine();
+    return BX_RESULT_SUCCESS;
+  });
 }

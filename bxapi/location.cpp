@@ -21,10 +21,12 @@ const quillo_ustring& NotAvailable() {
 BXResult BXLocationGetLatLong(BXLocationHandle location, double* latitude, double* longitude) {
   if (!location) return BX_RESULT_INVALID_OBJECT;
   if (!latitude || !longitude) return BX_RESULT_NULL_OUTPUT;
-  const CShadowInfo& shadow_info = *Unwrap(location);
-  *latitude = shadow_info.GetLatitude();
-  *longitude = shadow_info.GetLongitude();
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    const CShadowInfo& shadow_info = *Unwrap(location);
+    *latitude = shadow_info.GetLatitude();
+    *longitude = shadow_info.GetLongitude();
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 // Setting the place names it "N/A": the interface knows no city or country for a latitude and longitude.

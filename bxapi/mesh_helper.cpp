@@ -110,13 +110,7 @@ BXResult BXMeshHelperCreateWithUVHelper(BXMeshHelperHandle* mesh, BXFaceHandle f
   return Create(mesh, *Unwrap(face), *Unwrap(uv_helper));
 }
 
-BXResult BXMeshHelperRelease(BXMeshHelperHandle* mesh) {
-  if (const BXResult checked = CheckRelease(mesh)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*mesh);
-    *mesh = nullptr;
-  });
-}
+BXResult BXMeshHelperRelease(BXMeshHelperHandle* mesh) { return bxapi::DeleteReleased(mesh); }
 
 BXResult BXMeshHelperGetNumTriangles(BXMeshHelperHandle mesh, uint32_t* count) {
   if (!mesh) return BX_RESULT_INVALID_OBJECT;

@@ -9,7 +9,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -100,7 +99,7 @@ BXResult BXModelCreateFromFile(BXModelHandle* model, const char* path) {
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const quillo::utils::CNotificationBlocker quiet;
-    const quillo_ustring file = bxapi::FromWellFormedUTF8(path);
+    const quillo_ustring file = bxapi::FromUTF8(path);
     if (file.IsEmpty()) return BX_RESULT_FILE_ERROR;
     const CUndoRecordingGuard unrecorded;
     // A load that fails, or that an exception ends, leaves no model behind.
@@ -141,7 +140,7 @@ BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, uin
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const quillo::utils::ScopeExit newest([] { quillo::mfc::SetSaveVersion(quillo::mfc::kNewestSaveVersion); });
-    const quillo_ustring target = bxapi::FromWellFormedUTF8(path);
+    const quillo_ustring target = bxapi::FromUTF8(path);
     if (IsReadOnlyFile(target)) return BX_RESULT_FILE_ERROR;
     quillo::mfc::SetSaveVersion(FileVersionOf(version));
     return Unwrap(model)->SaveToFile(target) ? BX_RESULT_SUCCESS : BX_RESULT_FILE_ERROR;

@@ -1,6 +1,7 @@
 // The model family: what a model holds, and adding to it.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "brixelon/model.h"
@@ -10,7 +11,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -48,10 +48,13 @@ std::vector<CComponentDefinition*> DefinitionsOfKind(const CComponent& root, Def
   return found;
 }
 
-BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind) {
+/// The count of the definitions of one kind; with `host_state`, the work holds the host state guard.
+BXResult CountDefinitions(BXModelHandle model, uint32_t* count, DefinitionKind kind, bool host_state) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
+    std::optional<brixelon::StateManager> state;
+    if (host_state) state.emplace(brixelon::StateManager::kLibrary);
     const CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_NO_VALUE;
     *count = static_cast<uint32_t>(DefinitionsOfKind(*root, kind).size());
@@ -97,10 +100,7 @@ BXResult BXModelGetEntities(BXModelHandle model, BXEntitiesHandle* entities) {
 }
 
 BXResult BXModelGetNumComponentDefinitions(BXModelHandle model, uint32_t* count) {
-  if (!model) return BX_RESULT_INVALID_OBJECT;
-  if (!count) return BX_RESULT_NULL_OUTPUT;
-  const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-  return CountDefinitions(model, count, DefinitionKind::kComponent);
+  return CountDefinitions(model, count, DefinitionKind::kComponent, /*host_state=*/true);
 }
 
 BXResult BXModelGetComponentDefinitions(BXModelHandle model, uint32_t capacity,
@@ -109,7 +109,7 @@ BXResult BXModelGetComponentDefinitions(BXModelHandle model, uint32_t capacity,
 }
 
 BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* count) {
-  return CountDefinitions(model, count, DefinitionKind::kGroup);
+  return CountDefinitions(model, count, DefinitionKind::kGroup, /*host_state=*/false);
 }
 
 BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity, BXComponentDefinitionHandle* definitions,
@@ -333,8 +333,8 @@ BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, 
   if (!camera) return BX_RESULT_INVALID_OBJECT;
   if (!scene) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromWellFormedUTF8(image_path), Unwrap(camera),
-                                                        bxapi::FromWellFormedUTF8(scene_name));
+    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromUTF8(image_path), Unwrap(camera),
+                                                        bxapi::FromUTF8(scene_name));
     if (!made) return BX_RESULT_FAILED;
     *scene = Wrap<BXSceneHandle>(made);
     return BX_RESULT_SUCCESS;
@@ -373,7 +373,7 @@ BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name, BX
   return CatchAll([&] {
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_INVALID_OBJECT;
-    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromWellFormedUTF8(name));
+    CAttributeNamed* found = bxapi::FindOrAddAttributeDictionary(*root, bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_FAILED;
     *dictionary = Wrap<BXAttributeDictionaryHandle>(found);
     return BX_RESULT_SUCCESS;

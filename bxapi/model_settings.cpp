@@ -8,7 +8,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/components/component.h"
 #include "model/components/component_statistics.h"
 #include "model/document/brixelon_model.h"
@@ -108,7 +107,7 @@ BXResult BXModelGetName(BXModelHandle model, BXStringHandle* name) {
 BXResult BXModelSetName(BXModelHandle model, const char* name) {
   if (!model) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromWellFormedUTF8(name)); });
+  return CatchAll([&] { Unwrap(model)->SetName(bxapi::FromUTF8(name)); });
 }
 
 BXResult BXModelGetUnits(BXModelHandle model, BXModelUnits* units) {

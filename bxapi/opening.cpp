@@ -44,10 +44,4 @@ BXResult BXOpeningGetPoints(BXOpeningHandle opening, uint32_t capacity, BXPoint3
   });
 }
 
-BXResult BXOpeningRelease(BXOpeningHandle* opening) {
-  if (const BXResult checked = CheckRelease(opening)) return checked;
-  return CatchAll([&] {
-    std::unique_ptr<OpeningRecord>{Unwrap(*opening)};
-    *opening = nullptr;
-  });
-}
+BXResult BXOpeningRelease(BXOpeningHandle* opening) { return bxapi::DeleteReleased(opening); }

@@ -6,7 +6,6 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
-#include "bxapi/string_handle.h"
 #include "model/document/options_manager.h"
 #include "model/scenes/options_provider.h"
 #include "quillo/utils/typed_value.h"
@@ -56,7 +55,7 @@ BXResult BXOptionsManagerGetOptionsProviderByName(BXOptionsManagerHandle manager
   if (!name) return BX_RESULT_NULL_INPUT;
   if (!provider) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    COptionsProvider* found = Unwrap(manager)->FindProvider(bxapi::FromWellFormedUTF8(name));
+    COptionsProvider* found = Unwrap(manager)->FindProvider(bxapi::FromUTF8(name));
     if (!found) return BX_RESULT_NO_VALUE;
     *provider = Wrap<BXOptionsProviderHandle>(found);
     return BX_RESULT_SUCCESS;
@@ -87,7 +86,7 @@ BXResult BXOptionsProviderGetValue(BXOptionsProviderHandle provider, const char*
   if (!key) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckValueOutput(value)) return checked;
   return CatchAll([&] {
-    bxapi::SetValue(value, Unwrap(provider)->GetValue(bxapi::FromWellFormedUTF8(key)));
+    bxapi::SetValue(value, Unwrap(provider)->GetValue(bxapi::FromUTF8(key)));
     return Unwrap(*value)->IsEmpty() ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS;
   });
 }
@@ -98,7 +97,7 @@ BXResult BXOptionsProviderSetValue(BXOptionsProviderHandle provider, const char*
   if (!value) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     // The empty key would end the provider's keys in the model file, and the rest of the file would not load.
-    const quillo_ustring name = bxapi::FromWellFormedUTF8(key);
+    const quillo_ustring name = bxapi::FromUTF8(key);
     if (name.IsEmpty()) return BX_RESULT_NO_VALUE;
     return Unwrap(provider)->SetValue(name, *Unwrap(value)) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
   });

@@ -7,8 +7,8 @@
 #include <ranges>
 
 #include "brixelon/types.h"
+#include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
-#include "bxapi/string_handle.h"
 #include "quillo/utils/typed_value.h"
 #include "quillo/utils/ustring.h"
 
@@ -28,6 +28,17 @@ BXResult CheckRelease(const Handle* handle) {
   if (!handle) return BX_RESULT_NULL_INPUT;
   if (!*handle) return BX_RESULT_INVALID_OBJECT;
   return BX_RESULT_SUCCESS;
+}
+
+/// The release export of an object that the interface made and the caller alone holds: the checks of CheckRelease,
+/// then the object is deleted and the handle set to null.
+template <typename Handle>
+BXResult DeleteReleased(Handle* handle) {
+  if (const BXResult checked = CheckRelease(handle); checked != BX_RESULT_SUCCESS) return checked;
+  return CatchAll([&] {
+    delete Unwrap(*handle);
+    *handle = nullptr;
+  });
 }
 
 /// The checks of a text output: 3 for a null address, 4 for a string that the caller has not created.
@@ -50,8 +61,9 @@ inline void SetString(BXStringHandle* out, const quillo_ustring& text) { *Unwrap
 /// Assigns to the caller's typed value, which CheckValueOutput has accepted.
 inline void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value) { *Unwrap(*out) = value; }
 
-/// The text of a UTF-8 input. Only well-formed UTF-8 converts; anything else gives the empty text.
-inline quillo_ustring FromUTF8(const char* text) { return FromWellFormedUTF8(text); }
+/// The text of a null-terminated UTF-8 input. Only well-formed UTF-8 converts: overlong forms, encoded surrogates,
+/// values above U+10FFFF and cut sequences give the empty text.
+quillo_ustring FromUTF8(const char* text);
 
 /// Whether the spare slots of a list getter's array, beyond what it writes, are set to null.
 enum class SpareSlots { kLeft, kCleared };

@@ -56,17 +56,21 @@ BXResult BXPolyline3dAddPoints(BXPolyline3dHandle polyline, uint32_t count, cons
 BXResult BXPolyline3dGetNumPoints(BXPolyline3dHandle polyline, uint32_t* count) {
   if (!polyline) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
-  *count = static_cast<uint32_t>(Unwrap(polyline)->GetPointCount());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *count = static_cast<uint32_t>(Unwrap(polyline)->GetPointCount());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXPolyline3dGetPoints(BXPolyline3dHandle polyline, uint32_t capacity, BXPoint3d points[], uint32_t* count) {
   if (!polyline) return BX_RESULT_INVALID_OBJECT;
   if (!points || !count) return BX_RESULT_NULL_OUTPUT;
-  const std::vector<CPoint3d>& stored = Unwrap(polyline)->GetPoints();
-  const size_t written = std::min<size_t>(capacity, stored.size());
-  std::transform(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(written), points,
-                 [](const CPoint3d& point) { return ToRecord(point); });
-  *count = static_cast<uint32_t>(written);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    const std::vector<CPoint3d>& stored = Unwrap(polyline)->GetPoints();
+    const size_t written = std::min<size_t>(capacity, stored.size());
+    std::transform(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(written), points,
+                   [](const CPoint3d& point) { return ToRecord(point); });
+    *count = static_cast<uint32_t>(written);
+    return BX_RESULT_SUCCESS;
+  });
 }

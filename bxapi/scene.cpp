@@ -60,8 +60,10 @@ BXResult BXSceneSetName(BXSceneHandle scene, const char* name) {
 BXResult BXSceneGetCamera(BXSceneHandle scene, BXCameraHandle* camera) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!camera) return BX_RESULT_NULL_OUTPUT;
-  *camera = Wrap<BXCameraHandle>(&Unwrap(scene)->GetCamera());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *camera = Wrap<BXCameraHandle>(&Unwrap(scene)->GetCamera());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneSetCamera(BXSceneHandle scene, BXCameraHandle camera) {
@@ -72,8 +74,10 @@ BXResult BXSceneSetCamera(BXSceneHandle scene, BXCameraHandle camera) {
 BXResult BXSceneGetUseCamera(BXSceneHandle scene, bool* use_camera) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!use_camera) return BX_RESULT_NULL_OUTPUT;
-  *use_camera = Unwrap(scene)->Uses(kSceneCamera);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *use_camera = Unwrap(scene)->Uses(kSceneCamera);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneSetUseCamera(BXSceneHandle scene, bool use_camera) {
@@ -84,17 +88,21 @@ BXResult BXSceneSetUseCamera(BXSceneHandle scene, bool use_camera) {
 BXResult BXSceneGetRenderingOptions(BXSceneHandle scene, BXRenderingOptionsHandle* options) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!options) return BX_RESULT_NULL_OUTPUT;
-  const CViewPage* object = Unwrap(scene);
-  if (!object->Uses(kSceneRenderingOptions) || !object->GetRenderingOptions()) return BX_RESULT_NO_VALUE;
-  *options = Wrap<BXRenderingOptionsHandle>(object->GetRenderingOptions());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    const CViewPage* object = Unwrap(scene);
+    if (!object->Uses(kSceneRenderingOptions) || !object->GetRenderingOptions()) return BX_RESULT_NO_VALUE;
+    *options = Wrap<BXRenderingOptionsHandle>(object->GetRenderingOptions());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneGetUseRenderingOptions(BXSceneHandle scene, bool* use_rendering_options) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!use_rendering_options) return BX_RESULT_NULL_OUTPUT;
-  *use_rendering_options = Unwrap(scene)->Uses(kSceneRenderingOptions);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *use_rendering_options = Unwrap(scene)->Uses(kSceneRenderingOptions);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneSetUseRenderingOptions(BXSceneHandle scene, bool use_rendering_options) {
@@ -105,15 +113,19 @@ BXResult BXSceneSetUseRenderingOptions(BXSceneHandle scene, bool use_rendering_o
 BXResult BXSceneGetShadowInfo(BXSceneHandle scene, BXShadowInfoHandle* shadow_info) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!shadow_info) return BX_RESULT_NULL_OUTPUT;
-  *shadow_info = Wrap<BXShadowInfoHandle>(Unwrap(scene)->GetShadowInfo());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *shadow_info = Wrap<BXShadowInfoHandle>(Unwrap(scene)->GetShadowInfo());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneGetUseShadowInfo(BXSceneHandle scene, bool* use_shadow_info) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!use_shadow_info) return BX_RESULT_NULL_OUTPUT;
-  *use_shadow_info = Unwrap(scene)->Uses(kSceneShadowInfo);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *use_shadow_info = Unwrap(scene)->Uses(kSceneShadowInfo);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneSetUseShadowInfo(BXSceneHandle scene, bool use_shadow_info) {
@@ -124,8 +136,10 @@ BXResult BXSceneSetUseShadowInfo(BXSceneHandle scene, bool use_shadow_info) {
 BXResult BXSceneGetUseHiddenLayers(BXSceneHandle scene, bool* use_hidden_layers) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!use_hidden_layers) return BX_RESULT_NULL_OUTPUT;
-  *use_hidden_layers = Unwrap(scene)->Uses(kSceneLayers);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *use_hidden_layers = Unwrap(scene)->Uses(kSceneLayers);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneSetUseHiddenLayers(BXSceneHandle scene, bool use_hidden_layers) {
@@ -136,8 +150,10 @@ BXResult BXSceneSetUseHiddenLayers(BXSceneHandle scene, bool use_hidden_layers) 
 BXResult BXSceneGetNumLayers(BXSceneHandle scene, uint32_t* count) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
-  *count = static_cast<uint32_t>(Unwrap(scene)->GetLayers().size());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *count = static_cast<uint32_t>(Unwrap(scene)->GetLayers().size());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 // The count comes first, and a slot that holds a handle stops the copy there: the caller's handles are never
@@ -145,14 +161,16 @@ BXResult BXSceneGetNumLayers(BXSceneHandle scene, uint32_t* count) {
 BXResult BXSceneGetLayers(BXSceneHandle scene, uint32_t capacity, BXLayerHandle layers[], uint32_t* count) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!layers || !count) return BX_RESULT_NULL_OUTPUT;
-  const std::vector<CLayer*>& listed = Unwrap(scene)->GetLayers();
-  const uint32_t written = static_cast<uint32_t>(std::min<size_t>(capacity, listed.size()));
-  *count = written;
-  for (uint32_t slot = 0; slot < written; ++slot) {
-    if (layers[slot]) return BX_RESULT_OUTPUT_ALREADY_SET;
-    layers[slot] = Wrap<BXLayerHandle>(listed[slot]);
-  }
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    const std::vector<CLayer*>& listed = Unwrap(scene)->GetLayers();
+    const uint32_t written = static_cast<uint32_t>(std::min<size_t>(capacity, listed.size()));
+    *count = written;
+    for (uint32_t slot = 0; slot < written; ++slot) {
+      if (layers[slot]) return BX_RESULT_OUTPUT_ALREADY_SET;
+      layers[slot] = Wrap<BXLayerHandle>(listed[slot]);
+    }
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneAddLayer(BXSceneHandle scene, BXLayerHandle layer) {
@@ -168,21 +186,27 @@ BXResult BXSceneAddLayer(BXSceneHandle scene, BXLayerHandle layer) {
 
 BXResult BXSceneRemoveLayer(BXSceneHandle scene, BXLayerHandle layer) {
   if (!scene || !layer) return BX_RESULT_INVALID_OBJECT;
-  Unwrap(scene)->RemoveLayer(Unwrap(layer));
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    Unwrap(scene)->RemoveLayer(Unwrap(layer));
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneClearLayers(BXSceneHandle scene) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
-  Unwrap(scene)->ClearLayers();
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    Unwrap(scene)->ClearLayers();
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSceneGetAxes(BXSceneHandle scene, BXAxesHandle* axes) {
   if (!scene) return BX_RESULT_INVALID_OBJECT;
   if (!axes) return BX_RESULT_NULL_OUTPUT;
-  CTavikCS* found = Unwrap(scene)->GetAxes();
-  if (!found) return BX_RESULT_NO_VALUE;
-  *axes = Wrap<BXAxesHandle>(found);
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    CTavikCS* found = Unwrap(scene)->GetAxes();
+    if (!found) return BX_RESULT_NO_VALUE;
+    *axes = Wrap<BXAxesHandle>(found);
+    return BX_RESULT_SUCCESS;
+  });
 }

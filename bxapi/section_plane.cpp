@@ -46,8 +46,10 @@ BXResult BXSectionPlaneSetPlane(BXSectionPlaneHandle section_plane, const BXPlan
 BXResult BXSectionPlaneGetPlane(BXSectionPlaneHandle section_plane, BXPlane3d* plane) {
   if (!plane) return BX_RESULT_NULL_OUTPUT;
   if (!section_plane) return BX_RESULT_INVALID_OBJECT;
-  *plane = ToRecord(Unwrap(section_plane)->GetPlane());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *plane = ToRecord(Unwrap(section_plane)->GetPlane());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXSectionPlaneIsActive(BXSectionPlaneHandle section_plane, bool* is_active) {

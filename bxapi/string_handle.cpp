@@ -1,11 +1,10 @@
-#include "bxapi/string_handle.h"
+#include "brixelon/string_handle.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "brixelon/string_handle.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
@@ -13,7 +12,7 @@
 
 namespace bxapi {
 
-quillo_ustring FromWellFormedUTF8(const char* text) {
+quillo_ustring FromUTF8(const char* text) {
   const char* const end = text + std::strlen(text);
   const ptrdiff_t length = quillo::utils::UTF8ToUTF16Length(text, end, quillo::utils::StrictConversion);
   if (length <= 0) return {};
@@ -66,7 +65,7 @@ BXResult BXStringCreate(BXStringHandle* out) {
 BXResult BXStringCreateFromUTF8(BXStringHandle* out, const char* text) {
   if (!text) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
-  return CatchAll([&] { return CreateHolding(out, bxapi::FromWellFormedUTF8(text)); });
+  return CatchAll([&] { return CreateHolding(out, bxapi::FromUTF8(text)); });
 }
 
 BXResult BXStringCreateFromUTF16(BXStringHandle* out, const uint16_t* text) {
@@ -75,13 +74,7 @@ BXResult BXStringCreateFromUTF16(BXStringHandle* out, const uint16_t* text) {
   return CatchAll([&] { return CreateHolding(out, FromUTF16(text)); });
 }
 
-BXResult BXStringRelease(BXStringHandle* string) {
-  if (const BXResult checked = bxapi::CheckRelease(string)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*string);
-    *string = nullptr;
-  });
-}
+BXResult BXStringRelease(BXStringHandle* string) { return bxapi::DeleteReleased(string); }
 
 BXResult BXStringGetUTF8Length(BXStringHandle string, uint32_t* length) {
   if (!string) return BX_RESULT_INVALID_OBJECT;
@@ -98,7 +91,7 @@ BXResult BXStringGetUTF16Length(BXStringHandle string, uint32_t* length) {
 BXResult BXStringSetUTF8(BXStringHandle string, const char* text) {
   if (!string) return BX_RESULT_INVALID_OBJECT;
   if (!text) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { *Unwrap(string) = bxapi::FromWellFormedUTF8(text); });
+  return CatchAll([&] { *Unwrap(string) = bxapi::FromUTF8(text); });
 }
 
 BXResult BXStringSetUTF16(BXStringHandle string, const uint16_t* text) {

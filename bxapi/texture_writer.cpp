@@ -67,13 +67,7 @@ BXResult BXTextureWriterCreate(BXTextureWriterHandle* writer) {
   return CatchAll([&] { *writer = Wrap<BXTextureWriterHandle>(new CTextureWriter); });
 }
 
-BXResult BXTextureWriterRelease(BXTextureWriterHandle* writer) {
-  if (const BXResult checked = bxapi::CheckRelease(writer)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*writer);
-    *writer = nullptr;
-  });
-}
+BXResult BXTextureWriterRelease(BXTextureWriterHandle* writer) { return bxapi::DeleteReleased(writer); }
 
 BXResult BXTextureWriterLoadEntity(BXTextureWriterHandle writer, BXEntityHandle entity, int32_t* id) {
   if (!writer || !entity) return BX_RESULT_INVALID_OBJECT;
@@ -109,8 +103,10 @@ BXResult BXTextureWriterLoadFace(BXTextureWriterHandle writer, BXFaceHandle face
 BXResult BXTextureWriterGetNumTextures(BXTextureWriterHandle writer, uint32_t* count) {
   if (!writer) return BX_RESULT_INVALID_OBJECT;
   if (!count) return BX_RESULT_NULL_OUTPUT;
-  *count = static_cast<uint32_t>(Unwrap(writer)->GetEntryCount());
-  return BX_RESULT_SUCCESS;
+  return CatchAll([&] {
+    *count = static_cast<uint32_t>(Unwrap(writer)->GetEntryCount());
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXTextureWriterWriteTexture(BXTextureWriterHandle writer, int32_t id, const char* path, bool reduce) {

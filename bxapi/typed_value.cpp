@@ -9,7 +9,6 @@
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
-#include "bxapi/string_handle.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/geometry/unit_vector3d.h"
 #include "quillo/geometry/vector3d.h"
@@ -115,13 +114,7 @@ BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   return CatchAll([&] { *out = Wrap<BXTypedValueHandle>(new CTypedValue); });
 }
 
-BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
-  if (const BXResult checked = bxapi::CheckRelease(value)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*value);
-    *value = nullptr;
-  });
-}
+BXResult BXTypedValueRelease(BXTypedValueHandle* value) { return bxapi::DeleteReleased(value); }
 
 BXResult BXTypedValueGetType(BXTypedValueHandle value, BXTypedValueType* type) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
@@ -217,7 +210,7 @@ BXResult BXTypedValueGetString(BXTypedValueHandle value, BXStringHandle* string)
 BXResult BXTypedValueSetString(BXTypedValueHandle value, const char* text) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!text) return BX_RESULT_NULL_INPUT;
-  return Set(value, [&] { return CTypedValue(bxapi::FromWellFormedUTF8(text)); });
+  return Set(value, [&] { return CTypedValue(bxapi::FromUTF8(text)); });
 }
 
 BXResult BXTypedValueGetVector3d(BXTypedValueHandle value, BXVector3d* vector) {

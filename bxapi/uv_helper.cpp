@@ -23,13 +23,7 @@ BXResult GetUVQ(BXUVHelperHandle helper, bool front, const BXPoint3d* point, BXP
 
 }  // namespace
 
-BXResult BXUVHelperRelease(BXUVHelperHandle* helper) {
-  if (const BXResult checked = bxapi::CheckRelease(helper)) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*helper);
-    *helper = nullptr;
-  });
-}
+BXResult BXUVHelperRelease(BXUVHelperHandle* helper) { return bxapi::DeleteReleased(helper); }
 
 BXResult BXUVHelperGetFrontUVQ(BXUVHelperHandle helper, const BXPoint3d* point, BXPoint3d* uvq) {
   return GetUVQ(helper, true, point, uvq);

@@ -9,10 +9,7 @@
 
 BX_EXTERN_C_BEGIN
 
-typedef enum BXCurveType {
-  BX_CURVE_TYPE_SIMPLE = 0,
-  BX_CURVE_TYPE_ARC = 1
-} BXCurveType;
+typedef enum BXCurveType { BX_CURVE_TYPE_SIMPLE = 0, BX_CURVE_TYPE_ARC = 1 } BXCurveType;
 
 /* The same handle as an entity; null for null. */
 BX_EXPORT BXEntityHandle BXCurveToEntity(BXCurveHandle curve);
@@ -24,8 +21,8 @@ BX_EXPORT BXCurveHandle BXCurveFromEntity(BXEntityHandle entity);
  * 3 for a null out, 5 when *curve is set, 1 for a null array, 2 for a null edge, 8 for a count of 0, 6 for an edge
  * that bounds a face, already belongs to a curve, comes twice or does not start where the one before ends. */
 BX_EXPORT BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[], uint32_t count);
-/* Erases every edge of the curve, and so the curve; edges of an entity list leave the list first. *curve becomes
- * null. 1 for a null address, 2 for a null handle. */
+/* Erases every edge of the curve as BXEdgeRelease does, and so the curve; edges of an entity list leave the list
+ * first. *curve becomes null. 1 for a null address, 2 for a null handle. */
 BX_EXPORT BXResult BXCurveRelease(BXCurveHandle* curve);
 
 /* 2 for a null curve, 3 for a null out. */

@@ -18,8 +18,9 @@ BX_EXPORT BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element);
 /* A new edge between two new vertices, in no entity list: the caller's until it is added to one or released.
  * 1 for a null point, 3 for a null out, 5 when *edge is set, 6 when the two points are exactly equal. */
 BX_EXPORT BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end);
-/* Erases the edge, with the uses of the loops that run along it and the vertices left without edges; an edge of an
- * entity list leaves the list first. *edge becomes null. 1 for a null address, 2 for a null handle. */
+/* Erases the edge, with the faces of entity lists that it bounds (no faces merge), the uses of the loops that run
+ * along it and the vertices left without edges; an edge of an entity list leaves the list first. *edge becomes null.
+ * 1 for a null address, 2 for a null handle. */
 BX_EXPORT BXResult BXEdgeRelease(BXEdgeHandle* edge);
 
 /* 2 for a null edge, 3 for a null out. */

@@ -22,20 +22,40 @@ std::map<CLayer*, CLayer*> MapUsedLayers(const CComponent& source, CLayerManager
   return map;
 }
 
-/// This side's equal or copied material for each of the source's materials.
-std::map<CMaterial*, CMaterial*> MapMaterials(const CComponent& source, CMaterialManager& ours,
-                                              CRenderingOptions* options) {
+/// Moves a material of the source's manager into ours, renamed when its name is taken. It stays the same object, so
+/// that every element that uses it, inside the source or elsewhere, keeps a material that a manager owns.
+void MoveMaterial(CMaterialManager& theirs, CMaterialManager& ours, CMaterial* material) {
+  theirs.RemoveMaterial(material);
+  if (ours.FindByName(material->GetDisplayName())) material->SetName(ours.MakeUniqueName(material->GetName()));
+  ours.AddMaterial(material);
+}
+
+/// This side's equal material for each of the source's materials, or the material itself, moved over.
+std::map<CMaterial*, CMaterial*> MapMaterials(CComponent& source, CMaterialManager& ours, CRenderingOptions* options) {
   std::map<CMaterial*, CMaterial*> map;
-  const CMaterialManager* theirs = source.GetMaterialManager();
-  if (!theirs) return map;
-  for (CMaterial* material : theirs->GetMaterials()) {
-    CMaterial* copy = ours.AddCopyOf(*material);
-    map[material] = copy;
+  CMaterialManager* theirs = source.GetMaterialManager();
+  if (!theirs || theirs == &ours) return map;
+  for (CMaterial* material : std::vector<CMaterial*>(theirs->GetMaterials())) {
+    CMaterial* mapped = ours.FindEquivalent(*material);
+    if (!mapped) {
+      MoveMaterial(*theirs, ours, material);
+      mapped = material;
+    }
+    map[material] = mapped;
     if (!options) continue;
-    options->CheckMaterialTransparency(copy);
-    options->CheckTexturedMaterial(copy, /*force=*/false);
+    options->CheckMaterialTransparency(mapped);
+    options->CheckTexturedMaterial(mapped, /*force=*/false);
   }
   return map;
+}
+
+/// Erases what is left in the source's manager once its elements use ours. A material that something outside the
+/// source still uses moves over instead, so that no element is left with an erased material.
+void EmptySourceMaterials(CMaterialManager& theirs, CMaterialManager* ours) {
+  for (CMaterial* material : std::vector<CMaterial*>(theirs.GetMaterials())) {
+    if (ours && material->GetUseCount() > 0) MoveMaterial(theirs, *ours, material);
+  }
+  theirs.RemoveAll();
 }
 
 }  // namespace
@@ -54,7 +74,9 @@ void CComponent::MergeModelContents(CComponent& source) {
   if (!materials.empty()) source.RemapMaterials(materials);
 
   if (CLayerManager* their_layers = source.GetLayerManager()) their_layers->KeepFirstLayerOnly();
-  if (CMaterialManager* their_materials = source.GetMaterialManager()) their_materials->RemoveAll();
+  if (CMaterialManager* their_materials = source.GetMaterialManager(); their_materials != material_manager_) {
+    EmptySourceMaterials(*their_materials, material_manager_);
+  }
   // Each joined definition is ours alone now; left listed there, it would be erased with the source as well.
   if (CDefinitionList* their_definitions = source.GetDefinitionList()) their_definitions->RemoveAll();
 }

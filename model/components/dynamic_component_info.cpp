@@ -78,11 +78,8 @@ constexpr UnitsKeyword kUnitsKeywords[] = {
     {u"POUNDS", Kind::kPounds},           {u"KILOGRAMS", Kind::kKilograms},
 };
 
-bool IsEmptyValue(const CTypedValue& value) {
-  if (value.IsEmpty()) return true;
-  quillo_ustring text;
-  return value.GetType() == utils::ValueType::kString && value.TryGetString(text) && text.IsEmpty();
-}
+/// A value that holds nothing; the empty text is a value like any other.
+bool IsEmptyValue(const CTypedValue& value) { return value.IsEmpty(); }
 
 /// Empty unless the value is a string.
 quillo_ustring StringOf(const CTypedValue& value) {

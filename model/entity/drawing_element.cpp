@@ -135,7 +135,11 @@ void CDrawingElement::SetMaterial(CMaterial* material) {
 }
 
 void CDrawingElement::ReplaceMaterial(CMaterial* material) {
-  if (material_) material_->ReleaseUse(/*notify=*/true);
+  if (material_) {
+    material_->ReleaseUse(/*notify=*/true);
+    // One that this element held for itself no longer names it, which may be erased before the material.
+    if (material_->GetParent() == this) SetParent(material_, nullptr);
+  }
   material_ = material;
   if (material_) material_->AddUse(/*notify=*/true);
 }

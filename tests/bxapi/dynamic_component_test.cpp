@@ -201,6 +201,26 @@ TEST_F(DynamicComponent, RecordsShowTheirKeyLabelVisibilityAndValue) {
   EXPECT_THAT(slots, ElementsAre(all[0], all[1], all[2], all[3], nullptr)) << "the slot beyond the count is left";
 }
 
+TEST_F(DynamicComponent, ListOptionsDecodeHexDigitsOfEitherCaseAndALaterLabelWins) {
+  Set("_v_access", String("LIST"));
+  Set("_v_options", String("a%2fb=1&A%2FB=2&%4Gx=3&first=4&second=4&%4=5&cut=6=7"));
+  const struct {
+    int32_t value;
+    const char* shown;
+  } cases[] = {
+      {1, "a/b"},     // lower-case hexadecimal digits are digits too
+      {2, "A/B"},     //
+      {3, "Px"},      // "G" counts 16
+      {4, "second"},  // the later option of one value replaces the earlier label
+      {5, "%4"},      // a "%" without two more characters stays
+      {6, "6"},       // a piece of three parts gives no option
+  };
+  for (const auto& c : cases) {
+    Set("v", Int(c.value));
+    EXPECT_EQ(ShownValue(), c.shown) << c.value;
+  }
+}
+
 TEST_F(DynamicComponent, UnitsFormatTheValue) {
   ExpectShown({
       {"FEET", Double(24), "2'"},

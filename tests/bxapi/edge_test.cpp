@@ -171,6 +171,21 @@ TEST_F(FreeEdge, AMovedVertexReportsItsNewPosition) {
   EXPECT_TRUE(position == moved);
 }
 
+// An edge of no model holds the material of its colour itself: it is the edge's while the edge uses it, and goes when
+// the edge takes another colour or is released (the leak checker of the sanitizer build sees any that stays).
+TEST_F(FreeEdge, HoldsTheMaterialOfItsColourItself) {
+  for (const BXColor& color : {BXColor{255, 0, 0, 255}, BXColor{0, 0, 255, 255}, BXColor{0, 0, 0, 0}}) {
+    ASSERT_EQ(BXEdgeSetColor(edge_, &color), BX_RESULT_SUCCESS);
+    BXColor read{};
+    ASSERT_EQ(BXEdgeGetColor(edge_, &read), BX_RESULT_SUCCESS);
+    EXPECT_TRUE(read == color);
+    BXMaterialHandle material = nullptr;
+    ASSERT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge_), &material), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_FAILED);
+    EXPECT_NE(material, nullptr);
+  }
+}
+
 TEST_F(FreeEdge, CastsAcceptOnlyTheirKinds) {
   EXPECT_EQ(BXEdgeFromDrawingElement(BXEdgeToDrawingElement(edge_)), edge_);
   EXPECT_EQ(BXVertexFromEntity(BXVertexToEntity(start_vertex_)), start_vertex_);

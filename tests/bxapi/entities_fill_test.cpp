@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "brixelon/component_definition.h"
+#include "brixelon/drawing_element.h"
 #include "brixelon/edge.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
@@ -15,6 +15,7 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -199,9 +200,7 @@ double FillGridSeconds(BXModelHandle model, int n) {
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(BXEntitiesFill(EntitiesOf(model), input.handle(), true), BX_RESULT_SUCCESS);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSecondsOf([&] { EXPECT_EQ(BXEntitiesFill(EntitiesOf(model), input.handle(), true), BX_RESULT_SUCCESS); });
 }
 
 TEST_F(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {
@@ -310,6 +309,64 @@ TEST(FillOwnership, MaterialsOfTheModelPaintADefinitionOnEverySideAndKeepTheirOn
   BXModelHandle loaded = nullptr;
   ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
   EXPECT_EQ(MaterialNamesOf(loaded), (std::vector<std::string>{"Leaves", "Bark"}));
+  ASSERT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  BXTerminate();
+}
+
+// The other way round: the fill gives a new material to the definition's own manager, and the adders and the
+// material setter that reach the model afterwards leave it there, so that only the adoption of the definition moves
+// it into the model.
+TEST(FillOwnership, AMaterialThatADefinitionHoldsStaysItsOwnUntilTheDefinitionJoinsTheModel) {
+  BXInitialize();
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXMaterialHandle bark = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&bark), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetName(bark, "Bark"), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle tree = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&tree), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(tree, &inside), BX_RESULT_SUCCESS);
+  Input input;
+  const uint32_t trunk = input.Face({input.Vertex(0, 0, 0), input.Vertex(1, 0, 0), input.Vertex(1, 1, 0)});
+  BXMaterialInput painted{};
+  painted.material = bark;
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), trunk, &painted), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(inside, input.handle(), false), BX_RESULT_SUCCESS);
+
+  // A face of no list painted with it, then added to the model, and a face of the model painted with it.
+  const BXPoint3d square[] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+  BXFaceHandle loose = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&loose, square, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(loose), bark), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(model), 1, &loose), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMaterials(model, 1, &bark), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(MaterialNamesOf(model).empty());
+  Input ground;
+  ground.Face({ground.Vertex(0, 5, 0), ground.Vertex(1, 5, 0), ground.Vertex(1, 6, 0)});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model), ground.handle(), false), BX_RESULT_SUCCESS);
+  BXFaceHandle faces[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model), 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(faces[1]), bark), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(MaterialNamesOf(model).empty());
+
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &tree), BX_RESULT_SUCCESS);
+  EXPECT_EQ(MaterialNamesOf(model), std::vector<std::string>{"Bark"});
+  const std::string path = (TestFolder() / "bark.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(MaterialNamesOf(loaded), std::vector<std::string>{"Bark"});
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(loaded), 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  for (BXFaceHandle face : faces) {
+    BXMaterialHandle front = nullptr;
+    ASSERT_EQ(BXFaceGetFrontMaterial(face, &front), BX_RESULT_SUCCESS);
+    EXPECT_EQ(NameOf(front), "Bark");
+  }
   ASSERT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
   BXTerminate();
 }

@@ -282,4 +282,30 @@ TEST_F(InModel, ReleasedEdgesAndCurvesLeaveTheirEntityList) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST_F(InModel, AReleasedEdgeTakesTheFacesThatItBounds) {
+  Fill({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+       {NewLoopInput({0, 1, 2, 3}), NewLoopInput({1, 4, 5, 2})});
+  const std::vector<BXFaceHandle> faces = Faces();
+  ASSERT_EQ(faces.size(), 2u);
+  BXEdgeHandle shared = nullptr;
+  for (BXEdgeHandle edge : ListOf<BXEdgeHandle>(faces[0], BXFaceGetEdges)) {
+    uint32_t count = 0;
+    ASSERT_EQ(BXEdgeGetNumFaces(edge, &count), BX_RESULT_SUCCESS);
+    if (count == 2) shared = edge;
+  }
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(BXEdgeRelease(&shared), BX_RESULT_SUCCESS);
+  uint32_t edges = 0;
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &edges), BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 6u);
+  uint32_t count = 1;
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  SaveAndLoad();
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities_, false, &edges), BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 6u);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model/components/layer.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/materials/face_texture_coords.h"
 #include "model/materials/material.h"
 #include "model/topology/arc_curve.h"
@@ -145,6 +146,28 @@ TEST_F(EntityExports, TheEmptyKeyIsRefusedWithoutAChangeOrAnUndoStep) {
   undo.Undo(false);
   EXPECT_FALSE(undo.HasUndo()) << "two calls of one code make one step";
   EXPECT_EQ(KeyCount(dictionary), 0u);
+}
+
+TEST_F(EntityExports, AMadeDictionaryIsAStepOfTheCurrentUndoManagerAndAValueOneOfTheDictionarysModel) {
+  const ModelPtr other = NewModel();
+  ScopedUndoRecording recording(true);
+  CUndoManager& own = *model.GetUndoManager();
+  CUndoManager& current = *other->GetUndoManager();
+  CUndoManager* const former = GetCurrentUndoManager();
+  SetCurrentUndoManager(&current);
+  DictionaryOf(Root(), "d");
+  EXPECT_FALSE(own.HasUndo());
+  EXPECT_TRUE(current.HasUndo()) << "the current undo manager, though another model's";
+  current.Undo(false);
+  EXPECT_EQ(AttributeCount(Root()), 0u) << "the other model's step takes the dictionary away";
+  SetCurrentUndoManager(former);
+
+  const BXAttributeDictionaryHandle kept = DictionaryOf(Root(), "e");
+  SetCurrentUndoManager(&current);
+  SetInt(kept, "k", 1);
+  SetCurrentUndoManager(former);
+  EXPECT_FALSE(current.HasUndo());
+  EXPECT_TRUE(own.HasUndo()) << "the dictionary's model";
 }
 
 }  // namespace

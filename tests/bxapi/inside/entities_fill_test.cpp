@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -325,9 +325,7 @@ double FillGridSeconds(CBrixelonModel& model, int n, bool weld) {
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), weld), BX_RESULT_SUCCESS);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSecondsOf([&] { EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), weld), BX_RESULT_SUCCESS); });
 }
 
 TEST_P(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {

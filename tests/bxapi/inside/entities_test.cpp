@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
 #include "model/topology/vertex.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -310,12 +310,12 @@ double SetLayerSeconds(CBrixelonModel& model, int calls) {
   }
   CLayer* const walls = list.GetLayerManager()->AddLayer(u"Walls");
   ScopedUndoRecording recording(true);
-  const auto start = std::chrono::steady_clock::now();
-  for (CFace* face : faces) {
-    EXPECT_EQ(BXDrawingElementSetLayer(bxapi::Wrap<BXDrawingElementHandle>(face), bxapi::Wrap<BXLayerHandle>(walls)),
-              BX_RESULT_SUCCESS);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSecondsOf([&] {
+    for (CFace* face : faces) {
+      EXPECT_EQ(BXDrawingElementSetLayer(bxapi::Wrap<BXDrawingElementHandle>(face), bxapi::Wrap<BXLayerHandle>(walls)),
+                BX_RESULT_SUCCESS);
+    }
+  });
 }
 
 TEST(ConsecutiveCalls, OfOneCodeWithRecordingOnTakeTimeInProportion) {

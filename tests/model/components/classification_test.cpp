@@ -10,6 +10,7 @@
 #include "model/entity/entity_set.h"
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_attribute.h"
+#include "model/schemas/schema_enum.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_type.h"
 #include "quillo/utils/notification_center.h"
@@ -19,6 +20,14 @@ namespace {
 
 CAttributeNamed* Dictionary(const CEntity* entity, const char* name) {
   return static_cast<CAttributeNamed*>(CEntity::FindAttribute(entity, EntityType::kAttributeNamed, name));
+}
+
+std::vector<std::string> Options(const CAttributeNamed* dictionary) {
+  std::vector<std::string> options;
+  for (const utils::CTypedValue& option : dictionary->GetValue("options").GetArrayData()->GetElements()) {
+    options.push_back(option.GetString().ToUTF8());
+  }
+  return options;
 }
 
 /// Keeps the kinds of "Classification Changed".
@@ -80,6 +89,67 @@ TEST_F(Classifications, ASelfReferringTypeIsWrittenFourLevelsDeepAndEndsInAChoic
   EXPECT_EQ(Dictionary(level, "Part"), nullptr);
 }
 
+TEST_F(Classifications, EachKindOfAttributeWritesItsOwnEntries) {
+  auto* colours = new CSchemaEnum("urn:w:DoorColour");
+  colours->AddValue("red");
+  colours->AddValue("blue");
+  ASSERT_TRUE(schema->AddEnum(colours));
+  // The enumeration is asked before the complex type.
+  auto* colour = new CSchemaAttribute("urn:w:Colour");
+  colour->SetEnumeration(colours);
+  colour->SetComplexType(part);
+  auto* kind = new CSchemaAttribute("urn:w:Kind");
+  kind->AddChoice("urn:w:Wall");
+  kind->AddChoice("urn:w:Part");
+  auto* width = new CSchemaAttribute("urn:w:Width");
+  width->SetValue(utils::CTypedValue(2.5));
+  width->SetHidden(true);
+  for (CSchemaAttribute* attribute : {colour, kind, width}) door->AddAttribute(attribute);
+
+  ApplySchemaType(definition, schema, door, false);
+  const CAttributeNamed* classification = Dictionary(definition, "W");
+  ASSERT_NE(classification, nullptr);
+  const CAttributeNamed* entries = Dictionary(classification, "Colour");
+  ASSERT_NE(entries, nullptr);
+  EXPECT_EQ(entries->GetValue("attribute_type").GetString(), "enumeration");
+  EXPECT_EQ(entries->GetValue("value").GetString(), "red");
+  EXPECT_THAT(Options(entries), testing::ElementsAre("red", "blue"));
+  EXPECT_EQ(Dictionary(entries, "Part"), nullptr);
+  entries = Dictionary(classification, "Kind");
+  ASSERT_NE(entries, nullptr);
+  EXPECT_EQ(entries->GetValue("attribute_type").GetString(), "choice");
+  EXPECT_EQ(entries->GetValue("value").GetString(), "");
+  EXPECT_THAT(Options(entries), testing::ElementsAre("urn:w:Wall", "urn:w:Part"));
+  EXPECT_FALSE(entries->GetValue("is_hidden").GetBool());
+  entries = Dictionary(classification, "Width");
+  ASSERT_NE(entries, nullptr);
+  EXPECT_EQ(entries->GetValue("attribute_type").GetString(), "double");
+  EXPECT_EQ(entries->GetValue("value").GetDouble(), 2.5);
+  EXPECT_TRUE(entries->GetValue("is_hidden").GetBool());
+}
+
+TEST_F(Classifications, RemovingEveryTypeAndListingTheSchemasThatAreMissing) {
+  const ClassificationRecorder changes;
+  ApplySchemaType(definition, schema, wall, false);
+  // A key without its dictionary, of a schema the model does not know.
+  Dictionary(definition, "AppliedSchemaTypes")->SetValue("Gone", utils::CTypedValue("Thing"));
+  const auto all = CollectAppliedSchemaNames(&model, false);
+  ASSERT_EQ(all.size(), 1U);
+  EXPECT_EQ(all[0].first, definition);
+  EXPECT_THAT(all[0].second, testing::ElementsAre("Gone", "W"));
+  const auto missing = CollectAppliedSchemaNames(&model, true);
+  ASSERT_EQ(missing.size(), 1U);
+  EXPECT_THAT(missing[0].second, testing::ElementsAre("Gone"));
+  EXPECT_TRUE(IsSchemaNameApplied("gone", &model));
+
+  RemoveAllSchemaTypes(definition);
+  EXPECT_THAT(changes.kinds, testing::ElementsAre(1));
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes"), nullptr);
+  EXPECT_TRUE(CollectAppliedSchemaNames(&model, false).empty());
+  EXPECT_FALSE(IsSchemaNameApplied("W", &model));
+}
+
 TEST_F(Classifications, ApplyingAnotherTypeRemovesTheFirstAndRemovingTheLastRemovesTheList) {
   const ClassificationRecorder changes;
   ApplySchemaType(definition, schema, wall, true);
@@ -96,6 +166,25 @@ TEST_F(Classifications, ApplyingAnotherTypeRemovesTheFirstAndRemovingTheLastRemo
   schema->SelectType(door);
   ApplySchemaTypeByName(definition, "W", "", true);
   EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Door");
+}
+
+TEST_F(Classifications, TheActiveTypesAreAppliedAndTakenOffTheInstancesOfTheModel) {
+  CComponentInstance* instance = definition->CreateInstance();
+  model.GetRootComponent()->AddElement(instance);
+  ApplyActiveSchemaTypes(definition);
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  ASSERT_TRUE(schema->SelectType(door));
+  ApplyActiveSchemaTypes(definition);
+  ASSERT_NE(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Door");
+
+  RemoveSchemaTypeFromInstances(&model, "W", "Wall");
+  EXPECT_NE(Dictionary(definition, "W"), nullptr);
+  RemoveSchemaTypeFromInstances(&model, "W", "Unknown");
+  EXPECT_NE(Dictionary(definition, "W"), nullptr);
+  RemoveSchemaTypeFromInstances(&model, "W", "Door");
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes"), nullptr);
 }
 
 TEST_F(Classifications, AMemberWithoutTheSchemaFailsTheTestWhereverItStands) {

@@ -61,25 +61,36 @@ TEST_F(DynamicInfo, RowsComeFromTheDefinitionsKeysAndTheInstanceOverridesValues)
   attributes->SetValue(u"name", CTypedValue(u"<b>Oak</b> <a href=\"x>y\">table</a>"));
   attributes->SetValue(u"_name_label", CTypedValue(u"Title"));
   attributes->SetValue(u"x", CTypedValue(3.0));
-  overrides->SetValue(u"blank", CTypedValue(u"set"));
+  attributes->SetValue(u"none", CTypedValue());
+  overrides->SetValue(u"none", CTypedValue(u"set"));
   overrides->SetValue(u"only_here", CTypedValue(u"y"));
+  // The empty text is a value: it is listed, overrides, and is a label, which then falls back to the key.
+  overrides->SetValue(u"blank", CTypedValue(u"set"));
+  attributes->SetValue(u"_blank_access", CTypedValue(u"TEXTBOX"));
+  overrides->SetValue(u"_blank_formlabel", CTypedValue(u""));
+  attributes->SetValue(u"_blank_label", CTypedValue(u"Blank"));
+  overrides->SetValue(u"secret", CTypedValue(u""));
 
   const std::unique_ptr<DynamicComponentInfo> info = BuildDynamicComponentInfo(*instance);
   ASSERT_TRUE(info->HasAttributes());
   std::vector<quillo_ustring> keys;
   for (int i = 0; i < info->GetAttributeCount(); ++i) keys.push_back(info->GetAttribute(i)->GetKey());
-  EXPECT_THAT(keys, testing::ElementsAre(u"name", u"secret", u"width", u"x"));
-  EXPECT_EQ(info->GetAttribute(4), nullptr);
+  EXPECT_THAT(keys, testing::ElementsAre(u"blank", u"name", u"secret", u"width", u"x"));
+  EXPECT_EQ(info->GetAttribute(5), nullptr);
+  const DynamicComponentAttribute& blank = *info->GetAttribute(0);
+  EXPECT_EQ(blank.GetLabel(), u"blank");
+  EXPECT_EQ(blank.GetDisplayValue(), u"set");
+  EXPECT_EQ(info->GetAttribute(2)->GetValue().GetString(), u"") << "the instance's empty text overrides";
 
-  const DynamicComponentAttribute& name = *info->GetAttribute(0);
+  const DynamicComponentAttribute& name = *info->GetAttribute(1);
   EXPECT_EQ(name.GetLabel(), u"Name");
   EXPECT_TRUE(name.IsVisible());
   EXPECT_EQ(name.GetDisplayValue(), u"Oak table");
-  EXPECT_FALSE(info->GetAttribute(1)->IsVisible());
-  EXPECT_EQ(info->GetAttribute(1)->GetLabel(), u"secret");
-  EXPECT_EQ(info->GetAttribute(2)->GetLabel(), u"Width");
-  EXPECT_EQ(info->GetAttribute(2)->GetDisplayValue(), u"2") << "the instance's value";
-  EXPECT_FALSE(info->GetAttribute(3)->IsVisible());
+  EXPECT_FALSE(info->GetAttribute(2)->IsVisible());
+  EXPECT_EQ(info->GetAttribute(2)->GetLabel(), u"secret");
+  EXPECT_EQ(info->GetAttribute(3)->GetLabel(), u"Width");
+  EXPECT_EQ(info->GetAttribute(3)->GetDisplayValue(), u"2") << "the instance's value";
+  EXPECT_FALSE(info->GetAttribute(4)->IsVisible());
 }
 
 TEST_F(DynamicInfo, UnitsFormatTheValue) {

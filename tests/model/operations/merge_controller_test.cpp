@@ -9,8 +9,12 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/relationship.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/utils/notification_center.h"
+#include "quillo/utils/progress_reporter.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -231,6 +235,98 @@ TEST_P(Merging, AnExplodedPolylineSplitsTheEdgesItCrosses) {
   EXPECT_EQ(old_edge->GetEndVertex()->GetPosition(), CPoint3d(5, 0, 0));
   EXPECT_FALSE(polyline->IsErased());
   root.EraseElement(polyline);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+/// Takes down what the merge reports, and answers the question of cancelling with yes at the given asking.
+class ProgressLog : public IProgressReporter {
+ public:
+  explicit ProgressLog(int cancel_at) : cancel_at_(cancel_at) {}
+  bool IsCancelled() override { return ++asked == cancel_at_; }
+  void SetPosition(double /*position*/) override {}
+  void SetProgress(double amount) override { amounts.push_back(amount); }
+  void Step() override { ++steps; }
+  void SetMessage(const quillo_ustring& /*message*/) override {}
+
+  std::vector<double> amounts;
+  int asked = 0;
+  int steps = 0;
+
+ private:
+  int cancel_at_;
+};
+
+TEST_P(Merging, ProgressIsSharedOutBetweenTheVertexPassAndTheFaceSearchAndCancellingThrowsMinusOne) {
+  NewGeometry added(root);
+  added.Edge({0, 0, 0}, {4, 0, 0}).Edge({4, 0, 0}, {0, 3, 0}).Edge({0, 3, 0}, {0, 0, 0});
+  const int members = root.GetCount();
+  ProgressLog log(/*cancel_at=*/0);
+  CMergeController merge(&root, &added.set);
+  merge.SetProgress(&log, 0.5);
+  EXPECT_TRUE(merge.Merge(false, /*free_faces=*/true, false, nullptr));
+  // 70 per cent over the component's members, then 30 over twice the new entities, as no vertex merged; one step
+  // per edge in each pass.
+  ASSERT_EQ(log.amounts.size(), 2u);
+  EXPECT_DOUBLE_EQ(log.amounts[0], 0.5 * 70 / (members * 100.0));
+  EXPECT_DOUBLE_EQ(log.amounts[1], 0.5 * 30 / (2 * 3 * 100.0));
+  EXPECT_EQ(log.steps, 6);
+  EXPECT_EQ(log.asked, 6);
+  EXPECT_EQ(CensusOf(root), (Census{1, 3, 3}));
+
+  NewGeometry more(root);
+  more.Edge({10, 0, 0}, {14, 0, 0});
+  ProgressLog cancelling(/*cancel_at=*/1);
+  CMergeController cancelled(&root, &more.set);
+  cancelled.SetProgress(&cancelling, 1);
+  try {
+    cancelled.Merge(false, true, false, nullptr);
+    ADD_FAILURE() << "the merge went on";
+  } catch (int code) {
+    EXPECT_EQ(code, -1);
+  }
+  EXPECT_EQ(cancelling.steps, 0);
+}
+
+/// The records of every "Warn Hidden Merged" posted while it lives.
+class HiddenMergeWarnings : public quillo::IObserver {
+ public:
+  HiddenMergeWarnings() { utils::CNotificationCenter::GetInstance().AddObserver(kWarnHiddenMerged, this); }
+  ~HiddenMergeWarnings() override { utils::CNotificationCenter::GetInstance().ForgetObserver(this); }
+  void OnNotification(const char* /*name*/, void* argument) override {
+    const auto& warning = *static_cast<HiddenMergeWarning*>(argument);
+    records.push_back({warning.face_hidden, warning.layer_hidden});
+  }
+
+  std::vector<std::pair<int, int>> records;
+};
+
+TEST_P(Merging, AFaceFoundOnAHiddenLayerOrHiddenItselfIsWarnedOf) {
+  CLayer* const attic = root.GetLayerManager()->AddLayer(u"Attic");
+  CFace* const old_face = sketch.Face(Square(0, 0, 10));
+  old_face->SetLayer(attic);
+  attic->SetHidden(true);
+  HiddenMergeWarnings warnings;
+  NewGeometry across(root);
+  across.Edge({5, 0, 0}, {5, 10, 0});
+  CMergeController(&root, &across.set).Merge(false, false, false, nullptr);
+  EXPECT_EQ(CensusOf(root).faces, 2);
+  EXPECT_THAT(warnings.records, ElementsAre(std::pair{0, 1}));
+
+  warnings.records.clear();
+  CFace* const hidden = sketch.Face(Square(0, 20, 10));
+  hidden->SetHidden(true);
+  NewGeometry through(root);
+  through.Edge({5, 20, 0}, {5, 30, 0});
+  CMergeController(&root, &through.set).Merge(false, false, false, nullptr);
+  EXPECT_THAT(warnings.records, ElementsAre(std::pair{1, 0}));
+
+  // Nothing hidden found, nothing posted.
+  warnings.records.clear();
+  NewGeometry apart(root);
+  apart.Face(Square(20, 0, 5));
+  apart.Edge({20, 0, 0}, {25, 5, 0});
+  CMergeController(&root, &apart.set).Merge(false, false, false, nullptr);
+  EXPECT_TRUE(warnings.records.empty());
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 

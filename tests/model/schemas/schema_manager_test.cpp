@@ -94,6 +94,25 @@ TEST_F(SchemaManagers, RemovingASchemaTakesItsClassificationOffEveryDefinition) 
   EXPECT_EQ(Dictionary(first, "AppliedSchemaTypes"), nullptr);
 }
 
+TEST_F(SchemaManagers, UndoingTheRemovalGivesBackEveryClassification) {
+  CComponentDefinition* first = ClassifiedDefinition("First");
+  CComponentDefinition* second = ClassifiedDefinition("Second");
+  manager->AddSchema(NewSchema("W", "urn:w", "w"));
+  StartOperation();
+  ASSERT_TRUE(manager->RemoveSchema("W"));
+  CommitOperation();
+  Undo();
+  ASSERT_NE(manager->FindSchema("W"), nullptr);
+  for (CComponentDefinition* definition : {first, second}) {
+    EXPECT_NE(Dictionary(definition, "W"), nullptr);
+    ASSERT_NE(Dictionary(definition, "AppliedSchemaTypes"), nullptr);
+    EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes")->GetValue("W").GetString(), "Wall");
+    EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes")->GetEntries().size(), 2U);
+  }
+  Redo();
+  for (CComponentDefinition* definition : {first, second}) EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+}
+
 TEST_F(SchemaManagers, UndoingTheRemovalBringsTheSchemaBack) {
   StartOperation();
   CSchema* walls = NewSchema("W", "urn:w", "w");

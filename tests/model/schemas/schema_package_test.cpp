@@ -218,6 +218,23 @@ TEST_F(SpoiledPackages, AnEntryThatLeavesTheWorkFolderFailsTheLoad) {
   EXPECT_THAT(ReadTestFile(TestTempFolder() / "sentinel.xsd"), HasSubstr("Secret"));
 }
 
+TEST_F(SpoiledPackages, AnEntryThatLeavesTheWorkFolderInAModelFileDropsThePackage) {
+  WriteTestFile("sentinel.xsd", "overwritten");
+  quillo::zip::Zipper zipper("evil.bxc", "parts", false);
+  ASSERT_TRUE(zipper.AddFolder("parts", true));
+  ASSERT_TRUE(zipper.AddFile("parts/../sentinel.xsd", true));
+  ASSERT_TRUE(zipper.Close());
+  CSchema* walls = ImportWalls();
+  ASSERT_NE(walls, nullptr);
+  walls->SetZipFile(new CSchemaZipFile("evil.bxc"));
+  ASSERT_GT(walls->GetZipFile()->GetSize(), 0);
+
+  ModelPtr reloaded = SaveAndReload(model);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_TRUE(reloaded->GetSchemaManager()->IsEmpty());
+  EXPECT_THAT(ReadTestFile(TestTempFolder() / "sentinel.xsd"), HasSubstr("Secret"));
+}
+
 TEST_F(SpoiledPackages, AnXsdFileOutsideThePackageCountsAsMissing) {
   Replace("document.xml", "Schemas/walls.xsd", "../sentinel.xsd");
   Repack("evil.bxc");

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "brixelon/brixelon.h"
+#include "bxapi/handles.h"
+#include "model/components/component.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+using bxapi::Unwrap;
+using bxapi::Wrap;
+
+// The colour of an edge of no model is a material that no manager lists: the edge holds it, and lets go of it when
+// it takes another colour or is released. Recording keeps what an earlier operation made and this one erases, so that
+// the test can look at it.
+using ColouringALooseEdge = WithAndWithoutUndo;
+INSTANTIATE_TEST_SUITE_P(Undo, ColouringALooseEdge, testing::Bool());
+
+BXEdgeHandle NewEdge() {
+  const BXPoint3d start{0, 0, 0}, end{5, 0, 0};
+  BXEdgeHandle edge = nullptr;
+  EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+  return edge;
+}
+
+CMaterial* Colour(BXEdgeHandle edge, BXColor color) {
+  EXPECT_EQ(BXEdgeSetColor(edge, &color), BX_RESULT_SUCCESS);
+  return Unwrap(edge)->GetMaterial();
+}
+
+TEST_P(ColouringALooseEdge, LetsGoOfEachColourThatNothingElseUses) {
+  BXEdgeHandle edge = NewEdge();
+  CMaterial* const red = Colour(edge, {255, 0, 0, 255});
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->GetParent(), Unwrap(edge));
+  EXPECT_FALSE(model.GetMaterialManager()->Contains(red));
+  Checkpoint();
+
+  CMaterial* const blue = Colour(edge, {0, 0, 255, 255});
+  ASSERT_NE(blue, red);
+  if (IsRecording()) {
+    EXPECT_TRUE(red->IsErased());
+  }
+  Checkpoint();
+  ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  if (IsRecording()) {
+    EXPECT_TRUE(blue->IsErased());
+  }
+}
+
+TEST_P(ColouringALooseEdge, LeavesAColourThatAnotherElementUsesToIt) {
+  BXEdgeHandle edge = NewEdge();
+  BXEdgeHandle other = NewEdge();
+  CMaterial* const green = Colour(edge, {0, 255, 0, 255});
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(other), Wrap<BXMaterialHandle>(green)),
+            BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(green->IsErased());
+  EXPECT_EQ(green->GetParent(), nullptr);
+  EXPECT_EQ(Unwrap(other)->GetMaterial(), green);
+  // Now a material like any other of the caller's, which the caller releases once nothing uses it.
+  BXMaterialHandle material = Wrap<BXMaterialHandle>(green);
+  EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_FAILED);
+  ASSERT_EQ(BXEdgeRelease(&other), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(green->IsErased());
+  EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+}
+
+// Another material given to the edge leaves the colour naming no parent, so that it never names the edge once the
+// edge is gone; it is then the caller's, like any material that no manager lists.
+TEST_P(ColouringALooseEdge, ForgetsTheEdgeWhenTheEdgeTakesAnotherMaterial) {
+  BXEdgeHandle edge = NewEdge();
+  CMaterial* const red = Colour(edge, {255, 0, 0, 255});
+  BXMaterialHandle other = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&other), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(edge), other), BX_RESULT_SUCCESS);
+  EXPECT_EQ(red->GetParent(), nullptr);
+  ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(red->IsErased());
+  BXMaterialHandle former = Wrap<BXMaterialHandle>(red);
+  EXPECT_EQ(BXMaterialRelease(&former), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialRelease(&other), BX_RESULT_SUCCESS);
+}
+
+TEST_P(ColouringALooseEdge, KeepsAColourThatAModelTookOver) {
+  BXEdgeHandle edge = NewEdge();
+  CMaterial* const grey = Colour(edge, {128, 128, 128, 255});
+  BXEntitiesHandle entities = Wrap<BXEntitiesHandle>(model.GetRootComponent());
+  ASSERT_EQ(BXEntitiesAddEdges(entities, 1, &edge), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(model.GetMaterialManager()->Contains(grey));
+  ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  EXPECT_FALSE(grey->IsErased());
+  EXPECT_TRUE(model.GetMaterialManager()->Contains(grey));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+}  // namespace
