@@ -185,6 +185,11 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void SetPendingTransform(const CTransformation& transformation) { pending_transform_ = transformation; }
   /// Applies a pending transformation once, then does the same for every definition.
   void ApplyOwnTransform();
+  /// Every edge that meets an end of a member edge lets go of its curve.
+  void ReleaseEdgeCurves();
+  /// On the root: releases the edge curves of the root and of every definition, then forgets the curves waiting for
+  /// repair. A failed load does this before the model is emptied.
+  void ReleaseAllCurves();
   /// Read and written only by the entity-set transformer.
   CTransformation& GetTransformerState() { return transformer_state_; }
 

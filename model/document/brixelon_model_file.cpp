@@ -1,5 +1,6 @@
 #include <string>
 
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/contributor_manager.h"
 #include "model/entity/entity.h"
@@ -47,6 +48,8 @@ bool CBrixelonModel::Load(CArchive& archive) {
   ReportUnlessQuiet(*error);
   {
     const CUndoRecordingGuard suspended;
+    // Edges read so far let go of their curves, and no curve is left waiting for a repair.
+    if (root_) root_->ReleaseAllCurves();
     // What the read gave the managers goes with them; the rest of what it made is freed after them.
     ReleaseManagers();
     InitManagers();

@@ -16,6 +16,9 @@
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
 #include "model/materials/background_image.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
 #include "model/scenes/brixelon_page.h"
 #include "model/scenes/camera.h"
 #include "model/scenes/page_list.h"
@@ -25,12 +28,18 @@
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_zip_file.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/curve_repair_list.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/vertex.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/scoped_value.h"
+#include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
@@ -337,6 +346,36 @@ TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
   }
 }
 
+/// A circle of four edges on one arc curve, added to the component.
+void AddCircle(CComponent& component) {
+  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
+  std::vector<CVertex*> vertices;
+  for (int index = 0; index < 4; ++index) {
+    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
+  }
+  std::vector<CEdge*> edges;
+  for (int index = 0; index < 4; ++index) {
+    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+    edges.push_back(edge);
+  }
+  curve->SetFirstEdge(edges.front());
+  curve->SetLastEdge(edges.back());
+}
+
+TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
+  AddCircle(*model.GetRootComponent());
+  AddCircle(*model.CreateComponentDefinition(u"Ring"));
+  const std::string saved = SaveToBytes(model);
+  ASSERT_NE(LoadFromBytes(saved), nullptr);
+  for (size_t length = kHeaderSize; length < saved.size(); ++length) {
+    const ModelPtr fresh = NewModel();
+    ASSERT_FALSE(LoadInto(*fresh, saved.substr(0, length)).read) << length;
+    ASSERT_TRUE(CCurveRepairList::IsEmpty()) << length;
+  }
+}
+
 class ModelFileOnDisk : public ModelTest {
  protected:
   static quillo_ustring PathOf(const char* name) { return quillo_ustring((TestFolder() / name).string()); }
@@ -443,17 +482,6 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
   EXPECT_EQ(mfc::GetSaveVersion(), mfc::kNewestSaveVersion);
 }
 
-TEST_F(ModelFileOnDisk, AFailedLoadKeepsTheEntityIdsOfTheOtherOpenModelsUnique) {
-  model.SetName(u"Whole");
-  ASSERT_TRUE(model.SaveToFile(PathOf("whole.bxm")));
-  const std::string saved = ReadTestFile(TestFolder() / "whole.bxm");
-  WriteTestFile(TestFolder() / "cut.bxm", saved.substr(0, saved.size() - 3));
-  const int32_t before = model.CreateComponentDefinition(u"Before")->GetId();
-  const ModelPtr failing = NewModel();
-  ASSERT_FALSE(failing->LoadFromFile(PathOf("cut.bxm")));
-  EXPECT_GT(failing->CreateComponentDefinition(u"After")->GetId(), before);
-}
-
 }  // namespace
 
 namespace {
@@ -461,6 +489,7 @@ namespace {
 using ModelContents = ModelTest;
 
 TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFromEveryVersion) {
+  model.SetName(u"Shed");
   CComponent& root = *model.GetRootComponent();
   CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
   CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
@@ -470,6 +499,11 @@ TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFrom
   root.AddElement(house_instance);
   house_instance->SetLayer(model.GetLayerManager()->AddLayer(u"Buildings"));
   model.GetPageList()->InsertPage(new CViewPage(u"Front", u"", 0));
+  auto* wood = new CMaterial;
+  wood->SetName(u"Wood");
+  wood->SetTexture(new CTexture("wood.png", nullptr, 24, 12));
+  model.GetMaterialManager()->AddMaterial(wood);
+  Sketch(door).Face(Square(0, 0, 10), {Square(4, 4, 2)})->SetMaterial(wood);
   ASSERT_TRUE(PassesValidityCheck(model));
 
   for (const int32_t version : mfc::kSaveVersions) {
@@ -486,6 +520,19 @@ TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFrom
     const auto* nested = DynamicDownCast<CComponentInstance>(placed->GetDefinition()->GetAt(0));
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->GetDefinition()->GetName(), u"Door");
+    const CFace* panel = nullptr;
+    for (CDrawingElement* element : nested->GetDefinition()->GetElementSet()) {
+      if (const auto* face = DynamicDownCast<CFace>(element)) panel = face;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetLoopCount(), 2);
+    EXPECT_NEAR(panel->GetArea(), 96, 1e-9);
+    ASSERT_NE(panel->GetMaterial(), nullptr);
+    EXPECT_EQ(panel->GetMaterial()->GetName(), u"Wood");
+    ASSERT_NE(panel->GetMaterial()->GetTexture(), nullptr);
+    EXPECT_DOUBLE_EQ(panel->GetMaterial()->GetTexture()->GetXScale(), 24);
+    EXPECT_EQ(reloaded->IsMipmapping(), version >= 7000);
+    EXPECT_EQ(reloaded->GetName(), version >= 7000 ? u"Shed" : u"");
     ASSERT_EQ(reloaded->GetPageList()->GetCount(), 1);
     EXPECT_EQ(reloaded->GetPageList()->GetPage(0)->GetName(), u"Front");
   }

@@ -23,6 +23,7 @@ TEST(VersionInfo, NumbersAreClampedFieldByField) {
   const std::pair<const char*, uint32_t> cases[] = {{"{3.0.1}", 3'000'001},
                                                     {"{7.1.12345}", 7'001'999},
                                                     {"{16.1.2105}", 1'610'002'105},
+                                                    {"{41.9.9999999}", 4'199'999'999},
                                                     {"{99.99.99999999}", 4'199'999'999},
                                                     {"{2147483648.0.0}", 4'100'000'000}};
   for (const auto& [text, number] : cases) {

@@ -30,6 +30,11 @@ TEST_F(LocalTime, TheCalendarWorksInUtc) {
 }
 
 TEST_F(LocalTime, AnIsoTextIsLocalUnlessItEndsInZ) {
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "NZST-12NZDT,M9.5.0,M4.1.0/3", "HST10"}) {
+    setenv("TZ", zone, 1);
+    EXPECT_EQ(CLocalTime::ParseIso8601("2014-03-05T10:20:30Z"), kSample) << zone;
+  }
+  setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
   EXPECT_EQ(CLocalTime::ParseIso8601("2014-03-05T10:20:30Z"), kSample);
   EXPECT_EQ(CLocalTime::ParseIso8601("2014-03-05T05:20:30"), kSample);
   EXPECT_EQ(kSample.UniversalToLocal().GetHour(), 5);

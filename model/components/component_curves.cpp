@@ -1,0 +1,28 @@
+#include <vector>
+
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/definition_list.h"
+#include "model/topology/curve_repair_list.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
+
+void CComponent::ReleaseEdgeCurves() {
+  for (CDrawingElement* element : GetElementSet()) {
+    const CEdge* edge = DynamicDownCast<CEdge>(element);
+    if (!edge) continue;
+    for (CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+      if (vertex) vertex->DetachEdgesFromCurves();
+    }
+  }
+}
+
+void CComponent::ReleaseAllCurves() {
+  ReleaseEdgeCurves();
+  if (const CDefinitionList* definitions = GetDefinitionList()) {
+    // A copy: releasing may not change the list, but the walk must not depend on it.
+    const std::vector<CComponentDefinition*> copy = definitions->GetDefinitions();
+    for (CComponentDefinition* definition : copy) definition->ReleaseEdgeCurves();
+  }
+  CCurveRepairList::Clear();
+}
