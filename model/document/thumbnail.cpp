@@ -65,8 +65,11 @@ utils::RefPtr<CDib> ReadEncodedImage(CArchive& archive, bool* dropped) {
   if (dropped) *dropped = image && !image->HasEncodedImage();
   if (!image) return nullptr;
   // A file may give several owners the same image, and one that is dropped here may still be named later.
-  image->AddRef();
-  archive.AddDeferredObject(image, [](CObject* object) { static_cast<CDib*>(object)->Release(); });
+  // The archive holds one use of it, however often the file names it.
+  if (!archive.IsDeferred(image)) {
+    image->AddRef();
+    archive.AddDeferredObject(image, [](CObject* object) { static_cast<CDib*>(object)->Release(); });
+  }
   return image->HasEncodedImage() ? utils::RefPtr<CDib>(image) : nullptr;
 }
 

@@ -231,6 +231,8 @@ class CArchive {
   /// Keeps an object valid for later references and releases it when the archive is destroyed: by `release`, or else
   /// by `delete`. Objects are released in the order given, once each; null is ignored.
   void AddDeferredObject(CObject* object, Releaser release = nullptr);
+  /// Whether the object is kept for release by the archive.
+  bool IsDeferred(const CObject* object) const { return deferred_places_.contains(object); }
 
  private:
   friend class CObject;

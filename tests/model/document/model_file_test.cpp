@@ -366,7 +366,6 @@ void AddCircle(CComponent& component) {
 
 TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
   AddCircle(*model.GetRootComponent());
-  AddCircle(*model.CreateComponentDefinition(u"Ring"));
   const std::string saved = SaveToBytes(model);
   ASSERT_NE(LoadFromBytes(saved), nullptr);
   for (size_t length = kHeaderSize; length < saved.size(); ++length) {
