@@ -91,6 +91,16 @@ CPerimeterFinder::~CPerimeterFinder() {
   Clear();
 }
 
+int CPerimeterFinder::GetTotalFaceCount() const {
+  int total = GetFaceCount();
+  for (const CComponentInstance* instance : instances_) {
+    if (CComponentDefinition* definition = instance ? instance->GetDefinition() : nullptr) {
+      total += definition->GetPerimeterFinder()->GetTotalFaceCount();
+    }
+  }
+  return total;
+}
+
 CFace* CPerimeterFinder::GetFace(int index) const {
   if (index < 0 || index >= GetFaceCount()) return nullptr;
   return DynamicDownCast<CFace>(faces_[static_cast<size_t>(index)]);

@@ -36,6 +36,8 @@ class CPerimeterFinder {
   void GetFacePoints(int index, std::vector<CPoint3d>& points, const CTransformation& transformation) const;
   int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
   CComponentInstance* GetInstance(int index) const { return instances_[static_cast<size_t>(index)]; }
+  /// The faces found here and, through the recorded instances, in the perimeters of their definitions.
+  int GetTotalFaceCount() const;
   int GetEdgeCount() const { return static_cast<int>(edges_.size()); }
   CEdge* GetEdge(int index) const;
   /// The component's edge that the copy was made from, or null.

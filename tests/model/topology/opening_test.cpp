@@ -146,6 +146,36 @@ TEST_P(Openings, ANestedCuttingWindowAddsItsOwnOutlineUnderBothPlacements) {
   EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
 }
 
+TEST_P(Openings, TheTotalFaceCountAddsTheCuttingInstancesOfEveryLevel) {
+  CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
+  frame->GetBehavior()->SetCutsOpening(true);
+  Sketch(*frame).Ring(Square(20, 0, 4));
+  for (const double x : {1.0, 5.0}) {
+    CComponentInstance* const pane = window->CreateInstance();
+    pane->SetTransformation(CTransformation::Translation({x, 1, 0}));
+    frame->AddElement(pane);
+  }
+  // Neither a definition that cuts nothing nor a cutting one lifted off the glue plane counts.
+  CComponentDefinition* const plain = model.CreateComponentDefinition(u"Plain");
+  Sketch(*plain).Ring(Square(0, 0, 1));
+  frame->AddElement(plain->CreateInstance());
+  CComponentInstance* const lifted = window->CreateInstance();
+  lifted->SetTransformation(CTransformation::Translation({0, 0, 2}));
+  frame->AddElement(lifted);
+  CComponentDefinition* const wing = model.CreateComponentDefinition(u"Wing");
+  wing->GetBehavior()->SetCutsOpening(true);
+  wing->AddElement(frame->CreateInstance());
+
+  EXPECT_EQ(window->GetPerimeterFinder()->GetTotalFaceCount(), 1);
+  const CPerimeterFinder* const framed = frame->GetPerimeterFinder();
+  ASSERT_EQ(framed->GetFaceCount(), 1);
+  ASSERT_EQ(framed->GetInstanceCount(), 2);
+  EXPECT_EQ(framed->GetTotalFaceCount(), 3);
+  const CPerimeterFinder* const winged = wing->GetPerimeterFinder();
+  EXPECT_EQ(winged->GetFaceCount(), 0);
+  EXPECT_EQ(winged->GetTotalFaceCount(), 3);
+}
+
 TEST_P(Openings, AnOpeningIsInsideAPolygonOnlyWithoutTouchingItsBoundary) {
   const CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
   std::vector<CRelationship*> glue;
