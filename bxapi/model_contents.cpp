@@ -333,8 +333,8 @@ BXResult BXModelAddMatchPhotoScene(BXModelHandle model, const char* image_path, 
   if (!camera) return BX_RESULT_INVALID_OBJECT;
   if (!scene) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
-    CViewPage* made = Unwrap(model)->AddMatchPhotoScene(bxapi::FromUTF8(image_path), Unwrap(camera),
-                                                        bxapi::FromUTF8(scene_name));
+    CViewPage* made =
+        Unwrap(model)->AddMatchPhotoScene(bxapi::FromUTF8(image_path), Unwrap(camera), bxapi::FromUTF8(scene_name));
     if (!made) return BX_RESULT_FAILED;
     *scene = Wrap<BXSceneHandle>(made);
     return BX_RESULT_SUCCESS;

@@ -26,8 +26,7 @@ BX_EXPORT BXResult BXLoopGetNumVertices(BXLoopHandle loop, uint32_t* count);
 /* The start vertices, edges and edge uses of the loop, in loop order, at most capacity of them. The slots beyond
  * *count are left as they were; a capacity of 0 writes nothing and gives *count 0. 2 for a null loop, 3 for a null
  * array or count. */
-BX_EXPORT BXResult BXLoopGetVertices(BXLoopHandle loop, uint32_t capacity, BXVertexHandle vertices[],
-                                     uint32_t* count);
+BX_EXPORT BXResult BXLoopGetVertices(BXLoopHandle loop, uint32_t capacity, BXVertexHandle vertices[], uint32_t* count);
 BX_EXPORT BXResult BXLoopGetEdges(BXLoopHandle loop, uint32_t capacity, BXEdgeHandle edges[], uint32_t* count);
 BX_EXPORT BXResult BXLoopGetEdgeUses(BXLoopHandle loop, uint32_t capacity, BXEdgeUseHandle edge_uses[],
                                      uint32_t* count);

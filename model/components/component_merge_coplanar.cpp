@@ -118,7 +118,8 @@ void CComponent::MergeCoplanarFaces(bool through_definition_list, bool recurse) 
   if (through_definition_list) {
     if (!definitions_) return;
     // Merging adds no definition, so the list stays as it is.
-    for (CComponentDefinition* definition : definitions_->GetDefinitions()) definition->MergeCoplanarFaces(false, false);
+    for (CComponentDefinition* definition : definitions_->GetDefinitions())
+      definition->MergeCoplanarFaces(false, false);
     return;
   }
   CEntitySet nested;

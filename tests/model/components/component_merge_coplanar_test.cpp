@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/erasure_signal.h"
 #include "model/materials/face_texture_coords.h"
-#include "model/components/component_instance.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "quillo/geometry/matrix3d.h"
@@ -60,7 +60,7 @@ TEST_P(MergingCoplanarFaces, OnlyFacesAlikeInPlaneMaterialsTextureAndVisibilityM
     Difference difference;
     int faces;
   } cases[] = {
-      {Difference::kNone, 1},         {Difference::kFolded, 2},      {Difference::kBackMaterial, 2},
+      {Difference::kNone, 1},          {Difference::kFolded, 2},      {Difference::kBackMaterial, 2},
       {Difference::kFrontMaterial, 2}, {Difference::kOneTextured, 2}, {Difference::kBothTextured, 1},
       {Difference::kHiddenLayer, 2},
   };
