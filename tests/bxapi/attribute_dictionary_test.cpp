@@ -16,55 +16,12 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
 using testing::ElementsAre;
-
-std::string UTF8Of(BXStringHandle string) {
-  uint32_t length = 0;
-  EXPECT_EQ(BXStringGetUTF8Length(string, &length), BX_RESULT_SUCCESS);
-  std::string bytes(length, '\0');
-  EXPECT_EQ(BXStringGetUTF8(string, length, bytes.data(), &length), BX_RESULT_SUCCESS);
-  return bytes;
-}
-
-/// Strings that the test owns.
-class Strings {
- public:
-  explicit Strings(size_t count) : handles_(count) {
-    for (BXStringHandle& handle : handles_) EXPECT_EQ(BXStringCreateFromUTF8(&handle, "unset"), BX_RESULT_SUCCESS);
-  }
-  ~Strings() {
-    for (BXStringHandle& handle : handles_) {
-      if (handle) BXStringRelease(&handle);
-    }
-  }
-  BXStringHandle* data() { return handles_.data(); }
-  BXStringHandle& operator[](size_t index) { return handles_[index]; }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (BXStringHandle handle : handles_) texts.push_back(handle ? UTF8Of(handle) : "(null)");
-    return texts;
-  }
-
- private:
-  std::vector<BXStringHandle> handles_;
-};
-
-/// A typed value that the test owns.
-class Value {
- public:
-  Value() { EXPECT_EQ(BXTypedValueCreate(&handle_), BX_RESULT_SUCCESS); }
-  Value(const Value&) = delete;
-  ~Value() { BXTypedValueRelease(&handle_); }
-  operator BXTypedValueHandle() const { return handle_; }
-  BXTypedValueHandle* address() { return &handle_; }
-
- private:
-  BXTypedValueHandle handle_ = nullptr;
-};
 
 /// Enough digits to tell every double apart.
 std::string Exactly(double number) {
@@ -246,8 +203,8 @@ TEST_F(EntityExports, AKeyWithoutAValueGivesNoValueAndLeavesTheOutputAlone) {
   ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "blank", empty), BX_RESULT_SUCCESS);
   Value out;
   ASSERT_EQ(BXTypedValueSetInt32(out, 5), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "never", out.address()), BX_RESULT_NO_VALUE);
-  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "blank", out.address()), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "never", out.get()), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "blank", out.get()), BX_RESULT_NO_VALUE);
   EXPECT_EQ(Describe(out), "3:5");
 }
 
@@ -316,14 +273,14 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   std::vector<std::string> read;
   for (const Entry& entry : entries) {
     Value out;
-    EXPECT_EQ(BXAttributeDictionaryGetValue(kept, entry.key, out.address()), BX_RESULT_SUCCESS) << entry.key;
+    EXPECT_EQ(BXAttributeDictionaryGetValue(kept, entry.key, out.get()), BX_RESULT_SUCCESS) << entry.key;
     read.push_back(Describe(out));
   }
   EXPECT_EQ(read, expected);
   EXPECT_EQ(read[0], "3:200");
   EXPECT_EQ(read[8], "9:\xF0\x9F\x98\x80 ok");
   Value out;
-  EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.address()), BX_RESULT_NO_VALUE)
+  EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.get()), BX_RESULT_NO_VALUE)
       << "the file keeps no empty array";
   BXModelRelease(&loaded);
 }

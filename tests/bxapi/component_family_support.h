@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/library_session.h"
 
 namespace component_family {
 
@@ -22,15 +23,7 @@ class Text {
   ~Text() { BXStringRelease(&handle_); }
 
   BXStringHandle* out() { return &handle_; }
-  std::string UTF8() const {
-    uint32_t length = 0;
-    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
-    std::string bytes(length + 1, '\0');
-    uint32_t count = 0;
-    EXPECT_EQ(BXStringGetUTF8(handle_, length + 1, bytes.data(), &count), BX_RESULT_SUCCESS);
-    bytes.resize(count);
-    return bytes;
-  }
+  std::string UTF8() const { return UTF8Of(handle_); }
 
  private:
   BXStringHandle handle_ = nullptr;

@@ -18,6 +18,7 @@
 #include "brixelon/entity.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -31,13 +32,7 @@ class Text {
   Text(const Text&) = delete;
   ~Text() { BXStringRelease(&handle_); }
   BXStringHandle* address() { return &handle_; }
-  std::string UTF8() const {
-    uint32_t length = 0;
-    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
-    std::string bytes(length, '\0');
-    EXPECT_EQ(BXStringGetUTF8(handle_, length, bytes.data(), &length), BX_RESULT_SUCCESS);
-    return bytes;
-  }
+  std::string UTF8() const { return UTF8Of(handle_); }
 
  private:
   BXStringHandle handle_ = nullptr;

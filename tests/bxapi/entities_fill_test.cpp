@@ -15,6 +15,7 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/cpu_time.h"
 #include "tests/support/test_folder.h"
 
@@ -222,13 +223,8 @@ std::string NameOf(BXMaterialHandle material) {
   BXStringHandle name = nullptr;
   EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
-  uint32_t length = 0;
-  EXPECT_EQ(BXStringGetUTF8Length(name, &length), BX_RESULT_SUCCESS);
-  std::string text(length + 1, '\0');
-  uint32_t count = 0;
-  EXPECT_EQ(BXStringGetUTF8(name, length + 1, text.data(), &count), BX_RESULT_SUCCESS);
+  std::string text = UTF8Of(name);
   BXStringRelease(&name);
-  text.resize(count);
   return text;
 }
 

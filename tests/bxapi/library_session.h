@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "brixelon/library.h"
 #include "brixelon/string_handle.h"
@@ -18,6 +19,16 @@ class InitializedLibraryTest : public testing::Test {
   ~InitializedLibraryTest() override { BXTerminate(); }
 };
 
+/// The text of a string, read through the exports.
+inline std::string UTF8Of(BXStringHandle string) {
+  uint32_t length = 0;
+  EXPECT_EQ(BXStringGetUTF8Length(string, &length), BX_RESULT_SUCCESS);
+  std::string text(length, '\0');
+  EXPECT_EQ(BXStringGetUTF8(string, length, text.data(), &length), BX_RESULT_SUCCESS);
+  text.resize(length);
+  return text;
+}
+
 /// A string of the test's own, to receive text.
 class TextOutput {
  public:
@@ -28,18 +39,36 @@ class TextOutput {
 
   BXStringHandle* get() { return &handle_; }
   BXStringHandle handle() const { return handle_; }
-  std::string Text() const {
-    uint32_t length = 0;
-    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
-    std::string text(length + 1, '\0');
-    uint32_t count = 0;
-    EXPECT_EQ(BXStringGetUTF8(handle_, length + 1, text.data(), &count), BX_RESULT_SUCCESS);
-    text.resize(count);
-    return text;
-  }
+  std::string Text() const { return UTF8Of(handle_); }
 
  private:
   BXStringHandle handle_ = nullptr;
+};
+
+/// Strings of the test's own, each holding "unset" at first, for exports that fill an array of strings.
+class Strings {
+ public:
+  explicit Strings(size_t count) : handles_(count) {
+    for (BXStringHandle& handle : handles_) EXPECT_EQ(BXStringCreateFromUTF8(&handle, "unset"), BX_RESULT_SUCCESS);
+  }
+  Strings(const Strings&) = delete;
+  Strings& operator=(const Strings&) = delete;
+  ~Strings() {
+    for (BXStringHandle& handle : handles_) {
+      if (handle) BXStringRelease(&handle);
+    }
+  }
+  BXStringHandle* data() { return handles_.data(); }
+  BXStringHandle& operator[](size_t index) { return handles_[index]; }
+  /// The texts in order, "(null)" for a slot without a string.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (BXStringHandle handle : handles_) texts.push_back(handle ? UTF8Of(handle) : "(null)");
+    return texts;
+  }
+
+ private:
+  std::vector<BXStringHandle> handles_;
 };
 
 /// A typed value of the test's own.
@@ -52,6 +81,7 @@ class Value {
 
   BXTypedValueHandle* get() { return &handle_; }
   BXTypedValueHandle handle() const { return handle_; }
+  operator BXTypedValueHandle() const { return handle_; }
   BXTypedValueType Type() const {
     BXTypedValueType type = BX_TYPED_VALUE_TYPE_EMPTY;
     EXPECT_EQ(BXTypedValueGetType(handle_, &type), BX_RESULT_SUCCESS);

@@ -28,6 +28,7 @@
 #include "brixelon/scene.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -59,15 +60,7 @@ class Text {
   ~Text() { EXPECT_EQ(BXStringRelease(&handle_), BX_RESULT_SUCCESS); }
   BXStringHandle* operator&() { return &handle_; }
 
-  std::string UTF8() const {
-    uint32_t length = 0;
-    EXPECT_EQ(BXStringGetUTF8Length(handle_, &length), BX_RESULT_SUCCESS);
-    std::string bytes(length + 1, '\0');
-    uint32_t count = 0;
-    EXPECT_EQ(BXStringGetUTF8(handle_, length + 1, bytes.data(), &count), BX_RESULT_SUCCESS);
-    bytes.resize(count);
-    return bytes;
-  }
+  std::string UTF8() const { return UTF8Of(handle_); }
 
  private:
   BXStringHandle handle_ = nullptr;

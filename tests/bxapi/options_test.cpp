@@ -10,63 +10,12 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
 using testing::ElementsAre;
-
-/// Strings that the test owns.
-class Strings {
- public:
-  explicit Strings(size_t count) : handles_(count) {
-    for (BXStringHandle& handle : handles_) EXPECT_EQ(BXStringCreateFromUTF8(&handle, "unset"), BX_RESULT_SUCCESS);
-  }
-  Strings(const Strings&) = delete;
-  ~Strings() {
-    for (BXStringHandle& handle : handles_) {
-      if (handle) BXStringRelease(&handle);
-    }
-  }
-  BXStringHandle* data() { return handles_.data(); }
-  BXStringHandle& operator[](size_t index) { return handles_[index]; }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (BXStringHandle handle : handles_) {
-      if (!handle) {
-        texts.push_back("(null)");
-        continue;
-      }
-      uint32_t length = 0;
-      EXPECT_EQ(BXStringGetUTF8Length(handle, &length), BX_RESULT_SUCCESS);
-      std::string bytes(length, '\0');
-      EXPECT_EQ(BXStringGetUTF8(handle, length, bytes.data(), &length), BX_RESULT_SUCCESS);
-      texts.push_back(bytes);
-    }
-    return texts;
-  }
-
- private:
-  std::vector<BXStringHandle> handles_;
-};
-
-/// A typed value that the test owns.
-class Value {
- public:
-  Value() { EXPECT_EQ(BXTypedValueCreate(&handle_), BX_RESULT_SUCCESS); }
-  Value(const Value&) = delete;
-  ~Value() { BXTypedValueRelease(&handle_); }
-  operator BXTypedValueHandle() const { return handle_; }
-  BXTypedValueHandle* address() { return &handle_; }
-  BXTypedValueType Type() const {
-    BXTypedValueType type = BX_TYPED_VALUE_TYPE_ARRAY;
-    EXPECT_EQ(BXTypedValueGetType(handle_, &type), BX_RESULT_SUCCESS);
-    return type;
-  }
-
- private:
-  BXTypedValueHandle handle_ = nullptr;
-};
 
 /// A model that the test owns.
 class Model {
@@ -136,7 +85,7 @@ TEST(Options, ValuesAreReadAndWrittenByKey) {
   const Model model;
   const BXOptionsProviderHandle units = model.Provider("UnitsOptions");
   Value value;
-  ASSERT_EQ(BXOptionsProviderGetValue(units, "LengthUnit", value.address()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderGetValue(units, "LengthUnit", value.get()), BX_RESULT_SUCCESS);
   int32_t unit = -1;
   ASSERT_EQ(BXTypedValueGetInt32(value, &unit), BX_RESULT_SUCCESS);
   EXPECT_EQ(unit, 0);
@@ -144,11 +93,11 @@ TEST(Options, ValuesAreReadAndWrittenByKey) {
   ASSERT_EQ(BXTypedValueSetInt32(value, 3), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXOptionsProviderSetValue(units, "LengthUnit", value), BX_RESULT_SUCCESS);
   Value read;
-  ASSERT_EQ(BXOptionsProviderGetValue(units, "LengthUnit", read.address()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderGetValue(units, "LengthUnit", read.get()), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXTypedValueGetInt32(read, &unit), BX_RESULT_SUCCESS);
   EXPECT_EQ(unit, 3);
 
-  EXPECT_EQ(BXOptionsProviderGetValue(units, "NoSuchKey", read.address()), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXOptionsProviderGetValue(units, "NoSuchKey", read.get()), BX_RESULT_NO_VALUE);
   EXPECT_EQ(read.Type(), BX_TYPED_VALUE_TYPE_EMPTY) << "the caller's value is emptied";
   EXPECT_EQ(BXOptionsProviderSetValue(units, "NoSuchKey", value), BX_RESULT_NO_VALUE);
   EXPECT_EQ(BXOptionsProviderSetValue(units, "lengthunit", value), BX_RESULT_NO_VALUE) << "keys are case-sensitive";
@@ -183,7 +132,7 @@ TEST(Options, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
   }
   const Model loaded(path);
   Value kept;
-  ASSERT_EQ(BXOptionsProviderGetValue(loaded.Provider("NamedOptions"), "kept", kept.address()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderGetValue(loaded.Provider("NamedOptions"), "kept", kept.get()), BX_RESULT_SUCCESS);
   Strings text(1);
   ASSERT_EQ(BXTypedValueGetString(kept, &text[0]), BX_RESULT_SUCCESS);
   EXPECT_THAT(text.Texts(), ElementsAre("v"));

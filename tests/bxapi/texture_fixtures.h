@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 /// A new model, released at the end of the scope.
@@ -43,11 +44,7 @@ inline std::pair<BXResult, std::string> TextOf(const std::function<BXResult(BXSt
   BXStringHandle string = nullptr;
   EXPECT_EQ(BXStringCreateFromUTF8(&string, "untouched"), BX_RESULT_SUCCESS);
   const BXResult result = getter(&string);
-  uint32_t length = 0;
-  EXPECT_EQ(BXStringGetUTF8Length(string, &length), BX_RESULT_SUCCESS);
-  std::string text(length, '\0');
-  uint32_t count = 0;
-  EXPECT_EQ(BXStringGetUTF8(string, length, text.data(), &count), BX_RESULT_SUCCESS);
+  std::string text = UTF8Of(string);
   EXPECT_EQ(BXStringRelease(&string), BX_RESULT_SUCCESS);
   return {result, text};
 }

@@ -10,27 +10,11 @@
 #include <vector>
 
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/library_session.h"
 
 namespace {
 
 using testing::ElementsAre;
-
-/// A typed value that the test owns.
-class Value {
- public:
-  Value() { EXPECT_EQ(BXTypedValueCreate(&handle_), BX_RESULT_SUCCESS); }
-  Value(const Value&) = delete;
-  ~Value() {
-    if (handle_) {
-      EXPECT_EQ(BXTypedValueRelease(&handle_), BX_RESULT_SUCCESS);
-    }
-  }
-  BXTypedValueHandle handle() const { return handle_; }
-  operator BXTypedValueHandle() const { return handle_; }
-
- private:
-  BXTypedValueHandle handle_ = nullptr;
-};
 
 BXTypedValueType TypeOf(BXTypedValueHandle value) {
   BXTypedValueType type = BX_TYPED_VALUE_TYPE_ARRAY;

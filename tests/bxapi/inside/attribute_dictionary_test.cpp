@@ -23,6 +23,7 @@
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/loop.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -30,19 +31,6 @@ namespace {
 using testing::ElementsAre;
 
 BXEntityHandle HandleOf(CEntity* entity) { return bxapi::Wrap<BXEntityHandle>(entity); }
-
-/// A typed value that the test owns.
-class Value {
- public:
-  Value() { EXPECT_EQ(BXTypedValueCreate(&handle_), BX_RESULT_SUCCESS); }
-  Value(const Value&) = delete;
-  ~Value() { BXTypedValueRelease(&handle_); }
-  operator BXTypedValueHandle() const { return handle_; }
-  BXTypedValueHandle* address() { return &handle_; }
-
- private:
-  BXTypedValueHandle handle_ = nullptr;
-};
 
 class EntityExports : public ModelTest {
  protected:
