@@ -16,6 +16,7 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
+#include "tests/bxapi/dictionary_calls.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
@@ -103,30 +104,6 @@ class EntityExports : public testing::Test {
   ~EntityExports() override { BXMaterialRelease(&material_); }
 
   BXEntityHandle Entity() { return BXMaterialToEntity(material_); }
-
-  BXAttributeDictionaryHandle DictionaryOf(BXEntityHandle entity, const char* name) {
-    BXAttributeDictionaryHandle dictionary = nullptr;
-    EXPECT_EQ(BXEntityGetAttributeDictionary(entity, name, &dictionary), BX_RESULT_SUCCESS);
-    return dictionary;
-  }
-
-  uint32_t AttributeCount(BXEntityHandle entity) {
-    uint32_t count = 99;
-    EXPECT_EQ(BXEntityGetNumAttributeDictionaries(entity, &count), BX_RESULT_SUCCESS);
-    return count;
-  }
-
-  void SetInt(BXAttributeDictionaryHandle dictionary, const char* key, int32_t number) {
-    Value value;
-    ASSERT_EQ(BXTypedValueSetInt32(value, number), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_SUCCESS);
-  }
-
-  uint32_t KeyCount(BXAttributeDictionaryHandle dictionary) {
-    uint32_t count = 99;
-    EXPECT_EQ(BXAttributeDictionaryGetNumKeys(dictionary, &count), BX_RESULT_SUCCESS);
-    return count;
-  }
 
  private:
   BXMaterialHandle material_ = nullptr;

@@ -23,6 +23,7 @@
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/loop.h"
+#include "tests/bxapi/dictionary_calls.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/model/model_test.h"
 
@@ -35,30 +36,6 @@ BXEntityHandle HandleOf(CEntity* entity) { return bxapi::Wrap<BXEntityHandle>(en
 class EntityExports : public ModelTest {
  protected:
   BXEntityHandle Root() { return HandleOf(model.GetRootComponent()); }
-
-  BXAttributeDictionaryHandle DictionaryOf(BXEntityHandle entity, const char* name) {
-    BXAttributeDictionaryHandle dictionary = nullptr;
-    EXPECT_EQ(BXEntityGetAttributeDictionary(entity, name, &dictionary), BX_RESULT_SUCCESS);
-    return dictionary;
-  }
-
-  uint32_t AttributeCount(BXEntityHandle entity) {
-    uint32_t count = 99;
-    EXPECT_EQ(BXEntityGetNumAttributeDictionaries(entity, &count), BX_RESULT_SUCCESS);
-    return count;
-  }
-
-  void SetInt(BXAttributeDictionaryHandle dictionary, const char* key, int32_t number) {
-    Value value;
-    ASSERT_EQ(BXTypedValueSetInt32(value, number), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_SUCCESS);
-  }
-
-  uint32_t KeyCount(BXAttributeDictionaryHandle dictionary) {
-    uint32_t count = 99;
-    EXPECT_EQ(BXAttributeDictionaryGetNumKeys(dictionary, &count), BX_RESULT_SUCCESS);
-    return count;
-  }
 };
 
 TEST_F(EntityExports, KindsComeFromTheWholeTableOrItsDrawingElementRows) {

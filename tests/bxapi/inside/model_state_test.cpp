@@ -10,38 +10,12 @@
 #include <vector>
 
 #include "brixelon/model.h"
-#include "quillo/utils/state_manager.h"
+#include "tests/bxapi/inside/library_scopes.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
-/// Counts the library scopes that the exports open, and can refuse to open them.
-class LibraryScopes : public brixelon::IStateHandler {
- public:
-  void* EnterHostState() override { return nullptr; }
-  void LeaveHostState(void* /*token*/) override {}
-  void* EnterLibraryState() override {
-    if (refuse) throw std::runtime_error("the host refuses");
-    ++entered;
-    return this;
-  }
-  void LeaveLibraryState(void* token) override {
-    EXPECT_EQ(token, this);
-    ++left;
-  }
-
-  bool refuse = false;
-  int entered = 0;
-  int left = 0;
-};
-
-class ModelHostState : public testing::Test {
- protected:
-  ModelHostState() { brixelon::SetStateHandler(&scopes_); }
-  ~ModelHostState() override { brixelon::SetStateHandler(nullptr); }
-
-  LibraryScopes scopes_;
-};
+using ModelHostState = HostStateTest;
 
 using Call = std::pair<const char*, std::function<BXResult()>>;
 

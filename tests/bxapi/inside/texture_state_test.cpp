@@ -6,38 +6,12 @@
 
 #include "brixelon/string_handle.h"
 #include "brixelon/texture.h"
-#include "quillo/utils/state_manager.h"
+#include "tests/bxapi/inside/library_scopes.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
-/// Counts the library scopes that the exports open, and can refuse to open them.
-class LibraryScopes : public brixelon::IStateHandler {
- public:
-  void* EnterHostState() override { return nullptr; }
-  void LeaveHostState(void* /*token*/) override {}
-  void* EnterLibraryState() override {
-    if (refuse) throw std::runtime_error("the host refuses");
-    ++entered;
-    return this;
-  }
-  void LeaveLibraryState(void* token) override {
-    EXPECT_EQ(token, this);
-    ++left;
-  }
-
-  bool refuse = false;
-  int entered = 0;
-  int left = 0;
-};
-
-class TextureState : public testing::Test {
- protected:
-  TextureState() { brixelon::SetStateHandler(&scopes_); }
-  ~TextureState() override { brixelon::SetStateHandler(nullptr); }
-
-  LibraryScopes scopes_;
-};
+using TextureState = HostStateTest;
 
 // The five texture exports that a host may serialise each open one library scope for their work, and a host that
 // throws on entering makes the call fail with 11 instead of unwinding through the caller.
