@@ -15,6 +15,7 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/cpu_time.h"
 #include "tests/support/test_folder.h"
@@ -54,36 +55,6 @@ Census CensusOf(BXModelHandle model) {
   census.vertices = vertices.size();
   return census;
 }
-
-/// A geometry input built through the exports, released at the end.
-class Input {
- public:
-  Input() { EXPECT_EQ(BXGeometryInputCreate(&handle_), BX_RESULT_SUCCESS); }
-  ~Input() { BXGeometryInputRelease(&handle_); }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-
-  uint32_t Vertex(double x, double y, double z) {
-    const BXPoint3d point{x, y, z};
-    EXPECT_EQ(BXGeometryInputAddVertex(handle_, &point), BX_RESULT_SUCCESS);
-    return vertex_count_++;
-  }
-
-  uint32_t Face(const std::vector<uint32_t>& indices) {
-    BXLoopInputHandle loop = nullptr;
-    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
-    for (uint32_t index : indices) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
-    uint32_t face = 0;
-    EXPECT_EQ(BXGeometryInputAddFace(handle_, &loop, &face), BX_RESULT_SUCCESS);
-    return face;
-  }
-
-  BXGeometryInputHandle handle() const { return handle_; }
-
- private:
-  BXGeometryInputHandle handle_ = nullptr;
-  uint32_t vertex_count_ = 0;
-};
 
 class Fill : public testing::Test {
  protected:
