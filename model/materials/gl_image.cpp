@@ -42,6 +42,13 @@ int32_t TextureSide(int32_t side) {
   return texture;
 }
 
+/// The texture coordinates, from 0 to 1 across a tile, that the used part of a tile spans along one side; an inset
+/// keeps half a texel off each end.
+std::pair<double, double> UsedTextureRange(int32_t used, int32_t tile, bool inset) {
+  const double inset_by = inset ? 0.5 / tile : 0.0;
+  return {inset_by, static_cast<double>(used) / tile - inset_by};
+}
+
 }  // namespace
 
 bool CGLImageBase::HasValidScale() const { return std::isfinite(scale) && scale != 0.0; }
@@ -307,22 +314,12 @@ void CGLTiledImage::Draw(IDrawingHelper* helper) {
   for (int32_t row = 0; row < row_count_; ++row) {
     const int32_t tile_height = row_heights_[static_cast<size_t>(row)];
     const int32_t used_height = UsedHeight(row);
-    double t0 = 0;
-    double t1 = static_cast<double>(used_height) / tile_height;
-    if (half_texel_inset) {
-      t0 += 0.5 / tile_height;
-      t1 -= 0.5 / tile_height;
-    }
+    const auto [t0, t1] = UsedTextureRange(used_height, tile_height, half_texel_inset);
     double x = 0;
     for (int32_t column = 0; column < column_count_; ++column) {
       const int32_t tile_width = column_widths_[static_cast<size_t>(column)];
       const int32_t used_width = UsedWidth(column);
-      double s0 = 0;
-      double s1 = static_cast<double>(used_width) / tile_width;
-      if (half_texel_inset) {
-        s0 += 0.5 / tile_width;
-        s1 -= 0.5 / tile_width;
-      }
+      const auto [s0, s1] = UsedTextureRange(used_width, tile_width, half_texel_inset);
       DrawQuad(*helper, texture_ids_[static_cast<size_t>(row * column_count_ + column)], x * scale, y * scale,
                (x + used_width) * scale, (y + used_height) * scale, s0, t0, s1, t1);
       x += used_width;
