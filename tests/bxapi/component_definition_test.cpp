@@ -15,7 +15,6 @@
 namespace {
 
 using component_family::ExpectRefused;
-using component_family::Text;
 
 /// A new definition outside any model, released at the end.
 class DefinitionFamily : public testing::Test {
@@ -33,7 +32,7 @@ class DefinitionFamily : public testing::Test {
 };
 
 TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
-  Text text;
+  TextOutput text;
   BXStringHandle uncreated = nullptr;
   BXComponentDefinitionHandle none = nullptr;
   BXComponentDefinitionHandle set = definition;
@@ -66,11 +65,11 @@ TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"SetDescription, text", BX_RESULT_NULL_INPUT,
        [&] { return BXComponentDefinitionSetDescription(definition, nullptr); }},
       {"GetDescription, definition", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXComponentDefinitionGetDescription(nullptr, text.out()); }},
+       [&] { return BXComponentDefinitionGetDescription(nullptr, text.get()); }},
       {"GetDescription, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
        [&] { return BXComponentDefinitionGetDescription(definition, &uncreated); }},
       {"GetGuid, definition", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXComponentDefinitionGetGuid(nullptr, text.out()); }},
+       [&] { return BXComponentDefinitionGetGuid(nullptr, text.get()); }},
       {"GetGuid, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionGetGuid(definition, nullptr); }},
       {"GetEntities, definition", BX_RESULT_INVALID_OBJECT,
        [&] { return BXComponentDefinitionGetEntities(nullptr, &entities); }},
@@ -98,7 +97,7 @@ TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
        [&] { return BXComponentDefinitionIsInternal(nullptr, &flag); }},
       {"IsInternal, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentDefinitionIsInternal(definition, nullptr); }},
       {"GetPath, definition", BX_RESULT_INVALID_OBJECT,
-       [&] { return BXComponentDefinitionGetPath(nullptr, text.out()); }},
+       [&] { return BXComponentDefinitionGetPath(nullptr, text.get()); }},
       {"GetPath, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
        [&] { return BXComponentDefinitionGetPath(definition, &uncreated); }},
       {"GetLoadTime, definition", BX_RESULT_INVALID_OBJECT,
@@ -131,7 +130,7 @@ TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"SetAxes, axes", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentDefinitionSetAxes(definition, nullptr); }},
   });
   EXPECT_EQ(set, definition);
-  EXPECT_EQ(text.UTF8(), "");
+  EXPECT_EQ(text.Text(), "");
   EXPECT_EQ(entities, nullptr);
   EXPECT_EQ(instance, nullptr);
   EXPECT_EQ(behavior.snap_to, 7);
@@ -143,14 +142,14 @@ TEST_F(DefinitionFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
 }
 
 TEST_F(DefinitionFamily, ANewDefinitionIsAnInternalComponentStampedNow) {
-  Text name;
-  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Component");
+  TextOutput name;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Component");
   BXComponentDefinitionHandle second = nullptr;
   ASSERT_EQ(BXComponentDefinitionCreate(&second), BX_RESULT_SUCCESS);
-  Text second_name;
-  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(second_name.UTF8(), "Component") << "not made unique outside a model";
+  TextOutput second_name;
+  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(second_name.Text(), "Component") << "not made unique outside a model";
   EXPECT_EQ(BXComponentDefinitionRelease(&second), BX_RESULT_SUCCESS);
 
   BXComponentType type = BX_COMPONENT_TYPE_GROUP;
@@ -159,9 +158,9 @@ TEST_F(DefinitionFamily, ANewDefinitionIsAnInternalComponentStampedNow) {
   bool internal = false;
   ASSERT_EQ(BXComponentDefinitionIsInternal(definition, &internal), BX_RESULT_SUCCESS);
   EXPECT_TRUE(internal);
-  Text path;
-  ASSERT_EQ(BXComponentDefinitionGetPath(definition, path.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(path.UTF8(), "");
+  TextOutput path;
+  ASSERT_EQ(BXComponentDefinitionGetPath(definition, path.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(path.Text(), "");
   uint32_t count = 7;
   ASSERT_EQ(BXComponentDefinitionGetNumOpenings(definition, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 0u);
@@ -185,15 +184,15 @@ TEST_F(DefinitionFamily, ANewDefinitionIsAnInternalComponentStampedNow) {
 TEST_F(DefinitionFamily, NameAndDescriptionReadBack) {
   ASSERT_EQ(BXComponentDefinitionSetName(definition, " Window "), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXComponentDefinitionSetDescription(definition, "A sash window"), BX_RESULT_SUCCESS);
-  Text name;
-  Text description;
-  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXComponentDefinitionGetDescription(definition, description.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), " Window ") << "definition names are kept as they stand";
-  EXPECT_EQ(description.UTF8(), "A sash window");
-  Text guid;
-  ASSERT_EQ(BXComponentDefinitionGetGuid(definition, guid.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(guid.UTF8().size(), 22u);
+  TextOutput name;
+  TextOutput description;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetDescription(definition, description.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), " Window ") << "definition names are kept as they stand";
+  EXPECT_EQ(description.Text(), "A sash window");
+  TextOutput guid;
+  ASSERT_EQ(BXComponentDefinitionGetGuid(definition, guid.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(guid.Text().size(), 22u);
 }
 
 TEST_F(DefinitionFamily, BehaviourSnapsByKindAndAnUnknownSnapKeepsTheKindItHad) {
@@ -235,8 +234,6 @@ TEST_F(DefinitionFamily, TheInsertionPointDropsToTheGluePlaneWhenTheDefinitionSn
 
 namespace {
 
-using component_family::Text;
-
 /// A model, current, with the library initialised.
 class DefinitionInModel : public testing::Test {
  protected:
@@ -262,13 +259,13 @@ class DefinitionInModel : public testing::Test {
 TEST_F(DefinitionInModel, ANewDefinitionIsNamedFreeOfThoseTheModelHolds) {
   const BXComponentDefinitionHandle first = Added();
   const BXComponentDefinitionHandle second = Added();
-  Text first_name;
-  Text second_name;
-  ASSERT_EQ(BXComponentDefinitionGetName(first, first_name.out()), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(first_name.UTF8(), "Component");
+  TextOutput first_name;
+  TextOutput second_name;
+  ASSERT_EQ(BXComponentDefinitionGetName(first, first_name.get()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetName(second, second_name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(first_name.Text(), "Component");
   // No model is current, so the second is made as "Component" too, and adding it numbers it by the list's count.
-  EXPECT_EQ(second_name.UTF8(), "Component1");
+  EXPECT_EQ(second_name.Text(), "Component1");
 }
 
 TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {

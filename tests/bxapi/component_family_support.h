@@ -14,21 +14,6 @@
 
 namespace component_family {
 
-/// A string that the test owns.
-class Text {
- public:
-  Text() { EXPECT_EQ(BXStringCreate(&handle_), BX_RESULT_SUCCESS); }
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  ~Text() { BXStringRelease(&handle_); }
-
-  BXStringHandle* out() { return &handle_; }
-  std::string UTF8() const { return UTF8Of(handle_); }
-
- private:
-  BXStringHandle handle_ = nullptr;
-};
-
 /// A call with a refused argument and the result that it must give.
 struct RefusedCall {
   const char* name;

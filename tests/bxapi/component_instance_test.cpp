@@ -15,7 +15,6 @@
 namespace {
 
 using component_family::ExpectRefused;
-using component_family::Text;
 
 /// An instance of a new, empty definition, both outside any model, released at the end.
 class InstanceFamily : public testing::Test {
@@ -36,7 +35,7 @@ class InstanceFamily : public testing::Test {
 };
 
 TEST_F(InstanceFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
-  Text text;
+  TextOutput text;
   BXStringHandle uncreated = nullptr;
   BXTransformation transformation{};
   transformation.values[15] = 7;
@@ -57,7 +56,7 @@ TEST_F(InstanceFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"GetName, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentInstanceGetName(instance, nullptr); }},
       {"GetName, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
        [&] { return BXComponentInstanceGetName(instance, &uncreated); }},
-      {"GetGuid, instance", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentInstanceGetGuid(nullptr, text.out()); }},
+      {"GetGuid, instance", BX_RESULT_INVALID_OBJECT, [&] { return BXComponentInstanceGetGuid(nullptr, text.get()); }},
       {"GetGuid, out", BX_RESULT_NULL_OUTPUT, [&] { return BXComponentInstanceGetGuid(instance, nullptr); }},
       {"GetGuid, uncreated", BX_RESULT_OUTPUT_NOT_CREATED,
        [&] { return BXComponentInstanceGetGuid(instance, &uncreated); }},
@@ -104,7 +103,7 @@ TEST_F(InstanceFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"GetAttachedInstances, count", BX_RESULT_NULL_OUTPUT,
        [&] { return BXComponentInstanceGetAttachedInstances(instance, 1, attached, nullptr); }},
   });
-  EXPECT_EQ(text.UTF8(), "");
+  EXPECT_EQ(text.Text(), "");
   EXPECT_EQ(transformation.values[15], 7);
   EXPECT_EQ(found, nullptr);
   EXPECT_TRUE(locked);
@@ -129,18 +128,18 @@ TEST_F(InstanceFamily, ATranslationReadsBackAsTheIdentityAxesAndItsOffset) {
 
 TEST_F(InstanceFamily, NameGuidLockAndDefinitionReadBack) {
   ASSERT_EQ(BXComponentInstanceSetName(instance, " Door "), BX_RESULT_SUCCESS);
-  Text name;
-  ASSERT_EQ(BXComponentInstanceGetName(instance, name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Door");
+  TextOutput name;
+  ASSERT_EQ(BXComponentInstanceGetName(instance, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Door");
 
   ASSERT_EQ(BXComponentInstanceSetGuid(instance, "6ba7b810-9dad-11d1-80b4-00c04fd430c8"), BX_RESULT_SUCCESS);
-  Text guid;
-  ASSERT_EQ(BXComponentInstanceGetGuid(instance, guid.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(guid.UTF8().size(), 22u);
-  ASSERT_EQ(BXComponentInstanceSetGuid(instance, guid.UTF8().c_str()), BX_RESULT_SUCCESS);
-  Text again;
-  ASSERT_EQ(BXComponentInstanceGetGuid(instance, again.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(again.UTF8(), guid.UTF8());
+  TextOutput guid;
+  ASSERT_EQ(BXComponentInstanceGetGuid(instance, guid.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(guid.Text().size(), 22u);
+  ASSERT_EQ(BXComponentInstanceSetGuid(instance, guid.Text().c_str()), BX_RESULT_SUCCESS);
+  TextOutput again;
+  ASSERT_EQ(BXComponentInstanceGetGuid(instance, again.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(again.Text(), guid.Text());
 
   bool locked = false;
   ASSERT_EQ(BXComponentInstanceSetLocked(instance, true), BX_RESULT_SUCCESS);
@@ -186,8 +185,6 @@ TEST_F(InstanceFamily, ReleaseLeavesTheDefinitionWithoutIt) {
 }  // namespace
 
 namespace {
-
-using component_family::Text;
 
 /// A model with a definition that holds a closed box of 10 inches, filled through a geometry input, and an instance
 /// of it that is in no entity list.
@@ -292,9 +289,9 @@ TEST_F(BoxInAModel, SavingWritesTheBoxWherePlacedAndItReloadsSo) {
   BXTransformation baked{};
   ASSERT_EQ(BXComponentInstanceGetTransform(instance, &baked), BX_RESULT_SUCCESS);
   EXPECT_NEAR(baked.values[12], 0, 1e-9) << "the placement is baked into the definition";
-  Text path;
-  ASSERT_EQ(BXComponentDefinitionGetPath(box, path.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(path.UTF8(), "box.bxm");
+  TextOutput path;
+  ASSERT_EQ(BXComponentDefinitionGetPath(box, path.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(path.Text(), "box.bxm");
 
   BXModelHandle reloaded = nullptr;
   ASSERT_EQ(BXModelCreateFromFile(&reloaded, "box.bxm"), BX_RESULT_SUCCESS);

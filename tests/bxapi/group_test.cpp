@@ -9,7 +9,6 @@
 namespace {
 
 using component_family::ExpectRefused;
-using component_family::Text;
 
 /// A new group, released with its definition at the end.
 class GroupFamily : public testing::Test {
@@ -27,7 +26,7 @@ class GroupFamily : public testing::Test {
 };
 
 TEST_F(GroupFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
-  Text text;
+  TextOutput text;
   BXStringHandle uncreated = nullptr;
   BXTransformation transformation{};
   transformation.values[15] = 7;
@@ -41,7 +40,7 @@ TEST_F(GroupFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"SetName, name", BX_RESULT_NULL_INPUT, [&] { return BXGroupSetName(group, nullptr); }},
       {"GetName, out first", BX_RESULT_NULL_OUTPUT, [&] { return BXGroupGetName(nullptr, nullptr); }},
       {"GetName, uncreated", BX_RESULT_OUTPUT_NOT_CREATED, [&] { return BXGroupGetName(nullptr, &uncreated); }},
-      {"GetName, group", BX_RESULT_INVALID_OBJECT, [&] { return BXGroupGetName(nullptr, text.out()); }},
+      {"GetName, group", BX_RESULT_INVALID_OBJECT, [&] { return BXGroupGetName(nullptr, text.get()); }},
       {"GetGuid, group", BX_RESULT_INVALID_OBJECT, [&] { return BXGroupGetGuid(nullptr, nullptr); }},
       {"GetGuid, out", BX_RESULT_NULL_OUTPUT, [&] { return BXGroupGetGuid(group, nullptr); }},
       {"GetGuid, uncreated", BX_RESULT_OUTPUT_NOT_CREATED, [&] { return BXGroupGetGuid(group, &uncreated); }},
@@ -58,7 +57,7 @@ TEST_F(GroupFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"GetDefinition, group", BX_RESULT_INVALID_OBJECT, [&] { return BXGroupGetDefinition(nullptr, &definition); }},
   });
   EXPECT_EQ(set, group);
-  EXPECT_EQ(text.UTF8(), "");
+  EXPECT_EQ(text.Text(), "");
   EXPECT_EQ(transformation.values[15], 7);
   EXPECT_EQ(entities, nullptr);
   EXPECT_EQ(definition, nullptr);
@@ -70,12 +69,12 @@ TEST_F(GroupFamily, ItsDefinitionIsItsEntityListNamedAndDescribedGroup) {
   ASSERT_EQ(BXGroupGetEntities(group, &entities), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXGroupGetDefinition(group, &definition), BX_RESULT_SUCCESS);
   EXPECT_EQ(static_cast<void*>(entities), static_cast<void*>(definition));
-  Text name;
-  Text description;
-  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXComponentDefinitionGetDescription(definition, description.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Group");
-  EXPECT_EQ(description.UTF8(), "Group");
+  TextOutput name;
+  TextOutput description;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionGetDescription(definition, description.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Group");
+  EXPECT_EQ(description.Text(), "Group");
   BXComponentType type = BX_COMPONENT_TYPE_NORMAL;
   ASSERT_EQ(BXComponentDefinitionGetType(definition, &type), BX_RESULT_SUCCESS);
   EXPECT_EQ(type, BX_COMPONENT_TYPE_GROUP);
@@ -97,30 +96,30 @@ TEST_F(GroupFamily, CastsKeepTheAddressAndKnowTheKind) {
 
 TEST_F(GroupFamily, NamesAreTrimmedAndGuidsMayBeShared) {
   ASSERT_EQ(BXGroupSetName(group, "  Porch \t"), BX_RESULT_SUCCESS);
-  Text name;
-  ASSERT_EQ(BXGroupGetName(group, name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Porch");
+  TextOutput name;
+  ASSERT_EQ(BXGroupGetName(group, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Porch");
 
-  Text guid;
-  ASSERT_EQ(BXGroupGetGuid(group, guid.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(guid.UTF8().size(), 22u);
+  TextOutput guid;
+  ASSERT_EQ(BXGroupGetGuid(group, guid.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(guid.Text().size(), 22u);
   EXPECT_EQ(BXGroupSetGuid(group, "0123"), BX_RESULT_INVALID_OBJECT);
-  Text kept;
-  ASSERT_EQ(BXGroupGetGuid(group, kept.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(kept.UTF8(), guid.UTF8());
+  TextOutput kept;
+  ASSERT_EQ(BXGroupGetGuid(group, kept.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(kept.Text(), guid.Text());
 
   ASSERT_EQ(BXGroupSetGuid(group, "6ba7b810-9dad-11d1-80b4-00c04fd430c8"), BX_RESULT_SUCCESS);
-  Text canonical;
-  ASSERT_EQ(BXGroupGetGuid(group, canonical.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(canonical.UTF8().size(), 22u);
+  TextOutput canonical;
+  ASSERT_EQ(BXGroupGetGuid(group, canonical.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(canonical.Text().size(), 22u);
 
   // No uniqueness test: a second group may take the first one's GUID.
   BXGroupHandle other = nullptr;
   ASSERT_EQ(BXGroupCreate(&other), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXGroupSetGuid(other, canonical.UTF8().c_str()), BX_RESULT_SUCCESS);
-  Text copied;
-  ASSERT_EQ(BXGroupGetGuid(other, copied.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(copied.UTF8(), canonical.UTF8());
+  ASSERT_EQ(BXGroupSetGuid(other, canonical.Text().c_str()), BX_RESULT_SUCCESS);
+  TextOutput copied;
+  ASSERT_EQ(BXGroupGetGuid(other, copied.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(copied.Text(), canonical.Text());
   BXComponentDefinitionHandle definition = nullptr;
   ASSERT_EQ(BXGroupGetDefinition(other, &definition), BX_RESULT_SUCCESS);
   BXComponentInstanceHandle instance = BXGroupToComponentInstance(other);

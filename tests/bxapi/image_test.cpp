@@ -15,7 +15,6 @@
 namespace {
 
 using component_family::ExpectRefused;
-using component_family::Text;
 
 void Put32(std::string& bytes, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
@@ -67,7 +66,7 @@ class ImageFamily : public testing::Test {
 };
 
 TEST_F(ImageFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
-  Text text;
+  TextOutput text;
   BXStringHandle uncreated = nullptr;
   BXImageHandle out = nullptr;
   BXImageHandle set = image;
@@ -83,7 +82,7 @@ TEST_F(ImageFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"CreateFromFile, out", BX_RESULT_NULL_OUTPUT, [&] { return BXImageCreateFromFile(nullptr, path.c_str()); }},
       {"CreateFromFile, set", BX_RESULT_OUTPUT_ALREADY_SET, [&] { return BXImageCreateFromFile(&set, path.c_str()); }},
       {"CreateFromFile, missing file", BX_RESULT_FAILED, [&] { return BXImageCreateFromFile(&out, "missing.jpg"); }},
-      {"GetName, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageGetName(nullptr, text.out()); }},
+      {"GetName, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageGetName(nullptr, text.get()); }},
       {"GetName, out", BX_RESULT_NULL_OUTPUT, [&] { return BXImageGetName(image, nullptr); }},
       {"GetName, uncreated", BX_RESULT_OUTPUT_NOT_CREATED, [&] { return BXImageGetName(image, &uncreated); }},
       {"SetName, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageSetName(nullptr, nullptr); }},
@@ -92,7 +91,7 @@ TEST_F(ImageFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
       {"GetTransform, out", BX_RESULT_NULL_OUTPUT, [&] { return BXImageGetTransform(image, nullptr); }},
       {"SetTransform, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageSetTransform(nullptr, nullptr); }},
       {"SetTransform, record", BX_RESULT_NULL_INPUT, [&] { return BXImageSetTransform(image, nullptr); }},
-      {"GetFileName, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageGetFileName(nullptr, text.out()); }},
+      {"GetFileName, image", BX_RESULT_INVALID_OBJECT, [&] { return BXImageGetFileName(nullptr, text.get()); }},
       {"GetFileName, uncreated", BX_RESULT_OUTPUT_NOT_CREATED, [&] { return BXImageGetFileName(image, &uncreated); }},
       {"GetDimensions, image", BX_RESULT_INVALID_OBJECT,
        [&] { return BXImageGetDimensions(nullptr, &width, &height); }},
@@ -110,7 +109,7 @@ TEST_F(ImageFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   });
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(set, image);
-  EXPECT_EQ(text.UTF8(), "");
+  EXPECT_EQ(text.Text(), "");
   EXPECT_EQ(transformation.values[15], 7);
   EXPECT_EQ(width, -1);
   EXPECT_EQ(pixels, 7u);
@@ -130,16 +129,16 @@ TEST_F(ImageFamily, APictureBecomesAnImageOfOneInchPerPixelNamedAfterItsFile) {
   ASSERT_EQ(BXImageGetDimensions(image, &inches_wide, &inches_high), BX_RESULT_SUCCESS);
   EXPECT_DOUBLE_EQ(inches_wide, 4);
   EXPECT_DOUBLE_EQ(inches_high, 2);
-  Text file_name;
-  ASSERT_EQ(BXImageGetFileName(image, file_name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(file_name.UTF8(), path);
+  TextOutput file_name;
+  ASSERT_EQ(BXImageGetFileName(image, file_name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(file_name.Text(), path);
 
   BXComponentDefinitionHandle definition = nullptr;
   ASSERT_EQ(BXComponentInstanceGetDefinition(reinterpret_cast<BXComponentInstanceHandle>(image), &definition),
             BX_RESULT_SUCCESS);
-  Text name;
-  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "view_image");
+  TextOutput name;
+  ASSERT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "view_image");
   BXComponentType type = BX_COMPONENT_TYPE_GROUP;
   EXPECT_EQ(BXComponentDefinitionGetType(definition, &type), BX_RESULT_NO_VALUE);
   EXPECT_EQ(type, BX_COMPONENT_TYPE_GROUP);
@@ -186,9 +185,9 @@ TEST_F(ImageFamily, ThePixelsComeOutWhenTheBufferHoldsThem) {
 
 TEST_F(ImageFamily, ANameIsTrimmedAndAFileThatHoldsNoPictureMakesNothing) {
   ASSERT_EQ(BXImageSetName(image, " Backdrop "), BX_RESULT_SUCCESS);
-  Text name;
-  ASSERT_EQ(BXImageGetName(image, name.out()), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Backdrop");
+  TextOutput name;
+  ASSERT_EQ(BXImageGetName(image, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Backdrop");
 
   WriteTestFile(TestFolder() / "broken.png", "not a picture at all");
   BXImageHandle broken = nullptr;

@@ -7,7 +7,6 @@
 namespace {
 
 using component_family::ExpectRefused;
-using component_family::Text;
 
 TEST(OpeningFamily, NullArgumentsAreRefusedInOrderAndOutputsAreLeft) {
   uint32_t count = 7;
