@@ -52,36 +52,22 @@ class Model {
   BXModelHandle handle_ = nullptr;
 };
 
-/// A string that the test owns.
-class Text {
- public:
-  Text() { EXPECT_EQ(BXStringCreate(&handle_), BX_RESULT_SUCCESS); }
-  Text(const Text&) = delete;
-  ~Text() { EXPECT_EQ(BXStringRelease(&handle_), BX_RESULT_SUCCESS); }
-  BXStringHandle* operator&() { return &handle_; }
-
-  std::string UTF8() const { return UTF8Of(handle_); }
-
- private:
-  BXStringHandle handle_ = nullptr;
-};
-
 std::string NameOf(BXMaterialHandle material) {
-  Text name;
-  EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
-  return name.UTF8();
+  TextOutput name;
+  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
 }
 
 std::string NameOf(BXLayerHandle layer) {
-  Text name;
-  EXPECT_EQ(BXLayerGetName(layer, &name), BX_RESULT_SUCCESS);
-  return name.UTF8();
+  TextOutput name;
+  EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
 }
 
 std::string NameOf(BXComponentDefinitionHandle definition) {
-  Text name;
-  EXPECT_EQ(BXComponentDefinitionGetName(definition, &name), BX_RESULT_SUCCESS);
-  return name.UTF8();
+  TextOutput name;
+  EXPECT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
 }
 
 BXComponentDefinitionHandle NewDefinition(const char* name) {
@@ -174,9 +160,9 @@ TEST_F(ModelFile, ASavedModelLoadsWithItsNameAndContents) {
 
   BXModelHandle loaded = nullptr;
   ASSERT_EQ(Load("hut.bxm", loaded), BX_RESULT_SUCCESS);
-  Text name;
-  ASSERT_EQ(BXModelGetName(loaded, &name), BX_RESULT_SUCCESS);
-  EXPECT_EQ(name.UTF8(), "Hut");
+  TextOutput name;
+  ASSERT_EQ(BXModelGetName(loaded, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Hut");
   const std::vector<BXMaterialHandle> materials = MaterialsOf(loaded);
   ASSERT_EQ(materials.size(), 1u);
   EXPECT_EQ(NameOf(materials[0]), "Brick");
@@ -486,9 +472,9 @@ void WriteWideBitmap(const fs::path& path) {
 }
 
 std::string NameOf(BXSceneHandle scene) {
-  Text name;
-  EXPECT_EQ(BXSceneGetName(scene, &name), BX_RESULT_SUCCESS);
-  return name.UTF8();
+  TextOutput name;
+  EXPECT_EQ(BXSceneGetName(scene, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
 }
 
 TEST(ModelContents, APhotoSceneIsNamedAfterItsFileAndMatchesTheGivenCamera) {
@@ -796,7 +782,6 @@ struct Outputs {
 
 TEST(ModelChecks, EachRefusedCallGivesItsCodeInOrderAndTouchesNothing) {
   Model model;
-  Text string;
   Outputs o;
   const BXModelHandle m = model;
   const BXModelHandle none = nullptr;
