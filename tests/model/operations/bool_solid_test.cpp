@@ -46,6 +46,19 @@ class Booleans : public TopologyEditing {
     EXPECT_TRUE(instance.ComputeVolume(nullptr, volume));
     return std::abs(volume);
   }
+
+  /// Combines a 10-inch cube at the origin with one at the offset; both operands are new.
+  struct Combined {
+    CComponentInstance* first;
+    CComponentInstance* second;
+    CComponentInstance* result;
+  };
+  Combined CombineCubes(const CVector3d& offset, int32_t code) {
+    CComponentInstance* first = Cube({0, 0, 0});
+    CComponentInstance* second = Cube(offset);
+    CBoolSolid operation;
+    return {first, second, operation.Combine(&model, u"Result", {first, second}, code, nullptr)};
+  }
 };
 INSTANTIATE_TEST_SUITE_P(Undo, Booleans, testing::Bool());
 
@@ -58,10 +71,7 @@ TEST_P(Booleans, OverlappingCubesUniteIntersectAndSubtract) {
   for (const Case& expected :
        {Case{kBooleanUnion, 1875, 12}, Case{kBooleanIntersection, 125, 6}, Case{kBooleanSubtraction, 875, 9}}) {
     SCOPED_TRACE(expected.code);
-    CComponentInstance* first = Cube({0, 0, 0});
-    CComponentInstance* second = Cube({5, 5, 5});
-    CBoolSolid operation;
-    CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, expected.code, nullptr);
+    const auto [first, second, result] = CombineCubes({5, 5, 5}, expected.code);
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(root.GetElementSet().Contains(first));
     EXPECT_FALSE(root.GetElementSet().Contains(second));
@@ -104,10 +114,7 @@ TEST_P(Booleans, DisjointCubesKeepBothShellsInAUnionAndNoneInAnIntersection) {
   for (const Case& expected :
        {Case{kBooleanUnion, 12, 2000}, Case{kBooleanIntersection, 0, 0}, Case{kBooleanSubtraction, 6, 1000}}) {
     SCOPED_TRACE(expected.code);
-    CComponentInstance* first = Cube({0, 0, 0});
-    CComponentInstance* second = Cube({20, 0, 0});
-    CBoolSolid operation;
-    CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, expected.code, nullptr);
+    const auto [first, second, result] = CombineCubes({20, 0, 0}, expected.code);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(FaceCount(*result->GetDefinition()), expected.faces);
     if (expected.faces > 0) {
