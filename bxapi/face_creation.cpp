@@ -165,19 +165,13 @@ BXResult CreateFace(BXFaceHandle* face, const BXPoint3d* points, const LoopInput
   });
 }
 
-/// Destroys a loop input that a call has built into geometry, and clears the caller's handle.
-void Consume(BXLoopInputHandle* loop_input) {
-  delete Unwrap(*loop_input);
-  *loop_input = nullptr;
-}
-
 }  // namespace
 
 BXResult BXFaceCreate(BXFaceHandle* face, const BXPoint3d points[], BXLoopInputHandle* loop_input) {
   if (!points || !loop_input) return BX_RESULT_NULL_INPUT;
   if (!*loop_input) return BX_RESULT_INVALID_OBJECT;
   const BXResult result = CreateFace(face, points, *Unwrap(*loop_input));
-  if (result == BX_RESULT_SUCCESS) Consume(loop_input);
+  if (result == BX_RESULT_SUCCESS) DeleteAndClear(loop_input);
   return result;
 }
 
@@ -201,7 +195,7 @@ BXResult BXFaceAddInnerLoop(BXFaceHandle face, const BXPoint3d points[], BXLoopI
     CFace& object = *Unwrap(face);
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(&object));
     if (!BuildHole(object, points, *Unwrap(*loop_input))) return BX_RESULT_FAILED;
-    Consume(loop_input);
+    DeleteAndClear(loop_input);
     return BX_RESULT_SUCCESS;
   });
 }

@@ -77,12 +77,6 @@ BXResult SetMaterialInput(BXGeometryInputHandle geometry_input, uint32_t face_in
   });
 }
 
-// Takes over a loop input that a call has copied: destroys it and clears the caller's handle.
-void Consume(BXLoopInputHandle* loop_input) {
-  delete Unwrap(*loop_input);
-  *loop_input = nullptr;
-}
-
 }  // namespace
 
 }  // namespace bxapi
@@ -118,10 +112,7 @@ BXResult BXLoopInputCreate(BXLoopInputHandle* out) {
   return CatchAll([&] { *out = Wrap<BXLoopInputHandle>(new LoopInputRecord); });
 }
 
-BXResult BXLoopInputRelease(BXLoopInputHandle* loop_input) {
-  if (const BXResult checked = CheckRelease(loop_input)) return checked;
-  return CatchAll([&] { Consume(loop_input); });
-}
+BXResult BXLoopInputRelease(BXLoopInputHandle* loop_input) { return DeleteReleased(loop_input); }
 
 BXResult BXLoopInputAddVertexIndex(BXLoopInputHandle loop_input, uint32_t vertex_index) {
   if (!loop_input) return BX_RESULT_INVALID_OBJECT;
@@ -167,7 +158,7 @@ BXResult BXGeometryInputAddFace(BXGeometryInputHandle geometry_input, BXLoopInpu
     face.outer_loop = *Unwrap(*outer_loop);
     record.faces.push_back(std::move(face));
     if (face_index) *face_index = static_cast<uint32_t>(record.faces.size() - 1);
-    Consume(outer_loop);
+    DeleteAndClear(outer_loop);
   });
 }
 
@@ -201,7 +192,7 @@ BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, u
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
     record.faces[face_index].inner_loops.push_back(*Unwrap(*loop_input));
-    Consume(loop_input);
+    DeleteAndClear(loop_input);
     return BX_RESULT_SUCCESS;
   });
 }

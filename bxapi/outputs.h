@@ -30,15 +30,19 @@ BXResult CheckRelease(const Handle* handle) {
   return BX_RESULT_SUCCESS;
 }
 
+/// Deletes an object of the interface's own that the caller held, and clears the caller's handle.
+template <typename Handle>
+void DeleteAndClear(Handle* handle) {
+  delete Unwrap(*handle);
+  *handle = nullptr;
+}
+
 /// The release export of an object that the interface made and the caller alone holds: the checks of CheckRelease,
 /// then the object is deleted and the handle set to null.
 template <typename Handle>
 BXResult DeleteReleased(Handle* handle) {
   if (const BXResult checked = CheckRelease(handle); checked != BX_RESULT_SUCCESS) return checked;
-  return CatchAll([&] {
-    delete Unwrap(*handle);
-    *handle = nullptr;
-  });
+  return CatchAll([&] { DeleteAndClear(handle); });
 }
 
 /// The checks of a text output: 3 for a null address, 4 for a string that the caller has not created.
