@@ -205,27 +205,9 @@ class Fill {
       result.points.push_back(a->GetPosition());
       result.edges.push_back(edge);
     }
+    // The edge numbers count the edges that were made: a position welded away closes up.
     for (const CurveInputRecord& range : loop.curves) MakeCurve(result.edges, range);
     return result;
-  }
-
-  // The edge numbers count the edges that were made: a position welded away closes up.
-  static void MakeCurve(const std::vector<CEdge*>& edges, const CurveInputRecord& range) {
-    const auto n = static_cast<int64_t>(edges.size());
-    if (range.first_edge >= n || range.last_edge >= n) return;
-    int64_t k = static_cast<int64_t>(range.last_edge) - range.first_edge + 1;
-    if (k <= 0) k += n;  // runs past the last edge; last = first - 1 takes the whole loop
-    auto* const curve = new CCurve;
-    curve->SetFirstEdge(edges[range.first_edge]);
-    curve->SetLastEdge(edges[range.last_edge]);
-    for (int64_t j = 0; j < k; ++j) {
-      CEdge* const edge = edges[static_cast<size_t>((range.first_edge + j) % n)];
-      CCurve* const former = edge->GetCurve();
-      if (former == curve) continue;  // a collapsed loop can hold an edge twice
-      edge->SetCurve(curve);
-      if (former) former->Release();
-    }
-    curve->SetFlag(true);
   }
 
   void AddInnerLoops(const std::vector<LoopInputRecord>& loops, CFace& face) {

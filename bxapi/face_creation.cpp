@@ -67,35 +67,11 @@ LoopEdges MakeEdges(const std::vector<CVertex*>& vertices, const LoopInputRecord
   return made;
 }
 
-/// Gives the edge to the curve. A curve that the edge leaves lets go of it, as the edge no longer names it.
-void JoinCurve(CEdge* edge, CCurve* curve) {
-  CCurve* former = edge->GetCurve();
-  edge->SetCurve(curve);
-  if (former && former != curve) former->Release();
-}
-
-/// Each range of edges becomes a curve. A range that ends just before it starts takes the whole loop.
-void MakeCurves(LoopEdges& made, const LoopInputRecord& loop) {
-  const int count = made.GetCount();
-  for (const CurveInputRecord& range : loop.curves) {
-    const auto first = static_cast<int>(range.first_edge);
-    const auto last = static_cast<int>(range.last_edge);
-    if (first >= count || last >= count) continue;
-    int length = last - first + 1;
-    if (length <= 0) length += count;
-    auto* curve = new CCurve;
-    curve->SetFirstEdge(made.edges[first]);
-    curve->SetLastEdge(made.edges[last]);
-    for (int step = 0; step < length; ++step) JoinCurve(made.edges[(first + step) % count], curve);
-    curve->SetFlag(true);
-  }
-}
-
 /// Vertices, edges and curves for the loop input, the vertices that got no edge destroyed again.
 LoopEdges BuildLoopEdges(const BXPoint3d* points, const LoopInputRecord& loop) {
   const std::vector<CVertex*> vertices = MakeVertices(points, loop);
   LoopEdges made = MakeEdges(vertices, loop);
-  MakeCurves(made, loop);
+  for (const CurveInputRecord& range : loop.curves) MakeCurve(made.edges, range);
   for (CVertex* vertex : vertices) {
     if (vertex && !vertex->HasEdges()) vertex->Erase();
   }

@@ -7,8 +7,28 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
 
 namespace bxapi {
+
+void MakeCurve(std::span<CEdge* const> edges, const CurveInputRecord& range) {
+  const auto n = static_cast<int64_t>(edges.size());
+  if (range.first_edge >= n || range.last_edge >= n) return;
+  int64_t k = static_cast<int64_t>(range.last_edge) - range.first_edge + 1;
+  if (k <= 0) k += n;  // runs past the last edge; last = first - 1 takes the whole loop
+  auto* const curve = new CCurve;
+  curve->SetFirstEdge(edges[range.first_edge]);
+  curve->SetLastEdge(edges[range.last_edge]);
+  for (int64_t j = 0; j < k; ++j) {
+    CEdge* const edge = edges[static_cast<size_t>((range.first_edge + j) % n)];
+    CCurve* const former = edge->GetCurve();
+    if (former == curve) continue;  // a collapsed loop can hold an edge twice
+    edge->SetCurve(curve);
+    if (former) former->Release();
+  }
+  curve->SetFlag(true);
+}
 
 bool LoopInputRecord::HoldsIndex(uint32_t index) const {
   return std::ranges::find(vertex_indices, index) != vertex_indices.end();

@@ -4,11 +4,14 @@
 // an entity list, and the loop input that the face family also reads alone. These records touch no model.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "brixelon/geometry_input.h"
 #include "bxapi/handles.h"
 #include "quillo/geometry/point3d.h"
+
+class CEdge;
 
 namespace bxapi {
 
@@ -25,6 +28,10 @@ struct CurveInputRecord {
   uint32_t first_edge = 0;
   uint32_t last_edge = 0;
 };
+
+/// Makes the range of a loop's edges one curve, the edges counted as they were made. An edge's former curve lets go of
+/// it; a range that names an edge beyond the loop makes nothing.
+void MakeCurve(std::span<CEdge* const> edges, const CurveInputRecord& range);
 
 /// A loop given as indices into a list of points. Edge i runs from the point of the i-th index to the point of the
 /// next one, the last edge back to the first, so a loop has as many edges as indices.
