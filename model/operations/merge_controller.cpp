@@ -597,6 +597,24 @@ void CMergeController::RefitFacesAtMergedVertices() {
   }
 }
 
+namespace {
+
+/// Whether the faces of two uses of one edge are two faces in one plane that meet along the edge from the same side,
+/// so that one covers the other there.
+bool FacesCoincideAlong(const CEdgeUse& first, const CEdgeUse& second) {
+  const CFace* face_i = first.GetFace();
+  const CFace* face_j = second.GetFace();
+  if (!IsLive(face_i) || !IsLive(face_j) || face_i == face_j ||
+      !face_i->GetPlane().IsEqual(face_j->GetPlane(), /*same_orientation=*/false, kTolerance)) {
+    return false;
+  }
+  const bool same_way = first.IsReversed() == second.IsReversed();
+  const bool normals_agree = face_i->GetNormal().Dot(face_j->GetNormal()) >= 0;
+  return same_way == normals_agree;
+}
+
+}  // namespace
+
 void CMergeController::ResolveCoincidentFaces(CEdge* edge) {
   if (!IsLive(edge) || edge->GetUseCount() < 2) return;
   std::vector<CEdgeUse*> uses = UsesOf(*edge);
@@ -605,81 +623,74 @@ void CMergeController::ResolveCoincidentFaces(CEdge* edge) {
 
   for (size_t i = 0; i < uses.size(); ++i) {
     for (size_t j = i + 1; j < uses.size() && uses[i]; ++j) {
-      if (!uses[j]) continue;
-      CFace* face_i = uses[i]->GetFace();
-      CFace* face_j = uses[j]->GetFace();
-      if (!IsLive(face_i) || !IsLive(face_j) || face_i == face_j ||
-          !face_i->GetPlane().IsEqual(face_j->GetPlane(), /*same_orientation=*/false, kTolerance)) {
-        continue;
+      if (uses[j] && FacesCoincideAlong(*uses[i], *uses[j])) ResolveCoincidentPair(uses, i, j);
+    }
+  }
+}
+
+void CMergeController::ResolveCoincidentPair(std::vector<CEdgeUse*>& uses, size_t i, size_t j) {
+  const bool i_is_first = !new_set_->Contains(uses[i]->GetFace());
+  size_t first_index = i_is_first ? i : j;
+  size_t second_index = i_is_first ? j : i;
+  CEdgeUse* u1 = uses[first_index];
+  CEdgeUse* u2 = uses[second_index];
+  CFace* f1 = u1->GetFace();
+  CFace* f2 = u2->GetFace();
+  CLoop* l1 = u1->GetLoop();
+  CLoop* l2 = u2->GetLoop();
+  const int mark = u1->IsReversedInFace() == u2->IsReversedInFace() ? kSameSideMark : kOppositeSideMark;
+  const bool reversed = u1->IsReversed() != u2->IsReversed();
+  if (reversed) f2->Reverse();
+
+  CEdgeUse* a1 = u1;
+  CEdgeUse* a2 = u2;
+  CEdgeUse* z1 = nullptr;
+  CEdgeUse* z2 = nullptr;
+  const int run = CEdgeUse::Splice(a1, a2, z1, z2);
+  const int count1 = l1->GetEdgeUseCount();
+  const int count2 = l2->GetEdgeUseCount();
+  const auto count_embedded = [&](const CFace* face) {
+    if (new_set_->Contains(face)) ++embedded_faces_;
+  };
+
+  if (run == count1) {
+    // The first face is covered by the second along all of its boundary.
+    new_set_->Remove(f1);
+    f1->EraseFromComponent(component_);
+    uses[first_index] = nullptr;
+    if (reversed) f2->Reverse();
+    f2->SetOperandMark(mark);
+    count_embedded(f2);
+  } else if (run == count2) {
+    new_set_->Remove(f2);
+    f2->EraseFromComponent(component_);
+    uses[second_index] = nullptr;
+    f1->SetOperandMark(mark);
+    count_embedded(f1);
+  } else {
+    const std::vector<CEdgeUse*> rest1 = Chain(z1->GetNext(), a1->GetPrevious(), count1);
+    const std::vector<CEdgeUse*> rest2 = Chain(z2->GetNext(), a2->GetPrevious(), count2);
+    if (ChainLiesInside(rest1, *f2)) {
+      // The second face's boundary now goes around the first.
+      l2->ReplaceEdgeUseRange(a2, z2, a1->GetPrevious(), z1->GetNext());
+      f1->SetOperandMark(mark);
+      uses[second_index] = nullptr;
+      f2->InvalidateBounds();
+      if (reversed) {
+        f1->Reverse();
+        f2->Reverse();
       }
-      const bool same_way = uses[i]->IsReversed() == uses[j]->IsReversed();
-      const bool normals_agree = face_i->GetNormal().Dot(face_j->GetNormal()) >= 0;
-      if (same_way != normals_agree) continue;
-
-      const bool i_is_first = !new_set_->Contains(face_i);
-      size_t first_index = i_is_first ? i : j;
-      size_t second_index = i_is_first ? j : i;
-      CEdgeUse* u1 = uses[first_index];
-      CEdgeUse* u2 = uses[second_index];
-      CFace* f1 = u1->GetFace();
-      CFace* f2 = u2->GetFace();
-      CLoop* l1 = u1->GetLoop();
-      CLoop* l2 = u2->GetLoop();
-      const int mark = u1->IsReversedInFace() == u2->IsReversedInFace() ? kSameSideMark : kOppositeSideMark;
-      const bool reversed = u1->IsReversed() != u2->IsReversed();
-      if (reversed) f2->Reverse();
-
-      CEdgeUse* a1 = u1;
-      CEdgeUse* a2 = u2;
-      CEdgeUse* z1 = nullptr;
-      CEdgeUse* z2 = nullptr;
-      const int run = CEdgeUse::Splice(a1, a2, z1, z2);
-      const int count1 = l1->GetEdgeUseCount();
-      const int count2 = l2->GetEdgeUseCount();
-      const auto count_embedded = [&](const CFace* face) {
-        if (new_set_->Contains(face)) ++embedded_faces_;
-      };
-
-      if (run == count1) {
-        // The first face is covered by the second along all of its boundary.
-        new_set_->Remove(f1);
-        f1->EraseFromComponent(component_);
-        uses[first_index] = nullptr;
-        if (reversed) f2->Reverse();
-        f2->SetOperandMark(mark);
-        count_embedded(f2);
-      } else if (run == count2) {
-        new_set_->Remove(f2);
-        f2->EraseFromComponent(component_);
-        uses[second_index] = nullptr;
-        f1->SetOperandMark(mark);
-        count_embedded(f1);
-      } else {
-        const std::vector<CEdgeUse*> rest1 = Chain(z1->GetNext(), a1->GetPrevious(), count1);
-        const std::vector<CEdgeUse*> rest2 = Chain(z2->GetNext(), a2->GetPrevious(), count2);
-        if (ChainLiesInside(rest1, *f2)) {
-          // The second face's boundary now goes around the first.
-          l2->ReplaceEdgeUseRange(a2, z2, a1->GetPrevious(), z1->GetNext());
-          f1->SetOperandMark(mark);
-          uses[second_index] = nullptr;
-          f2->InvalidateBounds();
-          if (reversed) {
-            f1->Reverse();
-            f2->Reverse();
-          }
-          count_embedded(f1);
-          count_embedded(f2);
-        } else if (ChainLiesInside(rest2, *f1)) {
-          l1->ReplaceEdgeUseRange(a1, z1, a2->GetPrevious(), z2->GetNext());
-          f2->SetOperandMark(mark);
-          uses[first_index] = nullptr;
-          f1->InvalidateBounds();
-          count_embedded(f1);
-          count_embedded(f2);
-        } else if (reversed) {
-          f2->Reverse();
-        }
-      }
+      count_embedded(f1);
+      count_embedded(f2);
+    } else if (ChainLiesInside(rest2, *f1)) {
+      l1->ReplaceEdgeUseRange(a1, z1, a2->GetPrevious(), z2->GetNext());
+      f2->SetOperandMark(mark);
+      uses[first_index] = nullptr;
+      f1->InvalidateBounds();
+      count_embedded(f1);
+      count_embedded(f2);
+    } else if (reversed) {
+      f2->Reverse();
     }
   }
 }

@@ -84,6 +84,8 @@ class CMergeController : public CDBListener {
   void SplitCurvesAtJunctions();
   void RefitFacesAtMergedVertices();
   void ResolveCoincidentFaces(CEdge* edge);
+  /// Makes one face of two coincident faces along the edge, uses i and j of `uses`; a use that goes is nulled.
+  void ResolveCoincidentPair(std::vector<CEdgeUse*>& uses, size_t i, size_t j);
   void CleanUpFaces();
   bool FindNewFaces(bool free_faces);
   bool GlueInstances(const std::vector<CComponentInstance*>& instances, CEntity* excluded);
