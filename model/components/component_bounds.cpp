@@ -1,4 +1,8 @@
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -35,8 +39,40 @@ void CComponent::InvalidateBounds() {
 
 void CComponent::ExtendBounds(const CDrawingElement& element) { element.AddToBounds(bounds_); }
 
+// Definitions can nest as deep as a file says: their bounds are made ready from the deepest up, with a stack of its
+// own, so that each component's recomputation finds those of the definitions it places ready.
+void CComponent::RecomputePlacedBounds() const {
+  struct Visit {
+    const CComponent* component;
+    std::vector<const CComponent*> stale;
+  };
+  const auto stale_placed = [](const CComponent& component) {
+    std::vector<const CComponent*> stale;
+    for (const CDrawingElement* element : component.elements_) {
+      const CComponentDefinition* definition = PlacedDefinition(*element);
+      if (definition && !definition->bounds_valid_ && !definition->recomputing_bounds_) stale.push_back(definition);
+    }
+    return stale;
+  };
+  absl::flat_hash_set<const CComponent*> entered{this};
+  std::vector<Visit> path{{this, stale_placed(*this)}};
+  while (!path.empty()) {
+    Visit& top = path.back();
+    if (top.stale.empty()) {
+      const CComponent* done = top.component;
+      path.pop_back();
+      if (done != this) done->RecomputeBoundsIfStale();
+      continue;
+    }
+    const CComponent* next = top.stale.back();
+    top.stale.pop_back();
+    if (entered.insert(next).second) path.push_back({next, stale_placed(*next)});
+  }
+}
+
 void CComponent::RecomputeBounds() const {
   if (recomputing_bounds_) return;
+  RecomputePlacedBounds();
   recomputing_bounds_ = true;
   bounds_.SetEmpty();
   axes_bounds_.SetEmpty();
@@ -95,8 +131,23 @@ bool CComponent::HasSectionPlanes() const {
   return has_section_planes_;
 }
 
+// What an instance adds is its definition's elements under the product of the transformations; the walk keeps its
+// own stack of definitions to visit instead of descending through the instances.
 void CComponent::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {
-  for (const CDrawingElement* element : elements_) element->AddToBounds(transformation, box);
+  std::vector<std::pair<const CComponent*, CTransformation>> pending{{this, transformation}};
+  while (!pending.empty()) {
+    const auto [component, placement] = std::move(pending.back());
+    pending.pop_back();
+    for (const CDrawingElement* element : component->elements_) {
+      if (IsInstanceLikeType(element->GetType())) {
+        const auto& instance = static_cast<const CComponentInstance&>(*element);
+        if (instance.GetDefinition())
+          pending.emplace_back(instance.GetDefinition(), placement * instance.GetTransformation());
+      } else {
+        element->AddToBounds(placement, box);
+      }
+    }
+  }
 }
 
 void CComponent::AddToBounds(CBoundingBox3d& box) const {

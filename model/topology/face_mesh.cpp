@@ -1,6 +1,8 @@
 #include "model/topology/face_mesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "model/components/component.h"
 #include "model/topology/edge_use.h"
@@ -10,6 +12,7 @@
 #include "model/topology/smooth_normals.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/polygon_mesh.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -18,14 +21,18 @@ constexpr double kPointTolerance = 0.001;
 
 bool Wants(const CPolygonMesh* mesh, uint32_t flag) { return mesh && (mesh->GetFlags() & flag) != 0; }
 
-/// The face's first use, in its use order, that starts at the point.
-const CEdgeUse* FindEdgeUseAtPoint(const CFace& face, const CPoint3d& point) {
-  for (int index = 0; index < face.GetLoopCount(); ++index) {
-    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
-      if (use->GetStartVertex() && use->GetStartVertex()->GetPosition().IsEqual(point, kPointTolerance)) return use;
-    }
-  }
-  return nullptr;
+/// Two points within kPointTolerance on every axis lie in the same or neighbouring cells of this size, with room for
+/// rounding.
+constexpr double kCellSize = 2 * kPointTolerance;
+
+std::array<int64_t, 3> CellOf(const CPoint3d& point) {
+  return {utils::ToInt64(std::floor(point.x / kCellSize)), utils::ToInt64(std::floor(point.y / kCellSize)),
+          utils::ToInt64(std::floor(point.z / kCellSize))};
+}
+
+/// The cell beside, wrapping around at the ends of the range instead of overflowing.
+int64_t Beside(int64_t cell, int64_t step) {
+  return static_cast<int64_t>(static_cast<uint64_t>(cell) + static_cast<uint64_t>(step));
 }
 
 }  // namespace
@@ -81,9 +88,40 @@ CVector3d CFaceToMesh::PointNormal(const CPoint3d& point) const {
   if (!face_) return CVector3d(0, 0, 1);
   const CVector3d own = face_->GetNormal();
   if (!face_->GetParentComponent()) return own;
-  const CEdgeUse* const use = FindEdgeUseAtPoint(*face_, point);
+  const CEdgeUse* const use = FindEdgeUseAtPoint(point);
   if (!use) return own;
   const CSmoothNormals* const normals = GetFaceSmoothNormals(face_);
   const CVector3d smoothed = normals ? normals->GetNormal(use) : CVector3d();
   return smoothed.IsNonZero() ? smoothed : own;
+}
+
+const CEdgeUse* CFaceToMesh::FindEdgeUseAtPoint(const CPoint3d& point) const {
+  if (!use_index_) {
+    use_index_ = std::make_unique<UseIndex>();
+    for (int index = 0; index < face_->GetLoopCount(); ++index) {
+      for (const CEdgeUse* use : RingOf(face_->GetLoop(index))) {
+        if (!use->GetStartVertex()) continue;
+        use_index_->cells[CellOf(use->GetStartVertex()->GetPosition())].push_back(
+            static_cast<uint32_t>(use_index_->uses.size()));
+        use_index_->uses.push_back(use);
+      }
+    }
+  }
+  // The neighbouring cells hold every use that starts within the tolerance; the first in use order wins, as in a scan.
+  const std::array<int64_t, 3> centre = CellOf(point);
+  std::optional<uint32_t> first;
+  for (int64_t dx = -1; dx <= 1; ++dx) {
+    for (int64_t dy = -1; dy <= 1; ++dy) {
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        const auto found = use_index_->cells.find(
+            std::array<int64_t, 3>{Beside(centre[0], dx), Beside(centre[1], dy), Beside(centre[2], dz)});
+        if (found == use_index_->cells.end()) continue;
+        for (const uint32_t order : found->second) {
+          if (first && *first <= order) break;
+          if (use_index_->uses[order]->GetStartVertex()->GetPosition().IsEqual(point, kPointTolerance)) first = order;
+        }
+      }
+    }
+  }
+  return first ? use_index_->uses[*first] : nullptr;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "model/topology/face_tessellation.h"
 #include "model/topology/mesh_texture_coords.h"
 
+class CEdgeUse;
 class CMaterial;
 class CTextureWriter;
 
@@ -31,9 +36,18 @@ class CFaceToMesh : public CFaceTesselator {
   const CUVHelper& GetMapping() const { return mapping_; }
 
  private:
+  /// The face's uses by where they start, so that each point of the mesh finds its use without a scan of the face.
+  struct UseIndex {
+    std::vector<const CEdgeUse*> uses;  // in the face's use order
+    absl::flat_hash_map<std::array<int64_t, 3>, std::vector<uint32_t>> cells;
+  };
+
   CVector3d PointNormal(const CPoint3d& point) const;
+  /// The face's first use, in its use order, that starts at the point.
+  const CEdgeUse* FindEdgeUseAtPoint(const CPoint3d& point) const;
 
   CPolygonMesh* mesh_;
+  mutable std::unique_ptr<UseIndex> use_index_;
   int corner_ = 0;
   std::array<int32_t, 3> indices_{};
   bool boundary_edge_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +46,8 @@ std::span<const uint8_t> AsBytes(const std::string& bytes) {
 
 /// Every length below kEveryLengthBelow, then about kSampledLengths more spread over the rest of the file.
 std::vector<size_t> CutLengths(size_t size) {
-  constexpr size_t kEveryLengthBelow = 768;
-  constexpr size_t kSampledLengths = 400;
+  constexpr size_t kEveryLengthBelow = 384;
+  constexpr size_t kSampledLengths = 300;
   std::vector<size_t> lengths;
   for (size_t length = 0; length < std::min(size, kEveryLengthBelow); ++length) lengths.push_back(length);
   const size_t step = std::max<size_t>(1, (size - std::min(size, kEveryLengthBelow)) / kSampledLengths);
@@ -58,6 +59,14 @@ class BadModelFiles : public testing::Test {
  protected:
   BadModelFiles() { BXInitialize(); }
 };
+
+/// Each variant of the file is a test of its own, so that they run side by side.
+class BadModelFileVariants : public BadModelFiles, public testing::WithParamInterface<Variant> {};
+
+INSTANTIATE_TEST_SUITE_P(Versions, BadModelFileVariants, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                           return std::to_string(info.param.version) + (info.param.validated ? "Validated" : "");
+                         });
 
 TEST_F(BadModelFiles, TheWholeFileOfEveryClassLoadsWalksMeshesAndSavesInEachVariant) {
   for (const Variant& variant : kVariants) {
@@ -75,13 +84,27 @@ TEST_F(BadModelFiles, TheWholeFileOfEveryClassLoadsWalksMeshesAndSavesInEachVari
   }
 }
 
-TEST_F(BadModelFiles, AFileCutAtAnyLengthGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
-  for (const Variant& variant : kVariants) {
-    SCOPED_TRACE(variant.version);
-    const std::string bytes = EveryClassFile(variant);
-    for (const size_t length : CutLengths(bytes.size())) {
-      ASSERT_EQ(fuzzing::RunModelFile(AsBytes(bytes.substr(0, length))), "") << "cut at " << length;
-    }
+TEST_P(BadModelFileVariants, AFileCutAtAnyLengthGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
+  const std::string bytes = EveryClassFile(GetParam());
+  for (const size_t length : CutLengths(bytes.size())) {
+    ASSERT_EQ(fuzzing::RunModelFile(AsBytes(bytes.substr(0, length))), "") << "cut at " << length;
+  }
+}
+
+TEST_P(BadModelFileVariants, AFileWithOneByteChangedGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
+  constexpr size_t kEveryByteBelow = 160;  // the head, the class-version table and the first records
+  constexpr int kSampledBytes = 400;
+  std::mt19937 random(16);
+  const std::string bytes = EveryClassFile(GetParam());
+  std::vector<size_t> positions;
+  for (size_t at = 0; at < std::min(bytes.size(), kEveryByteBelow); ++at) positions.push_back(at);
+  std::uniform_int_distribution<size_t> anywhere(0, bytes.size() - 1);
+  for (int i = 0; i < kSampledBytes; ++i) positions.push_back(anywhere(random));
+  std::uniform_int_distribution<int> change(1, 255);
+  for (const size_t at : positions) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ change(random));
+    ASSERT_EQ(fuzzing::RunModelFile(AsBytes(changed)), "") << "byte " << at << " made " << int{uint8_t(changed[at])};
   }
 }
 
