@@ -23,3 +23,17 @@ execute_process(COMMAND ${FOLDER}/to_obj ${FOLDER}/house.bxm ${FOLDER}/house.obj
 if(NOT EXISTS ${FOLDER}/house.obj)
   message(FATAL_ERROR "the program built through pkg-config wrote no house.obj")
 endif()
+
+# The README's first program compiles as the README says and reads the house.
+file(READ ${SOURCE}/README.md readme)
+string(REGEX MATCH "```c\n(.*)\n```" sample "${readme}")
+if(NOT sample)
+  message(FATAL_ERROR "the README holds no C sample")
+endif()
+file(WRITE ${FOLDER}/first.c "${CMAKE_MATCH_1}\n")
+execute_process(COMMAND ${C_COMPILER} -std=c99 -Wall -Wextra -Werror ${FOLDER}/first.c ${flags} -o ${FOLDER}/first
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${FOLDER}/first ${FOLDER}/house.bxm OUTPUT_VARIABLE printed COMMAND_ERROR_IS_FATAL ANY)
+if(NOT printed MATCHES "^[1-9][0-9]* faces, [0-9.e+]+ square inches")
+  message(FATAL_ERROR "the README's program printed: ${printed}")
+endif()
