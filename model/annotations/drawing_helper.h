@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "model/base_types.h"
@@ -68,6 +69,23 @@ class IDrawingHelper {
 
   virtual int32_t GetIntState() = 0;
   virtual void SetIntState(int32_t state) = 0;
+
+  // What not every host keeps. The defaults do nothing and answer as a helper without the state would.
+
+  /// The 16-bit pattern of lines; 0 is solid.
+  virtual uint16_t GetLineStipple() { return 0; }
+  virtual void SetLineStipple(uint16_t /*pattern*/) {}
+  /// The 32 x 32 pattern of polygons, 128 bytes, row by row; null for the solid default.
+  virtual const uint8_t* GetPolygonStipple() { return nullptr; }
+  virtual void SetPolygonStipple(const uint8_t* /*pattern*/) {}
+  virtual void SetLineWidth(double /*width*/) {}
+  /// 6912 points, 6913 lines, 6914 filled.
+  virtual int32_t GetPolygonMode() { return 6914; }
+  virtual void SetPolygonMode(int32_t /*mode*/) {}
+  /// Replaces the top matrix of the stack by a 4 x 4 matrix, column by column.
+  virtual void SetMatrix(int32_t /*mode*/, const std::array<double, 16>& /*matrix*/) {}
+  /// The two values that the pick pass reads back.
+  virtual void ReadPickValues(int32_t& first, int32_t& second) { first = second = 0; }
 
   /// Null until the host sets one.
   static IDrawingHelper* GetCurrent();
