@@ -12,6 +12,7 @@
 
 class CSectionPlaneStack;
 class CViewDefinition;
+class IAnnotationDrawer;
 class CViewState;
 
 namespace quillo {
@@ -48,6 +49,8 @@ class ITavikView {
 
   /// May be null.
   virtual IDrawingHelper* GetDrawingHelper() { return nullptr; }
+  /// What dimensions and texts draw through; may be null.
+  virtual IAnnotationDrawer* GetAnnotationDrawer() { return nullptr; }
   virtual CBrixelonModel* GetModel() { return nullptr; }
   /// The instances being drawn, outermost first; null or empty for none.
   virtual const CInstancePath* GetInstancePath() { return nullptr; }
