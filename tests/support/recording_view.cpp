@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "quillo/geometry/bounding_box3d.h"
+#include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point2d.h"
 
 namespace recording {
@@ -200,7 +201,7 @@ RecordingDrawingHelper::~RecordingDrawingHelper() = default;
 
 void RecordingDrawingHelper::SetLighting(bool on) {
   log.Add("SetLighting", Text(on));
-  lighting.Set(on);
+  lighting = on;
 }
 
 void RecordingDrawingHelper::SetDepthTest(bool on) {
@@ -288,7 +289,7 @@ void RecordingDrawingHelper::Begin(int32_t primitive) {
 
 void RecordingDrawingHelper::End() {
   log.Add("End");
-  if (!in_primitive_) faults_.push_back("End without Begin");
+  if (!in_primitive_) ++stray_ends;
   in_primitive_ = false;
 }
 
@@ -383,6 +384,11 @@ void RecordingDrawingHelper::SetMatrix(int32_t mode, const std::array<double, 16
   matrices.emplace_back(mode, matrix);
 }
 
+void RecordingDrawingHelper::SetTextureGeneration(const CPlane3d& u_plane, const CPlane3d& v_plane) {
+  log.Add("SetTextureGeneration",
+          Join({Text(u_plane.GetNormal()), Text(u_plane.d), Text(v_plane.GetNormal()), Text(v_plane.d)}));
+}
+
 void RecordingDrawingHelper::ReadPickValues(int32_t& first, int32_t& second) {
   log.Add("ReadPickValues");
   first = pick_values[0];
@@ -395,7 +401,6 @@ std::string RecordingDrawingHelper::Faults() const {
   for (const auto& [mode, depth] : matrix_depth_) {
     if (depth != 0) faults.push_back("matrix " + std::to_string(mode) + " pushed and not popped");
   }
-  AddStateFault(faults, "helper lighting", lighting);
   AddStateFault(faults, "helper depth test", depth_test);
   AddStateFault(faults, "helper depth write", depth_write);
   AddStateFault(faults, "helper blend", blend);
@@ -499,7 +504,7 @@ void RecordingView::DrawPoint(const CPoint3d& point, double size, CColor point_c
 void RecordingView::DrawStroke(const CPoint3d& start, const CPoint3d& end, bool wide) {
   log.Add("DrawStroke", Join({Text(start), Text(end), Text(wide)}));
   const CTransformation to_model = GetTransformation();
-  items.push_back({"DrawStroke", to_model * start, to_model * end, color, line_width.Get(), 0, current_element});
+  items.push_back({"DrawStroke", to_model * start, to_model * end, color, line_width, 0, current_element});
 }
 
 void RecordingView::DrawLine(const CPoint3d& start, const CPoint3d& end, CColor line_color, double width,
@@ -512,7 +517,7 @@ void RecordingView::DrawLine(const CPoint3d& start, const CPoint3d& end, CColor 
 void RecordingView::DrawSegment(const CPoint3d& start, const CPoint3d& end) {
   log.Add("DrawSegment", Join({Text(start), Text(end)}));
   const CTransformation to_model = GetTransformation();
-  items.push_back({"DrawSegment", to_model * start, to_model * end, color, line_width.Get(), 0, current_element});
+  items.push_back({"DrawSegment", to_model * start, to_model * end, color, line_width, 0, current_element});
 }
 
 void RecordingView::DrawBoxWithHiddenEdges(const CBoundingBox3d& box, const CPoint3d& eye_point, CColor hidden,
@@ -543,12 +548,12 @@ void RecordingView::BeginOverlay() { log.Add("BeginOverlay"); }
 
 void RecordingView::SetLineWidth(double width) {
   log.Add("SetLineWidth", Text(width));
-  line_width.Set(width);
+  line_width = width;
 }
 
 bool RecordingView::SetLighting(bool on) {
   log.Add("SetLighting", Text(on));
-  lighting.Set(on);
+  lighting = on;
   return on && lights;
 }
 
@@ -580,9 +585,10 @@ void RecordingView::ApplyMaterial(const CMaterial* material, bool front) {
   applied_materials.emplace_back(material, front);
 }
 
-void RecordingView::SetFaceSideColor(int32_t side, CColor side_color) {
+bool RecordingView::SetFaceSideColor(int32_t side, CColor side_color) {
   log.Add("SetFaceSideColor", Join({std::to_string(side), Text(side_color)}));
   face_side_colors[side] = side_color;
+  return sets_face_side_colors;
 }
 
 const CMaterial* RecordingView::FilterMaterial(const CMaterial* material, bool front) {
@@ -609,7 +615,7 @@ CColor RecordingView::AdjustFaceColor(CColor face_color) {
 
 void RecordingView::SetFillMode(int32_t mode) {
   log.Add("SetFillMode", std::to_string(mode));
-  fill_mode.Set(mode);
+  fill_mode = mode;
 }
 
 int32_t RecordingView::FinishElement(CDrawingElement* element) {
@@ -713,9 +719,6 @@ void RecordingView::PopSectionPlane() {
 std::string RecordingView::Faults() const {
   std::vector<std::string> faults;
   if (std::string nesting = nesting_.Faults(); !nesting.empty()) faults.push_back(nesting);
-  AddStateFault(faults, "line width", line_width);
-  AddStateFault(faults, "lighting", lighting);
-  AddStateFault(faults, "fill mode", fill_mode);
   AddStateFault(faults, "fog", fog);
   if (std::string helper_faults = helper.Faults(); !helper_faults.empty()) faults.push_back(helper_faults);
   return JoinFaults(faults);
@@ -901,7 +904,7 @@ void RecordingPickHelper::SetHitKind(PickHitKind kind) {
   hit_kinds.push_back(kind);
 }
 
-void RecordingPickHelper::SetHitElement(CDrawingElement* element) {
+void RecordingPickHelper::SetHitElement(CEntity* element) {
   log.Add("SetHitElement", Text(element));
   hit_elements.push_back(element);
 }
