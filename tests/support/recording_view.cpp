@@ -351,6 +351,47 @@ void RecordingDrawingHelper::SetIntState(int32_t state) {
   int_state.Set(state);
 }
 
+void RecordingDrawingHelper::SetFrontFace(int32_t winding) {
+  log.Add("SetFrontFace", std::to_string(winding));
+  front_face.Set(winding);
+}
+
+void RecordingDrawingHelper::SetDepthFunc(int32_t function) {
+  log.Add("SetDepthFunc", std::to_string(function));
+  depth_func.Set(function);
+}
+
+void RecordingDrawingHelper::SetColorMask(const std::array<bool, 4>& mask) {
+  log.Add("SetColorMask", Join({Text(mask[0]), Text(mask[1]), Text(mask[2]), Text(mask[3])}));
+  color_mask.Set(mask);
+}
+
+void RecordingDrawingHelper::EnableStencilTest(bool on) {
+  log.Add("EnableStencilTest", Text(on));
+  stencil_test.Set(on);
+}
+
+void RecordingDrawingHelper::GetStencilFunc(int32_t& function, int32_t& reference, uint32_t& mask) {
+  function = static_cast<int32_t>(stencil_func.Get()[0]);
+  reference = static_cast<int32_t>(stencil_func.Get()[1]);
+  mask = static_cast<uint32_t>(stencil_func.Get()[2]);
+}
+
+void RecordingDrawingHelper::SetStencilFunc(int32_t function, int32_t reference, uint32_t mask) {
+  log.Add("SetStencilFunc", Join({std::to_string(function), std::to_string(reference), std::to_string(mask)}));
+  stencil_func.Set({function, reference, mask});
+}
+
+void RecordingDrawingHelper::SetStencilOp(int32_t fail, int32_t depth_fail, int32_t pass) {
+  log.Add("SetStencilOp", Join({std::to_string(fail), std::to_string(depth_fail), std::to_string(pass)}));
+  stencil_op = {fail, depth_fail, pass};
+}
+
+void RecordingDrawingHelper::SetSceneFlag(bool on) {
+  log.Add("SetSceneFlag", Text(on));
+  scene_flag.Set(on);
+}
+
 void RecordingDrawingHelper::SetLineStipple(uint16_t pattern) {
   log.Add("SetLineStipple", std::to_string(pattern));
   line_stipple = pattern;
@@ -407,11 +448,17 @@ std::string RecordingDrawingHelper::Faults() const {
   AddStateFault(faults, "helper texturing", texturing);
   AddStateFault(faults, "helper overlay", overlay);
   AddStateFault(faults, "helper alpha function", alpha_func);
-  AddStateFault(faults, "helper blend function", blend_func);
+  // The blend function matters only while blending is left on.
+  if (blend.Get()) AddStateFault(faults, "helper blend function", blend_func);
   AddStateFault(faults, "helper texture environment", texture_env);
   AddStateFault(faults, "helper int state", int_state);
   AddStateFault(faults, "helper polygon stipple", polygon_stipple);
   AddStateFault(faults, "helper polygon mode", polygon_mode);
+  AddStateFault(faults, "helper winding", front_face);
+  AddStateFault(faults, "helper depth function", depth_func);
+  AddStateFault(faults, "helper colour mask", color_mask);
+  AddStateFault(faults, "helper stencil test", stencil_test);
+  AddStateFault(faults, "helper scene flag", scene_flag);
   return JoinFaults(faults);
 }
 
@@ -779,7 +826,7 @@ void RecordingPickHelper::PopSectionPlane() {
   nesting_.Pop("section plane");
 }
 
-CTransformation RecordingPickHelper::GetTransformation() const {
+CTransformation RecordingPickHelper::GetTransformation() {
   CTransformation product;
   for (const auto& [transformation, on_stack] : transformations) product = product * transformation;
   return product;
@@ -874,6 +921,41 @@ uint32_t RecordingPickHelper::TestBox(const CBoundingBox3d& box) {
 uint32_t RecordingPickHelper::TestPoint(const CPoint3d& point) {
   log.Add("TestPoint", Text(point));
   return TestWorldPoint(GetTransformation() * point);
+}
+
+uint32_t RecordingPickHelper::TestQuadrilateral(const std::array<CPoint3d, 4>& corners) {
+  log.Add("TestQuadrilateral", Join({Text(corners[0]), Text(corners[1]), Text(corners[2]), Text(corners[3])}));
+  if (mode == PickMode::kWindow || mode == PickMode::kCrossing) {
+    uint32_t all = kHit;
+    uint32_t any = 0;
+    for (size_t index = 0; index < 4; ++index) {
+      const uint32_t side = TestWorldSegment(corners[index], corners[(index + 1) % 4]);
+      all &= side;
+      any |= side;
+    }
+    if (mode == PickMode::kWindow) return all != 0 ? kHit : (any != 0 ? kPartial : kMiss);
+    return any;
+  }
+  for (size_t index = 0; index < 4; ++index) {
+    if (TestWorldSegment(corners[index], corners[(index + 1) % 4]) != 0) return kHit;
+  }
+  // The ray against the two triangles of the quadrilateral.
+  const CVector3d unit = ray_direction / ray_direction.Length();
+  const auto meets_triangle = [&](const CPoint3d& a, const CPoint3d& b, const CPoint3d& c) {
+    const CVector3d ab = b - a;
+    const CVector3d ac = c - a;
+    const CVector3d p = unit.Cross(ac);
+    const double determinant = ab.Dot(p);
+    if (std::abs(determinant) < 1e-12) return false;
+    const CVector3d t = ray_point - a;
+    const double u = t.Dot(p) / determinant;
+    const CVector3d q = t.Cross(ab);
+    const double v = unit.Dot(q) / determinant;
+    return u >= 0 && v >= 0 && u + v <= 1 && ac.Dot(q) / determinant >= 0;
+  };
+  return meets_triangle(corners[0], corners[1], corners[2]) || meets_triangle(corners[0], corners[2], corners[3])
+             ? kHit
+             : kMiss;
 }
 
 bool RecordingPickHelper::BeginElement(CDrawingElement* element) {

@@ -159,6 +159,19 @@ class RecordingDrawingHelper : public IDrawingHelper {
   int32_t GetIntState() override { return int_state.Get(); }
   void SetIntState(int32_t state) override;
 
+  int32_t GetFrontFace() override { return front_face.Get(); }
+  void SetFrontFace(int32_t winding) override;
+  int32_t GetDepthFunc() override { return depth_func.Get(); }
+  void SetDepthFunc(int32_t function) override;
+  bool GetDepthWrite() override { return depth_write.Get(); }
+  std::array<bool, 4> GetColorMask() override { return color_mask.Get(); }
+  void SetColorMask(const std::array<bool, 4>& mask) override;
+  bool IsStencilTestEnabled() override { return stencil_test.Get(); }
+  void EnableStencilTest(bool on) override;
+  void GetStencilFunc(int32_t& function, int32_t& reference, uint32_t& mask) override;
+  void SetStencilFunc(int32_t function, int32_t reference, uint32_t mask) override;
+  void SetStencilOp(int32_t fail, int32_t depth_fail, int32_t pass) override;
+  void SetSceneFlag(bool on) override;
   uint16_t GetLineStipple() override { return line_stipple; }
   void SetLineStipple(uint16_t pattern) override;
   /// Null while the pattern is the solid default.
@@ -199,6 +212,15 @@ class RecordingDrawingHelper : public IDrawingHelper {
   RestoredState<int32_t> int_state{0};
   /// Empty for the solid default.
   RestoredState<std::vector<uint8_t>> polygon_stipple{{}};
+  RestoredState<int32_t> front_face{kCounterClockwise};
+  RestoredState<int32_t> depth_func{kLess};
+  RestoredState<std::array<bool, 4>> color_mask{{true, true, true, true}};
+  RestoredState<bool> stencil_test{false};
+  /// The function, the reference and the mask.
+  RestoredState<std::array<int64_t, 3>> stencil_func{{kAlways, 0, 0xFFFFFFFF}};
+  RestoredState<bool> scene_flag{false};
+  /// The latest stencil operations: on failure, on depth failure, on success.
+  std::array<int32_t, 3> stencil_op{kKeep, kKeep, kKeep};
   RestoredState<int32_t> polygon_mode{6914};
   CColor color;
   // Lines take these as they are set; drawing need not put them back.
@@ -460,6 +482,9 @@ class RecordingPickHelper : public IPickHelper {
   uint32_t TestLine(const CLine3d& line, bool bounded_start, bool bounded_end) override;
   uint32_t TestBox(const CBoundingBox3d& box) override;
   uint32_t TestPoint(const CPoint3d& point) override;
+  /// The corners are in model coordinates. A point pick hits a quadrilateral whose inside or sides the ray meets; an
+  /// area pick answers as for its four sides.
+  uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& corners) override;
   /// False for elements in `refused`.
   bool BeginElement(CDrawingElement* element) override;
   ITavikView* GetView() override { return view; }
@@ -476,7 +501,7 @@ class RecordingPickHelper : public IPickHelper {
   void GetCornerPoints(std::array<CPoint3d, 4>& corners) override;
 
   /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
-  CTransformation GetTransformation() const;
+  CTransformation GetTransformation() override;
   /// Empty when every push was popped in order and every instance entered was left.
   std::string Faults() const;
   testing::AssertionResult IsBalanced() const;
