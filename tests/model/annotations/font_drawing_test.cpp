@@ -224,13 +224,17 @@ TEST_F(TextDrawing, TheDrawerPreparesACacheOfTheRightKindAndDrawsThroughTheFont)
   EXPECT_EQ(view.helper.primitives[0].kind, RecordingDrawingHelper::kLineLoop);
   EXPECT_TRUE(Balanced());
 
-  EXPECT_EQ(drawer.CheckRestored(), "");
+  EXPECT_TRUE(drawer.IsRestored());
   drawer.LineStipple(IAnnotationDrawer::kDashedStipple);
-  drawer.DepthFunc(IAnnotationDrawer::kDepthAlways);
-  EXPECT_NE(drawer.CheckRestored(), "");
+  EXPECT_EQ(drawer.CheckRestored(), "the stipple is left at 13107");
   drawer.LineStipple(IAnnotationDrawer::kNoStipple);
+  drawer.DepthFunc(IAnnotationDrawer::kDepthAlways);
+  drawer.Begin(IAnnotationDrawer::kLines);
+  EXPECT_EQ(drawer.CheckRestored(), "Begin() without End()");
+  drawer.End();
+  EXPECT_EQ(drawer.CheckRestored(), "the depth function is left at 519");
   drawer.DepthFunc(IAnnotationDrawer::kDepthLess);
-  EXPECT_EQ(drawer.CheckRestored(), "");
+  EXPECT_TRUE(drawer.IsRestored());
   EXPECT_THAT(drawer.Names(), testing::Contains("DrawText"));
 }
 
