@@ -283,7 +283,7 @@ void RecordingDrawingHelper::Begin(int32_t primitive) {
   log.Add("Begin", std::to_string(primitive));
   if (in_primitive_) faults_.push_back("Begin inside Begin");
   in_primitive_ = true;
-  primitives.push_back({primitive, {}, {}, {}, color});
+  primitives.push_back({primitive, {}, {}, {}, color, line_stipple, line_width, !polygon_stipple.Get().empty()});
 }
 
 void RecordingDrawingHelper::End() {
@@ -350,6 +350,45 @@ void RecordingDrawingHelper::SetIntState(int32_t state) {
   int_state.Set(state);
 }
 
+void RecordingDrawingHelper::SetLineStipple(uint16_t pattern) {
+  log.Add("SetLineStipple", std::to_string(pattern));
+  line_stipple = pattern;
+}
+
+const uint8_t* RecordingDrawingHelper::GetPolygonStipple() {
+  return polygon_stipple.Get().empty() ? nullptr : polygon_stipple.Get().data();
+}
+
+void RecordingDrawingHelper::SetPolygonStipple(const uint8_t* pattern) {
+  log.Add("SetPolygonStipple", pattern ? "pattern" : "solid");
+  std::vector<uint8_t> bytes;
+  if (pattern && std::any_of(pattern, pattern + 128, [](uint8_t byte) { return byte != 0xFF; })) {
+    bytes.assign(pattern, pattern + 128);
+  }
+  polygon_stipple.Set(std::move(bytes));
+}
+
+void RecordingDrawingHelper::SetLineWidth(double width) {
+  log.Add("SetLineWidth", Text(width));
+  line_width = width;
+}
+
+void RecordingDrawingHelper::SetPolygonMode(int32_t mode) {
+  log.Add("SetPolygonMode", std::to_string(mode));
+  polygon_mode.Set(mode);
+}
+
+void RecordingDrawingHelper::SetMatrix(int32_t mode, const std::array<double, 16>& matrix) {
+  log.Add("SetMatrix", std::to_string(mode));
+  matrices.emplace_back(mode, matrix);
+}
+
+void RecordingDrawingHelper::ReadPickValues(int32_t& first, int32_t& second) {
+  log.Add("ReadPickValues");
+  first = pick_values[0];
+  second = pick_values[1];
+}
+
 std::string RecordingDrawingHelper::Faults() const {
   std::vector<std::string> faults = faults_;
   if (in_primitive_) faults.push_back("Begin without End");
@@ -366,6 +405,8 @@ std::string RecordingDrawingHelper::Faults() const {
   AddStateFault(faults, "helper blend function", blend_func);
   AddStateFault(faults, "helper texture environment", texture_env);
   AddStateFault(faults, "helper int state", int_state);
+  AddStateFault(faults, "helper polygon stipple", polygon_stipple);
+  AddStateFault(faults, "helper polygon mode", polygon_mode);
   return JoinFaults(faults);
 }
 

@@ -97,6 +97,10 @@ struct Primitive {
   std::vector<CVector3d> normals;  ///< the normal in force at each vertex
   std::vector<std::array<double, 2>> texture_coords;
   CColor color;
+  uint16_t line_stipple = 0;
+  double line_width = 1;
+  /// Whether a polygon stipple other than the solid one was in force.
+  bool stippled = false;
 };
 
 /// IDrawingHelper, keeping each state it was set and each primitive it was given.
@@ -155,6 +159,18 @@ class RecordingDrawingHelper : public IDrawingHelper {
   int32_t GetIntState() override { return int_state.Get(); }
   void SetIntState(int32_t state) override;
 
+  uint16_t GetLineStipple() override { return line_stipple; }
+  void SetLineStipple(uint16_t pattern) override;
+  /// Null while the pattern is the solid default.
+  const uint8_t* GetPolygonStipple() override;
+  void SetPolygonStipple(const uint8_t* pattern) override;
+  void SetLineWidth(double width) override;
+  int32_t GetPolygonMode() override { return polygon_mode.Get(); }
+  void SetPolygonMode(int32_t mode) override;
+  void SetMatrix(int32_t mode, const std::array<double, 16>& matrix) override;
+  /// Gives `pick_values`.
+  void ReadPickValues(int32_t& first, int32_t& second) override;
+
   /// Empty when every matrix push was popped, every Begin() ended, and every state is back as it started.
   std::string Faults() const;
 
@@ -179,7 +195,16 @@ class RecordingDrawingHelper : public IDrawingHelper {
   /// Whether a texture environment was set and not reset.
   RestoredState<bool> texture_env{false};
   RestoredState<int32_t> int_state{0};
+  /// Empty for the solid default.
+  RestoredState<std::vector<uint8_t>> polygon_stipple{{}};
+  RestoredState<int32_t> polygon_mode{6914};
   CColor color;
+  // Lines take these as they are set; drawing need not put them back.
+  uint16_t line_stipple = 0;
+  double line_width = 1;
+  std::array<int32_t, 2> pick_values{0, 0};
+  /// Each matrix set, with its mode.
+  std::vector<std::pair<int32_t, std::array<double, 16>>> matrices;
 
   /// The ids of textures made and not deleted; ids count from `first_texture_id`.
   std::set<int32_t> live_textures;
