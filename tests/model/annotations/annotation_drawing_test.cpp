@@ -263,6 +263,76 @@ TEST_F(AnnotationDrawing, ALinearDimensionDrawsItsLinesArrowheadsAndTextAndLeave
   EXPECT_THAT(drawer.Lines(), testing::Contains(Segment(CPoint3d(0, 0.1 + h / 8, 0), CPoint3d(0, 2 + h / 4, 0))));
 }
 
+TEST_F(AnnotationDrawing, EachArrowTypeHasItsShapeAndTheSlashLeansOneWayOnTheScreen) {
+  CDimensionLinear* dimension = AddLinear({0, 0, 0}, {10, 0, 0}, 2);
+  const double s = 0.75 * TextHeight(*dimension);
+  const CPoint3d tips[] = {{0, 2, 0}, {10, 2, 0}};
+  for (int32_t type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(testing::Message() << "arrow type " << type);
+    dimension->SetArrowType(type);
+    drawer.Reset();
+    view.log.Clear();
+    dimension->Draw(view);
+    EXPECT_TRUE(LeftAsFound());
+    const auto strips = drawer.OfKind(IAnnotationDrawer::kLineStrip);
+    const auto polygons = drawer.OfKind(IAnnotationDrawer::kPolygon);
+    const std::vector<recording::Call> widths = view.log.Find("SetLineWidth");
+    switch (type) {
+      case 0:
+        EXPECT_THAT(strips, IsEmpty());
+        EXPECT_THAT(polygons, IsEmpty());
+        break;
+      case 1:
+        // Both slashes run from lower left to upper right, at twice the width, with a tail along the line.
+        ASSERT_THAT(strips, SizeIs(2));
+        EXPECT_THAT(strips[0],
+                    ElementsAre(PointNear(-s / 2, 2 - s / 2, 0), PointNear(0, 2, 0), PointNear(s / 2, 2 + s / 2, 0)));
+        EXPECT_THAT(strips[1], ElementsAre(PointNear(10 + s / 2, 2 + s / 2, 0), PointNear(10, 2, 0),
+                                           PointNear(10 - s / 2, 2 - s / 2, 0)));
+        EXPECT_THAT(drawer.Lines(), testing::Contains(Segment(CPoint3d(0, 2, 0), CPoint3d(-s / 2, 2, 0))));
+        EXPECT_EQ(widths[1].arguments, "2");
+        EXPECT_EQ(widths[2].arguments, "1");
+        break;
+      case 2:
+        ASSERT_THAT(polygons, SizeIs(2));
+        for (size_t end = 0; end < 2; ++end) {
+          ASSERT_THAT(polygons[end], SizeIs(10));
+          for (const CPoint3d& corner : polygons[end]) EXPECT_NEAR(corner.DistanceTo(tips[end]), s / 3, 1e-9);
+        }
+        break;
+      case 3:
+        EXPECT_THAT(polygons, SizeIs(2));
+        EXPECT_THAT(strips, IsEmpty());
+        break;
+      case 4:
+        ASSERT_THAT(strips, SizeIs(2));
+        EXPECT_THAT(strips[0], ElementsAre(PointNear(0.75 * s, 2 - 0.75 * s, 0), PointNear(0, 2, 0),
+                                           PointNear(0.75 * s, 2 + 0.75 * s, 0)));
+        EXPECT_EQ(widths[1].arguments, "2");
+        EXPECT_EQ(widths[2].arguments, "1");
+        break;
+    }
+  }
+}
+
+TEST_F(AnnotationDrawing, ADimensionInAMirroredInstanceIsDrawnWhereTheInstancePutsIt) {
+  CDimensionLinear* dimension = AddLinear({0, 0, 0}, {10, 0, 0}, 2);
+  // Mirrored in x, then moved up by 1.
+  const CTransformation placement(CVector3d(-1, 0, 0), CVector3d(0, 1, 0), CVector3d(0, 0, 1), CPoint3d(0, 1, 0));
+  view.PushTransformation(placement, true);
+  dimension->Draw(view);
+  view.PopTransformation(true);
+  EXPECT_TRUE(LeftAsFound());
+  const auto polygons = drawer.OfKind(IAnnotationDrawer::kPolygon);
+  ASSERT_THAT(polygons, SizeIs(2));
+  EXPECT_THAT(polygons[0][0], PointNear(0, 3, 0));
+  EXPECT_THAT(polygons[1][0], PointNear(-10, 3, 0));
+  // The arrowheads still point into the line.
+  EXPECT_LT(polygons[0][1].x, 0);
+  EXPECT_GT(polygons[1][1].x, -10);
+  EXPECT_THAT(drawer.text_points, ElementsAre(PointNear(-5, 3, 0)));
+}
+
 TEST_F(AnnotationDrawing, TheStylesRulesHideOrDashADimensionAndTheStippleIsResetWheneverItWasSet) {
   struct Case {
     const char* name;
