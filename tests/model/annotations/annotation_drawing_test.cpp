@@ -723,7 +723,7 @@ TEST_F(AnnotationDrawing, ASectionPlaneThatCutsAwayAMeasuredPointHidesTheDimensi
   EXPECT_THAT(drawer.texts, SizeIs(1));
 }
 
-TEST_F(AnnotationDrawing, ADimensionPlaneSeenEdgeOnIsNotDisplayedAndTheDistanceRangeMeetsThePlane) {
+TEST_F(AnnotationDrawing, ADimensionPlaneSeenEdgeOnIsNotDisplayedAndDistanceRangesMeetThePlaneOrTheLeader) {
   CDimensionLinear* dimension = AddLinear({0, 0, 0}, {10, 0, 0}, 2);
   EXPECT_TRUE(dimension->IsDisplayed(&view));
   dimension->SetNormal(CUnitVector3d(0, 1, 0));
@@ -739,6 +739,16 @@ TEST_F(AnnotationDrawing, ADimensionPlaneSeenEdgeOnIsNotDisplayedAndTheDistanceR
   ASSERT_TRUE(dimension->GetDistanceRange(pick, nearest, farthest));
   EXPECT_DOUBLE_EQ(nearest, pick.ray_point.DistanceTo({3, 3, 0}));
   EXPECT_DOUBLE_EQ(farthest, nearest);
+  // A leader text's range is at the leader's nearest point; a screen text has none.
+  pick.view = &view;
+  CText* text = AddLeaderText({1, 1, 0}, {3, 0, 0});
+  ASSERT_TRUE(text->GetDistanceRange(pick, nearest, farthest));
+  EXPECT_DOUBLE_EQ(nearest, pick.ray_point.DistanceTo({3, 1, 0}));
+  auto* screen = new CText(u"On the screen", 0.5, 0.5);
+  root.AddElement(screen);
+  ASSERT_TRUE(screen->GetDistanceRange(pick, nearest, farthest));
+  EXPECT_EQ(nearest, -1);
+  EXPECT_EQ(farthest, -1);
 }
 
 // Text caches
