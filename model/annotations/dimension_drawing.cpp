@@ -275,7 +275,7 @@ using annotation_drawing::ViewCamera;
 
 namespace {
 
-/// The view's section planes, its camera and the dimension style's rules all ask for a camera.
+/// A plane seen this nearly edge-on hides its dimension.
 constexpr double kEdgeOnLimit = 1.0 - (1.0 - 0.001);
 constexpr int32_t kDashedStipple = IAnnotationDrawer::kDashedStipple;
 constexpr int32_t kNoStipple = IAnnotationDrawer::kNoStipple;

@@ -22,9 +22,8 @@ using annotation_drawing::ViewCamera;
 
 namespace {
 
-constexpr int32_t kBesideToTheRight = 9;
+/// A text to the right of its leader keeps the arrangement's first codes: 9, lines aligned left.
 constexpr int32_t kBesideToTheLeft = 10;
-constexpr int32_t kLinesLeft = 0;
 constexpr int32_t kLinesRight = 2;
 /// The extension before the text is one text height long, and the text starts half of it further on.
 constexpr double kTextShare = 1.5;
