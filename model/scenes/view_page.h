@@ -74,6 +74,8 @@ class CViewPage : public CBrixelonPage {
   /// Gives the remembered aspects to the model: camera, rendering options, shadows, section planes, hidden geometry
   /// and layers, in that order; then announces the activation. An aspect without its object is left alone.
   void Activate() override;
+  /// A scene transition from the given scene, over the effective transition time; none unless CanTransition().
+  AnimationPtr CreateTransition(ITavikView* view, CBrixelonPage* from) override;
   bool IsInSlideshow() const override { return in_slideshow_; }
   bool ListensToModel() const override { return listens_; }
   void OnModelEvent(CBrixelonModel* model) override;
