@@ -14,6 +14,7 @@ class CBxmStyle;
 class CCamera;
 class CSectionPlaneStack;
 class CViewDefinition;
+class IAnnotationDrawer;
 class CViewState;
 
 namespace quillo {
@@ -38,6 +39,12 @@ enum ViewStyleFlag : uint32_t {
   kViewSortsTransparency = 1u << 8,
 };
 
+/// The answers of ITavikView::GetAnnotationMode() that change how dimensions and texts show.
+enum AnnotationMode : int32_t {
+  kAnnotationModeWholeLines = 3,  ///< dimension lines are never broken around their texts
+  kAnnotationModeAllTexts = 4,    ///< every text shows, and screen texts are not picked
+};
+
 /// The view through which drawing elements draw and pick themselves, with its stack of transformations. A host
 /// application supplies it; the library never makes one. Every push is matched by its pop in reverse order, also when a
 /// walk stops early. The defaults draw nothing and answer as a view without a camera would: a host overrides what it
@@ -50,6 +57,8 @@ class ITavikView {
 
   /// May be null.
   virtual IDrawingHelper* GetDrawingHelper() { return nullptr; }
+  /// What dimensions and texts draw through; may be null.
+  virtual IAnnotationDrawer* GetAnnotationDrawer() { return nullptr; }
   virtual CBrixelonModel* GetModel() { return nullptr; }
   /// The instances being drawn, outermost first; null or empty for none.
   virtual const CInstancePath* GetInstancePath() { return nullptr; }
@@ -161,6 +170,23 @@ class ITavikView {
   virtual void WaitBeforeNextFrame(double /*seconds*/) {}
   /// Gives the view a new camera, moving to it over that many seconds; 0 moves at once.
   virtual void SetViewCamera(const CCamera& /*camera*/, double /*seconds*/) {}
+
+  // Annotations
+
+  /// How dimensions and texts are shown: 3 never breaks a dimension line around its text, 4 shows every text
+  /// whatever hides it and leaves screen texts out of picks; 0 otherwise.
+  virtual int32_t GetAnnotationMode() { return 0; }
+  /// Readies the view for an annotation, before its colour is set.
+  virtual void PrepareAnnotation() {}
+  /// Readies the view for the annotation's lines (`mode` 0) or its text, which lies against the plane unless it is
+  /// null; in the coordinates being drawn.
+  virtual void PrepareAnnotationDepth(int32_t /*mode*/, const CPlane3d* /*plane*/) {}
+  /// The model point of a window point whose z is its depth, as ProjectToScreen() gives it. False when the view
+  /// cannot map it back.
+  virtual bool UnprojectFromScreen(const CPoint3d& /*screen_point*/, CPoint3d& /*point*/) { return false; }
+  /// The depth stored at a pixel of the window, in the units of ProjectToScreen()'s depth, which run from 0 at the
+  /// near plane to 1 at the far one. False when the view cannot read its depths.
+  virtual bool ReadDepth(int32_t /*x*/, int32_t /*y*/, double& /*depth*/) { return false; }
 
   // The transformation stack
 
