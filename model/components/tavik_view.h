@@ -109,8 +109,9 @@ class ITavikView {
   virtual void SetColorRGBA(uint8_t /*red*/, uint8_t /*green*/, uint8_t /*blue*/, uint8_t /*alpha*/) {}
   virtual void SetColor(CColor /*color*/) {}
   virtual void ApplyMaterial(const CMaterial* /*material*/, bool /*front*/) {}
-  /// `side` is 1028 for the front, 1029 for the back.
-  virtual void SetFaceSideColor(int32_t /*side*/, CColor /*color*/) {}
+  /// `side` is 1028 for the front, 1029 for the back. False when the view declines, and the caller applies the
+  /// material or the colour itself.
+  virtual bool SetFaceSideColor(int32_t /*side*/, CColor /*color*/) { return false; }
   /// The material to use for a side; by default the one given.
   virtual const CMaterial* FilterMaterial(const CMaterial* material, bool /*front*/) { return material; }
   virtual void PushInstance(CComponentInstance* /*instance*/) {}
