@@ -63,12 +63,13 @@ void FacesOneCallEach(BXModelHandle model, uint32_t quads) {
   }
 }
 
-/// One face whose outline zigzags between two circles, so that the mesher has real work.
+/// One face whose outline waves sixteen times round a circle. (A zigzag would measure the tessellator, whose sweep
+/// slows with the number of edges that a line across the face meets.)
 void FaceOfManyCorners(BXModelHandle model, uint32_t corners) {
   GeometryInput input;
   std::vector<uint32_t> loop(corners);
   for (uint32_t i = 0; i < corners; ++i) {
-    const double angle = 2 * kPi * i / corners, radius = i % 2 ? 900 : 1000;
+    const double angle = 2 * kPi * i / corners, radius = 1000 + 20 * std::sin(16 * angle);
     loop[i] = input.AddVertex(radius * std::cos(angle), radius * std::sin(angle), 0);
   }
   input.AddFace(loop);

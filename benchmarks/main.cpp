@@ -35,7 +35,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      Timing& timing = timings_[run.benchmark_name()];
+      Timing& timing = timings_[run.run_name.function_name];
       for (const char* phase : bench::kPhases) {
         if (const auto found = run.counters.find(phase); found != run.counters.end()) {
           timing.phases[phase] = found->second.value;
