@@ -166,6 +166,26 @@ TEST_F(SchemaPackages, ASchemaComesBackFromTheModelFileWithoutItsSources) {
   EXPECT_EQ(SaveAndReload(model, 13000)->GetSchemaManager()->GetCount(), 0);
 }
 
+TEST_F(SchemaPackages, AnIncludedFilesFilterIsPackedAndHoldsAfterTheModelFileIsReadAgain) {
+  fs::create_directories("top");
+  WriteTestFile("top/walls.xsd", SchemaDocument(R"(<xs:include schemaLocation="common.xsd"/>)"));
+  WriteTestFile("top/common.xsd", SchemaDocument(R"(<xs:complexType name="Note">
+    <xs:attribute name="Comment" type="xs:string"/><xs:attribute name="Text" type="xs:string"/>
+    </xs:complexType>)"));
+  WriteTestFile("top/common.xsd.filter", "Note\n{\nText\n}\n");
+  CSchema* imported = Import("top/walls.xsd", kSchemaImported);
+  ASSERT_NE(imported, nullptr);
+  EXPECT_THAT(Describe(*imported), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+  ASSERT_TRUE(imported->GetZipFile()->SaveAs("walls.bxc", false));
+  EXPECT_THAT(Unpack("walls.bxc"), testing::IsSupersetOf({"Schemas/common.xsd", "Schemas/common.xsd.filter"}));
+  fs::remove_all("top");
+
+  ModelPtr reloaded = SaveAndReload(model);
+  const CSchema* restored = reloaded->GetSchemaManager()->FindSchema("walls");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_THAT(Describe(*restored), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+}
+
 TEST_F(SchemaPackages, MembersOneLevelAboveTheTopFolderArePackedAndTwoLevelsFailThePacking) {
   fs::create_directories("a/b/top");
   fs::create_directories("a/b/common");
