@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,6 +185,23 @@ TEST_F(SchemaPackages, AnIncludedFilesFilterIsPackedAndHoldsAfterTheModelFileIsR
   const CSchema* restored = reloaded->GetSchemaManager()->FindSchema("walls");
   ASSERT_NE(restored, nullptr);
   EXPECT_THAT(Describe(*restored), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+}
+
+TEST_F(SchemaPackages, ALoadCutAmongThePackagesFreesThemAndLeavesNoWorkFolder) {
+  ASSERT_NE(ImportWalls(), nullptr);
+  // A package that is read unpacks into a work folder of its own.
+  const auto work_folders = [] {
+    return std::count_if(fs::directory_iterator(TestTempFolder()), {},
+                         [](const fs::directory_entry& entry) { return entry.is_directory(); });
+  };
+  const auto before = work_folders();
+  const std::string saved = SaveToBytes(model);
+  const size_t first = saved.find("CSchemaZipFile");
+  ASSERT_NE(first, std::string::npos);
+  for (size_t length = first - 8; length < saved.size(); ++length) {
+    ASSERT_EQ(LoadFromBytes(saved.substr(0, length)), nullptr) << length;
+    ASSERT_EQ(work_folders(), before) << length;
+  }
 }
 
 TEST_F(SchemaPackages, MembersOneLevelAboveTheTopFolderArePackedAndTwoLevelsFailThePacking) {
