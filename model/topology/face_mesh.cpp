@@ -1,8 +1,11 @@
 #include "model/topology/face_mesh.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <vector>
 
 #include "model/components/component.h"
 #include "model/topology/edge_use.h"
@@ -21,21 +24,90 @@ constexpr double kPointTolerance = 0.001;
 
 bool Wants(const CPolygonMesh* mesh, uint32_t flag) { return mesh && (mesh->GetFlags() & flag) != 0; }
 
-/// Two points within kPointTolerance on every axis lie in the same or neighbouring cells of this size, with room for
-/// rounding.
-constexpr double kCellSize = 2 * kPointTolerance;
+/// A face with more uses than this is searched through a FaceUsesByPoint.
+constexpr int kScannedUseCount = 32;
+/// Beyond this a coordinate is not put in a cell, and the face is scanned.
+constexpr double kLargestCellCoordinate = 1e15;
 
-std::array<int64_t, 3> CellOf(const CPoint3d& point) {
-  return {utils::ToInt64(std::floor(point.x / kCellSize)), utils::ToInt64(std::floor(point.y / kCellSize)),
-          utils::ToInt64(std::floor(point.z / kCellSize))};
+bool StartsAt(const CEdgeUse* use, const CPoint3d& point) {
+  return use->GetStartVertex() && use->GetStartVertex()->GetPosition().IsEqual(point, kPointTolerance);
 }
 
-/// The cell beside, wrapping around at the ends of the range instead of overflowing.
-int64_t Beside(int64_t cell, int64_t step) {
-  return static_cast<int64_t>(static_cast<uint64_t>(cell) + static_cast<uint64_t>(step));
+/// The face's first use, in its use order, that starts at the point.
+const CEdgeUse* ScanForEdgeUseAtPoint(const CFace& face, const CPoint3d& point) {
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
+      if (StartsAt(use, point)) return use;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+/// What ScanForEdgeUseAtPoint finds, without the scan: the uses lie in cubic cells twice as wide as the tolerance, so a
+/// use within the tolerance of a point lies in the point's cell or in one of the 26 around it.
+class FaceUsesByPoint {
+ public:
+  explicit FaceUsesByPoint(const CFace& face) {
+    uint32_t rank = 0;
+    for (int index = 0; index < face.GetLoopCount(); ++index) {
+      for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
+        if (const CVertex* start = use->GetStartVertex()) {
+          if (!Fits(start->GetPosition())) {
+            cells_.clear();
+            usable_ = false;
+            return;
+          }
+          cells_[CellOf(start->GetPosition())].push_back({use, rank});
+        }
+        ++rank;
+      }
+    }
+  }
+
+  /// False when a coordinate of the face is too far out for a cell.
+  bool IsUsable() const { return usable_; }
+
+  /// The point must fit in a cell.
+  const CEdgeUse* Find(const CPoint3d& point) const {
+    const Cell centre = CellOf(point);
+    const Entry* first = nullptr;
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto found = cells_.find(Cell{centre[0] + dx, centre[1] + dy, centre[2] + dz});
+          if (found == cells_.end()) continue;
+          for (const Entry& entry : found->second) {
+            if ((!first || entry.rank < first->rank) && StartsAt(entry.use, point)) first = &entry;
+          }
+        }
+      }
+    }
+    return first ? first->use : nullptr;
+  }
+
+  static bool Fits(const CPoint3d& point) {
+    return std::abs(point.x) < kLargestCellCoordinate && std::abs(point.y) < kLargestCellCoordinate &&
+           std::abs(point.z) < kLargestCellCoordinate;
+  }
+
+ private:
+  using Cell = std::array<int64_t, 3>;
+  struct Entry {
+    const CEdgeUse* use;
+    uint32_t rank;  ///< the place in the face's use order
+  };
+
+  static Cell CellOf(const CPoint3d& point) {
+    constexpr double kWidth = 2 * kPointTolerance;
+    return {quillo::utils::ToInt64(std::floor(point.x / kWidth)), quillo::utils::ToInt64(std::floor(point.y / kWidth)),
+            quillo::utils::ToInt64(std::floor(point.z / kWidth))};
+  }
+
+  absl::flat_hash_map<Cell, absl::InlinedVector<Entry, 1>> cells_;
+  bool usable_ = true;
+};
 
 CFaceToMesh::CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CTextureWriter* writer, int fallback_texture_id)
     : CFaceTesselator(face), mesh_(mesh) {
@@ -55,10 +127,14 @@ CFaceToMesh::CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CMaterial* mater
   ResetAndReserve();
 }
 
+CFaceToMesh::~CFaceToMesh() = default;
+
 void CFaceToMesh::ResetAndReserve() {
   corner_ = 0;
+  uses_by_point_.reset();
   if (!mesh_) return;
   const int uses = face_ ? std::max(0, face_->GetEdgeUseCount()) : 0;
+  large_face_ = uses > kScannedUseCount;
   const int loops = face_ ? face_->GetLoopCount() : 0;
   const int triangles = std::max(0, uses + 2 * loops - 4);
   mesh_->Reserve(static_cast<size_t>(uses), static_cast<size_t>(triangles));
@@ -84,7 +160,15 @@ void CFaceToMesh::Vertex(const CPoint3d& point) {
   if (Wants(mesh_, CPolygonMesh::kNormals)) mesh_->SetNormal(signed_index, CUnitVector3d(PointNormal(point)));
 }
 
-CVector3d CFaceToMesh::PointNormal(const CPoint3d& point) const {
+const CEdgeUse* CFaceToMesh::FindEdgeUseAtPoint(const CPoint3d& point) {
+  if (!large_face_ || !FaceUsesByPoint::Fits(point)) {
+    return ScanForEdgeUseAtPoint(*face_, point);
+  }
+  if (!uses_by_point_) uses_by_point_ = std::make_unique<FaceUsesByPoint>(*face_);
+  return uses_by_point_->IsUsable() ? uses_by_point_->Find(point) : ScanForEdgeUseAtPoint(*face_, point);
+}
+
+CVector3d CFaceToMesh::PointNormal(const CPoint3d& point) {
   if (!face_) return CVector3d(0, 0, 1);
   const CVector3d own = face_->GetNormal();
   if (!face_->GetParentComponent()) return own;
@@ -93,35 +177,4 @@ CVector3d CFaceToMesh::PointNormal(const CPoint3d& point) const {
   const CSmoothNormals* const normals = GetFaceSmoothNormals(face_);
   const CVector3d smoothed = normals ? normals->GetNormal(use) : CVector3d();
   return smoothed.IsNonZero() ? smoothed : own;
-}
-
-const CEdgeUse* CFaceToMesh::FindEdgeUseAtPoint(const CPoint3d& point) const {
-  if (!use_index_) {
-    use_index_ = std::make_unique<UseIndex>();
-    for (int index = 0; index < face_->GetLoopCount(); ++index) {
-      for (const CEdgeUse* use : RingOf(face_->GetLoop(index))) {
-        if (!use->GetStartVertex()) continue;
-        use_index_->cells[CellOf(use->GetStartVertex()->GetPosition())].push_back(
-            static_cast<uint32_t>(use_index_->uses.size()));
-        use_index_->uses.push_back(use);
-      }
-    }
-  }
-  // The neighbouring cells hold every use that starts within the tolerance; the first in use order wins, as in a scan.
-  const std::array<int64_t, 3> centre = CellOf(point);
-  std::optional<uint32_t> first;
-  for (int64_t dx = -1; dx <= 1; ++dx) {
-    for (int64_t dy = -1; dy <= 1; ++dy) {
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        const auto found = use_index_->cells.find(
-            std::array<int64_t, 3>{Beside(centre[0], dx), Beside(centre[1], dy), Beside(centre[2], dz)});
-        if (found == use_index_->cells.end()) continue;
-        for (const uint32_t order : found->second) {
-          if (first && *first <= order) break;
-          if (use_index_->uses[order]->GetStartVertex()->GetPosition().IsEqual(point, kPointTolerance)) first = order;
-        }
-      }
-    }
-  }
-  return first ? use_index_->uses[*first] : nullptr;
 }

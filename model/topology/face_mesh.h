@@ -1,11 +1,8 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "model/topology/face_tessellation.h"
 #include "model/topology/mesh_texture_coords.h"
@@ -13,6 +10,7 @@
 class CEdgeUse;
 class CMaterial;
 class CTextureWriter;
+class FaceUsesByPoint;
 
 /// Writes a face's triangles into a polygon mesh: points shared within 0.001, the edges that the tessellation made
 /// inside the face hidden, and, as the mesh's flags ask, front and back texture coordinates and vertex normals. Each
@@ -24,6 +22,7 @@ class CFaceToMesh : public CFaceTesselator {
   CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CUVHelper& mapping);
   /// A side without a material takes the scale of the given material's texture.
   CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CMaterial* material);
+  ~CFaceToMesh() override;
 
   /// Starts a new triangle and reserves room in the mesh for the face: E points and E + 2L - 4 triangles for E uses
   /// and L loops, neither below 0.
@@ -36,20 +35,16 @@ class CFaceToMesh : public CFaceTesselator {
   const CUVHelper& GetMapping() const { return mapping_; }
 
  private:
-  /// The face's uses by where they start, so that each point of the mesh finds its use without a scan of the face.
-  struct UseIndex {
-    std::vector<const CEdgeUse*> uses;  // in the face's use order
-    absl::flat_hash_map<std::array<int64_t, 3>, std::vector<uint32_t>> cells;
-  };
-
-  CVector3d PointNormal(const CPoint3d& point) const;
-  /// The face's first use, in its use order, that starts at the point.
-  const CEdgeUse* FindEdgeUseAtPoint(const CPoint3d& point) const;
+  CVector3d PointNormal(const CPoint3d& point);
+  const CEdgeUse* FindEdgeUseAtPoint(const CPoint3d& point);
 
   CPolygonMesh* mesh_;
-  mutable std::unique_ptr<UseIndex> use_index_;
   int corner_ = 0;
   std::array<int32_t, 3> indices_{};
   bool boundary_edge_ = false;
   CUVHelper mapping_;
+  /// Whether the face has so many uses that finding one at a point should not scan them.
+  bool large_face_ = false;
+  /// Made on the first question of a large face.
+  std::unique_ptr<FaceUsesByPoint> uses_by_point_;
 };
