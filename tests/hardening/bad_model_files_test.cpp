@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
 #include "model/schemas/document_persister.h"
+#include "quillo/mfc/runtime_class.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/ref_ptr.h"
@@ -172,6 +174,40 @@ TEST_F(BadModelFiles, ARefusedFileLeavesNoTemporaryFileNorProcessStateAndSparesT
   EXPECT_EQ(BXModelSaveToFile(open, resaved.c_str()), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXModelRelease(&open), BX_RESULT_SUCCESS);
   EXPECT_EQ(fuzzing::RunModelFile(AsBytes(ReadTestFile(resaved))), "");
+}
+
+}  // namespace
+
+namespace {
+
+/// Whether the file holds a class record of the class: its schema as int16, the name's length as int16, then the name.
+bool HoldsClassRecord(const std::string& bytes, const std::string& text) {
+  std::string length(2, '\0');
+  length[0] = static_cast<char>(text.size() & 0xFF);
+  length[1] = static_cast<char>(text.size() >> 8);
+  return bytes.find(length + text) != std::string::npos;
+}
+
+/// The classes that a file of version 16000 never holds as objects.
+const std::set<std::string> kNeverObjects = {
+    // Records written in place, inside the model's or a component's record.
+    "CVersionInfo", "CBrixelonModel", "CComponent", "CComponentBehavior", "CDefinitionList", "CLayerManager",
+    "CMaterialManager", "CRelationshipMap", "CRenderingOptions", "CShadowInfo", "CPageList", "CTavikCS",
+    "CDimensionStyle", "CTextStyle", "CFontManager", "CBxmStyleManager", "CWatermarkManager", "CTexture",
+    // Bases, whose objects are always of a derived class.
+    "CEntity", "CDrawingElement", "CAttribute", "CConstructionGeometry", "CDimension", "CBrixelonPage",
+    // Only older files hold these.
+    "CSchemaFile", "CSchemaFilterFile"};
+
+TEST_F(BadModelFiles, TheFileOfEveryClassHoldsAnObjectOfEachClassThatIsWrittenAsAnObject) {
+  const std::string bytes = EveryClassFile({16000, false});
+  std::vector<std::string> missing;
+  for (const mfc::CRuntimeClass* runtime_class = mfc::CRuntimeClass::GetFirst(); runtime_class;
+       runtime_class = runtime_class->GetNext()) {
+    const std::string name = runtime_class->GetName();
+    if (!kNeverObjects.contains(name) && !HoldsClassRecord(bytes, name)) missing.push_back(name);
+  }
+  EXPECT_THAT(missing, testing::IsEmpty());
 }
 
 }  // namespace
