@@ -187,6 +187,29 @@ TEST_F(Depth, AnXmlSchemaNestedAHundredThousandDeepIsRefused) {
   });
 }
 
+TEST_F(Depth, AChainOfSchemasEachImportingTheNextIsReadOrRefused) {
+  constexpr int kLength = 3000;
+  const auto name = [](int link) { return "link" + std::to_string(link) + ".xsd"; };
+  for (int link = 0; link < kLength; ++link) {
+    std::string schema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:link)" +
+                         std::to_string(link) + R"(">)";
+    // The last one imports the first, which closes the chain into a ring.
+    schema += R"(<xs:import schemaLocation=")" + name((link + 1) % kLength) + R"("/>)";
+    schema += R"(<xs:complexType name="T)" + std::to_string(link) + R"("/></xs:schema>)";
+    WriteTestFile(TestFolder() / name(link), schema);
+  }
+  OnSmallStack([&] {
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    BXClassificationsHandle classifications = nullptr;
+    BXModelGetClassifications(model, &classifications);
+    const std::string first = (TestFolder() / name(0)).string();
+    const BXResult imported = BXClassificationsLoadSchema(classifications, first.c_str());
+    EXPECT_TRUE(IsResultCode(imported, {BX_RESULT_SUCCESS, BX_RESULT_FAILED})) << imported;
+    BXModelRelease(&model);
+  });
+}
+
 constexpr uint32_t kManyEdges = 100000;
 
 /// Points around a circle, far enough apart to stay distinct.
