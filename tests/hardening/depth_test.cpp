@@ -81,8 +81,10 @@ class Depth : public testing::Test {
   }
 };
 
-TEST_F(Depth, DefinitionsNestedTenThousandDeepSaveLoadAndWalkOrAreRefused) {
-  constexpr int kDepth = 10000;
+TEST_F(Depth, DefinitionsNestedTwoThousandDeepSaveLoadAndWalkOrAreRefused) {
+  // Deep enough that a walk descending through the instances would need more than 1 MiB of stack under the
+  // sanitizers. Deeper nesting costs the bounds of definitions, which each box their whole nest, time squared.
+  constexpr int kDepth = 2000;
   OnSmallStack([] {
     const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
     const CurrentModelGuard current(model.get());
