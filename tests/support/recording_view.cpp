@@ -671,6 +671,11 @@ int32_t RecordingView::FinishElement(CDrawingElement* element) {
   return finish_result;
 }
 
+void RecordingView::SetLayerOverride(CLayer* layer) {
+  log.Add("SetLayerOverride", Text(layer));
+  layer_override = layer;
+}
+
 void RecordingView::PushLayer(CLayer* layer) {
   log.Add("PushLayer", Text(layer));
   layers.push_back(layer);

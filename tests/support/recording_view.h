@@ -304,6 +304,7 @@ class RecordingView : public ITavikView {
   void PopPolygonOffset() override;
   void SetColorRGBA(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
   void SetColor(CColor color) override;
+  CColor GetColor() override { return color; }
   void ApplyMaterial(const CMaterial* material, bool front) override;
   /// Answers `sets_face_side_colors`.
   bool SetFaceSideColor(int32_t side, CColor color) override;
@@ -317,6 +318,7 @@ class RecordingView : public ITavikView {
   void SetFillMode(int32_t mode) override;
   int32_t FinishElement(CDrawingElement* element) override;
   CLayer* GetLayerOverride() override { return layer_override; }
+  void SetLayerOverride(CLayer* layer) override;
   void PushLayer(CLayer* layer) override;
   void PopLayer() override;
   void PushMaterial(CMaterial* material) override;
