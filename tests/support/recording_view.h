@@ -278,8 +278,8 @@ class RecordingView : public ITavikView {
   double GetPixelSize(double pixels, const CPoint3d& point) override;
   double GetScreenScale() override { return screen_scale; }
   CVector3d GetPixelExtent(double pixels, const CPoint3d& point) override;
-  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, z kept. False when
-  /// `projects` is off.
+  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, and as depth its distance
+  /// from `eye` along `view_direction`. False when `projects` is off.
   bool ProjectToScreen(const CPoint3d& point, CPoint3d& screen_point) override;
   int32_t GetPassKind() override { return pass_kind; }
   uint32_t GetStyleFlags() override { return style_flags; }
@@ -447,7 +447,8 @@ struct PickHit {
 ///
 /// The answers: kPickHit when the thing tested is selected by this pick (near the ray; wholly in the window; meeting
 /// the window in a crossing pick), and kPickPartial when it lies partly in the window. In a window pick a thing that is
-/// not wholly inside thus answers without kPickHit, and with kPickPartial when it is partly inside.
+/// not wholly inside thus answers without kPickHit, and with kPickPartial when it is partly inside. A box, which only
+/// narrows the search, answers kPickHit whenever it meets the region.
 class RecordingPickHelper : public IPickHelper {
  public:
   struct Window {
