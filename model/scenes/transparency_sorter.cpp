@@ -49,28 +49,134 @@ CPlane3d ImagePlane(const CComponentInstance& image) {
   return {transformation.GetOrigin(), CVector3d(transformation.GetZAxis())};
 }
 
-std::vector<CPoint3d> OuterLoopPoints(const CFace& face, const CTransformation& transformation) {
-  std::vector<CPoint3d> points;
-  for (const CEdgeUse* use : LoopRing(face.GetOuterLoop())) {
-    if (const CVertex* vertex = use->GetStartVertex()) points.push_back(transformation * vertex->GetPosition());
+// The visitors below walk the corners of a face's outer loop.
+
+// Grows a screen box by the projection of each corner.
+class CFaceBounds : public CPointProc {
+ public:
+  CFaceBounds(ITavikView& view, CBoundingBox3d& box) : view_(view), box_(box) {}
+  bool Visit(const CPoint3d& point) override {
+    CPoint3d screen;
+    if (view_.ProjectToScreen(point, screen)) box_.Add(screen);
+    return true;
   }
-  return points;
+
+ private:
+  ITavikView& view_;
+  CBoundingBox3d& box_;
+};
+
+// Projects each corner, carried by the face's transformation, to a window polygon.
+class CFaceProjector : public CPointProc {
+ public:
+  CFaceProjector(ITavikView& view, const CTransformation& transformation, std::vector<CPoint2d>& polygon)
+      : view_(view), transformation_(transformation), polygon_(polygon) {}
+  bool Visit(const CPoint3d& point) override {
+    CPoint3d screen;
+    if (view_.ProjectToScreen(transformation_ * point, screen)) polygon_.emplace_back(screen.x, screen.y);
+    return true;
+  }
+
+ private:
+  ITavikView& view_;
+  const CTransformation& transformation_;
+  std::vector<CPoint2d>& polygon_;
+};
+
+// +1 when every corner off the plane lies on its positive side, -1 on its negative side, 0 when they lie on both or
+// none is off it.
+class CIsLoopAbovePlane : public CPointProc {
+ public:
+  CIsLoopAbovePlane(const CPlane3d& plane, const CTransformation& transformation)
+      : plane_(plane), transformation_(transformation) {}
+  bool Visit(const CPoint3d& point) override {
+    const double value = plane_.Evaluate(transformation_ * point);
+    if (std::abs(value) < Tolerance) return true;
+    const int here = value > 0 ? 1 : -1;
+    if (side_ == 0) {
+      side_ = here;
+    } else if (side_ != here) {
+      mixed_ = true;
+      return false;
+    }
+    return true;
+  }
+  int GetSide() const { return mixed_ ? 0 : side_; }
+
+ private:
+  const CPlane3d& plane_;
+  const CTransformation& transformation_;
+  int side_ = 0;
+  bool mixed_ = false;
+};
+
+// Whether a corner, carried into a box's frame, lies inside the box.
+class CFaceInsideBbox : public CPointProc {
+ public:
+  CFaceInsideBbox(const CTransformation& to_box, const CBoundingBox3d& box, int fallback)
+      : to_box_(to_box), box_(box), fallback_(fallback) {}
+  bool Visit(const CPoint3d& point) override {
+    inside_ = transparency_outcodes::Outcode(to_box_ * point, box_, fallback_) == 0;
+    return !inside_;
+  }
+  bool IsInside() const { return inside_; }
+
+ private:
+  const CTransformation& to_box_;
+  const CBoundingBox3d& box_;
+  int fallback_;
+  bool inside_ = false;
+};
+
+// Whether a corner, carried into a box's frame, lies where the face would hide the box from the eye (the face in
+// front) or the box would hide the face (the face behind); stops at the first that does.
+class CFaceBboxTest : public CPointProc {
+ public:
+  CFaceBboxTest(const CTransformation& to_box, const CBoundingBox3d& box, int fallback, int eye_code,
+                bool face_in_front, bool perspective)
+      : to_box_(to_box),
+        box_(box),
+        fallback_(fallback),
+        eye_code_(eye_code),
+        face_in_front_(face_in_front),
+        perspective_(perspective) {}
+  bool Visit(const CPoint3d& point) override {
+    using transparency_outcodes::Match;
+    using transparency_outcodes::Mirror;
+    const int code = transparency_outcodes::Outcode(to_box_ * point, box_, fallback_);
+    if (face_in_front_) {
+      hit_ = Match(eye_code_, code);
+    } else if (eye_code_ != 0) {
+      const bool passes = perspective_ ? (code & eye_code_) != 0 && code != 0 : !Match(Mirror(eye_code_), code);
+      hit_ = !passes;
+    } else {
+      hit_ = code != 0;
+    }
+    return !hit_;
+  }
+  bool IsHit() const { return hit_; }
+
+ private:
+  const CTransformation& to_box_;
+  const CBoundingBox3d& box_;
+  int fallback_;
+  int eye_code_;
+  bool face_in_front_;
+  bool perspective_;
+  bool hit_ = false;
+};
+
+int IsLoopAbovePlane(const CFace& face, const CTransformation& transformation, const CPlane3d& plane) {
+  const CLoop* outer = face.GetOuterLoop();
+  if (!outer) return 0;
+  CIsLoopAbovePlane visitor(plane, transformation);
+  outer->ForEachVertexPosition(visitor);
+  return visitor.GetSide();
 }
 
-// +1 when every point off the plane lies on its positive side, -1 on its negative side, 0 when mixed or none is off.
-int SideOfPoints(const std::vector<CPoint3d>& points, const CPlane3d& plane) {
-  int side = 0;
-  for (const CPoint3d& point : points) {
-    const double value = plane.Evaluate(point);
-    if (std::abs(value) < Tolerance) continue;
-    const int here = value > 0 ? 1 : -1;
-    if (side == 0) {
-      side = here;
-    } else if (side != here) {
-      return 0;
-    }
-  }
-  return side;
+template <typename Visitor>
+void VisitOuterLoop(const CFace& face, Visitor& visitor) {
+  if (const CLoop* outer = face.GetOuterLoop()) outer->ForEachVertexPosition(visitor);
 }
 
 CVector3d Unit2d(const CPoint2d& from, const CPoint2d& to) {
@@ -335,7 +441,8 @@ void CSimpleNNSSort::ComputeFaceScreenBox(const CFace& face, Item& item) const {
     item.clipped = cut;
     return;
   }
-  for (const CPoint3d& point : OuterLoopPoints(face, CTransformation())) AddProjected(point, item.screen_box);
+  CFaceBounds bounds_of_corners(view_, item.screen_box);
+  VisitOuterLoop(face, bounds_of_corners);
 }
 
 void CSimpleNNSSort::ComputeInstanceScreenBox(const CComponentInstance& instance, Item& item) const {
@@ -396,7 +503,8 @@ std::vector<CPoint2d> CSimpleNNSSort::ProjectFace(const PlacedFace& placed) cons
     }
     polygon.clear();
   }
-  for (const CPoint3d& point : OuterLoopPoints(*placed.face, CTransformation())) add(point);
+  CFaceProjector projector(view_, placed.transformation, polygon);
+  VisitOuterLoop(*placed.face, projector);
   return polygon;
 }
 
@@ -418,9 +526,9 @@ int CSimpleNNSSort::ComparePlanar(const PlacedFace& a, const PlacedFace& b, bool
     return 1;
   }
   if (opposite) return 1;
-  const int side_a = SideOfPoints(OuterLoopPoints(*a.face, a.transformation), b.plane);
+  const int side_a = IsLoopAbovePlane(*a.face, a.transformation, b.plane);
   if (side_a > 0) return 1;
-  const int side_b = SideOfPoints(OuterLoopPoints(*b.face, b.transformation), a.plane);
+  const int side_b = IsLoopAbovePlane(*b.face, b.transformation, a.plane);
   if (side_b < 0) return 1;
   if (!ProjectedPolygonsOverlap(a, b)) return 1;
   if ((side_a >= 0 && side_b <= 0) || b_moved) return 0;
@@ -428,6 +536,10 @@ int CSimpleNNSSort::ComparePlanar(const PlacedFace& a, const PlacedFace& b, bool
 }
 
 int CSimpleNNSSort::CompareFaces(size_t k, size_t j) const {
+  return ComparePlanar(PlaceFace(items_[k]), PlaceFace(items_[j]), items_[j].moved);
+}
+
+int CSimpleNNSSort::CompareFaceAndImage(size_t k, size_t j) const {
   return ComparePlanar(PlaceFace(items_[k]), PlaceFace(items_[j]), items_[j].moved);
 }
 
@@ -462,13 +574,14 @@ int CSimpleNNSSort::CompareFaceAndInstance(size_t face_index, size_t instance_in
 
   const CPoint3d face_center = face.GetBounds().GetCenter();
   const int center_code = Outcode(to_box * face_center, box, 0);
-  const std::vector<CPoint3d> loop = OuterLoopPoints(face, CTransformation());
   if (side == 0) {
-    bool touches = std::any_of(loop.begin(), loop.end(),
-                               [&](const CPoint3d& point) { return Outcode(to_box * point, box, center_code) == 0; });
-    for (int corner = 0; corner < CBoundingBox3d::kCornerCount && !touches; ++corner) {
+    CFaceInsideBbox inside(to_box, box, center_code);
+    VisitOuterLoop(face, inside);
+    bool touches = inside.IsInside();
+    const CLoop* outer = face.GetOuterLoop();
+    for (int corner = 0; corner < CBoundingBox3d::kCornerCount && !touches && outer; ++corner) {
       const CPoint3d on_plane = face.GetPlane().ProjectPoint(transformation * box.GetCorner(corner));
-      const int code = face.ClassifyPoint(on_plane, Tolerance, true);
+      const int code = outer->ClassifyPoint(on_plane, Tolerance, face.GetDominantAxis(), nullptr);
       touches = code == 1 || code == 2 || code == 4;
     }
     if (touches) {
@@ -478,20 +591,9 @@ int CSimpleNNSSort::CompareFaceAndInstance(size_t face_index, size_t instance_in
     }
   }
 
-  const int eye_code = EyeOutcode(transformation, box);
-  bool hit = false;
-  for (const CPoint3d& point : loop) {
-    const int code = Outcode(to_box * point, box, center_code);
-    if (face_is_q) {
-      hit = Match(eye_code, code);
-    } else if (eye_code != 0) {
-      const bool passes = perspective_ ? (code & eye_code) != 0 && code != 0 : !Match(Mirror(eye_code), code);
-      hit = !passes;
-    } else {
-      hit = code != 0;
-    }
-    if (hit) break;
-  }
+  CFaceBboxTest test(to_box, box, center_code, EyeOutcode(transformation, box), face_is_q, perspective_);
+  VisitOuterLoop(face, test);
+  const bool hit = test.IsHit();
   if (!hit) return 1;
 
   const std::vector<CPoint2d> polygon = ProjectFace(PlaceFace(face_item));
@@ -561,7 +663,7 @@ int CSimpleNNSSort::ComparePair(size_t k, size_t j) const {
   const bool b_face = IsFaceType(b);
   if (a_face && b_face) return CompareFaces(k, j);
   if ((a_face && IsImageType(b)) || (IsImageType(a) && IsImageType(b)) || (IsImageType(a) && b_face)) {
-    return ComparePlanar(PlaceFace(items_[k]), PlaceFace(items_[j]), items_[j].moved);
+    return CompareFaceAndImage(k, j);
   }
   if (IsInstanceType(a) && IsInstanceType(b)) return CompareInstances(k, j);
   if (a_face && IsInstanceType(b)) return CompareFaceAndInstance(k, j, true);

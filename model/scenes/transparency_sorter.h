@@ -92,6 +92,8 @@ class CSimpleNNSSort : public CTransSortImpl {
   CPlane3d GetItemPlane(const Item& item) const;
   PlacedFace PlaceFace(const Item& item) const;
   int CompareFaces(size_t k, size_t j) const;
+  /// A face and an image, or two images, by the planes of their faces.
+  int CompareFaceAndImage(size_t k, size_t j) const;
   int ComparePlanar(const PlacedFace& a, const PlacedFace& b, bool b_moved) const;
   int CompareFaceAndInstance(size_t face_index, size_t instance_index, bool face_is_q) const;
   int CompareInstances(size_t k, size_t j) const;
