@@ -35,7 +35,6 @@ struct ScreenView : recording::RecordingView {
 
 /// Keeps the quadrilateral it is given, in model coordinates.
 struct QuadrilateralPick : recording::RecordingPickHelper {
-  CTransformation GetTestTransformation() override { return GetTransformation(); }
   uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& given) override {
     corners = given;
     return kPickHit;
