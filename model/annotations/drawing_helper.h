@@ -117,6 +117,8 @@ class IDrawingHelper {
   virtual void SetPolygonMode(int32_t /*mode*/) {}
   /// Replaces the top matrix of the stack by a 4 x 4 matrix, column by column.
   virtual void SetMatrix(int32_t /*mode*/, const std::array<double, 16>& /*matrix*/) {}
+  /// Generates texture coordinates from the two planes of the face's texture mapping, evaluated at each vertex.
+  virtual void SetTextureGeneration(const CPlane3d& /*u_plane*/, const CPlane3d& /*v_plane*/) {}
   /// The two values that the pick pass reads back.
   virtual void ReadPickValues(int32_t& first, int32_t& second) { first = second = 0; }
 

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "model/annotations/drawing_helper.h"
 #include "model/components/component_cs.h"
 #include "model/components/tavik_view.h"
@@ -86,7 +88,11 @@ void CComponentCS::DrawAxisSegment(ITavikView& view, const CPoint3d& start, cons
   double segment_length = 0;
   if (!along.NormalizeWithLength(segment_length)) return;
   CVector3d across = toward.Cross(along);
-  if (!across.NormalizeStrict()) across = CVector3d(along.y, -along.x, 0);
+  if (!across.NormalizeStrict()) {
+    // Without a viewer to face, the quad lies across any direction square to the segment.
+    across = along.Cross(std::abs(along.z) < 0.9 ? CVector3d(0, 0, 1) : CVector3d(1, 0, 0));
+    across.NormalizeStrict();
+  }
   across *= segment_length * thickness_factor_;
   view.SetColor(color);
   view.SetLineWidth(kAxisWidth);

@@ -67,7 +67,8 @@ class IPickHelper {
   /// `kind` is 1 for guides and dimensions, else 0.
   virtual void AddHit(CDrawingElement* /*element*/, int32_t /*kind*/, bool /*on_section_plane*/) {}
   virtual void SetHitKind(PickHitKind /*kind*/) {}
-  virtual void SetHitElement(CDrawingElement* /*element*/) {}
+  /// The part that was hit: the element itself, or one of its vertices or edges.
+  virtual void SetHitElement(CEntity* /*element*/) {}
   /// The model length of the pick's size at the point.
   virtual double GetPickSize(const CPoint3d& /*point*/) { return 0; }
   virtual void GetCornerPoints(std::array<CPoint3d, 4>& /*corners*/) {}

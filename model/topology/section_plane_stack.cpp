@@ -109,6 +109,18 @@ bool CSectionPlaneStack::ClipPolygon(PlaneLoopClipper& loops, bool& clipped) con
   return true;
 }
 
+bool CSectionPlaneStack::CutsAwayPlane(const CPlane3d& plane) const {
+  if (clipping_off_) return false;
+  const CPoint3d on_plane = plane.PointNearestOrigin();
+  for (size_t index = 0; index < levels_.size(); ++index) {
+    if (!levels_[index].section_plane) continue;
+    const CPlane3d level_plane = GetInnermostPlane(index);
+    const CVector3d cross = level_plane.GetNormal().Cross(plane.GetNormal());
+    if (cross.SquaredLength() < geometry::SquaredTolerance && !IsOnVisibleSide(level_plane, on_plane)) return true;
+  }
+  return false;
+}
+
 int CSectionPlaneStack::ClassifyLoop(const LoopPointArray& loop) const {
   if (clipping_off_) return LoopPointArray::kAbovePlane;
   int result = LoopPointArray::kAbovePlane;

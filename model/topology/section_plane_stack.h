@@ -48,6 +48,8 @@ class CSectionPlaneStack {
   bool ClipPolyline(std::vector<CPoint3d>& points) const;
   /// Clips the clipper's loops by every level; `clipped` tells whether anything was cut. False when nothing is left.
   bool ClipPolygon(PlaneLoopClipper& loops, bool& clipped) const;
+  /// Whether some level hides the whole of the plane: the plane is parallel to the level's and lies behind it.
+  bool CutsAwayPlane(const CPlane3d& plane) const;
   /// 2 when some level sees none of the loop, else 1 when some level cuts it, else 0.
   int ClassifyLoop(const LoopPointArray& loop) const;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "quillo/geometry/bounding_box3d.h"
+#include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point2d.h"
 
 namespace recording {
@@ -200,7 +201,7 @@ RecordingDrawingHelper::~RecordingDrawingHelper() = default;
 
 void RecordingDrawingHelper::SetLighting(bool on) {
   log.Add("SetLighting", Text(on));
-  lighting.Set(on);
+  lighting = on;
 }
 
 void RecordingDrawingHelper::SetDepthTest(bool on) {
@@ -288,7 +289,7 @@ void RecordingDrawingHelper::Begin(int32_t primitive) {
 
 void RecordingDrawingHelper::End() {
   log.Add("End");
-  if (!in_primitive_) faults_.push_back("End without Begin");
+  if (!in_primitive_) ++stray_ends;
   in_primitive_ = false;
 }
 
@@ -350,6 +351,47 @@ void RecordingDrawingHelper::SetIntState(int32_t state) {
   int_state.Set(state);
 }
 
+void RecordingDrawingHelper::SetFrontFace(int32_t winding) {
+  log.Add("SetFrontFace", std::to_string(winding));
+  front_face.Set(winding);
+}
+
+void RecordingDrawingHelper::SetDepthFunc(int32_t function) {
+  log.Add("SetDepthFunc", std::to_string(function));
+  depth_func.Set(function);
+}
+
+void RecordingDrawingHelper::SetColorMask(const std::array<bool, 4>& mask) {
+  log.Add("SetColorMask", Join({Text(mask[0]), Text(mask[1]), Text(mask[2]), Text(mask[3])}));
+  color_mask.Set(mask);
+}
+
+void RecordingDrawingHelper::EnableStencilTest(bool on) {
+  log.Add("EnableStencilTest", Text(on));
+  stencil_test.Set(on);
+}
+
+void RecordingDrawingHelper::GetStencilFunc(int32_t& function, int32_t& reference, uint32_t& mask) {
+  function = static_cast<int32_t>(stencil_func.Get()[0]);
+  reference = static_cast<int32_t>(stencil_func.Get()[1]);
+  mask = static_cast<uint32_t>(stencil_func.Get()[2]);
+}
+
+void RecordingDrawingHelper::SetStencilFunc(int32_t function, int32_t reference, uint32_t mask) {
+  log.Add("SetStencilFunc", Join({std::to_string(function), std::to_string(reference), std::to_string(mask)}));
+  stencil_func.Set({function, reference, mask});
+}
+
+void RecordingDrawingHelper::SetStencilOp(int32_t fail, int32_t depth_fail, int32_t pass) {
+  log.Add("SetStencilOp", Join({std::to_string(fail), std::to_string(depth_fail), std::to_string(pass)}));
+  stencil_op = {fail, depth_fail, pass};
+}
+
+void RecordingDrawingHelper::SetSceneFlag(bool on) {
+  log.Add("SetSceneFlag", Text(on));
+  scene_flag.Set(on);
+}
+
 void RecordingDrawingHelper::SetLineStipple(uint16_t pattern) {
   log.Add("SetLineStipple", std::to_string(pattern));
   line_stipple = pattern;
@@ -383,6 +425,11 @@ void RecordingDrawingHelper::SetMatrix(int32_t mode, const std::array<double, 16
   matrices.emplace_back(mode, matrix);
 }
 
+void RecordingDrawingHelper::SetTextureGeneration(const CPlane3d& u_plane, const CPlane3d& v_plane) {
+  log.Add("SetTextureGeneration",
+          Join({Text(u_plane.GetNormal()), Text(u_plane.d), Text(v_plane.GetNormal()), Text(v_plane.d)}));
+}
+
 void RecordingDrawingHelper::ReadPickValues(int32_t& first, int32_t& second) {
   log.Add("ReadPickValues");
   first = pick_values[0];
@@ -395,18 +442,23 @@ std::string RecordingDrawingHelper::Faults() const {
   for (const auto& [mode, depth] : matrix_depth_) {
     if (depth != 0) faults.push_back("matrix " + std::to_string(mode) + " pushed and not popped");
   }
-  AddStateFault(faults, "helper lighting", lighting);
   AddStateFault(faults, "helper depth test", depth_test);
   AddStateFault(faults, "helper depth write", depth_write);
   AddStateFault(faults, "helper blend", blend);
   AddStateFault(faults, "helper texturing", texturing);
   AddStateFault(faults, "helper overlay", overlay);
   AddStateFault(faults, "helper alpha function", alpha_func);
-  AddStateFault(faults, "helper blend function", blend_func);
+  // The blend function matters only while blending is left on.
+  if (blend.Get()) AddStateFault(faults, "helper blend function", blend_func);
   AddStateFault(faults, "helper texture environment", texture_env);
   AddStateFault(faults, "helper int state", int_state);
   AddStateFault(faults, "helper polygon stipple", polygon_stipple);
   AddStateFault(faults, "helper polygon mode", polygon_mode);
+  AddStateFault(faults, "helper winding", front_face);
+  AddStateFault(faults, "helper depth function", depth_func);
+  AddStateFault(faults, "helper colour mask", color_mask);
+  AddStateFault(faults, "helper stencil test", stencil_test);
+  AddStateFault(faults, "helper scene flag", scene_flag);
   return JoinFaults(faults);
 }
 
@@ -499,7 +551,7 @@ void RecordingView::DrawPoint(const CPoint3d& point, double size, CColor point_c
 void RecordingView::DrawStroke(const CPoint3d& start, const CPoint3d& end, bool wide) {
   log.Add("DrawStroke", Join({Text(start), Text(end), Text(wide)}));
   const CTransformation to_model = GetTransformation();
-  items.push_back({"DrawStroke", to_model * start, to_model * end, color, line_width.Get(), 0, current_element});
+  items.push_back({"DrawStroke", to_model * start, to_model * end, color, line_width, 0, current_element});
 }
 
 void RecordingView::DrawLine(const CPoint3d& start, const CPoint3d& end, CColor line_color, double width,
@@ -512,7 +564,7 @@ void RecordingView::DrawLine(const CPoint3d& start, const CPoint3d& end, CColor 
 void RecordingView::DrawSegment(const CPoint3d& start, const CPoint3d& end) {
   log.Add("DrawSegment", Join({Text(start), Text(end)}));
   const CTransformation to_model = GetTransformation();
-  items.push_back({"DrawSegment", to_model * start, to_model * end, color, line_width.Get(), 0, current_element});
+  items.push_back({"DrawSegment", to_model * start, to_model * end, color, line_width, 0, current_element});
 }
 
 void RecordingView::DrawBoxWithHiddenEdges(const CBoundingBox3d& box, const CPoint3d& eye_point, CColor hidden,
@@ -543,12 +595,12 @@ void RecordingView::BeginOverlay() { log.Add("BeginOverlay"); }
 
 void RecordingView::SetLineWidth(double width) {
   log.Add("SetLineWidth", Text(width));
-  line_width.Set(width);
+  line_width = width;
 }
 
 bool RecordingView::SetLighting(bool on) {
   log.Add("SetLighting", Text(on));
-  lighting.Set(on);
+  lighting = on;
   return on && lights;
 }
 
@@ -580,9 +632,10 @@ void RecordingView::ApplyMaterial(const CMaterial* material, bool front) {
   applied_materials.emplace_back(material, front);
 }
 
-void RecordingView::SetFaceSideColor(int32_t side, CColor side_color) {
+bool RecordingView::SetFaceSideColor(int32_t side, CColor side_color) {
   log.Add("SetFaceSideColor", Join({std::to_string(side), Text(side_color)}));
   face_side_colors[side] = side_color;
+  return sets_face_side_colors;
 }
 
 const CMaterial* RecordingView::FilterMaterial(const CMaterial* material, bool front) {
@@ -609,7 +662,7 @@ CColor RecordingView::AdjustFaceColor(CColor face_color) {
 
 void RecordingView::SetFillMode(int32_t mode) {
   log.Add("SetFillMode", std::to_string(mode));
-  fill_mode.Set(mode);
+  fill_mode = mode;
 }
 
 int32_t RecordingView::FinishElement(CDrawingElement* element) {
@@ -713,9 +766,6 @@ void RecordingView::PopSectionPlane() {
 std::string RecordingView::Faults() const {
   std::vector<std::string> faults;
   if (std::string nesting = nesting_.Faults(); !nesting.empty()) faults.push_back(nesting);
-  AddStateFault(faults, "line width", line_width);
-  AddStateFault(faults, "lighting", lighting);
-  AddStateFault(faults, "fill mode", fill_mode);
   AddStateFault(faults, "fog", fog);
   if (std::string helper_faults = helper.Faults(); !helper_faults.empty()) faults.push_back(helper_faults);
   return JoinFaults(faults);
@@ -776,7 +826,7 @@ void RecordingPickHelper::PopSectionPlane() {
   nesting_.Pop("section plane");
 }
 
-CTransformation RecordingPickHelper::GetTransformation() const {
+CTransformation RecordingPickHelper::GetTransformation() {
   CTransformation product;
   for (const auto& [transformation, on_stack] : transformations) product = product * transformation;
   return product;
@@ -873,6 +923,41 @@ uint32_t RecordingPickHelper::TestPoint(const CPoint3d& point) {
   return TestWorldPoint(GetTransformation() * point);
 }
 
+uint32_t RecordingPickHelper::TestQuadrilateral(const std::array<CPoint3d, 4>& corners) {
+  log.Add("TestQuadrilateral", Join({Text(corners[0]), Text(corners[1]), Text(corners[2]), Text(corners[3])}));
+  if (mode == PickMode::kWindow || mode == PickMode::kCrossing) {
+    uint32_t all = kHit;
+    uint32_t any = 0;
+    for (size_t index = 0; index < 4; ++index) {
+      const uint32_t side = TestWorldSegment(corners[index], corners[(index + 1) % 4]);
+      all &= side;
+      any |= side;
+    }
+    if (mode == PickMode::kWindow) return all != 0 ? kHit : (any != 0 ? kPartial : kMiss);
+    return any;
+  }
+  for (size_t index = 0; index < 4; ++index) {
+    if (TestWorldSegment(corners[index], corners[(index + 1) % 4]) != 0) return kHit;
+  }
+  // The ray against the two triangles of the quadrilateral.
+  const CVector3d unit = ray_direction / ray_direction.Length();
+  const auto meets_triangle = [&](const CPoint3d& a, const CPoint3d& b, const CPoint3d& c) {
+    const CVector3d ab = b - a;
+    const CVector3d ac = c - a;
+    const CVector3d p = unit.Cross(ac);
+    const double determinant = ab.Dot(p);
+    if (std::abs(determinant) < 1e-12) return false;
+    const CVector3d t = ray_point - a;
+    const double u = t.Dot(p) / determinant;
+    const CVector3d q = t.Cross(ab);
+    const double v = unit.Dot(q) / determinant;
+    return u >= 0 && v >= 0 && u + v <= 1 && ac.Dot(q) / determinant >= 0;
+  };
+  return meets_triangle(corners[0], corners[1], corners[2]) || meets_triangle(corners[0], corners[2], corners[3])
+             ? kHit
+             : kMiss;
+}
+
 bool RecordingPickHelper::BeginElement(CDrawingElement* element) {
   log.Add("BeginElement", Text(element));
   begun.push_back(element);
@@ -901,7 +986,7 @@ void RecordingPickHelper::SetHitKind(PickHitKind kind) {
   hit_kinds.push_back(kind);
 }
 
-void RecordingPickHelper::SetHitElement(CDrawingElement* element) {
+void RecordingPickHelper::SetHitElement(CEntity* element) {
   log.Add("SetHitElement", Text(element));
   hit_elements.push_back(element);
 }

@@ -119,7 +119,7 @@ class RecordingDrawingHelper : public IDrawingHelper {
   RecordingDrawingHelper() = default;
   ~RecordingDrawingHelper() override;
 
-  bool GetLighting() override { return lighting.Get(); }
+  bool GetLighting() override { return lighting; }
   void SetLighting(bool on) override;
   bool GetDepthTest() override { return depth_test.Get(); }
   void SetDepthTest(bool on) override;
@@ -159,6 +159,19 @@ class RecordingDrawingHelper : public IDrawingHelper {
   int32_t GetIntState() override { return int_state.Get(); }
   void SetIntState(int32_t state) override;
 
+  int32_t GetFrontFace() override { return front_face.Get(); }
+  void SetFrontFace(int32_t winding) override;
+  int32_t GetDepthFunc() override { return depth_func.Get(); }
+  void SetDepthFunc(int32_t function) override;
+  bool GetDepthWrite() override { return depth_write.Get(); }
+  std::array<bool, 4> GetColorMask() override { return color_mask.Get(); }
+  void SetColorMask(const std::array<bool, 4>& mask) override;
+  bool IsStencilTestEnabled() override { return stencil_test.Get(); }
+  void EnableStencilTest(bool on) override;
+  void GetStencilFunc(int32_t& function, int32_t& reference, uint32_t& mask) override;
+  void SetStencilFunc(int32_t function, int32_t reference, uint32_t mask) override;
+  void SetStencilOp(int32_t fail, int32_t depth_fail, int32_t pass) override;
+  void SetSceneFlag(bool on) override;
   uint16_t GetLineStipple() override { return line_stipple; }
   void SetLineStipple(uint16_t pattern) override;
   /// Null while the pattern is the solid default.
@@ -168,6 +181,7 @@ class RecordingDrawingHelper : public IDrawingHelper {
   int32_t GetPolygonMode() override { return polygon_mode.Get(); }
   void SetPolygonMode(int32_t mode) override;
   void SetMatrix(int32_t mode, const std::array<double, 16>& matrix) override;
+  void SetTextureGeneration(const CPlane3d& u_plane, const CPlane3d& v_plane) override;
   /// Gives `pick_values`.
   void ReadPickValues(int32_t& first, int32_t& second) override;
 
@@ -181,8 +195,9 @@ class RecordingDrawingHelper : public IDrawingHelper {
 
   CallLog log;
   std::vector<Primitive> primitives;
+  /// Calls of End() outside a primitive, which a graphics library ignores.
+  int32_t stray_ends = 0;
 
-  RestoredState<bool> lighting{true};
   RestoredState<bool> depth_test{true};
   RestoredState<bool> depth_write{true};
   RestoredState<bool> blend{false};
@@ -197,9 +212,19 @@ class RecordingDrawingHelper : public IDrawingHelper {
   RestoredState<int32_t> int_state{0};
   /// Empty for the solid default.
   RestoredState<std::vector<uint8_t>> polygon_stipple{{}};
+  RestoredState<int32_t> front_face{kCounterClockwise};
+  RestoredState<int32_t> depth_func{kLess};
+  RestoredState<std::array<bool, 4>> color_mask{{true, true, true, true}};
+  RestoredState<bool> stencil_test{false};
+  /// The function, the reference and the mask.
+  RestoredState<std::array<int64_t, 3>> stencil_func{{kAlways, 0, 0xFFFFFFFF}};
+  RestoredState<bool> scene_flag{false};
+  /// The latest stencil operations: on failure, on depth failure, on success.
+  std::array<int32_t, 3> stencil_op{kKeep, kKeep, kKeep};
   RestoredState<int32_t> polygon_mode{6914};
   CColor color;
   // Lines take these as they are set; drawing need not put them back.
+  bool lighting = true;
   uint16_t line_stipple = 0;
   double line_width = 1;
   std::array<int32_t, 2> pick_values{0, 0};
@@ -280,7 +305,8 @@ class RecordingView : public ITavikView {
   void SetColorRGBA(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
   void SetColor(CColor color) override;
   void ApplyMaterial(const CMaterial* material, bool front) override;
-  void SetFaceSideColor(int32_t side, CColor color) override;
+  /// Answers `sets_face_side_colors`.
+  bool SetFaceSideColor(int32_t side, CColor color) override;
   const CMaterial* FilterMaterial(const CMaterial* material, bool front) override;
   void PushInstance(CComponentInstance* instance) override;
   void PopInstance() override;
@@ -357,6 +383,7 @@ class RecordingView : public ITavikView {
   int32_t box_draw_factor = 0;
   bool uses_stroke_textures = false;
   bool lights = true;
+  bool sets_face_side_colors = false;
   bool declines_textures = false;
   std::set<const CDrawingElement*> excluded;
   EditContextKind edit_context_kind = EditContextKind::kEdited;
@@ -388,10 +415,11 @@ class RecordingView : public ITavikView {
   std::vector<CMaterial*> materials;
   std::vector<CSectionPlane*> section_planes;
   std::vector<std::pair<double, double>> polygon_offsets;
-  RestoredState<double> line_width{1.0};
-  RestoredState<bool> lighting{true};
-  RestoredState<int32_t> fill_mode{0};
   RestoredState<bool> fog{false};
+  // Elements set these as they draw; drawing need not put them back.
+  double line_width = 1.0;
+  bool lighting = true;
+  int32_t fill_mode = 0;
   CColor color;
   std::map<int32_t, CColor> face_side_colors;  ///< by side, 1028 front and 1029 back
   /// Each material applied, with its side.
@@ -454,6 +482,9 @@ class RecordingPickHelper : public IPickHelper {
   uint32_t TestLine(const CLine3d& line, bool bounded_start, bool bounded_end) override;
   uint32_t TestBox(const CBoundingBox3d& box) override;
   uint32_t TestPoint(const CPoint3d& point) override;
+  /// The corners are in model coordinates. A point pick hits a quadrilateral whose inside or sides the ray meets; an
+  /// area pick answers as for its four sides.
+  uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& corners) override;
   /// False for elements in `refused`.
   bool BeginElement(CDrawingElement* element) override;
   ITavikView* GetView() override { return view; }
@@ -463,14 +494,14 @@ class RecordingPickHelper : public IPickHelper {
   bool IgnoresEdgeVisibility() override { return ignores_edge_visibility; }
   void AddHit(CDrawingElement* element, int32_t kind, bool on_section_plane) override;
   void SetHitKind(PickHitKind kind) override;
-  void SetHitElement(CDrawingElement* element) override;
+  void SetHitElement(CEntity* element) override;
   /// `aperture`, whatever the point.
   double GetPickSize(const CPoint3d& point) override;
   /// The window's corners at z = 0 in model coordinates, carried into the coordinates being tested.
   void GetCornerPoints(std::array<CPoint3d, 4>& corners) override;
 
   /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
-  CTransformation GetTransformation() const;
+  CTransformation GetTransformation() override;
   /// Empty when every push was popped in order and every instance entered was left.
   std::string Faults() const;
   testing::AssertionResult IsBalanced() const;
@@ -500,7 +531,7 @@ class RecordingPickHelper : public IPickHelper {
   std::vector<CDrawingElement*> begun;
   std::vector<PickHit> hits;
   std::vector<PickHitKind> hit_kinds;
-  std::vector<CDrawingElement*> hit_elements;
+  std::vector<CEntity*> hit_elements;
 
  private:
   uint32_t TestWorldSegment(const CPoint3d& start, const CPoint3d& end) const;

@@ -54,11 +54,11 @@ TEST(RecordingView, ReportsWhatWasLeftPushedOrChanged) {
   view.DrawSegment({0, 0, 0}, {1, 0, 0});
   EXPECT_NEAR(view.items.at(0).start.z, 1, 1e-12);
   view.PopLayer();
-  view.SetLineWidth(3);
+  view.EnableFog(true);
   view.helper.SetBlend(true);
   const std::string faults = view.Faults();
   EXPECT_THAT(faults, testing::HasSubstr("pop of layer while transformation on the stack is open"));
-  EXPECT_THAT(faults, testing::HasSubstr("line width"));
+  EXPECT_THAT(faults, testing::HasSubstr("fog"));
   EXPECT_THAT(faults, testing::HasSubstr("helper blend"));
 
   RecordingView balanced;
