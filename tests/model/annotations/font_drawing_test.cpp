@@ -35,22 +35,15 @@ struct ScreenView : recording::RecordingView {
 
 /// Keeps the quadrilateral it is given, in model coordinates.
 struct QuadrilateralPick : recording::RecordingPickHelper {
-  CTransformation GetTestTransformation() override { return GetTransformation(); }
   uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& given) override {
     corners = given;
-    return kPickHit;
+    return RecordingPickHelper::TestQuadrilateral(given);
   }
   std::array<CPoint3d, 4> corners;
 };
 
 class TextDrawing : public testing::Test {
  protected:
-  /// Image drawing leaves the blend function set, with blending off.
-  testing::AssertionResult Balanced() {
-    view.helper.blend_func.Reset(view.helper.blend_func.Get());
-    return view.IsBalanced();
-  }
-
   TextDrawing() {
     font.SetAll(GLFontSpec(kFace, false, false, 12), false, 1.0);
     view.camera = &camera;
@@ -96,7 +89,7 @@ TEST_F(TextDrawing, TheFramePlacesTheBoxByItsAlignmentInPixelsOfTheView) {
   view.screen_scale = 2;
   EXPECT_TRUE(Near(FrameOf({1, 2, 3}, 0, true, false) * CVector3d(100, 0, 0), {0.5, 0, 0}));
   view.PopTransformation(true);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, TextInItsPlaneTurnsToReadFromTheFront) {
@@ -117,7 +110,7 @@ TEST_F(TextDrawing, TextInItsPlaneTurnsToReadFromTheFront) {
     EXPECT_EQ((frame * CVector3d(1, 0, 0)).Dot(camera.GetXAxis()) > 0, look.runs_right) << seen;
     EXPECT_EQ((frame * CVector3d(0, 1, 0)).Dot(camera.GetYAxis()) > 0, look.runs_up) << seen;
   }
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDistance) {
@@ -142,13 +135,13 @@ TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDis
   const double moved = FrameOf({0, 0, -5}, 0, true, false, &ground).GetOrigin().z;
   EXPECT_GE(moved, 0.0);
   EXPECT_LT(moved, 0.01);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   const CColor red(255, 0, 0, 255);
   font.DrawTextWithCache(view, {0, 0, 0}, u"Brixelon", 0, 0, &red, true, true, true, nullptr, false, nullptr);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
   EXPECT_TRUE(view.log.HasInOrder({"PushTransformation", "PushTransformation", "SetColor", "PushPolygonOffset",
                                    "PopPolygonOffset", "PopTransformation", "PopTransformation"}));
   EXPECT_EQ(view.color, red);
@@ -173,7 +166,7 @@ TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   EXPECT_FALSE(view.helper.live_textures.empty());
   EXPECT_EQ(cache.GetFontSpec().GetPointSize(), 12);
   cache.Release(&view.helper);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, BoundsAndPicksCoverTheTextsBox) {
@@ -191,11 +184,15 @@ TEST_F(TextDrawing, BoundsAndPicksCoverTheTextsBox) {
   pick.view = &view;
   pick.PushTransformation(CTransformation::Translation({0, 0, 5}), true);
   view.PushTransformation(CTransformation(), true);
+  pick.SetPointPick(box.GetCenter().x, box.GetCenter().y, 0.001);
   EXPECT_EQ(font.PickText(pick, {1, 2, 3}, u"Brixelon", 4, true, false, true), kPickHit);
   EXPECT_TRUE(Near(pick.corners[0], box.GetCorner(0) + CVector3d(0, 0, 5)));
   EXPECT_TRUE(Near(pick.corners[2], box.GetCorner(3) + CVector3d(0, 0, 5)));
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
+  pick.SetPointPick(box.GetCenter().x + 5, box.GetCenter().y, 0.001);
+  EXPECT_EQ(font.PickText(pick, {1, 2, 3}, u"Brixelon", 4, true, false, false), 0u);
   pick.PopTransformation(true);
+  EXPECT_TRUE(pick.IsBalanced());
 }
 
 TEST_F(TextDrawing, TheDrawerPreparesACacheOfTheRightKindAndDrawsThroughTheFont) {
@@ -222,7 +219,7 @@ TEST_F(TextDrawing, TheDrawerPreparesACacheOfTheRightKindAndDrawsThroughTheFont)
   EXPECT_EQ(drawer.texts[0].cache, cache.get());
   ASSERT_EQ(view.helper.primitives.size(), 1u);
   EXPECT_EQ(view.helper.primitives[0].kind, RecordingDrawingHelper::kLineLoop);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 
   EXPECT_TRUE(drawer.IsRestored());
   drawer.LineStipple(IAnnotationDrawer::kDashedStipple);
