@@ -125,6 +125,15 @@ TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDis
   ASSERT_TRUE(CBxFont::KeepTextInFront(view, ground, width, height, anchor));
   EXPECT_TRUE(Near(anchor, {0, 0, 5}));
 
+  // A line of sight along a plane never comes out in front of it: the text is not drawn.
+  const CPlane3d wall({0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(CBxFont::KeepTextInFront(view, wall, width, height, anchor));
+  CVector3d sides[2];
+  EXPECT_FALSE(font.PushTextFrame(view, {0, 0, 0}, u"text", 0, true, &wall, false, 100, 20, sides[0], sides[1]));
+  font.DrawFacingText(view, {0, 0, 0}, u"text", 0, 0, nullptr, true, true, &wall, nullptr);
+  EXPECT_TRUE(view.helper.primitives.empty());
+  EXPECT_TRUE(view.IsBalanced());
+
   anchor = {0, 0, -500};
   ASSERT_TRUE(CBxFont::KeepTextInFront(view, CPlane3d({0, 0, 95}, {0, 0, 1}), width, height, anchor));
   EXPECT_TRUE(Near(anchor, {0, 0, 89}));
