@@ -365,7 +365,7 @@ TEST_F(AnnotationDrawing, TheStylesRulesHideOrDashADimensionAndTheStippleIsReset
     dimension->SetNormal(CUnitVector3d(0, std::sqrt(1 - each.tilt * each.tilt), each.tilt));
     dimension->SetHidden(each.hidden_element);
     drawer.Reset();
-    view.line_width.Reset(1.0);
+    view.line_width = 1.0;
     view.log.Clear();
     dimension->Draw(view);
     EXPECT_TRUE(LeftAsFound());

@@ -68,7 +68,7 @@ TEST_F(StrokeSettings, BeginningSwitchesToWindowPixelsOnceAndEndingGivesEverythi
   recording::RecordingDrawingHelper& helper = view.helper;
   EXPECT_TRUE(helper.texturing.Get());
   EXPECT_FALSE(helper.depth_test.Get());
-  EXPECT_FALSE(helper.lighting.Get());
+  EXPECT_FALSE(helper.lighting);
   EXPECT_TRUE(helper.blend.Get());
   EXPECT_EQ(helper.int_state.Get(), 0);
   EXPECT_EQ(helper.blend_func.Get(), (std::array<int32_t, 4>{770, 771, 770, 1}));
