@@ -288,7 +288,7 @@ uint32_t CBxFont::PickText(IPickHelper& pick, const CPoint3d& anchor, const quil
     if (pop) view->PopTransformation(true);
     return 0;
   }
-  const CTransformation placed = pick.GetTransformation() * frame;
+  const CTransformation placed = pick.GetTestTransformation() * frame;
   const std::array<CPoint3d, 4> corners = {placed * CPoint3d(0.0, 0.0, 0.0), placed * CPoint3d(width, 0.0, 0.0),
                                            placed * CPoint3d(width, height, 0.0), placed * CPoint3d(0.0, height, 0.0)};
   view->PopTransformation(true);

@@ -35,7 +35,7 @@ class IPickHelper {
   virtual void PushTransformation(const CTransformation& /*transformation*/, bool /*on_stack*/) {}
   virtual void PopTransformation(bool /*on_stack*/) {}
   /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
-  virtual CTransformation GetTransformation() { return {}; }
+  virtual CTransformation GetTestTransformation() { return {}; }
   virtual bool IncludesSoftEdges() { return false; }
   /// Null without a filter.
   virtual IGeomFilter* GetFilter() { return nullptr; }
