@@ -166,8 +166,12 @@ TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   // A passing text leaves no textures behind.
   EXPECT_TRUE(helper.live_textures.empty());
 
-  // A kept cache keeps its textures from one frame to the next.
+  // A kept cache keeps its textures from one frame to the next, and waits for a helper to make them.
   CGLTiledTextImageCache cache;
+  view.drawing_helper = nullptr;
+  font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
+  EXPECT_EQ(cache.GetText(), u"");
+  view.drawing_helper = &view.helper;
   font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
   const size_t made = helper.log.Count("CreateTexture");
   font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
