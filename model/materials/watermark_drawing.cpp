@@ -105,7 +105,6 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
 
   TexturedQuad quad{};
   view.GetVisibleExtents(quad.x0, quad.x1, quad.y0, quad.y1);
-  const bool was_lit = helper->GetLighting();
   helper->SetLighting(false);
   helper->SetTexturing(true);
   helper->BindTexture(gl_texture_.GetId());
@@ -171,7 +170,6 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
   helper->SetBlend(false);
   helper->SetOverlay(false);
   helper->SetTexturing(false);
-  helper->SetLighting(was_lit);
   helper->PopMatrix(IDrawingHelper::kProjection);
   helper->PopMatrix(IDrawingHelper::kModelView);
 }

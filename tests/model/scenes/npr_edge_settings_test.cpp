@@ -68,7 +68,7 @@ TEST_F(StrokeSettings, BeginningSwitchesToWindowPixelsOnceAndEndingGivesEverythi
   recording::RecordingDrawingHelper& helper = view.helper;
   EXPECT_TRUE(helper.texturing.Get());
   EXPECT_FALSE(helper.depth_test.Get());
-  EXPECT_FALSE(helper.lighting.Get());
+  EXPECT_FALSE(helper.lighting);
   EXPECT_TRUE(helper.blend.Get());
   EXPECT_EQ(helper.int_state.Get(), 0);
   EXPECT_EQ(helper.blend_func.Get(), (std::array<int32_t, 4>{770, 771, 770, 1}));
@@ -82,8 +82,7 @@ TEST_F(StrokeSettings, BeginningSwitchesToWindowPixelsOnceAndEndingGivesEverythi
   EXPECT_FALSE(settings.HasBegun());
   EXPECT_EQ(helper.int_state.Get(), 5);
   EXPECT_EQ(helper.log.Count("PopMatrix"), 2u);
-  // The separate blend factors matter only while blending is on; each blended drawing sets its own.
-  helper.blend_func.Reset(helper.blend_func.Get());
+  EXPECT_TRUE(helper.lighting);
   EXPECT_TRUE(view.IsBalanced());
 }
 
