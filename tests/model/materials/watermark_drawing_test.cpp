@@ -158,8 +158,15 @@ TEST_F(WatermarkDrawing, AWeightedTextureReplacesTheOldOneOrOnlyMarksItWithoutAH
   EXPECT_EQ(view.textures.live_textures.size(), 1u);
 }
 
-TEST_F(WatermarkDrawing, NothingIsDrawnWithoutAnImage) {
+TEST_F(WatermarkDrawing, NothingIsDrawnWithoutAnImageOrWithOneThatCannotBeRead) {
   CWatermark watermark;
+  watermark.Draw(view, true);
+  EXPECT_TRUE(view.textures.log.Calls().empty());
+  // Bytes that decode to nothing have no size to place the watermark by.
+  auto* unreadable = new CDib;
+  const uint8_t bytes[] = {1, 2, 3, 4};
+  unreadable->SetEncodedBytes(sizeof bytes, bytes, /*take_ownership=*/false);
+  watermark.SetDib(unreadable);
   watermark.Draw(view, true);
   EXPECT_TRUE(view.textures.log.Calls().empty());
 }
