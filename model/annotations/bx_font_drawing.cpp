@@ -140,7 +140,9 @@ bool CBxFont::KeepTextInFront(ITavikView& view, const CPlane3d& plane, const CVe
   CPlane3d facing = plane;
   if (facing.Evaluate(eye) < 0.0) facing.Reverse();
   const CVector3d normal = facing.GetNormal();
+  // Towards the viewer; a box without an area faces the screen.
   CVector3d text_normal = UnitOf(width.Cross(height));
+  if (text_normal.SquaredLength() == 0.0) text_normal = -view_direction;
   if (text_normal.Dot(view_direction) > 0.0) text_normal = -text_normal;
   const CVector3d deepest = normal.Cross(text_normal).Cross(text_normal);
 
@@ -286,7 +288,7 @@ uint32_t CBxFont::PickText(IPickHelper& pick, const CPoint3d& anchor, const quil
     if (pop) view->PopTransformation(true);
     return 0;
   }
-  const CTransformation placed = pick.GetTransformation() * frame;
+  const CTransformation placed = pick.GetTestTransformation() * frame;
   const std::array<CPoint3d, 4> corners = {placed * CPoint3d(0.0, 0.0, 0.0), placed * CPoint3d(width, 0.0, 0.0),
                                            placed * CPoint3d(width, height, 0.0), placed * CPoint3d(0.0, height, 0.0)};
   view->PopTransformation(true);

@@ -1,6 +1,7 @@
 #include "model/annotations/bx_font_utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ RenderBuffers& SharedBuffers() {
   return buffers;
 }
 
-int32_t RoundUpToFour(int32_t value) { return (value + 3) / 4 * 4; }
+int64_t RoundUpToFour(int64_t value) { return (value + 3) / 4 * 4; }
 
 platform::TextAlignment ToAlignment(int32_t alignment) {
   switch (alignment) {
@@ -103,48 +104,52 @@ bool TextToImage(platform::Rect* rectangle, TextToImageCallback* callback, const
   const std::u16string lines = NormalizeLineBreaks(text.View());
 
   platform::Rect measured = font->MeasureText(lines);
-  const int32_t height = measured.Height();
-  int32_t width = RoundUpToFour(measured.Width());
+  const int64_t height = measured.Height();
+  int64_t width = RoundUpToFour(measured.Width());
   if (spec.IsItalic()) {
     // The slant reaches beyond the advances.
     width = RoundUpToFour(width + std::abs(request.height) / 2);
     if (alignment == 2) {
-      measured = {measured.right - width - measured.left, 0, measured.right - measured.left, height};
+      measured = {static_cast<int32_t>(measured.right - width - measured.left), 0, measured.right - measured.left,
+                  static_cast<int32_t>(height)};
     }
   }
   if (rectangle) *rectangle = measured;
 
   // Reduced to fit, then stretched back by the image's scale.
   double scale = 1.0;
-  int32_t image_width = width;
-  int32_t image_height = height;
+  int64_t image_width = width;
+  int64_t image_height = height;
   if (width > kMaxImageSide || height > kMaxImageSide) {
     const double ratio =
         std::max(static_cast<double>(width) / kMaxImageSide, static_cast<double>(height) / kMaxImageSide);
     scale = 1.0 / ratio;
     if (width >= height) {
       image_width = kMaxImageSide;
-      image_height = static_cast<int32_t>(height * scale);
+      image_height = static_cast<int64_t>(static_cast<double>(height) * scale);
     } else {
       image_height = kMaxImageSide;
-      image_width = static_cast<int32_t>(width * scale);
+      image_width = static_cast<int64_t>(static_cast<double>(width) * scale);
     }
   }
   if (image_width <= 0 || image_height <= 0) return false;
   if (!callback) return true;
 
-  platform::Bitmap* bitmap = BitmapFor(image_width, image_height);
+  platform::Bitmap* bitmap = BitmapFor(static_cast<int32_t>(image_width), static_cast<int32_t>(image_height));
   if (!bitmap) return false;
   bitmap->Fill(platform::kWhiteColorRef);
-  font->DrawText(*bitmap, lines, {0, 0, width, height}, ToAlignment(alignment), scale);
+  // The box is that of the text before any reduction, which the drawing applies to text and box alike.
+  const platform::Rect box{0, 0, static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX)),
+                           static_cast<int32_t>(height)};
+  font->DrawText(*bitmap, lines, box, ToAlignment(alignment), scale);
 
   std::vector<uint8_t>& pixels = SharedBuffers().pixels;
   const size_t bytes_per_row = bitmap->GetBytesPerRow();
   const size_t needed = bytes_per_row * static_cast<size_t>(bitmap->GetHeight());
   if (pixels.size() < needed) pixels.resize(needed);
   bitmap->ReadRows(pixels.data(), platform::RowOrder::kTopDown);
-  callback->Receive(image_width, image_height, pixels.data(), bitmap->GetBitsPerPixel(),
-                    static_cast<int32_t>(bytes_per_row), 1.0 / scale);
+  callback->Receive(static_cast<int32_t>(image_width), static_cast<int32_t>(image_height), pixels.data(),
+                    bitmap->GetBitsPerPixel(), static_cast<int32_t>(bytes_per_row), 1.0 / scale);
   return true;
 }
 

@@ -66,7 +66,8 @@ class CGLTextImageCacheBase : public IGLTextCache {
   int32_t GetHeight() const override;
   bool Render(IDrawingHelper* helper, const quillo_ustring& text, int32_t alignment, const GLFontSpec& spec) override;
   void Release(IDrawingHelper* helper) override;
-  /// A font that could not be made leaves no valid image.
+  /// The image's scale is usable and the alignment known. A failed rendering leaves the cache valid, with nothing
+  /// to draw.
   bool IsValid() const override;
   Kind GetKind() const override { return kTextImage; }
   void SetHalfTexelInset(bool inset, IDrawingHelper* helper) override;

@@ -64,6 +64,9 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
 
   /// Erases the members, then the definition list, the relationship map and the managers.
   void Erase() override;
+  /// Erases what the component holds besides its members: the definition list, the relationship map and the managers.
+  /// For a component that a failed load made, whose members that load frees one by one.
+  virtual void EraseOwnParts();
   /// Moves every member, with what depends on it; nothing for the identity.
   void ApplyTransform(const CTransformation& transformation) override;
   std::unique_ptr<CEntity> Clone() const override;
@@ -269,6 +272,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   }
 
  private:
+  class TransformedBounds;
+
   void InsertLoadedElement(CDrawingElement* element);
   void LoadElements(CArchive& archive);
   void LoadCurrentForm(CArchive& archive, int32_t schema);

@@ -34,8 +34,8 @@ class IPickHelper {
   /// `on_stack` as for ITavikView::PushTransformation().
   virtual void PushTransformation(const CTransformation& /*transformation*/, bool /*on_stack*/) {}
   virtual void PopTransformation(bool /*on_stack*/) {}
-  /// The product of the pushed transformations.
-  virtual CTransformation GetTransformation() { return {}; }
+  /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
+  virtual CTransformation GetTestTransformation() { return {}; }
   virtual bool IncludesSoftEdges() { return false; }
   /// Null without a filter.
   virtual IGeomFilter* GetFilter() { return nullptr; }

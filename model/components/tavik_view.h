@@ -182,8 +182,8 @@ class ITavikView {
   /// Readies the view for the annotation's lines (`mode` 0) or its text, which lies against the plane unless it is
   /// null; in the coordinates being drawn.
   virtual void PrepareAnnotationDepth(int32_t /*mode*/, const CPlane3d* /*plane*/) {}
-  /// The model point of a window point whose z is its depth, as ProjectToScreen() gives it. False when the view
-  /// cannot map it back.
+  /// The point, in the coordinates being drawn, of a window point whose z is its depth, as ProjectToScreen() gives
+  /// it. False when the view cannot map it back.
   virtual bool UnprojectFromScreen(const CPoint3d& /*screen_point*/, CPoint3d& /*point*/) { return false; }
   /// The depth stored at a pixel of the window, in the units of ProjectToScreen()'s depth, which run from 0 at the
   /// near plane to 1 at the far one. False when the view cannot read its depths.

@@ -26,7 +26,7 @@ constexpr int32_t kQuads = 7;
 /// The faintest a photo is drawn: one step of 51.
 constexpr double kMinOpacity = 1.0 / 51;
 const CColor kFrameColor{1.0, 0.0, 0.0, 0.5};
-const CColor kNoticeColor{255, 0, 0, 255};
+constexpr CColor kNoticeColor{255, 0, 0, 255};
 constexpr int32_t kCentred = 1;
 constexpr int32_t kNoticePointSize = 10;
 

@@ -78,6 +78,12 @@ std::string RecordingAnnotationDrawer::CheckRestored() const {
   return {};
 }
 
+testing::AssertionResult RecordingAnnotationDrawer::IsRestored() const {
+  const std::string fault = CheckRestored();
+  if (fault.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << fault;
+}
+
 std::vector<std::string> RecordingAnnotationDrawer::Names() const {
   std::vector<std::string> names;
   names.reserve(calls.size());

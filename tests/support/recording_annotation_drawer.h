@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,6 +58,8 @@ class RecordingAnnotationDrawer : public IAnnotationDrawer {
   /// "" when every Begin() has its End(), the stipple is off, the depth function is "less" and the depth test is as
   /// it was at first; else what is wrong.
   std::string CheckRestored() const;
+  /// For EXPECT_TRUE: succeeds when CheckRestored() is empty.
+  testing::AssertionResult IsRestored() const;
 
   /// The names of the calls in order.
   std::vector<std::string> Names() const;

@@ -826,7 +826,7 @@ void RecordingPickHelper::PopSectionPlane() {
   nesting_.Pop("section plane");
 }
 
-CTransformation RecordingPickHelper::GetTransformation() {
+CTransformation RecordingPickHelper::GetTestTransformation() {
   CTransformation product;
   for (const auto& [transformation, on_stack] : transformations) product = product * transformation;
   return product;
@@ -839,7 +839,7 @@ void RecordingPickHelper::GetPickRay(CPoint3d& point, CVector3d& direction) {
     model_point = {(window.min_x + window.max_x) / 2, (window.min_y + window.max_y) / 2, 1e4};
     model_direction = {0, 0, -1};
   }
-  const CTransformation to_local = GetTransformation().Inverse();
+  const CTransformation to_local = GetTestTransformation().Inverse();
   point = to_local * model_point;
   direction = to_local * model_direction;
 }
@@ -869,13 +869,13 @@ uint32_t RecordingPickHelper::TestWorldSegment(const CPoint3d& start, const CPoi
 
 uint32_t RecordingPickHelper::TestSegment(const CPoint3d& start, const CPoint3d& end) {
   log.Add("TestSegment", Join({Text(start), Text(end)}));
-  const CTransformation to_model = GetTransformation();
+  const CTransformation to_model = GetTestTransformation();
   return TestWorldSegment(to_model * start, to_model * end);
 }
 
 uint32_t RecordingPickHelper::TestLine(const CLine3d& line, bool bounded_start, bool bounded_end) {
   log.Add("TestLine", Join({Text(line.point), Text(line.direction), Text(bounded_start), Text(bounded_end)}));
-  const CTransformation to_model = GetTransformation();
+  const CTransformation to_model = GetTestTransformation();
   const CVector3d direction = line.direction;
   const CPoint3d start = line.point + direction * (bounded_start ? 0.0 : -1e6);
   const CPoint3d end = line.point + direction * (bounded_end ? 1.0 : 1e6);
@@ -885,7 +885,7 @@ uint32_t RecordingPickHelper::TestLine(const CLine3d& line, bool bounded_start, 
 uint32_t RecordingPickHelper::TestBox(const CBoundingBox3d& box) {
   log.Add("TestBox", Join({Text(box.GetMin()), Text(box.GetMax())}));
   if (box.IsEmpty()) return 0;
-  const CBoundingBox3d model_box = GetTransformation().TransformedBox(box);
+  const CBoundingBox3d model_box = GetTestTransformation().TransformedBox(box);
   if (mode == PickMode::kWindow || mode == PickMode::kCrossing) {
     const CPoint3d low = model_box.GetMin();
     const CPoint3d high = model_box.GetMax();
@@ -920,7 +920,7 @@ uint32_t RecordingPickHelper::TestBox(const CBoundingBox3d& box) {
 
 uint32_t RecordingPickHelper::TestPoint(const CPoint3d& point) {
   log.Add("TestPoint", Text(point));
-  return TestWorldPoint(GetTransformation() * point);
+  return TestWorldPoint(GetTestTransformation() * point);
 }
 
 uint32_t RecordingPickHelper::TestQuadrilateral(const std::array<CPoint3d, 4>& corners) {
@@ -994,7 +994,7 @@ void RecordingPickHelper::SetHitElement(CEntity* element) {
 double RecordingPickHelper::GetPickSize(const CPoint3d& /*point*/) { return aperture; }
 
 void RecordingPickHelper::GetCornerPoints(std::array<CPoint3d, 4>& corners) {
-  const CTransformation to_local = GetTransformation().Inverse();
+  const CTransformation to_local = GetTestTransformation().Inverse();
   corners = {to_local * CPoint3d(window.min_x, window.min_y, 0), to_local * CPoint3d(window.max_x, window.min_y, 0),
              to_local * CPoint3d(window.max_x, window.max_y, 0), to_local * CPoint3d(window.min_x, window.max_y, 0)};
 }

@@ -501,7 +501,7 @@ class RecordingPickHelper : public IPickHelper {
   void GetCornerPoints(std::array<CPoint3d, 4>& corners) override;
 
   /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
-  CTransformation GetTransformation() override;
+  CTransformation GetTestTransformation() override;
   /// Empty when every push was popped in order and every instance entered was left.
   std::string Faults() const;
   testing::AssertionResult IsBalanced() const;
