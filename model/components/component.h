@@ -280,6 +280,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void LoadOldForm(CArchive& archive, int32_t schema);
   void AfterLoad();
   void RecomputeBounds() const;
+  /// Brings the stale bounds of the definitions placed at any depth up to date, deepest first.
+  void RecomputePlacedBounds() const;
   void CheckMembers(ValidityCheck& check);
   void ReparentOwned();
   /// Sets the active plane, unrecorded, and watches it.
