@@ -86,6 +86,19 @@ CPlane3d FittedPlane(std::span<const CPoint3d> points) {
   return plane;
 }
 
+/// The first edge of a's list that ends at b, as CVertex::FindEdgeTo() gives it, read from the vertex with fewer edges:
+/// at a vertex where thousands of edges meet, a scan of its list for each new edge would be the fill's whole cost.
+CEdge* FindEdgeBetween(const CVertex* a, const CVertex* b) {
+  if (a == b || a->GetEdgeCount() <= b->GetEdgeCount()) return a->FindEdgeTo(b);
+  CEdge* found = nullptr;
+  for (CEdge* edge : b->GetEdges()) {
+    if (!edge || !edge->UsesVertex(a)) continue;
+    if (found) return a->FindEdgeTo(b);  // more than one: the order of a's list decides
+    found = edge;
+  }
+  return found;
+}
+
 /// The top-most component above the entity, whose material manager the fill's materials join.
 CComponent* TopComponentAbove(CEntity* entity) {
   CComponent* top = nullptr;
@@ -196,7 +209,7 @@ class Fill {
       CVertex* const a = table_[loop.vertex_indices[i]];
       CVertex* const b = table_[loop.vertex_indices[(i + 1) % m]];
       if (!a || !b || a == b) continue;  // welded into one vertex: no edge
-      CEdge* edge = a->FindEdgeTo(b);
+      CEdge* edge = FindEdgeBetween(a, b);
       if (!edge) edge = new CEdge(a, b, false);
       const EdgeInputFlags& flags = loop.edge_flags[i];
       edge->SetSoft(flags.soft);
