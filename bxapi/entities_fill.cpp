@@ -2,6 +2,7 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -125,8 +126,8 @@ class Fill {
 
  private:
   struct MadeFace {
-    FaceInputKey key;
-    CFace* face = nullptr;  // null while no face was made for the key
+    const FaceInputRecord* input;  // the first input of its key, from which the key is made again on a match of CRCs
+    CFace* face = nullptr;         // null while no face was made for the key
   };
 
   void MakeVertexTable() {
@@ -152,13 +153,13 @@ class Fill {
   }
 
   void FillFace(const FaceInputRecord& input) {
-    FaceInputKey key = MakeFaceInputKey(input_, input);
-    std::vector<MadeFace>& same_crc = faces_[key.crc];
+    const FaceInputKey key = MakeFaceInputKey(input_, input);
+    absl::InlinedVector<MadeFace, 1>& same_crc = faces_[key.crc];
     MadeFace* made = nullptr;
     for (MadeFace& candidate : same_crc) {
-      if (candidate.key == key) made = &candidate;
+      if (MakeFaceInputKey(input_, *candidate.input) == key) made = &candidate;
     }
-    if (!made) made = &same_crc.emplace_back(MadeFace{std::move(key), nullptr});
+    if (!made) made = &same_crc.emplace_back(MadeFace{&input, nullptr});
     if (made->face) {
       PaintOtherSide(*made->face, input);
     } else {
@@ -302,7 +303,7 @@ class Fill {
   std::unique_ptr<COctree> octree_;
   std::vector<CVertex*> table_;
   std::vector<CVertex*> own_vertices_;
-  absl::flat_hash_map<uint32_t, std::vector<MadeFace>> faces_;
+  absl::flat_hash_map<uint32_t, absl::InlinedVector<MadeFace, 1>> faces_;
 };
 
 }  // namespace

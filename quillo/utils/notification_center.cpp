@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +57,9 @@ class ObserverList {
   size_t gaps_ = 0;
 };
 
+/// The maps' own view of text, which need not be the standard one.
+absl::string_view KeyOf(std::string_view name) { return {name.data(), name.size()}; }
+
 }  // namespace
 
 class CNotificationCenter::Registry {
@@ -66,32 +69,32 @@ class CNotificationCenter::Registry {
   /// Outside a delivery only.
   void Remove(IObserver* observer) {
     for (auto entry = observers.begin(); entry != observers.end();) {
-      entry->second.Remove(observer);
-      entry->second.CloseGapsIfMany();
-      entry = entry->second.IsEmpty() ? EraseName(entry) : std::next(entry);
+      entry->second->Remove(observer);
+      entry->second->CloseGapsIfMany();
+      EraseIfEmpty(entry++);
     }
     ForgetFilters(observer);
   }
 
   /// Outside a delivery only.
   void Remove(std::string_view name, IObserver* observer) {
-    const auto entry = observers.find(name);
+    const auto entry = observers.find(KeyOf(name));
     if (entry == observers.end()) return;
-    entry->second.Remove(observer);
-    entry->second.CloseGapsIfMany();
-    if (entry->second.IsEmpty()) EraseName(entry);
+    entry->second->Remove(observer);
+    entry->second->CloseGapsIfMany();
+    EraseIfEmpty(entry);
   }
 
   /// During a delivery: the lists keep their length.
   void Blank(IObserver* observer) {
-    for (auto& [name, list] : observers) list.Remove(observer);
+    for (auto& [name, list] : observers) list->Remove(observer);
   }
 
   /// After the last delivery has ended.
   void CloseGaps() {
     for (auto entry = observers.begin(); entry != observers.end();) {
-      entry->second.CloseGaps();
-      entry = entry->second.IsEmpty() ? EraseName(entry) : std::next(entry);
+      entry->second->CloseGaps();
+      EraseIfEmpty(entry++);
     }
   }
 
@@ -105,11 +108,16 @@ class CNotificationCenter::Registry {
     blocked.clear();
   }
 
-  using Observers = std::map<std::string, ObserverList, std::less<>>;
+  /// Each list stays in place while the names are added and removed around it, since a delivery walks it.
+  using Observers = absl::flat_hash_map<std::string, std::unique_ptr<ObserverList>>;
 
-  Observers::iterator EraseName(Observers::iterator entry) { return observers.erase(entry); }
+  /// Erasing from this map leaves the other entries, and iterators to them, in place.
+  void EraseIfEmpty(Observers::iterator entry) {
+    if (entry->second->IsEmpty()) observers.erase(entry);
+  }
 
-  /// During a delivery the lists only grow; an observer forgotten meanwhile leaves a null in its place.
+  /// During a delivery the lists only grow; an observer forgotten meanwhile leaves a null in its place. No walk of
+  /// this map shows its order.
   Observers observers;
   bool has_gaps = false;
   std::vector<IObserver*> pending_removals;
@@ -129,8 +137,9 @@ CNotificationCenter::CNotificationCenter() : registry_(std::make_unique<Registry
 CNotificationCenter::~CNotificationCenter() = default;
 
 void CNotificationCenter::AddObserver(std::string_view name, IObserver* observer) {
-  const auto entry = registry_->observers.find(name);
-  (entry != registry_->observers.end() ? entry->second : registry_->observers[std::string(name)]).Add(observer);
+  std::unique_ptr<ObserverList>& list = registry_->observers[KeyOf(name)];
+  if (!list) list = std::make_unique<ObserverList>();
+  list->Add(observer);
   std::erase(registry_->pending_removals, observer);
   std::erase_if(registry_->pending_name_removals,
                 [&](const auto& removal) { return removal.second == observer && removal.first == name; });
@@ -202,13 +211,13 @@ void CNotificationCenter::Block(IObserver* observer) {
 void CNotificationCenter::Deliver(const char* name, void* argument, Handler handler) {
   if (!posting_ && registry_->allowed.empty()) return;
   const std::string_view key = name;
-  const auto entry = registry_->observers.find(key);
+  const auto entry = registry_->observers.find(KeyOf(key));
   if (entry == registry_->observers.end()) return;
 
   ++depth_;
   const ScopeExit end_delivery([this] { EndDelivery(); });
   // By index, because a handler may append to this very list.
-  const std::vector<IObserver*>& list = entry->second.Slots();
+  const std::vector<IObserver*>& list = entry->second->Slots();
   for (size_t index = 0; index < list.size(); ++index) {
     IObserver* const observer = list[index];
     if (observer && IsPassed(observer) && !IsRemovalPending(key, observer)) (observer->*handler)(name, argument);
