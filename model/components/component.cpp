@@ -277,6 +277,15 @@ void CComponent::Erase() {
   CDrawingElement::Erase();
 }
 
+void CComponent::EraseOwnParts() {
+  const KeepErasedAlive keep;
+  if (definitions_) std::exchange(definitions_, nullptr)->Erase();
+  if (relationships_) std::exchange(relationships_, nullptr)->Erase();
+  EraseManagers();
+  material_manager_ = nullptr;
+  layer_manager_ = nullptr;
+}
+
 // An erased member may take others with it, so none is deleted before the end.
 void CComponent::EraseElements() {
   const KeepErasedAlive keep;

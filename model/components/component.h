@@ -64,6 +64,9 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
 
   /// Erases the members, then the definition list, the relationship map and the managers.
   void Erase() override;
+  /// Erases what the component holds besides its members: the definition list, the relationship map and the managers.
+  /// For a component that a failed load made, whose members that load frees one by one.
+  virtual void EraseOwnParts();
   /// Moves every member, with what depends on it; nothing for the identity.
   void ApplyTransform(const CTransformation& transformation) override;
   std::unique_ptr<CEntity> Clone() const override;
@@ -76,6 +79,12 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Runs on every member, then on every definition of the definition list.
   void InvalidateCaches(IDrawingHelper* helper) override;
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Picks the members, then the section planes; in a window pick 0 when something lies partly outside.
+  int Pick(IPickHelper& pick) override;
+  /// The nearest member that the ray meets, at least 0.001 along it unless it is open at its start; `path` gets the
+  /// instances down to it.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
   /// Every member adds itself under the transformation.
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   /// Unites the component's own box, recomputed when stale, into the given one.
@@ -96,6 +105,11 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   virtual void InvalidateBounds();
   /// The element adds itself to the current box.
   virtual void ExtendBounds(const CDrawingElement& element);
+
+  // Picking
+
+  /// The ray from the line's point onwards.
+  bool IntersectRay(const CLine3d& line, double scale, CPoint3d& point, CInstancePath& path, bool skip_hidden);
 
   // The container, over the element set. Null and entities that are no drawing elements are ignored or refused.
 
@@ -258,6 +272,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   }
 
  private:
+  class TransformedBounds;
+
   void InsertLoadedElement(CDrawingElement* element);
   void LoadElements(CArchive& archive);
   void LoadCurrentForm(CArchive& archive, int32_t schema);

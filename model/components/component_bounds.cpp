@@ -1,4 +1,8 @@
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
+#include <utility>
 
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -95,8 +99,68 @@ bool CComponent::HasSectionPlanes() const {
   return has_section_planes_;
 }
 
+/// The members' box under a transformation, for one walk. A definition that many paths place is boxed once for each
+/// distinct linear part that reaches it, since the box of its members under M·p + t is their box under M moved by t.
+/// That holds for every member but a section plane, whose box depends on where the origin lies: a definition that
+/// holds section planes at any depth is walked member by member under the whole transformation.
+class CComponent::TransformedBounds {
+ public:
+  void AddMembers(const CComponent& component, const CTransformation& transformation, CBoundingBox3d& box) {
+    for (const CDrawingElement* element : component.elements_) {
+      const CComponentDefinition* definition = PlacedDefinition(*element);
+      if (definition && !definition->HasSectionPlanes()) {
+        AddPlaced(*definition, transformation * static_cast<const CComponentInstance*>(element)->GetTransformation(),
+                  box);
+      } else {
+        element->AddToBounds(transformation, box);
+      }
+    }
+  }
+
+ private:
+  struct Key {
+    const CComponent* component;
+    CTransformation::LinearPart linear;
+    double scale;
+
+    bool operator==(const Key& other) const = default;
+    template <typename H>
+    friend H AbslHashValue(H state, const Key& key) {
+      return H::combine(std::move(state), key.component, key.linear, key.scale);
+    }
+  };
+
+  void AddPlaced(const CComponentDefinition& definition, CTransformation placement, CBoundingBox3d& box) {
+    const CVector3d offset = (placement * CPoint3d()).AsVector();
+    placement.ClearTranslation();
+    box.Add(Moved(UnderLinearPart(definition, placement), offset));
+  }
+
+  const CBoundingBox3d& UnderLinearPart(const CComponent& component, const CTransformation& linear) {
+    const Key key{&component, linear.GetLinearPart(), linear.GetScale()};
+    if (const auto known = boxes_.find(key); known != boxes_.end()) return known->second;
+    CBoundingBox3d box;
+    // A definition placed within itself ends the walk there.
+    if (open_.insert(&component).second) {
+      AddMembers(component, linear, box);
+      open_.erase(&component);
+    }
+    return boxes_.insert_or_assign(key, box).first->second;
+  }
+
+  static CBoundingBox3d Moved(const CBoundingBox3d& box, const CVector3d& offset) {
+    if (box.IsEmpty()) return box;
+    return {{box.x.min + offset.x, box.x.max + offset.x},
+            {box.y.min + offset.y, box.y.max + offset.y},
+            {box.z.min + offset.z, box.z.max + offset.z}};
+  }
+
+  absl::flat_hash_map<Key, CBoundingBox3d> boxes_;
+  absl::flat_hash_set<const CComponent*> open_;
+};
+
 void CComponent::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {
-  for (const CDrawingElement* element : elements_) element->AddToBounds(transformation, box);
+  TransformedBounds().AddMembers(*this, transformation, box);
 }
 
 void CComponent::AddToBounds(CBoundingBox3d& box) const {

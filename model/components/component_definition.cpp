@@ -16,6 +16,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/entity_set.h"
+#include "model/entity/erasure_signal.h"
 #include "model/topology/perimeter_finder.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/notification_center.h"
@@ -117,6 +118,14 @@ void CComponentDefinition::Erase() {
   if (behavior_) behavior_->Erase();
   EraseThumbnail();
   CComponent::Erase();
+}
+
+void CComponentDefinition::EraseOwnParts() {
+  const KeepErasedAlive keep;
+  if (behavior_) std::exchange(behavior_, nullptr)->Erase();
+  EraseThumbnail();
+  thumbnail_ = nullptr;
+  CComponent::EraseOwnParts();
 }
 
 // Identity

@@ -74,6 +74,8 @@ class CComponentDefinition : public CComponent {
 
   /// Posts kDefinitionRemoved and erases the behaviour and the thumbnail. The instances are their owners'.
   void Erase() override;
+  /// Also erases the behaviour and the thumbnail.
+  void EraseOwnParts() override;
   /// Moves the elements and the insertion point, and gives each instance the inverse, so that placed geometry stays.
   void ApplyTransform(const CTransformation& transformation) override;
   std::unique_ptr<CEntity> Clone() const override;

@@ -3,7 +3,9 @@
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/contributor_manager.h"
+#include "model/document/current_model.h"
 #include "model/entity/entity.h"
+#include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "platform/file_system.h"
@@ -21,9 +23,17 @@ constexpr uint32_t kStoreBlockSize = 128;
 constexpr uint32_t kNumberWithGuid = 1046;
 
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
-/// forgets, so the objects are asked for one at a time, oldest first. Entities go first: they release the counted
-/// objects that they share, such as images, and what is left of those belongs to nobody.
+/// forgets, so the objects are asked for one at a time, oldest first. A component's lists and managers come from its
+/// constructor, not from the archive, so they are erased first. Entities go next: they release the counted objects
+/// that they share, such as images, and what is left of those belongs to nobody.
 void FreeCreatedObjects(CArchive& archive) {
+  {
+    const KeepErasedAlive keep;
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      auto* component = DynamicDownCast<CComponent>(archive.GetCreatedObject(index));
+      if (component && !component->IsErased()) component->EraseOwnParts();
+    }
+  }
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
     if (CEntity* entity = DynamicDownCast<CEntity>(archive.GetCreatedObject(index))) CEntity::Destroy(entity);
   }
@@ -55,6 +65,7 @@ bool CBrixelonModel::Load(CArchive& archive) {
     InitManagers();
     ConnectToUndo();
     ResetToEmpty();
+    const CurrentModelGuard current(this);
     FreeCreatedObjects(archive);
   }
   file_path_.Empty();

@@ -10,7 +10,8 @@
 #include "quillo/os/file_system.h"
 #include "quillo/os/path.h"
 
-constinit const CRuntimeClass CSchemaZipFile::kClass = CRuntimeClass::Persistent<CSchemaZipFile, CEntity>(
+// Files name the object base as the class's base, so the class tests do not take a package for an entity.
+constinit const CRuntimeClass CSchemaZipFile::kClass = CRuntimeClass::Persistent<CSchemaZipFile, CObject>(
     "CSchemaZipFile",
     {1, 1, 1, mfc::kAbsent, mfc::kAbsent, mfc::kAbsent, mfc::kAbsent, mfc::kAbsent, mfc::kAbsent, mfc::kAbsent});
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/section_plane.h"
+#include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/model/topology/face_fixture.h"
@@ -190,6 +192,48 @@ TEST_F(ComponentTest, CollectsEachNestedDefinitionOnce) {
   root.CollectDefinitions(nested, /*recursive=*/true);
   EXPECT_EQ(nested.GetCount(), 3);
   EXPECT_EQ(cube->CountPlacements(), 4);
+}
+
+TEST_F(ComponentTest, TransformedBoundsAreExactAndCostLittleWhereDefinitionsAreSharedDeeply) {
+  // Each level places the one below twice, so the leaf edge lies on 2^40 paths.
+  constexpr int kDepth = 40;
+  CComponentDefinition* level = model.CreateComponentDefinition(u"Leaf");
+  level->AddElement(new CEdge(new CVertex({0, 0, 0}), new CVertex({1, 1, 0}), true));
+  for (int depth = 1; depth <= kDepth; ++depth) {
+    CComponentDefinition* upper = model.CreateComponentDefinition(u"Level");
+    upper->AddElement(level->CreateInstance());
+    CComponentInstance* shifted = level->CreateInstance();
+    shifted->SetTransformation(CTransformation::Translation(CVector3d(std::ldexp(1.0, depth - 1), 0, 0)));
+    upper->AddElement(shifted);
+    level = upper;
+  }
+  root.AddElement(level->CreateInstance());
+
+  // Turned by 45 degrees, the edges (j, 0)-(j + 1, 1) span x from 0 to (2^40 - 1)/sqrt(2) and y from 0 to
+  // (2^40 + 1)/sqrt(2); turning the box of the plain bounds instead would reach x = -1/sqrt(2).
+  CBoundingBox3d box;
+  root.AddToBounds(CTransformation::Rotation(CPoint3d(), CVector3d(0, 0, 1), geometry::kPi / 4), box);
+  const double top = std::ldexp(1.0, kDepth);
+  EXPECT_NEAR(box.x.min, 0, 1e-6);
+  EXPECT_NEAR(box.x.max, (top - 1) / std::sqrt(2.0), 1e-3);
+  EXPECT_NEAR(box.y.min, 0, 1e-6);
+  EXPECT_NEAR(box.y.max, (top + 1) / std::sqrt(2.0), 1e-3);
+}
+
+TEST_F(ComponentTest, ASectionPlaneInsideAPlacedDefinitionIsBoxedUnderTheWholeTransformation) {
+  CComponentDefinition& cut = *model.CreateComponentDefinition(u"Cut");
+  CSectionPlane* plane = NewPlane(1);
+  cut.AddElement(plane);
+  CComponentInstance* instance = cut.CreateInstance();
+  instance->SetTransformation(CTransformation::Translation(CVector3d(5, 0, 0)));
+  root.AddElement(instance);
+  const CTransformation lift = CTransformation::Translation(CVector3d(0, 3, 0));
+  CBoundingBox3d expected;
+  plane->AddToBounds(lift * instance->GetTransformation(), expected);
+  CBoundingBox3d box;
+  root.AddToBounds(lift, box);
+  EXPECT_EQ(box.GetMin(), expected.GetMin());
+  EXPECT_EQ(box.GetMax(), expected.GetMax());
 }
 
 class ComponentUndo : public WithAndWithoutUndo {

@@ -364,8 +364,15 @@ void AddCircle(CComponent& component) {
   curve->SetLastEdge(edges.back());
 }
 
+// A cut inside the definitions also frees each definition's own lists and managers, which the sanitizer build shows.
 TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
-  AddCircle(*model.GetRootComponent());
+  CComponent& root = *model.GetRootComponent();
+  AddCircle(root);
+  CComponentDefinition& wheel = *model.CreateComponentDefinition(u"Wheel");
+  AddCircle(wheel);
+  CComponentDefinition& cart = *model.CreateComponentDefinition(u"Cart");
+  cart.AddElement(wheel.CreateInstance());
+  root.AddElement(cart.CreateInstance());
   const std::string saved = SaveToBytes(model);
   ASSERT_NE(LoadFromBytes(saved), nullptr);
   for (size_t length = kHeaderSize; length < saved.size(); ++length) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,6 +165,43 @@ TEST_F(SchemaPackages, ASchemaComesBackFromTheModelFileWithoutItsSources) {
   EXPECT_EQ(copied->GetSchemaManager()->GetCount(), 1);
 
   EXPECT_EQ(SaveAndReload(model, 13000)->GetSchemaManager()->GetCount(), 0);
+}
+
+TEST_F(SchemaPackages, AnIncludedFilesFilterIsPackedAndHoldsAfterTheModelFileIsReadAgain) {
+  fs::create_directories("top");
+  WriteTestFile("top/walls.xsd", SchemaDocument(R"(<xs:include schemaLocation="common.xsd"/>)"));
+  WriteTestFile("top/common.xsd", SchemaDocument(R"(<xs:complexType name="Note">
+    <xs:attribute name="Comment" type="xs:string"/><xs:attribute name="Text" type="xs:string"/>
+    </xs:complexType>)"));
+  WriteTestFile("top/common.xsd.filter", "Note\n{\nText\n}\n");
+  CSchema* imported = Import("top/walls.xsd", kSchemaImported);
+  ASSERT_NE(imported, nullptr);
+  EXPECT_THAT(Describe(*imported), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+  ASSERT_TRUE(imported->GetZipFile()->SaveAs("walls.bxc", false));
+  EXPECT_THAT(Unpack("walls.bxc"), testing::IsSupersetOf({"Schemas/common.xsd", "Schemas/common.xsd.filter"}));
+  fs::remove_all("top");
+
+  ModelPtr reloaded = SaveAndReload(model);
+  const CSchema* restored = reloaded->GetSchemaManager()->FindSchema("walls");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_THAT(Describe(*restored), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+}
+
+TEST_F(SchemaPackages, ALoadCutAmongThePackagesFreesThemAndLeavesNoWorkFolder) {
+  ASSERT_NE(ImportWalls(), nullptr);
+  // A package that is read unpacks into a work folder of its own.
+  const auto work_folders = [] {
+    return std::count_if(fs::directory_iterator(TestTempFolder()), {},
+                         [](const fs::directory_entry& entry) { return entry.is_directory(); });
+  };
+  const auto before = work_folders();
+  const std::string saved = SaveToBytes(model);
+  const size_t first = saved.find("CSchemaZipFile");
+  ASSERT_NE(first, std::string::npos);
+  for (size_t length = first - 8; length < saved.size(); ++length) {
+    ASSERT_EQ(LoadFromBytes(saved.substr(0, length)), nullptr) << length;
+    ASSERT_EQ(work_folders(), before) << length;
+  }
 }
 
 TEST_F(SchemaPackages, MembersOneLevelAboveTheTopFolderArePackedAndTwoLevelsFailThePacking) {

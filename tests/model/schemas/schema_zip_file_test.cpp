@@ -100,4 +100,31 @@ TEST(SchemaFile, TheOldRecordIsReadWithItsFilterAndStoringWritesNothing) {
   EXPECT_TRUE(StoreToBytes([&](CArchive& archive) { file.Serialize(archive); }).empty());
 }
 
+TEST(SchemaFile, ANegativeLengthOrCountFailsTheOldRecordsAndAnOverlongOneEndsTheFile) {
+  // Empty texts (two for a file, one for a filter), then the length of the bytes; for a file also the first of its
+  // two counts of nested files.
+  const struct {
+    const char* hex;
+    bool filter;
+    ArchiveCause cause;
+  } cases[] = {
+      {"00 00 FF FF FF FF", false, ArchiveCause::kBadData},
+      {"00 00 00 00 00 00 FE FF FF FF", false, ArchiveCause::kBadData},
+      {"00 00 FF FF FF 7F 01", false, ArchiveCause::kEndOfFile},
+      {"00 FF FF FF FF", true, ArchiveCause::kBadData},
+      {"00 FF FF FF 7F 01", true, ArchiveCause::kEndOfFile},
+  };
+  for (const auto& [hex, filter, cause] : cases) {
+    SCOPED_TRACE(hex);
+    if (filter) {
+      CSchemaFilterFile file;
+      EXPECT_EQ(LoadFailure(FromHex(hex), [&](CArchive& archive) { file.Serialize(archive); }), cause);
+      EXPECT_TRUE(file.GetBytes().empty());
+    } else {
+      CSchemaFile file;
+      EXPECT_EQ(LoadFailure(FromHex(hex), [&](CArchive& archive) { file.Serialize(archive); }), cause);
+    }
+  }
+}
+
 }  // namespace
