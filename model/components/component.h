@@ -16,6 +16,7 @@
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/ustring.h"
 
+class CBxFont;
 class CFontManager;
 class CRelationshipMap;
 class CSmoothNormals;
@@ -231,6 +232,9 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool RemapMaterials(const std::map<CMaterial*, CMaterial*>& map);
   /// Members on the default layer are left alone.
   bool RemapLayers(const std::map<CLayer*, CLayer*>& map);
+  /// Texts with a font of their own, and dimensions with a font of their own or of their style, take the mapped font;
+  /// a font that the map lacks stays. Each change is recorded.
+  bool RemapFonts(const std::map<CBxFont*, CBxFont*>& map);
   /// Brings in what the source, usually another model's root, holds for its elements: the layers it uses and its
   /// materials, matched or copied into this component's managers, and its definitions (see
   /// CDefinitionList::MergeDefinitions()). The source's elements and definitions are remapped to them; the source keeps
