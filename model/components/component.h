@@ -18,6 +18,8 @@
 
 class CBxFont;
 class CFontManager;
+class IFaceAreaFilter;
+struct MeshPolygon;
 class CRelationshipMap;
 class CSmoothNormals;
 
@@ -219,6 +221,19 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Clears every member face's smoothing mark and the normal index of each of its edge uses; true when a member edge
   /// is smooth.
   bool ResetSmoothingMarks();
+  /// The radius of the circular arc of the member edge nearest the end of the list that has one; 0 for none.
+  double GetLastArcRadius() const;
+  /// Builds edges and faces from a mesh in an empty component, reusing an edge between two vertices; with
+  /// `merge_vertices` points within the tolerance share a vertex. A polygon whose points span no plane leaves only its
+  /// edges. False, changing nothing, when the component is not empty or an index lies outside the points.
+  bool AddMeshFaces(const CPoint3d* points, int32_t point_count, const MeshPolygon* polygons, int32_t polygon_count,
+                    bool merge_vertices);
+  /// The area of the member faces that the filter accepts (all without one), under the transformation, and of those
+  /// of the definitions placed here by instances and groups, under their placements.
+  double ComputeFaceArea(IFaceAreaFilter* filter, const CTransformation* transformation) const;
+  /// Removes and erases each relationship with an end that is missing or lies elsewhere, here and in every definition
+  /// of the definition list; true when there was none.
+  bool PurgeDanglingRelationships();
 
   // Materials and layers
 
