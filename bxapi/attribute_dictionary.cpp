@@ -11,7 +11,6 @@
 
 using bxapi::CatchAll;
 using bxapi::Unwrap;
-using bxapi::Wrap;
 
 BXEntityHandle BXAttributeDictionaryToEntity(BXAttributeDictionaryHandle dictionary) {
   return bxapi::UpCast<BXEntityHandle>(dictionary);

@@ -219,6 +219,7 @@ BXResult BXComponentInstanceGetAttachedInstances(BXComponentInstanceHandle insta
     std::vector<CRelationship*> relationships;
     Unwrap(instance)->CollectRelationshipsAsDriver(relationships);
     std::vector<BXComponentInstanceHandle> driven;
+    driven.reserve(relationships.size());
     for (const CRelationship* relationship : relationships) {
       driven.push_back(Wrap<BXComponentInstanceHandle>(DynamicDownCast<CComponentInstance>(relationship->GetDriven())));
     }

@@ -170,8 +170,8 @@ class Fill {
       face->SetLayer(layer);
       AdoptLayer(LayerManagerFor(list_), layer);
     }
-    ApplyMaterialInput(*face, input.back_material, /*front=*/false);
-    ApplyMaterialInput(*face, input.front_material, /*front=*/true);
+    ApplyMaterialInput(*face, input.BackMaterial(), /*front=*/false);
+    ApplyMaterialInput(*face, input.FrontMaterial(), /*front=*/true);
     return face;
   }
 
@@ -183,8 +183,8 @@ class Fill {
     if (std::abs(std::abs(normal.Dot(face.GetNormal())) - 1) >= quillo::geometry::Tolerance) return;
     const bool back_bare = !face.GetBackMaterial();
     const bool front_bare = !face.GetMaterial();
-    if (back_bare) ApplyMaterialInput(face, input.front_material, /*front=*/false);
-    if (front_bare) ApplyMaterialInput(face, input.back_material, /*front=*/true);
+    if (back_bare) ApplyMaterialInput(face, input.FrontMaterial(), /*front=*/false);
+    if (front_bare) ApplyMaterialInput(face, input.BackMaterial(), /*front=*/true);
   }
 
   LoopEdges BuildLoopEdges(const LoopInputRecord& loop) {

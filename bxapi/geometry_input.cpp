@@ -34,6 +34,23 @@ bool LoopInputRecord::HoldsIndex(uint32_t index) const {
   return std::ranges::find(vertex_indices, index) != vertex_indices.end();
 }
 
+bool LoopInput::AddVertexIndex(uint32_t index) {
+  // Below this a scan costs less than the set.
+  constexpr size_t kScannedLength = 32;
+  if (vertex_indices.size() < kScannedLength) {
+    if (HoldsIndex(index)) return false;
+  } else {
+    if (long_loop_indices_.empty()) long_loop_indices_.insert(vertex_indices.begin(), vertex_indices.end());
+    if (long_loop_indices_.contains(index)) return false;
+  }
+  vertex_indices.push_back(index);
+  edge_flags.emplace_back();
+  if (!long_loop_indices_.empty()) long_loop_indices_.insert(index);
+  return true;
+}
+
+const MaterialInputRecord FaceInputRecord::kNoMaterial;
+
 bool LoopInputRecord::IsConsistent() const { return edge_flags.size() == vertex_indices.size(); }
 
 bool LoopInputRecord::IsValid(size_t point_count) const {
@@ -54,7 +71,7 @@ bool GeometryInputRecord::IsValid() const {
     return face.outer_loop.IsValid(vertex_count) &&
            std::ranges::all_of(face.inner_loops,
                                [&](const LoopInputRecord& loop) { return loop.IsValid(vertex_count); }) &&
-           face.front_material.IsValid(vertex_count) && face.back_material.IsValid(vertex_count);
+           face.FrontMaterial().IsValid(vertex_count) && face.BackMaterial().IsValid(vertex_count);
   });
 }
 
@@ -86,13 +103,15 @@ BXResult SetEdgeFlag(BXLoopInputHandle loop_input, uint32_t edge_index, Set set)
 
 // The shared shape of the material input setters.
 BXResult SetMaterialInput(BXGeometryInputHandle geometry_input, uint32_t face_index, const BXMaterialInput* input,
-                          MaterialInputRecord FaceInputRecord::*side) {
+                          MaterialInputRecord FaceMaterialInputs::*side) {
   if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
   if (!input) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
-    record.faces[face_index].*side = ToRecord(*input);
+    FaceInputRecord& face = record.faces[face_index];
+    if (!face.materials) face.materials = std::make_unique<FaceMaterialInputs>();
+    (*face.materials).*side = ToRecord(*input);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -129,20 +148,15 @@ BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32
 
 BXResult BXLoopInputCreate(BXLoopInputHandle* out) {
   if (const BXResult checked = CheckCreateOutput(out)) return checked;
-  return CatchAll([&] { *out = Wrap<BXLoopInputHandle>(new LoopInputRecord); });
+  return CatchAll([&] { *out = Wrap<BXLoopInputHandle>(new LoopInput); });
 }
 
 BXResult BXLoopInputRelease(BXLoopInputHandle* loop_input) { return DeleteReleased(loop_input); }
 
 BXResult BXLoopInputAddVertexIndex(BXLoopInputHandle loop_input, uint32_t vertex_index) {
   if (!loop_input) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] {
-    LoopInputRecord& loop = *Unwrap(loop_input);
-    if (loop.HoldsIndex(vertex_index)) return BX_RESULT_INVALID_OBJECT;
-    loop.vertex_indices.push_back(vertex_index);
-    loop.edge_flags.emplace_back();
-    return BX_RESULT_SUCCESS;
-  });
+  return CatchAll(
+      [&] { return Unwrap(loop_input)->AddVertexIndex(vertex_index) ? BX_RESULT_SUCCESS : BX_RESULT_INVALID_OBJECT; });
 }
 
 BXResult BXLoopInputEdgeSetHidden(BXLoopInputHandle loop_input, uint32_t edge_index, bool hidden) {
@@ -174,9 +188,8 @@ BXResult BXGeometryInputAddFace(BXGeometryInputHandle geometry_input, BXLoopInpu
   if (!*outer_loop) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
-    FaceInputRecord face;
-    face.outer_loop = *Unwrap(*outer_loop);
-    record.faces.push_back(std::move(face));
+    FaceInputRecord& face = record.faces.emplace_back();
+    face.outer_loop = std::move(*Unwrap(*outer_loop));
     if (face_index) *face_index = static_cast<uint32_t>(record.faces.size() - 1);
     DeleteAndClear(outer_loop);
   });
@@ -211,7 +224,7 @@ BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, u
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
-    record.faces[face_index].inner_loops.push_back(*Unwrap(*loop_input));
+    record.faces[face_index].inner_loops.push_back(std::move(*Unwrap(*loop_input)));
     DeleteAndClear(loop_input);
     return BX_RESULT_SUCCESS;
   });
@@ -219,10 +232,10 @@ BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, u
 
 BXResult BXGeometryInputFaceSetFrontMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                              const BXMaterialInput* material_input) {
-  return SetMaterialInput(geometry_input, face_index, material_input, &FaceInputRecord::front_material);
+  return SetMaterialInput(geometry_input, face_index, material_input, &FaceMaterialInputs::front);
 }
 
 BXResult BXGeometryInputFaceSetBackMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                             const BXMaterialInput* material_input) {
-  return SetMaterialInput(geometry_input, face_index, material_input, &FaceInputRecord::back_material);
+  return SetMaterialInput(geometry_input, face_index, material_input, &FaceMaterialInputs::back);
 }

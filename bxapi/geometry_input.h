@@ -3,7 +3,11 @@
 // The geometry input: a caller's description of vertices, loops and faces in memory, which BXEntitiesFill builds into
 // an entity list, and the loop input that the face family also reads alone. These records touch no model.
 
+#include <absl/container/flat_hash_set.h>
+
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -51,6 +55,16 @@ struct LoopInputRecord {
   bool IsValid(size_t point_count) const;
 };
 
+/// What a loop input handle holds while the caller builds the loop. A long loop also keeps a set of its indices, so
+/// that refusing a repeated index does not scan the loop; the set stays behind when the record moves into a face.
+struct LoopInput : LoopInputRecord {
+  /// Appends the index with default flags; false, adding nothing, when the loop holds it already.
+  bool AddVertexIndex(uint32_t index);
+
+ private:
+  absl::flat_hash_set<uint32_t> long_loop_indices_;
+};
+
 /// How one side of a face is painted: the material, and the first `count` pairs of texture coordinates that position
 /// its texture at the vertices of the matching indices. It has the layout of BXMaterialInput.
 struct MaterialInputRecord {
@@ -65,19 +79,32 @@ struct MaterialInputRecord {
   bool IsValid(size_t vertex_count) const;
 };
 
+/// The material inputs of both sides of a face.
+struct FaceMaterialInputs {
+  MaterialInputRecord front;
+  MaterialInputRecord back;
+};
+
 /// One face of a geometry input.
 struct FaceInputRecord {
   bool reverse = false;
+  BXLayerHandle layer = nullptr;  // not owned; the face keeps its layer when null
   LoopInputRecord outer_loop;
   std::vector<LoopInputRecord> inner_loops;
-  MaterialInputRecord front_material;
-  MaterialInputRecord back_material;
-  BXLayerHandle layer = nullptr;  // not owned; the face keeps its layer when null
+  /// Null while neither side was given a material input, as for most faces of a large input.
+  std::unique_ptr<FaceMaterialInputs> materials;
+
+  /// A side without an input has an empty record.
+  const MaterialInputRecord& FrontMaterial() const { return materials ? materials->front : kNoMaterial; }
+  const MaterialInputRecord& BackMaterial() const { return materials ? materials->back : kNoMaterial; }
+
+  static const MaterialInputRecord kNoMaterial;
 };
 
 struct GeometryInputRecord {
   std::vector<quillo::geometry::CPoint3d> vertices;
-  std::vector<FaceInputRecord> faces;
+  /// A deque, so that adding a face never moves the others.
+  std::deque<FaceInputRecord> faces;
 
   /// Whether the fill may build this input: at least two vertices, and every face with valid loops (at least three
   /// indices, one flag record each, every index below the vertex count) and valid material inputs.
@@ -88,5 +115,5 @@ struct GeometryInputRecord {
 
 // clang-format off
 template <> struct bxapi::HandleTarget<BXGeometryInputHandle> : bxapi::Target<bxapi::GeometryInputRecord> {};
-template <> struct bxapi::HandleTarget<BXLoopInputHandle> : bxapi::Target<bxapi::LoopInputRecord> {};
+template <> struct bxapi::HandleTarget<BXLoopInputHandle> : bxapi::Target<bxapi::LoopInput> {};
 // clang-format on

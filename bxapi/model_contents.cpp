@@ -219,6 +219,7 @@ BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle*
     const CLayerManager* manager = LayersOf(model);
     if (!manager) return BX_RESULT_FAILED;
     std::vector<CLayer*> listed;
+    listed.reserve(static_cast<size_t>(manager->GetCount()));
     for (int index = 0; index < manager->GetCount(); ++index) listed.push_back(manager->GetAt(index));
     bxapi::WriteList(listed, capacity, layers, count, SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;

@@ -16,6 +16,12 @@ if(BRIXELON_SANITIZE)
   add_compile_options(${sanitizers} -fno-omit-frame-pointer)
   add_link_options(${sanitizers})
 endif()
+if(BRIXELON_FUZZ) # Everything gets the coverage that guides libFuzzer; only the targets link its driver.
+  if(NOT BRIXELON_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets are built with Clang and the sanitizers: use the fuzz preset")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 find_program(CCACHE ccache)
 if(CCACHE)

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "platform/c_locale.h"
@@ -18,7 +19,18 @@ ScopedManualClock::ScopedManualClock(int64_t wall_time)
 
 ScopedManualClock::~ScopedManualClock() { substitute_clock = former_; }
 
+double ScopedManualClock::GetWallTimeWithMilliseconds() const {
+  return static_cast<double>(start_) + std::floor(elapsed_ * 1000) / 1000;
+}
+
 int64_t GetWallTime() { return substitute_clock ? substitute_clock->GetWallTime() : std::time(nullptr); }
+
+double GetWallTimeWithMilliseconds() {
+  if (substitute_clock) return substitute_clock->GetWallTimeWithMilliseconds();
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<double>(milliseconds.count()) / 1000;
+}
 
 double GetMonotonicSeconds() {
   if (substitute_clock) return substitute_clock->GetMonotonicSeconds();

@@ -13,6 +13,8 @@ class Clock {
   virtual ~Clock() = default;
   /// Seconds since 1970-01-01 00:00 UTC.
   virtual int64_t GetWallTime() const = 0;
+  /// The same in whole milliseconds, as seconds.
+  virtual double GetWallTimeWithMilliseconds() const { return static_cast<double>(GetWallTime()); }
   /// Seconds since an arbitrary moment; never goes back.
   virtual double GetMonotonicSeconds() const = 0;
 };
@@ -27,6 +29,7 @@ class ScopedManualClock : public Clock {
 
   void Advance(double seconds) { elapsed_ += seconds; }
   int64_t GetWallTime() const override { return start_ + static_cast<int64_t>(elapsed_); }
+  double GetWallTimeWithMilliseconds() const override;
   double GetMonotonicSeconds() const override { return elapsed_; }
 
  private:
@@ -37,6 +40,7 @@ class ScopedManualClock : public Clock {
 
 /// Readings of the clock in use.
 int64_t GetWallTime();
+double GetWallTimeWithMilliseconds();
 double GetMonotonicSeconds();
 
 /// Nothing for a moment whose year the fields cannot hold.

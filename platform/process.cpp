@@ -28,6 +28,7 @@ std::vector<pid_t>& RunningChildren() {
 pid_t Start(std::vector<std::string> command) {
   std::erase_if(RunningChildren(), [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (std::string& word : command) arguments.push_back(word.data());
   arguments.push_back(nullptr);
 

@@ -6,7 +6,7 @@ packages=(
   g++ make cmake ninja-build ccache locales mold pkg-config
   libabsl-dev libfontconfig-dev libfreeimage-dev libfreetype-dev libgl-dev libglu1-mesa-dev libjpeg-dev
   libminizip-dev libtinyxml-dev zlib1g-dev fonts-dejavu-core tzdata unzip
-  libgmock-dev libgtest-dev libosmesa6-dev
+  libbenchmark-dev libgmock-dev libgtest-dev libosmesa6-dev
   "$@"
 )
 

@@ -6,6 +6,8 @@
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_line.h"
+#include "model/components/construction_point.h"
 #include "model/components/image.h"
 #include "model/document/current_model.h"
 #include "model/entity/back_reference_map.h"
@@ -217,10 +219,10 @@ AnnotationAnchor AnnotationAnchor::FromEdgePoint(CEntity* edge, const CPoint3d& 
 
 AnnotationAnchor AnnotationAnchor::FromConstructionLinePoint(CEntity* line, const CPoint3d& point) {
   double t = 0.0;
-  if (const ILineProvider* provider = LineOf(line)) {
+  if (const auto* guide = DynamicDownCast<CConstructionLine>(line)) {
     CPoint3d start;
     CVector3d direction;
-    provider->GetLine(start, direction);
+    guide->GetLine(start, direction);
     t = (point - start).Dot(direction);
   }
   return Make(kConstructionLinePoint, line, {t, 0.0, 0.0});
@@ -286,11 +288,13 @@ CPoint3d AnnotationAnchor::ComputeOwnPosition() const {
       return CPoint3d(start * (1.0 - t) + end * t);
     }
     case kConstructionPoint:
+      if (const auto* point = DynamicDownCast<CConstructionPoint>(entity_)) return point->GetPosition();
+      return {};
     case kConstructionLinePoint:
-      if (const ILineProvider* provider = LineOf(entity_); provider && kind_ == kConstructionLinePoint) {
+      if (const auto* line = DynamicDownCast<CConstructionLine>(entity_)) {
         CPoint3d start;
         CVector3d direction;
-        provider->GetLine(start, direction);
+        line->GetLine(start, direction);
         return start + direction * parameters_.x;
       }
       return {};

@@ -7,6 +7,9 @@
 #include "model/annotations/gl_font_request.h"
 #include "model/entity/entity.h"
 
+class IDrawingHelper;
+class IGLTextCache;
+class IPickHelper;
 class ITavikView;
 
 /// The proportions of a face, measured on a character one inch high.
@@ -94,6 +97,70 @@ class CBxFont : public CEntity {
   /// lies at the point of the box that the alignment code (3 x row + column; 9 and 10 beside a leader) chooses.
   CVector3d GetAlignmentOffset(const CVector3d& width, const CVector3d& height, int32_t alignment,
                                int32_t line_count) const;
+
+  // Text caches
+
+  /// Brings the cache up to date for the text at the font's pixel height at the point; `alignment` aligns the lines
+  /// (0 left, 1 centre, 2 right).
+  void UpdateTextCache(IGLTextCache& cache, IDrawingHelper* helper, const quillo_ustring& text, int32_t alignment,
+                       ITavikView& view, const CPoint3d& point) const;
+  /// Through the view's drawing helper.
+  void UpdateTextCacheForView(IGLTextCache& cache, const quillo_ustring& text, int32_t alignment, ITavikView& view,
+                              const CPoint3d& point) const;
+  /// The given cache when it is of the font's render mode; otherwise a new one, the given one being released through
+  /// the current drawing helper and deleted. Null for an unknown render mode.
+  std::unique_ptr<IGLTextCache> GetTextCache(std::unique_ptr<IGLTextCache> cache) const;
+
+  // Measures, in pixels of the view
+
+  /// The box from (0, 0) to the text's width and height at the font's pixel height at the point, a point for a text
+  /// that cannot be measured; empty when that height is not positive.
+  CBoundingBox2d GetTextPixelBounds(ITavikView& view, const quillo_ustring& text, const CPoint3d& point) const;
+  CBoundingBox2d GetLinesPixelBounds(ITavikView& view, const std::vector<quillo_ustring>& lines,
+                                     const CPoint3d& point) const;
+  /// The corners of the text's box facing the screen, placed at the anchor by the alignment code.
+  CBoundingBox3d GetTextBounds(ITavikView& view, const quillo_ustring& text, const CPoint3d& anchor,
+                               int32_t alignment) const;
+
+  // Placing text
+
+  /// Negates the scales of text in the x-y plane at the anchor so that it reads from the front: the y scale when the
+  /// plane is seen from behind, both when the text would run leftwards (or, nearly upright, downwards).
+  static void FlipForReadability(ITavikView& view, const CPoint3d& anchor, double& x_scale, double& y_scale);
+  /// Moves the anchor of a text box spanning `width` and `height` towards the eye until no corner lies behind the
+  /// plane, but not nearer than just beyond the near distance. Model coordinates. False when the box's line of sight
+  /// misses the plane.
+  static bool KeepTextInFront(ITavikView& view, const CPlane3d& plane, const CVector3d& width, const CVector3d& height,
+                              CPoint3d& anchor);
+  /// Pushes two transformations on the view, the inverse of the current one and then the frame from the text's
+  /// pixels, placed at the anchor by the alignment code; in the frame one unit is one pixel and the text runs from
+  /// the origin along x and y. Facing text faces the screen and, with a plane, is kept in front of it; other text
+  /// lies in the x-y plane of the coordinates being drawn, turned to read from the front when `readable` is set.
+  /// `width_vector` and `height_vector` receive the sides of the text's box in model coordinates, and `frame`, unless
+  /// null, the frame. False, with nothing left pushed, when no frame can be made.
+  bool PushTextFrame(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
+                     bool facing, const CPlane3d* plane, bool readable, double width, double height,
+                     CVector3d& width_vector, CVector3d& height_vector, CTransformation* frame = nullptr) const;
+
+  // Drawing and picking
+
+  /// Draws the text through the cache, or through a passing one without it: the frame of its box with `draw_box`,
+  /// the text in the colour (unless null) with `draw_text`. `line_alignment` aligns the lines.
+  void DrawTextWithCache(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
+                         int32_t line_alignment, const CColor* color, bool draw_box, bool draw_text, bool facing,
+                         const CPlane3d* plane, bool readable, IGLTextCache* cache) const;
+  /// Text in the x-y plane of the coordinates being drawn.
+  void DrawPlaneText(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
+                     int32_t line_alignment, const CColor* color, bool draw_box, bool draw_text, bool readable,
+                     IGLTextCache* cache) const;
+  /// Text that faces the screen, kept in front of the plane unless it is null.
+  void DrawFacingText(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
+                      int32_t line_alignment, const CColor* color, bool draw_box, bool draw_text, const CPlane3d* plane,
+                      IGLTextCache* cache) const;
+  /// Tests the text's box with the pick's quadrilateral test, placed through the pick's view; 0 without a view or a
+  /// frame. `pop` pops one more transformation of the view, which the caller pushed.
+  uint32_t PickText(IPickHelper& pick, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
+                    bool facing, bool readable, bool pop) const;
 
   /// The font's height in inches, 72 points to the inch.
   static constexpr double kDefaultModelHeight = 10.0;

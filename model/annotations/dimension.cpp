@@ -4,6 +4,7 @@
 
 #include "model/annotations/bx_font.h"
 #include "model/annotations/dimension_style.h"
+#include "model/annotations/gl_text_cache.h"
 #include "model/annotations/length_formatter.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
@@ -24,6 +25,8 @@ constexpr char16_t kMeasurementMark[] = u"<>";
 constinit const CRuntimeClass CDimension::kClass =
     CRuntimeClass::Persistent<CDimension, CDrawingElement>("CDimension", {1, 1, 1, 1, 1, 1, 1, 0, 0, 0});
 
+CDimension::CDimension() = default;
+
 CDimension::CDimension(const CDimension& other)
     : CDrawingElement(other),
       text_(other.text_),
@@ -33,6 +36,7 @@ CDimension::CDimension(const CDimension& other)
 
 void CDimension::Erase() {
   NotifyChanged();
+  InvalidateCaches(nullptr);
   if (CBxFont* font = std::exchange(font_, nullptr)) font->Release();
   CDrawingElement::Erase();
 }

@@ -229,16 +229,18 @@ CPoint3d CDimensionLinear::GetTextPoint(ITavikView* view) const {
   CPoint3d second;
   GetDimensionLine(first, second);
   if (x_position_ == 0.0) return CPoint3d((first.AsVector() + second.AsVector()) * 0.5);
-  const CTransformation frame = GetLocalFrame();
+  // The text's height is asked where the end lies in the view.
+  CTransformation to_view = GetLocalFrame();
+  if (view) to_view = view->GetTransformation() * to_view;
   const CVector3d along = second - first;
   const double length = along.Length();
   const CVector3d unit = length > 0.0 ? along * (1.0 / length) : CVector3d();
-  if (x_position_ < 0.0) return first - unit * GetTextHeightAt(view, frame * first);
-  return second + unit * GetTextHeightAt(view, frame * second);
+  if (x_position_ < 0.0) return first - unit * GetTextHeightAt(view, to_view * first);
+  return second + unit * GetTextHeightAt(view, to_view * second);
 }
 
 int32_t CDimensionLinear::GetScreenLength(ITavikView& view) const {
-  const double pixel = view.GetPixelSize(1.0, GetLocalFrame() * GetTextPoint(&view));
+  const double pixel = view.GetPixelSize(1.0, view.GetTransformation() * (GetLocalFrame() * GetTextPoint(&view)));
   if (pixel <= 0.0) return 0;
   return utils::ToInt32(std::trunc(GetLength() / pixel));
 }

@@ -31,6 +31,8 @@ class CDimensionLinear : public CDimension {
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kDimensionLinear; }
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  /// 2 when a point is cut away by the section planes; else the answer for the lines, then for the text.
+  int Pick(IPickHelper& pick) override;
 
   bool IsAttachedTo(const CEntity* entity) const override;
   void CollectAttached(CEntitySet& set, bool include) const override;
@@ -49,6 +51,11 @@ class CDimensionLinear : public CDimension {
   quillo_ustring GetMeasurementText(ITavikView* view) const override;
   /// The dimension line's length in pixels at the text point; 0 when a pixel has no length there.
   int32_t GetScreenLength(ITavikView& view) const override;
+  /// In the local frame: above, on or below the dimension line as the text position says, or beyond an end.
+  DimensionTextPlacement GetTextPlacement(ITavikView& view) const override;
+  /// In the local frame: the extension lines, connectors to points off the plane, the arrowheads, the dimension
+  /// line, broken around a text that sits on it, and the text.
+  void DrawGeometry(IAnnotationDrawer& drawer, ITavikView& view, bool solid) override;
 
   const AnnotationAnchor& GetReference1() const { return reference1_; }
   const AnnotationAnchor& GetReference2() const { return reference2_; }
@@ -85,6 +92,11 @@ class CDimensionLinear : public CDimension {
   CPoint3d GetTextPoint(ITavikView* view) const;
   /// The measured length in the model, before any instance's scaling.
   double GetLength() const;
+  /// Each point's side vector: the local y axis, turned towards the dimension line; both zero for a line through the
+  /// first point.
+  void GetSideVectors(CVector3d& first, CVector3d& second) const;
+  /// Whether both extension lines leave their points towards the same side.
+  bool IsSameSide() const;
 
  protected:
   void Load(CArchive& archive) override;

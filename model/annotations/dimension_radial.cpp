@@ -224,11 +224,8 @@ quillo_ustring CDimensionRadial::GetMeasurementText(ITavikView* view) const {
   const CVector3d scales = view ? view->GetTransformation().GetScales() : CVector3d(1, 1, 1);
   const CVector3d normal = arc.GetNormal();
   double value = 0.0;
-  if (Agree(scales.x, scales.y) && Agree(scales.y, scales.z)) {
-    value = scales.x * arc.GetRadius();
-  } else if (Agree(scales.x, scales.y) && IsAxis(normal, {0, 0, 1})) {
-    value = scales.x * arc.GetRadius();
-  } else if (Agree(scales.x, scales.z) && IsAxis(normal, {0, 1, 0})) {
+  if ((Agree(scales.x, scales.y) && (Agree(scales.y, scales.z) || IsAxis(normal, {0, 0, 1}))) ||
+      (Agree(scales.x, scales.z) && IsAxis(normal, {0, 1, 0}))) {
     value = scales.x * arc.GetRadius();
   } else if (Agree(scales.y, scales.z) && IsAxis(normal, {1, 0, 0})) {
     value = scales.y * arc.GetRadius();

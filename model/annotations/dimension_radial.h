@@ -30,6 +30,9 @@ class CDimensionRadial : public CDimension {
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kDimensionRadial; }
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
+  /// 2 when the arrow's point, or a diameter's far point, is cut away by the section planes; else the answer for the
+  /// leader, then for the text.
+  int Pick(IPickHelper& pick) override;
 
   bool IsAttachedTo(const CEntity* entity) const override;
   void CollectAttached(CEntitySet& set, bool include) const override;
@@ -46,6 +49,11 @@ class CDimensionRadial : public CDimension {
   quillo_ustring GetMeasurementText(ITavikView* view) const override;
   /// The radius, or the diameter, in pixels at the centre; 0 when a pixel has no length there.
   int32_t GetScreenLength(ITavikView& view) const override;
+  /// Beside the leader's end on the screen, a text height along the screen's horizontal; a diameter's text within
+  /// the circle stays on its line.
+  DimensionTextPlacement GetTextPlacement(ITavikView& view) const override;
+  /// The leader or the diameter's line with its arrowheads, and the text.
+  void DrawGeometry(IAnnotationDrawer& drawer, ITavikView& view, bool solid) override;
 
   CEdge* GetArcEdge() const { return arc_edge_; }
   void SetArcEdge(CEdge* edge);

@@ -188,7 +188,7 @@ quillo_ustring LengthFormatter::FormatLength(double inches, LengthFormat format,
 
 quillo_ustring LengthFormatter::FormatLengthTrimmed(double inches, LengthFormat format, int32_t precision,
                                                     LengthUnit unit, bool keep_mark) const {
-  const quillo_ustring text = FormatLength(inches, format, precision, unit).TrimmedLeft(u"~");
+  quillo_ustring text = FormatLength(inches, format, precision, unit).TrimmedLeft(u"~");
   const size_t last_of_number = text.FindLastOf(quillo_ustring(u"0123456789") + GetDecimalSeparator());
   if (last_of_number == quillo_ustring::kNotFound) return text;
   quillo_ustring number = text.Substring(0, last_of_number + 1);
@@ -218,7 +218,7 @@ quillo_ustring LengthFormatter::FormatFeetAndInches(double inches, int32_t preci
   const double feet = std::trunc((inches + kTruncationSlack) / kInchesPerFoot);
   const double rest = inches - kInchesPerFoot * feet;
   const bool has_inches = rest >= kDisplayTolerance;
-  const quillo_ustring inch_text =
+  quillo_ustring inch_text =
       has_inches ? FormatLengthNumber(rest, LengthFormat::kArchitectural, precision, LengthUnit::kInches) : "0\"";
   if (feet == 0.0) return inch_text;
   const quillo_ustring feet_text = FormatWhole(feet) + "'";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/annotations/bx_font.h"
+#include "model/annotations/gl_text_cache.h"
 #include "model/annotations/text_style.h"
 #include "model/components/tavik_view.h"
 #include "model/entity/dependents_walk.h"
@@ -55,6 +56,8 @@ CFace* AttachedFace(const AnnotationAnchor& anchor) {
 constinit const CRuntimeClass CText::kClass =
     CRuntimeClass::Persistent<CText, CDrawingElement>("CText", ClassSchemas::Always(9));
 
+CText::CText() = default;
+
 CText::CText(const quillo_ustring& text, double x_offset, double y_offset)
     : text_(text), x_offset_(x_offset), y_offset_(y_offset) {}
 
@@ -70,8 +73,27 @@ CText::CText(const quillo_ustring& text, int32_t leader_type, const AnnotationAn
   RegisterWithAnchor();
 }
 
+CText::CText(const CText& other)
+    : CDrawingElement(other),
+      text_(other.text_),
+      x_offset_(other.x_offset_),
+      y_offset_(other.y_offset_),
+      anchor_(other.anchor_),
+      leader_vector_(other.leader_vector_),
+      face_side_(other.face_side_),
+      original_view_direction_(other.original_view_direction_),
+      aux_flag_(other.aux_flag_),
+      font_(other.font_),
+      arrow_type_(other.arrow_type_),
+      line_width_(other.line_width_),
+      hide_from_other_views_(other.hide_from_other_views_),
+      show_leader_(other.show_leader_),
+      leader_type_(other.leader_type_),
+      leader_extension_(other.leader_extension_) {}
+
 void CText::Erase() {
   NotifyChanged();
+  InvalidateCaches(nullptr);
   if (CBxFont* font = std::exchange(font_, nullptr)) font->Release();
   CDrawingElement::Erase();
 }
@@ -405,6 +427,9 @@ void CText::CheckValidity(ValidityCheck& check) {
         check.Repairs("The leader extension direction for %s is not valid", this)) {
       NotifyChanged();
       leader_extension_ = kExtensionFromLeader;
+    }
+    if (text_cache_ && !text_cache_->IsValid()) {
+      check.Fail(Validity::kInvalid, "The image cache for %s is not valid\n", this);
     }
   }
   if (!anchor_.CheckValidity(*this, check.IsRepairing())) check.Raise(Validity::kInvalid);

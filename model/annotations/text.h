@@ -11,6 +11,8 @@
 
 class CBxFont;
 class CTextStyle;
+class IAnnotationDrawer;
+class IGLTextCache;
 class ITavikView;
 
 /// A text annotation, drawn facing the screen: screen text, placed by shares of the view's width and height, or a
@@ -29,17 +31,18 @@ class CText : public CDrawingElement {
   };
   enum LeaderExtension : int32_t { kExtensionFromLeader = 0, kExtensionRight = 1, kExtensionLeft = 2 };
 
-  CText() = default;
+  CText();
   /// Screen text.
   CText(const quillo_ustring& text, double x_offset, double y_offset);
   /// Leader text; registers as a referrer of the anchor's entities when it has a leader.
   CText(const quillo_ustring& text, int32_t leader_type, const AnnotationAnchor& anchor, const CVector3d& leader_vector,
         bool face_side);
-  /// Every field; takes no font use and registers nowhere.
-  CText(const CText& other) = default;
-  ~CText() override = default;
+  /// Every field but the text cache; takes no font use and registers nowhere.
+  CText(const CText& other);
+  /// Frees the text cache through the current drawing helper.
+  ~CText() override;
 
-  /// Records the change, lets go of the font's use, then erases the element.
+  /// Records the change, frees the text cache, lets go of the font's use, then erases the element.
   void Erase() override;
   void ApplyTransform(const CTransformation& transformation) override { ApplyTransform(transformation, 0, 2, nullptr); }
   std::unique_ptr<CEntity> Clone() const override { return std::make_unique<CText>(*this); }
@@ -52,6 +55,37 @@ class CText : public CDrawingElement {
   /// Nothing for screen text; the anchor, and for a model leader its end.
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
+  /// Frees the text cache's graphics, through the helper or else the current one.
+  void InvalidateCaches(IDrawingHelper* helper) override;
+  /// Renders through the view's annotation drawer.
+  void Draw(ITavikView& view) override;
+  /// -1 for screen text; else the distance from the pick ray's start to the nearest point of the leader.
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Also needs the option to display texts, what the anchor hangs on displayed, and a leader text's anchor in the
+  /// viewport and not behind what the view has drawn.
+  bool IsDisplayed(ITavikView* view) const override;
+  /// The leader, then the text's box.
+  int Pick(IPickHelper& pick) override;
+
+  // Drawing
+
+  /// Where a text goes in a view, in the coordinates of its component.
+  struct Arrangement {
+    CPoint3d attached;
+    CPoint3d leader_end;
+    CPoint3d extension_end;
+    CPoint3d text_point;
+    /// 9 beside the extension to the right, 10 to the left.
+    int32_t alignment = 9;
+    /// 0 lines aligned left, 2 right.
+    int32_t line_alignment = 0;
+  };
+  Arrangement ArrangeText(ITavikView& view) const;
+  /// Draws the text in the view's annotation pass, when it is displayed: its leader with the arrowhead and the
+  /// extension, and the text; dashed when it hides from this view but the view shows hidden things.
+  void Render(ITavikView& view, IAnnotationDrawer& drawer);
+  /// Null until the text is first drawn.
+  IGLTextCache* GetTextCache() const { return text_cache_.get(); }
 
   // Attachment
 
@@ -154,4 +188,5 @@ class CText : public CDrawingElement {
   bool show_leader_ = true;
   int32_t leader_type_ = kNoLeader;
   int32_t leader_extension_ = kExtensionFromLeader;
+  std::unique_ptr<IGLTextCache> text_cache_;
 };

@@ -347,7 +347,7 @@ bool IsSchemaNameApplied(const quillo_ustring& name, const CBrixelonModel* model
 }
 
 quillo_ustring GetClassificationsFolder() {
-  const quillo_ustring folder = utils::AppendPath(utils::GetUserDataFolder(), "Classifications");
+  quillo_ustring folder = utils::AppendPath(utils::GetUserDataFolder(), "Classifications");
   if (!utils::IsDirectory(folder) && !utils::CreateFolderPath(folder)) return {};
   return folder;
 }

@@ -82,6 +82,12 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Runs on every member, then on every definition of the definition list.
   void InvalidateCaches(IDrawingHelper* helper) override;
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Picks the members, then the section planes; in a window pick 0 when something lies partly outside.
+  int Pick(IPickHelper& pick) override;
+  /// The nearest member that the ray meets, at least 0.001 along it unless it is open at its start; `path` gets the
+  /// instances down to it.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
   /// Every member adds itself under the transformation.
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   /// Unites the component's own box, recomputed when stale, into the given one.
@@ -102,6 +108,11 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   virtual void InvalidateBounds();
   /// The element adds itself to the current box.
   virtual void ExtendBounds(const CDrawingElement& element);
+
+  // Picking
+
+  /// The ray from the line's point onwards.
+  bool IntersectRay(const CLine3d& line, double scale, CPoint3d& point, CInstancePath& path, bool skip_hidden);
 
   // The container, over the element set. Null and entities that are no drawing elements are ignored or refused.
 

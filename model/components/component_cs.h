@@ -14,6 +14,12 @@ class CComponentCS : public CTavikCS {
   /// No opening is drawn, and the opening box is empty.
   CComponentCS(int32_t size, bool glued_marker, bool depth_tested, bool thick_lines, double thickness_factor);
 
+  /// Short axes of `size` pixels in red, green and blue, or with the glued marker a blue cross in place of the Z axis;
+  /// nothing below 1 pixel nor in the pick pass.
+  void Draw(ITavikView& view) override;
+  /// Shades the opening box, with the origin, in the X-Y plane of the axes; the axes' frame must be on the view.
+  void DrawOpening(ITavikView& view) const;
+
   /// The settings of the model's component axes; origin and axes stay.
   void ResetSettings();
 
@@ -38,6 +44,10 @@ class CComponentCS : public CTavikCS {
   void SetOpeningBox(const CBoundingBox3d& box) { opening_box_ = box; }
 
  private:
+  /// A line, or with thick lines a quad of the line's width that faces `toward`, in the axes' coordinates.
+  void DrawAxisSegment(ITavikView& view, const CPoint3d& start, const CPoint3d& end, CColor color,
+                       const CVector3d& toward) const;
+
   int32_t size_;
   bool glued_marker_;
   bool depth_tested_;

@@ -43,6 +43,11 @@ class CComponentInstance : public CDrawingElement {
   void AddToBounds(CBoundingBox3d& box) const override;
   CBoundingBox3d GetBounds() const override;
   bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// Picks inside the definition when the helper asks for that, else by the corners of the definition's box.
+  int Pick(IPickHelper& pick) override;
+  /// Carries the ray into the definition; `path` gets the instance, then the path inside it.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
   /// Invalidates the elements that the instance is glued to.
   void InvalidateDependents() override;
   /// Explode(view, result, false, true).
@@ -103,6 +108,11 @@ class CComponentInstance : public CDrawingElement {
   /// when it is not glued.
   bool GetGluePlane(CPlane3d& plane, CEntity*& glued_to) const;
 
+  /// These push and pop only what the instance has: a material, a layer other than the default one.
+  void PushMaterial(ITavikView& view) const;
+  void PopMaterial(ITavikView& view) const;
+  void PushLayer(ITavikView& view) const;
+  void PopLayer(ITavikView& view) const;
   /// The transformation that drawing and picking use: the stored one, turned towards the view's camera for a definition
   /// that always faces the camera, unless that definition is open for editing.
   CTransformation GetDrawTransformation(ITavikView& view) const;

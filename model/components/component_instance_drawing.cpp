@@ -49,3 +49,21 @@ CTransformation CComponentInstance::FaceTransformToward(const CVector3d& directi
   if (view_transformation.IsMirrored()) angle = -angle;
   return CTransformation::Rotation(transformation_.GetOrigin(), z_axis, angle) * transformation_;
 }
+
+// The walker and the passes it runs
+
+void CComponentInstance::PushMaterial(ITavikView& view) const {
+  if (CMaterial* material = GetMaterial()) view.PushMaterial(material);
+}
+
+void CComponentInstance::PopMaterial(ITavikView& view) const {
+  if (GetMaterial()) view.PopMaterial();
+}
+
+void CComponentInstance::PushLayer(ITavikView& view) const {
+  if (!UsesDefaultLayer()) view.PushLayer(GetLayer());
+}
+
+void CComponentInstance::PopLayer(ITavikView& view) const {
+  if (!UsesDefaultLayer()) view.PopLayer();
+}

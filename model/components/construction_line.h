@@ -31,6 +31,10 @@ class CConstructionLine : public CConstructionGeometry, public ILineProvider {
   EntityType GetType() const override { return EntityType::kConstructionLine; }
   /// The distance along the pick ray to the point of the ray nearest to the guide; false for a parallel guide.
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Dashed in its draw colour; seen end-on, a point when the soft flag asks for one.
+  void Draw(ITavikView& view) override;
+  /// The helper's line test, or 2 when the section planes cut the whole line away.
+  int Pick(IPickHelper& pick) override;
   /// Both ends of a bounded line, else only its point.
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
@@ -50,6 +54,10 @@ class CConstructionLine : public CConstructionGeometry, public ILineProvider {
   void SetStipple(uint16_t stipple);
   /// The pattern a view draws the line with.
   uint16_t GetDrawStipple() const;
+  /// A line seen end-on: the point where it crosses the plane just beyond the view's near distance.
+  void DrawEndOn(ITavikView& view, const CLineRange3d& line) const;
+  /// A line open at both ends, a ray or a segment, as the range bounds it.
+  static void DrawLineRange(uint16_t pattern, CColor color, ITavikView& view, const CLineRange3d& line);
 
  protected:
   void Load(CArchive& archive) override;

@@ -26,6 +26,11 @@ class CConstructionPoint : public CConstructionGeometry {
   EntityType GetType() const override { return EntityType::kConstructionPoint; }
   /// The distance from the start of the pick ray to the position.
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// A cross of 6 pixels, with the dotted line from the from position when it is shown; in the view's detail pass
+  /// only.
+  void Draw(ITavikView& view) override;
+  /// The line when it is shown, else the position, as the section planes leave them; 2 when they leave nothing.
+  int Pick(IPickHelper& pick) override;
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
   /// Tests the position alone, whatever the line shows.

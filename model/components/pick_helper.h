@@ -34,6 +34,8 @@ class IPickHelper {
   /// `on_stack` as for ITavikView::PushTransformation().
   virtual void PushTransformation(const CTransformation& /*transformation*/, bool /*on_stack*/) {}
   virtual void PopTransformation(bool /*on_stack*/) {}
+  /// The product of the pushed transformations: from the coordinates being tested to model coordinates.
+  virtual CTransformation GetTestTransformation() { return {}; }
   virtual bool IncludesSoftEdges() { return false; }
   /// Null without a filter.
   virtual IGeomFilter* GetFilter() { return nullptr; }
@@ -52,6 +54,8 @@ class IPickHelper {
   virtual uint32_t TestLine(const CLine3d& /*line*/, bool /*bounded_start*/, bool /*bounded_end*/) { return 0; }
   virtual uint32_t TestBox(const CBoundingBox3d& /*box*/) { return 0; }
   virtual uint32_t TestPoint(const CPoint3d& /*point*/) { return 0; }
+  /// A flat quadrilateral, its corners in order and in model coordinates.
+  virtual uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& /*corners*/) { return 0; }
   /// Whether the element may be picked.
   virtual bool BeginElement(CDrawingElement* /*element*/) { return true; }
   /// May be null.
@@ -63,7 +67,8 @@ class IPickHelper {
   /// `kind` is 1 for guides and dimensions, else 0.
   virtual void AddHit(CDrawingElement* /*element*/, int32_t /*kind*/, bool /*on_section_plane*/) {}
   virtual void SetHitKind(PickHitKind /*kind*/) {}
-  virtual void SetHitElement(CDrawingElement* /*element*/) {}
+  /// The part that was hit: the element itself, or one of its vertices or edges.
+  virtual void SetHitElement(CEntity* /*element*/) {}
   /// The model length of the pick's size at the point.
   virtual double GetPickSize(const CPoint3d& /*point*/) { return 0; }
   virtual void GetCornerPoints(std::array<CPoint3d, 4>& /*corners*/) {}

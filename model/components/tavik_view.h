@@ -10,8 +10,11 @@
 #include "quillo/geometry/vector3d.h"
 #include "quillo/utils/color.h"
 
+class CBxmStyle;
+class CCamera;
 class CSectionPlaneStack;
 class CViewDefinition;
+class IAnnotationDrawer;
 class CViewState;
 
 namespace quillo {
@@ -36,6 +39,12 @@ enum ViewStyleFlag : uint32_t {
   kViewSortsTransparency = 1u << 8,
 };
 
+/// The answers of ITavikView::GetAnnotationMode() that change how dimensions and texts show.
+enum AnnotationMode : int32_t {
+  kAnnotationModeWholeLines = 3,  ///< dimension lines are never broken around their texts
+  kAnnotationModeAllTexts = 4,    ///< every text shows, and screen texts are not picked
+};
+
 /// The view through which drawing elements draw and pick themselves, with its stack of transformations. A host
 /// application supplies it; the library never makes one. Every push is matched by its pop in reverse order, also when a
 /// walk stops early. The defaults draw nothing and answer as a view without a camera would: a host overrides what it
@@ -48,6 +57,8 @@ class ITavikView {
 
   /// May be null.
   virtual IDrawingHelper* GetDrawingHelper() { return nullptr; }
+  /// What dimensions and texts draw through; may be null.
+  virtual IAnnotationDrawer* GetAnnotationDrawer() { return nullptr; }
   virtual CBrixelonModel* GetModel() { return nullptr; }
   /// The instances being drawn, outermost first; null or empty for none.
   virtual const CInstancePath* GetInstancePath() { return nullptr; }
@@ -98,8 +109,9 @@ class ITavikView {
   virtual void SetColorRGBA(uint8_t /*red*/, uint8_t /*green*/, uint8_t /*blue*/, uint8_t /*alpha*/) {}
   virtual void SetColor(CColor /*color*/) {}
   virtual void ApplyMaterial(const CMaterial* /*material*/, bool /*front*/) {}
-  /// `side` is 1028 for the front, 1029 for the back.
-  virtual void SetFaceSideColor(int32_t /*side*/, CColor /*color*/) {}
+  /// `side` is 1028 for the front, 1029 for the back. False when the view declines, and the caller applies the
+  /// material or the colour itself.
+  virtual bool SetFaceSideColor(int32_t /*side*/, CColor /*color*/) { return false; }
   /// The material to use for a side; by default the one given.
   virtual const CMaterial* FilterMaterial(const CMaterial* material, bool /*front*/) { return material; }
   virtual void PushInstance(CComponentInstance* /*instance*/) {}
@@ -133,6 +145,49 @@ class ITavikView {
   /// The styled-edge settings; null when the view has none.
   virtual quillo::NPREdgeSettings* GetNprEdgeSettings() { return nullptr; }
   virtual bool HasNprEdgeStyle() { return false; }
+  /// The style whose strokes and watermarks the view shows; null for none.
+  virtual CBxmStyle* GetCurrentStyle() { return nullptr; }
+
+  // The picture and its frames
+
+  /// The viewport's size in pixels.
+  virtual void GetViewportSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+  }
+  /// The extents of what shows, in the view's drawing units.
+  virtual void GetVisibleExtents(double& left, double& right, double& bottom, double& top) {
+    left = right = bottom = top = 0;
+  }
+  /// How many pixels one drawing unit takes.
+  virtual double GetPixelsPerUnit() { return 1; }
+  /// Told after a scene photo has made new textures.
+  virtual void OnPhotoTexturesBuilt() {}
+  /// In seconds, how long drawing the last frame took.
+  virtual double GetLastDrawTime() { return 0; }
+  /// In seconds, the time between the last two frames, which an animation takes for its first step.
+  virtual double GetLastFrameTime() { return 0; }
+  /// Asks the view to wait that many seconds before it draws the next frame.
+  virtual void WaitBeforeNextFrame(double /*seconds*/) {}
+  /// Gives the view a new camera, moving to it over that many seconds; 0 moves at once.
+  virtual void SetViewCamera(const CCamera& /*camera*/, double /*seconds*/) {}
+
+  // Annotations
+
+  /// How dimensions and texts are shown: 3 never breaks a dimension line around its text, 4 shows every text
+  /// whatever hides it and leaves screen texts out of picks; 0 otherwise.
+  virtual int32_t GetAnnotationMode() { return 0; }
+  /// Readies the view for an annotation, before its colour is set.
+  virtual void PrepareAnnotation() {}
+  /// Readies the view for the annotation's lines (`mode` 0) or its text, which lies against the plane unless it is
+  /// null; in the coordinates being drawn.
+  virtual void PrepareAnnotationDepth(int32_t /*mode*/, const CPlane3d* /*plane*/) {}
+  /// The point, in the coordinates being drawn, of a window point whose z is its depth, as ProjectToScreen() gives
+  /// it. False when the view cannot map it back.
+  virtual bool UnprojectFromScreen(const CPoint3d& /*screen_point*/, CPoint3d& /*point*/) { return false; }
+  /// The depth stored at a pixel of the window, in the units of ProjectToScreen()'s depth, which run from 0 at the
+  /// near plane to 1 at the far one. False when the view cannot read its depths.
+  virtual bool ReadDepth(int32_t /*x*/, int32_t /*y*/, double& /*depth*/) { return false; }
 
   // The transformation stack
 

@@ -66,6 +66,7 @@ CViewPage* CBrixelonModel::AddMatchPhotoScene(const quillo_ustring& image_path, 
   const quillo_ustring base = name.IsEmpty() ? utils::GetFileName(image_path, /*with_extension=*/false) : name;
   auto* scene = new CViewPage(FreeSceneName(*page_list_, base), {}, kPhotoSceneFlags);
   scene->UpdateFromView(*this, nullptr, nullptr, kPhotoSceneFlags, /*evaluate_overrides=*/false);
+  scene->SetCameraFromPhoto(true);
   scene->SetBackgroundImage(photo);
   scene->SetBackgroundImageFlag(false);
   if (rendering_options_) ShowThePhotoAlone(*rendering_options_);

@@ -14,7 +14,20 @@ CBrixelonModel* SetCurrentModel(CBrixelonModel* model) {
   return former;
 }
 
+CurrentModelGuard::CurrentModelGuard(CBrixelonModel* model)
+    : former_undo_manager_(GetCurrentUndoManager()),
+      former_(SetCurrentModel(model)),
+      switched_undo_manager_(GetCurrentUndoManager()) {}
+
 CurrentModelGuard::~CurrentModelGuard() { RestoreCurrentModel(); }
+
+void CurrentModelGuard::RestoreCurrentModel() {
+  SetCurrentModel(former_);
+  // A switch back to no model leaves the undo manager as it is, which would outlive the scope otherwise.
+  if (switched_undo_manager_ != former_undo_manager_ && GetCurrentUndoManager() == switched_undo_manager_) {
+    SetCurrentUndoManager(former_undo_manager_);
+  }
+}
 
 bool HoldsNotifications(const CBrixelonModel& model) { return model.AreNotificationsHeld(); }
 

@@ -2,6 +2,7 @@
 
 class CBackReferenceMap;
 class CBrixelonModel;
+class CUndoManager;
 
 /// Posted with a ModelSwitch whenever the current model changes.
 inline constexpr char kModelSwitchedNotification[] = "ModelSwitchedNotification";
@@ -21,19 +22,22 @@ inline CBrixelonModel* GetCurrentModel() { return document_detail::current_model
 /// Gives the former current model. The new one's undo manager, if it has one, becomes the current undo manager.
 CBrixelonModel* SetCurrentModel(CBrixelonModel* model);
 
-/// Makes a model, or none, the current one until the end of the scope.
+/// Makes a model, or none, the current one until the end of the scope. When the switch made the model's undo manager
+/// the current one, and it still is, the former current undo manager comes back with the former model.
 class [[nodiscard]] CurrentModelGuard {
  public:
-  explicit CurrentModelGuard(CBrixelonModel* model) : former_(SetCurrentModel(model)) {}
+  explicit CurrentModelGuard(CBrixelonModel* model);
   CurrentModelGuard(const CurrentModelGuard&) = delete;
   CurrentModelGuard& operator=(const CurrentModelGuard&) = delete;
   ~CurrentModelGuard();
 
   /// Switches back before the scope ends.
-  void RestoreCurrentModel() { SetCurrentModel(former_); }
+  void RestoreCurrentModel();
 
  private:
+  CUndoManager* former_undo_manager_;
   CBrixelonModel* former_;
+  CUndoManager* switched_undo_manager_;
 };
 
 // What entities need of the current model, so that they can do without its header.

@@ -61,7 +61,10 @@ class WatchedPtr {
  public:
   WatchedPtr(T* entity = nullptr) { *this = entity; }
   WatchedPtr(const WatchedPtr& other) : WatchedPtr(other.entity_) {}
-  WatchedPtr& operator=(const WatchedPtr& other) { return *this = other.entity_; }
+  WatchedPtr& operator=(const WatchedPtr& other) {
+    if (this != &other) *this = other.entity_;
+    return *this;
+  }
   WatchedPtr& operator=(T* entity) {
     watcher_.UnwatchAll();
     entity_ = nullptr;

@@ -13,7 +13,6 @@
 #include "quillo/geometry/vector3d.h"
 
 class CCamera;
-class IDrawingHelper;
 
 /// A 4 × 4 matrix of the row-vector convention, p' = p · M.
 using RowMatrix4 = std::array<std::array<double, 4>, 4>;
@@ -93,6 +92,21 @@ class CBackgroundImage : public CEntity {
   CGLTiledImage& GetGLImage() { return gl_image_; }
   /// Deletes the GL image's textures through the helper; without one they are only forgotten.
   void ReleaseGLTextures(IDrawingHelper* helper) { gl_image_.ReleaseTexture(helper); }
+
+  // Drawing
+
+  /// The notice drawn over a photo of which only the reduced copy is at hand.
+  static constexpr char kImageNotFoundNotice[] = "Original Image Not Found\n";
+
+  /// Draws the photo behind the model, or over it for the foreground pass, as the view's rendering options show it,
+  /// fitted to the viewport and faded towards the background colour by the pass's opacity, with its red frame; with
+  /// `draw_notice` a notice over a photo whose full image is missing. Without `draw_image` only the notice is drawn.
+  /// Nothing is drawn while the options show fog. Every state that it changes is given back, and each matrix that it
+  /// pushes is popped.
+  void Draw(ITavikView& view, bool draw_image, bool draw_notice, bool foreground);
+  /// Builds the tiles from the full image, else the reduced copy, once; a stale GL image is released first. True when
+  /// new tiles were loaded.
+  bool PrepareGLImage(IDrawingHelper* helper);
 
   // The application's data
 

@@ -139,7 +139,8 @@ void CGLImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, int32_
   for (int32_t y = 0; y < image_height; ++y) {
     const uint8_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(bytes_per_row);
     uint8_t* target = mask.data() + static_cast<size_t>(y) * mask_width;
-    for (int32_t x = 0; x < image_width; ++x) target[x] = MaskValue(source + x * bytes_per_pixel, bytes_per_pixel);
+    for (int32_t x = 0; x < image_width; ++x)
+      target[x] = MaskValue(source + static_cast<ptrdiff_t>(x) * bytes_per_pixel, bytes_per_pixel);
   }
   ImageBitmapRep image;
   image.SetView(texture_width, texture_height, PixelType::kGrey, 0, mask.data());
@@ -201,7 +202,7 @@ int32_t CGLTiledImage::UsedWidth(int32_t column) const {
 
 int32_t CGLTiledImage::GetTextureId(int32_t row, int32_t column) const {
   if (!texture_ids_ || row < 0 || row >= row_count_ || column < 0 || column >= column_count_) return 0;
-  return texture_ids_[static_cast<size_t>(row * column_count_ + column)];
+  return texture_ids_[TileIndex(row, column)];
 }
 
 void CGLTiledImage::ReleaseTexture(IDrawingHelper* helper) {
@@ -233,7 +234,7 @@ void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32
   const int32_t channels = with_alpha ? 4 : 3;
   std::vector<uint8_t> buffer(static_cast<size_t>(row_heights_[0]) * static_cast<size_t>(column_widths_[0]) *
                               static_cast<size_t>(channels));
-  texture_ids_ = std::make_unique<int32_t[]>(static_cast<size_t>(row_count_ * column_count_));
+  texture_ids_ = std::make_unique<int32_t[]>(TileCount());
   int32_t y0 = 0;
   for (int32_t row = 0; row < row_count_; ++row) {
     const int32_t tile_height = row_heights_[static_cast<size_t>(row)];
@@ -257,8 +258,7 @@ void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32
       }
       ImageBitmapRep image;
       image.SetView(tile_width, tile_height, with_alpha ? PixelType::kRGBA : PixelType::kRGB, 0, buffer.data());
-      texture_ids_[static_cast<size_t>(row * column_count_ + column)] =
-          helper->CreateTexture(image, false, half_texel_inset, false);
+      texture_ids_[TileIndex(row, column)] = helper->CreateTexture(image, false, half_texel_inset, false);
       x0 += tile_width;
     }
     y0 += tile_height;
@@ -275,7 +275,7 @@ void CGLTiledImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, i
 
   constexpr uint8_t kPad = 255;
   std::vector<uint8_t> buffer(static_cast<size_t>(row_heights_[0]) * static_cast<size_t>(column_widths_[0]));
-  texture_ids_ = std::make_unique<int32_t[]>(static_cast<size_t>(row_count_ * column_count_));
+  texture_ids_ = std::make_unique<int32_t[]>(TileCount());
   const uint8_t pad_mask = MaskValue(&kPad, 1);
   int32_t y0 = 0;
   for (int32_t row = 0; row < row_count_; ++row) {
@@ -299,8 +299,7 @@ void CGLTiledImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, i
       }
       ImageBitmapRep image;
       image.SetView(tile_width, tile_height, PixelType::kGrey, 0, buffer.data());
-      texture_ids_[static_cast<size_t>(row * column_count_ + column)] =
-          helper->CreateTexture(image, false, half_texel_inset, false);
+      texture_ids_[TileIndex(row, column)] = helper->CreateTexture(image, false, half_texel_inset, false);
       x0 += tile_width;
     }
     y0 += tile_height;
@@ -320,8 +319,8 @@ void CGLTiledImage::Draw(IDrawingHelper* helper) {
       const int32_t tile_width = column_widths_[static_cast<size_t>(column)];
       const int32_t used_width = UsedWidth(column);
       const auto [s0, s1] = UsedTextureRange(used_width, tile_width, half_texel_inset);
-      DrawQuad(*helper, texture_ids_[static_cast<size_t>(row * column_count_ + column)], x * scale, y * scale,
-               (x + used_width) * scale, (y + used_height) * scale, s0, t0, s1, t1);
+      DrawQuad(*helper, texture_ids_[TileIndex(row, column)], x * scale, y * scale, (x + used_width) * scale,
+               (y + used_height) * scale, s0, t0, s1, t1);
       x += used_width;
     }
     y += used_height;

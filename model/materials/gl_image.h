@@ -115,6 +115,11 @@ class CGLTiledImage : public CGLImageBase {
   /// The used size of a tile, and the sum of the used sizes before it.
   int32_t UsedHeight(int32_t row) const;
   int32_t UsedWidth(int32_t column) const;
+  /// Where a tile's texture id is kept, row by row.
+  size_t TileIndex(int32_t row, int32_t column) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(column_count_) + static_cast<size_t>(column);
+  }
+  size_t TileCount() const { return static_cast<size_t>(row_count_) * static_cast<size_t>(column_count_); }
 
   std::array<int32_t, kMaxTiles> row_heights_{};
   std::array<int32_t, kMaxTiles> column_widths_{};

@@ -13,6 +13,7 @@ class ImageRep;
 }  // namespace quillo::imageutils
 
 class CWatermark;
+class ITavikView;
 
 /// Posted with a WatermarkNotification.
 inline constexpr char kWatermarkNotification[] = "Watermark Notification";
@@ -71,6 +72,20 @@ class CWatermark : public CEntity {
   void Swap(CEntity& other) override;
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kWatermark; }
+
+  // Drawing
+
+  /// Draws the watermark over the whole view, behind the model or in front of it; nothing without an image. Every
+  /// state that it changes is given back, and each matrix that it pushes is popped.
+  virtual void Draw(ITavikView& view, bool as_background);
+  /// Makes the texture anew with the alpha scaled by the alpha scale times the weight, for fading in and out. Without
+  /// a drawing helper the texture is only marked stale.
+  virtual void PrepareWeighted(ITavikView& view, double weight);
+  /// Makes the texture when there is none, deleting a stale one first when a helper is given: from the prepared image
+  /// itself, or from a copy whose alpha is scaled by the alpha factor or taken from the brightness against the current
+  /// model's background colour. The alpha factor is the weight when weighted, else the alpha scale. True when a texture
+  /// exists.
+  bool PrepareTexture(IDrawingHelper* helper, bool weighted, double weight);
 
   // Holders
 

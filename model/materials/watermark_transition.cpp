@@ -1,6 +1,7 @@
 #include "model/materials/watermark_transition.h"
 
 #include <algorithm>
+#include <array>
 
 #include "model/annotations/drawing_helper.h"
 #include "model/materials/watermark.h"
@@ -68,5 +69,24 @@ void CWatermarkTransition::Clear() {
       watermark->ReleaseGLTexture(helper);
       watermark->Release();
     }
+  }
+}
+
+void CWatermarkTransition::SetBlend(double t, ITavikView* view) {
+  if (!view) return;
+  for (const auto* list : {&outgoing_backgrounds_, &outgoing_overlays_}) {
+    for (CWatermark* watermark : *list) watermark->PrepareWeighted(*view, 1 - t);
+  }
+  for (const auto* list : {&incoming_backgrounds_, &incoming_overlays_}) {
+    for (CWatermark* watermark : *list) watermark->PrepareWeighted(*view, t);
+  }
+}
+
+void CWatermarkTransition::Draw(ITavikView* view, bool backgrounds) {
+  if (!view) return;
+  const auto lists = backgrounds ? std::array{&outgoing_backgrounds_, &common_backgrounds_, &incoming_backgrounds_}
+                                 : std::array{&outgoing_overlays_, &common_overlays_, &incoming_overlays_};
+  for (const auto* list : lists) {
+    for (CWatermark* watermark : *list) watermark->Draw(*view, backgrounds);
   }
 }

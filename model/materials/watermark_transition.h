@@ -4,6 +4,7 @@
 #include <vector>
 
 class CWatermark;
+class ITavikView;
 
 /// The watermarks of two scenes sorted for a transition between them: those that leave, those that arrive and those
 /// that both scenes show, for the background section and the overlay section each. It holds a reference to every
@@ -17,6 +18,11 @@ class CWatermarkTransition {
   CWatermarkTransition(const CWatermarkTransition&) = delete;
   CWatermarkTransition& operator=(const CWatermarkTransition&) = delete;
   virtual ~CWatermarkTransition();
+
+  /// Fades the watermarks that leave to 1 − t and those that arrive to t; those that stay keep their textures.
+  void SetBlend(double t, ITavikView* view);
+  /// Draws the background watermarks, or else the overlays: those that leave, those that stay, then those that arrive.
+  void Draw(ITavikView* view, bool backgrounds);
 
   /// Deletes the textures through the current drawing helper, or marks them stale without one, and lets go of every
   /// watermark.

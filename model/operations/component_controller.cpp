@@ -21,10 +21,9 @@ namespace {
 void CollectAnnotationsThrough(const CComponent& component, const CComponentInstance* instance,
                                std::vector<CDrawingElement*>& annotations) {
   for (CDrawingElement* element : component.GetElementSet()) {
-    if (const auto* text = DynamicDownCast<CText>(element); text && text->IsAttachedTo(instance)) {
-      annotations.push_back(element);
-    } else if (const auto* dimension = DynamicDownCast<CDimension>(element);
-               dimension && dimension->IsAttachedTo(instance)) {
+    const auto* text = DynamicDownCast<CText>(element);
+    const auto* dimension = text ? nullptr : DynamicDownCast<CDimension>(element);
+    if ((text && text->IsAttachedTo(instance)) || (dimension && dimension->IsAttachedTo(instance))) {
       annotations.push_back(element);
     }
   }

@@ -11,7 +11,6 @@ namespace {
 
 using geometry::CBoundingBox2d;
 using geometry::CPoint2d;
-using geometry::PolygonPlace;
 
 bool IsOnBoundary(int code) { return code == geometry::kOnPolygonEdge || code == geometry::kOnPolygonVertex; }
 

@@ -77,6 +77,7 @@ std::vector<CEntity*> LiveMembers(const OrderedSet<CEntity*>& set) {
 
 std::vector<CEdge*> EdgesAt(const CVertex& vertex) {
   std::vector<CEdge*> edges;
+  edges.reserve(static_cast<size_t>(vertex.GetEdgeCount()));
   for (int index = 0; index < vertex.GetEdgeCount(); ++index) edges.push_back(vertex.GetEdge(index));
   return edges;
 }

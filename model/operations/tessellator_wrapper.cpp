@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "model/topology/tesselator.h"
 

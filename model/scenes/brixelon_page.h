@@ -5,6 +5,7 @@
 
 #include "model/entity/db_listener.h"
 #include "model/entity/entity.h"
+#include "model/scenes/animation.h"
 #include "model/scenes/tab_info.h"
 #include "quillo/utils/ustring.h"
 
@@ -43,6 +44,8 @@ class CBrixelonPage : public CEntity, public CDBListener, public ITabInfo {
 
   /// Posts kActivatePageNotification.
   virtual void Activate();
+  /// The animation that moves the view from the given scene into this one; none for a plain scene.
+  virtual AnimationPtr CreateTransition(ITavikView* /*view*/, CBrixelonPage* /*from*/) { return nullptr; }
   virtual bool IsInSlideshow() const { return true; }
   /// Whether the scene registers as a listener of its model's undo manager.
   virtual bool ListensToModel() const { return false; }

@@ -180,7 +180,7 @@ void CBxmStyleManager::AddStyle(CBxmStyle* style) {
 quillo_ustring CBxmStyleManager::UniqueName(const quillo_ustring& base) const {
   const quillo_ustring stem = base.TrimmedRight(kDigits);
   for (int32_t number = 1;; ++number) {
-    const quillo_ustring candidate = utils::Format("%s%d", stem, number);
+    quillo_ustring candidate = utils::Format("%s%d", stem, number);
     if (std::none_of(styles_.begin(), styles_.end(),
                      [&candidate](const CBxmStyle* style) { return SameText(style->GetName(), candidate); })) {
       return candidate;

@@ -178,8 +178,11 @@ void CBxmStyle::LoadContents(CArchive& archive) {
       if (version < kFirstContentsVersionWithWatermarks) continue;
       const int32_t watermark_count = archive.ReadInt();
       if (watermark_count < 0) archive.Fail();
+      // The list grows as records arrive, since the count comes from the file.
       std::vector<CWatermark*> watermarks;
-      for (int32_t w = 0; w < watermark_count; ++w) watermarks.push_back(archive.ReadObject<CWatermark>());
+      for (int32_t w = 0; w < watermark_count; ++w) {
+        watermarks.push_back(archive.ReadObject<CWatermark>());  // NOLINT(performance-inefficient-vector-operation)
+      }
       style_.SetItem(key, XmlVariant(new CWatermarkList(watermarks)));
     } else {
       style_.SetItem(key, ReadStyleValue(archive));

@@ -350,6 +350,10 @@ class CRenderingOptions : public CEntity {
 
   CColor GetTranslucentColor() const { return translucent_color_; }
   void SetTranslucentColor(CColor color) { translucent_color_ = color; }
+  /// The index of GetPassValue() that is 2 during the sorted transparent pass.
+  static constexpr int kTransparencyPass = 0;
+  /// The index of GetPassValue() that numbers the host's drawing pass: 1 and 2 change what is drawn.
+  static constexpr int kDrawingPass = 1;
   /// Two numbers of the drawing passes, 0 and 1.
   int32_t GetPassValue(int index) const { return pass_values_[index & 1]; }
   void SetPassValue(int index, int32_t value) { pass_values_[index & 1] = value; }

@@ -40,8 +40,10 @@ void CViewDefinition::SetClipping(double near_distance, double far_distance) {
 }
 
 CPoint2d CViewDefinition::GetViewportCentre() const {
-  return {static_cast<double>(viewport_.x + viewport_.width / 2),
-          static_cast<double>(viewport_.y + viewport_.height / 2)};
+  // The centre is a whole pixel.
+  const int32_t x = viewport_.x + viewport_.width / 2;
+  const int32_t y = viewport_.y + viewport_.height / 2;
+  return {static_cast<double>(x), static_cast<double>(y)};
 }
 
 double CViewDefinition::GetVisibleHeight() const {

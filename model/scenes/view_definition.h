@@ -131,6 +131,10 @@ class CViewDefinition {
   void SetViewportAndFieldOfView(double value, int32_t width, int32_t height);
   /// Gives the former field of view or parallel height.
   double ResizeViewport(int32_t width, int32_t height);
+  /// Narrows the viewport to the camera's image aspect ratio, in the one direction that it exceeds it, and resizes it
+  /// as ResizeViewport() does. Without an image aspect ratio the viewport stays as it is. Gives the former field of
+  /// view or parallel height.
+  double FitViewportToImageAspect();
   void Translate(const CVector3d& offset);
   /// Radians.
   void OrbitAbout(const CPoint3d& point, const CVector3d& axis, double angle);

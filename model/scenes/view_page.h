@@ -74,6 +74,8 @@ class CViewPage : public CBrixelonPage {
   /// Gives the remembered aspects to the model: camera, rendering options, shadows, section planes, hidden geometry
   /// and layers, in that order; then announces the activation. An aspect without its object is left alone.
   void Activate() override;
+  /// A scene transition from the given scene, over the effective transition time; none unless CanTransition().
+  AnimationPtr CreateTransition(ITavikView* view, CBrixelonPage* from) override;
   bool IsInSlideshow() const override { return in_slideshow_; }
   bool ListensToModel() const override { return listens_; }
   void OnModelEvent(CBrixelonModel* model) override;
@@ -141,6 +143,10 @@ class CViewPage : public CBrixelonPage {
   void SetBackgroundImage(CBackgroundImage* image);
   bool GetBackgroundImageFlag() const { return background_flag_; }
   void SetBackgroundImageFlag(bool flag) { background_flag_ = flag; }
+  /// Whether the camera was matched to the photo when the scene was made from it. Kept while the scene lives; the
+  /// file holds no place for it.
+  bool IsCameraFromPhoto() const { return camera_from_photo_; }
+  void SetCameraFromPhoto(bool from_photo) { camera_from_photo_ = from_photo; }
   /// May be null.
   const quillo::imageutils::ImageRep* GetSceneImage() const { return scene_image_.get(); }
   void SetSceneImage(std::unique_ptr<quillo::imageutils::ImageRep> image);
@@ -210,6 +216,7 @@ class CViewPage : public CBrixelonPage {
   double transition_time_ = -1;
   double delay_time_ = -1;
   bool background_flag_ = true;
+  bool camera_from_photo_ = false;
   std::unique_ptr<quillo::imageutils::ImageRep> scene_image_;
   bool listens_ = true;
   CLazyMutex lock_;

@@ -123,7 +123,7 @@ CWatermark* CWatermarkManager::FindEqual(const CWatermark& watermark) const {
 quillo_ustring CWatermarkManager::MakeUniqueName(const quillo_ustring& name) const {
   const quillo_ustring base = name.TrimmedRight(kDigits);
   for (int32_t number = 1;; ++number) {
-    const quillo_ustring candidate = utils::Format("%s%d", base, number);
+    quillo_ustring candidate = utils::Format("%s%d", base, number);
     if (IsNameUnused(candidate)) return candidate;
   }
 }

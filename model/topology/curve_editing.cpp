@@ -315,6 +315,7 @@ void CCurve::MoveVertexTo(CVertex* vertex, CPoint3d& scratch, const CPoint3d& po
   GetPoints(vertices);
   if (vertices.empty()) return;
   std::vector<CPoint3d> positions;
+  positions.reserve(vertices.size());
   for (const CVertex* each : vertices) positions.push_back(each->GetPosition());
 
   CVector3d normal = GetPlane().GetNormal();
@@ -370,6 +371,7 @@ CCurve* CCurve::ConvertToArcCurve() {
   GetPoints(vertices);
   if (vertices.size() < 3) return this;
   std::vector<CPoint3d> positions;
+  positions.reserve(vertices.size());
   for (const CVertex* vertex : vertices) positions.push_back(vertex->GetPosition());
   const CPoint3d& middle = positions[positions.size() / 2];
   // Points in a line give no circle.

@@ -42,6 +42,32 @@ class CEdge : public CDrawingElement, public ILineProvider {
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
   bool CanUseSelectionColors() const override { return false; }
+
+  // Drawing and picking
+
+  /// Draws the plain pass, and the styled one when the view styles edges and an edge effect is on.
+  void Draw(ITavikView& view) override;
+  /// Draws for one pass: bit 0 the plain lines, bit 1 the styled ones. An edge used by a face is left out when only
+  /// free edges are shown.
+  void DrawEdge(ITavikView& view, int32_t mode);
+  /// Also needs both vertices. A selected edge is displayed; otherwise, in the shaded modes, edges are off unless
+  /// they or the silhouettes are shown.
+  bool IsDisplayed(ITavikView* view) const override;
+  /// The view does not exclude it, its layer is shown and both vertices are set.
+  bool IsVisibleInView(ITavikView& view) const;
+  /// By the edge colour mode: the foreground colour, the view's colour for its direction, or the element's colour.
+  CColor GetDrawColor(ITavikView& view) const override;
+  /// A soft edge that is neither selected nor an outline cannot be picked while hidden geometry is not drawn.
+  int Pick(IPickHelper& pick) override;
+  /// Both distances are those of the point of the pick ray nearest the edge's line.
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// The point of the segment nearest the ray, when it lies on the ray within the tolerance.
+  bool IntersectPickRay(const CLineRange3d& ray, double scale, CPoint3d& point, CInstancePath& path,
+                        bool skip_hidden) override;
+  /// Whether the edge outlines what the view sees: it bounds fewer than two faces, or the faces on it are all seen
+  /// from the same class of side.
+  bool IsProfileEdge(ITavikView& view) const;
+  bool IsSilhouetteFor(const CVector3d& direction) const;
   /// The start position and the unit direction to the end; the origin and +z when a vertex is missing.
   void GetLine(CPoint3d& point, CVector3d& direction) const override;
 
@@ -178,6 +204,16 @@ class CEdge : public CDrawingElement, public ILineProvider {
 
  private:
   void InvalidateFaceBounds() const;
+  void DrawEdgeLine(ITavikView& view, CPoint3d start, CPoint3d end, int32_t mode);
+  /// The styled pass's choice of width and style, the ends extended; false when the edge is not drawn.
+  bool ChooseStyledLine(ITavikView& view, CPoint3d& start, CPoint3d& end, double& width, int& style) const;
+  void DrawEdgeSegment(ITavikView& view, const CPoint3d& start, const CPoint3d& end, double width, int style,
+                       bool highlight, bool locked, bool in_selected_instance);
+  void DrawStrokes(ITavikView& view, double width) const;
+  void DrawEdgeEffects(ITavikView& view, const CPoint3d& start, const CPoint3d& end, double width);
+  void DrawJitteredLine(ITavikView& view, const CPoint3d& start, const CPoint3d& end, double width);
+  /// Moves each end that meets another edge at a corner outwards by the line extension.
+  void ExtendEndpoints(ITavikView& view, CPoint3d& start, CPoint3d& end) const;
   /// One pass of MergeCoincident()'s repair of the faces that run along this edge twice; false when none does, or the
   /// edge has been erased.
   bool RepairFacesUsingTwice(CComponent* component);

@@ -16,6 +16,8 @@ class CEnumEdgeUse;
 class CEnumLoop;
 class CEnumOpeningLoop;
 class CEnumVertex;
+class CSectionPlaneStack;
+class PlaneLoopClipper;
 
 /// How a texture lies on one side of a face: u and v are the two planes evaluated at a point, then carried by the
 /// matrix when there is a placement.
@@ -71,6 +73,49 @@ class CFace : public CDrawingElement {
                         bool skip_hidden) override;
   bool EraseFromComponent(CComponent* component) override;
   void CopyDisplayProperties(const CDrawingElement& other) override;
+
+  // Drawing
+
+  /// Where a side's material comes from.
+  enum class SideMaterialKind : int32_t { kNone = 0, kOwn = 1, kLayer = 3, kView = 4 };
+
+  /// Sets the side up, sends the polygon, and puts the state back; a selected face is then overlaid.
+  void Draw(ITavikView& view) override;
+  /// The material of a side (front when `front`): none in monochrome, the layer's when colouring by layer, else the
+  /// side's own or the one the view inherits. The view's filter has the last word.
+  virtual CMaterial* GetSideMaterial(ITavikView& view, bool front, SideMaterialKind* kind) const;
+  /// The colour of a side with its alpha, as GetSideMaterialAndColor() but for half transparency in place of the
+  /// transparency level.
+  virtual CColor GetSideColor(ITavikView& view, bool front) const;
+  CMaterial* GetSideMaterialAndColor(ITavikView& view, bool front, SideMaterialKind& kind, CColor& color) const;
+  /// The material of the side the view sees.
+  CMaterial* GetEffectiveMaterial(ITavikView& view) const override;
+  /// The colour of the side the view sees.
+  CColor GetDrawColor(ITavikView& view) const override;
+  bool IsDrawnTransparent(ITavikView& view, bool front) const;
+  bool HasTranslucentTexture(ITavikView& view, bool front) const;
+  /// The side's own material has a texture object.
+  bool HasSideTexture(bool front) const;
+  bool CanCullBackFaces(ITavikView& view) const;
+  /// The switch that lets back faces be culled; off until a host sets it.
+  static bool IsCullingBackFaces();
+  static void SetCullingBackFaces(bool on);
+  bool UsesSmoothNormals(ITavikView& view) const;
+  /// Sends the polygon: clipped by the section planes, as one convex primitive, or tessellated.
+  void DrawGeometry(ITavikView& view, bool front);
+  /// DrawGeometry() for a displayed face with loops whose plane the section planes do not hide.
+  void DrawGeometryIfVisible(ITavikView& view, bool front);
+  /// The side's material and colour and its draw state; the flags for RestoreDrawState().
+  int32_t PrepareSideDrawing(ITavikView& view, bool front, CMaterial*& material) const;
+  /// Undoes what the flags of a set-up say was changed.
+  static void RestoreDrawState(IDrawingHelper& helper, int32_t flags, CMaterial* material);
+  /// Sends the parts that a clipper kept, the first part's points in reverse order when `reversed`.
+  static void DrawClippedPolygons(IDrawingHelper& helper, const PlaneLoopClipper& clipper, bool reversed);
+  /// A point pick hits the inside, else a vertex or an edge; an area pick needs every corner of the outline, as the
+  /// section planes leave it. 2 when the planes hide what would be picked.
+  int Pick(IPickHelper& pick) override;
+  /// The depth range, along the pick ray, of the part of the face inside the view's corners.
+  bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
 
   // The plane and the back side
 
@@ -228,6 +273,20 @@ class CFace : public CDrawingElement {
   void CheckBackMaterial(ValidityCheck& check);
   void CheckPlane(ValidityCheck& check);
   void FillBounds() const;
+  CColor ComputeSideColor(ITavikView& view, bool front, const CMaterial* material, double model_alpha) const;
+  int32_t SetUpDrawState(ITavikView& view, bool front, CMaterial* material, CColor color) const;
+  int32_t SetUpTexturedState(ITavikView& view, bool front, CMaterial* material) const;
+  /// Whether a matrix was pushed for the side's placement.
+  bool SetTextureMatrix(IDrawingHelper& helper, bool front, CMaterial& material) const;
+  void DrawSelectionOverlay(ITavikView& view);
+  int PickByArea(IPickHelper& pick);
+  int PickInterior(IPickHelper& pick);
+  int PickBoundary(IPickHelper& pick);
+  int PickClippedBoundary(IPickHelper& pick, const CSectionPlaneStack& stack, const PlaneLoopClipper& clipper);
+  /// The first vertex at the point, else the first edge through it, else the face.
+  CEntity* FindBoundaryPartAt(const CPoint3d& point);
+  /// False when the planes leave the face uncut; otherwise what is left of it is drawn.
+  bool DrawClippedBySections(ITavikView& view, const CSectionPlaneStack& stack);
   void SettleSplitLoop(CLoop* survivor, CLoop* split);
   void TakeOutLoop(CLoop* loop);
 

@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "model/topology/face_tessellation.h"
 #include "model/topology/mesh_texture_coords.h"
 
+class CEdgeUse;
 class CMaterial;
 class CTextureWriter;
+class FaceUsesByPoint;
 
 /// Writes a face's triangles into a polygon mesh: points shared within 0.001, the edges that the tessellation made
 /// inside the face hidden, and, as the mesh's flags ask, front and back texture coordinates and vertex normals. Each
@@ -19,6 +22,7 @@ class CFaceToMesh : public CFaceTesselator {
   CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CUVHelper& mapping);
   /// A side without a material takes the scale of the given material's texture.
   CFaceToMesh(CFace* face, CPolygonMesh* mesh, const CMaterial* material);
+  ~CFaceToMesh() override;
 
   /// Starts a new triangle and reserves room in the mesh for the face: E points and E + 2L - 4 triangles for E uses
   /// and L loops, neither below 0.
@@ -31,11 +35,16 @@ class CFaceToMesh : public CFaceTesselator {
   const CUVHelper& GetMapping() const { return mapping_; }
 
  private:
-  CVector3d PointNormal(const CPoint3d& point) const;
+  CVector3d PointNormal(const CPoint3d& point);
+  const CEdgeUse* FindEdgeUseAtPoint(const CPoint3d& point);
 
   CPolygonMesh* mesh_;
   int corner_ = 0;
   std::array<int32_t, 3> indices_{};
   bool boundary_edge_ = false;
   CUVHelper mapping_;
+  /// Whether the face has so many uses that finding one at a point should not scan them.
+  bool large_face_ = false;
+  /// Made on the first question of a large face.
+  std::unique_ptr<FaceUsesByPoint> uses_by_point_;
 };

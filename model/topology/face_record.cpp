@@ -44,7 +44,8 @@ void CFace::Load(CArchive& archive) {
 void CFace::LoadLoops(CArchive& archive) {
   loops_.SetCapacity(0);
   const uint32_t count = archive.Read<uint32_t>();
-  if (count > kMaxStoredLoopCount || count > static_cast<uint32_t>(CShortArray<CLoop>::kMaxCount)) archive.Fail();
+  constexpr uint32_t kMaxLoops = std::min(kMaxStoredLoopCount, static_cast<uint32_t>(CShortArray<CLoop>::kMaxCount));
+  if (count > kMaxLoops) archive.Fail();
   for (uint32_t index = 0; index < count; ++index) {
     CLoop* const loop = archive.ReadObject<CLoop>();
     if (!loop) archive.Fail();

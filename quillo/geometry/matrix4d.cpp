@@ -12,7 +12,7 @@ namespace {
 constexpr int kOrder = 4;
 
 /// A row of the matrix being reduced, followed by that row of what becomes its inverse.
-using AugmentedRow = std::array<double, 2 * kOrder>;
+using AugmentedRow = std::array<double, size_t{2} * kOrder>;
 using AugmentedMatrix = std::array<AugmentedRow, kOrder>;
 
 void SubtractMultiple(AugmentedRow& row, double factor, const AugmentedRow& pivot_row) {
@@ -60,7 +60,9 @@ void CMatrix4d::TransformVector4(std::span<double, 4> vector) const {
 
 void CMatrix4d::Multiply(CMatrix4d& out, const CMatrix4d& first) const {
   Elements product = first.elements_;
-  for (int row = 0; row < kOrder; ++row) TransformVector4(std::span<double, kOrder>(&product[kOrder * row], kOrder));
+  for (int row = 0; row < kOrder; ++row)
+    TransformVector4(
+        std::span<double, kOrder>(&product[static_cast<size_t>(kOrder) * static_cast<size_t>(row)], kOrder));
   out.elements_ = product;
 }
 

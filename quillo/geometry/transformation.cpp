@@ -100,7 +100,7 @@ void CTransformation::Set(const LinearPart& linear, const CVector3d& translation
 
 void CTransformation::ToMatrix4d(std::span<double, 16> elements) const {
   const auto write = [&](int row, const CVector3d& v, double last) {
-    std::ranges::copy(std::array{v.x, v.y, v.z, last}, elements.begin() + 4 * row);
+    std::ranges::copy(std::array{v.x, v.y, v.z, last}, elements.begin() + ptrdiff_t{4} * row);
   };
   for (int axis = 0; axis < 3; ++axis) write(axis, GetColumn(axis), 0);
   write(3, translation_, 1 / scale_);
@@ -113,7 +113,9 @@ void CTransformation::ToMatrix4f(std::span<float, 16> elements) const {
 }
 
 void CTransformation::SetFromMatrix4d(std::span<const double, 16> elements) {
-  const auto read = [&](int row) { return CVector3d(elements[4 * row], elements[4 * row + 1], elements[4 * row + 2]); };
+  const auto read = [&](size_t row) {
+    return CVector3d(elements[4 * row], elements[4 * row + 1], elements[4 * row + 2]);
+  };
   *this = {FromColumns(read(0), read(1), read(2)), read(3), 1 / elements[15], kNotRigid};
 }
 

@@ -167,7 +167,10 @@ class CTransformation {
   CTransformation(const LinearPart& linear, const CVector3d& translation, double scale, bool is_rigid)
       : linear_(linear), translation_(translation), scale_(scale), is_identity_(false), is_rigid_(is_rigid) {}
 
-  CVector3d GetRow(int row) const { return {linear_[3 * row], linear_[3 * row + 1], linear_[3 * row + 2]}; }
+  CVector3d GetRow(int row) const {
+    const size_t first = 3 * static_cast<size_t>(row);
+    return {linear_[first], linear_[first + 1], linear_[first + 2]};
+  }
   CVector3d ApplyLinearPart(const CVector3d& v) const { return {GetRow(0).Dot(v), GetRow(1).Dot(v), GetRow(2).Dot(v)}; }
 
   LinearPart linear_ = kIdentityPart;

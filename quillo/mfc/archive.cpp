@@ -19,7 +19,7 @@ constexpr uint16_t kUtf16Mark = 0xFFFE;
 /// Fills an empty container. It at most doubles before more bytes must arrive, so a false count costs little.
 template <typename Container>
 void ReadGrowing(CArchive& archive, Container& elements, size_t count) {
-  constexpr size_t kFirstStep = 64 * 1024;
+  constexpr size_t kFirstStep = size_t{64} * 1024;
   while (elements.size() < count) {
     const size_t held = elements.size();
     const size_t step = std::min(count - held, std::max(held, kFirstStep));

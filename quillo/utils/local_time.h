@@ -47,7 +47,8 @@ class CLocalTime {
   constexpr int64_t GetSeconds() const { return seconds_; }
   /// The low 32 bits, which is what records store.
   constexpr int32_t LowPart() const { return static_cast<int32_t>(seconds_); }
-  constexpr auto operator<=>(const CLocalTime&) const = default;
+  constexpr bool operator==(const CLocalTime&) const = default;
+  constexpr std::strong_ordering operator<=>(const CLocalTime& other) const { return seconds_ <=> other.seconds_; }
 
   /// A moment too distant for the calendar gives the fields of the moment 0.
   std::tm ToTm() const;

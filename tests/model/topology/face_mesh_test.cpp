@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -110,3 +111,36 @@ TEST_F(FaceToMesh, PointsTakeTheSmoothedNormalsAndTheTextureFrameCoordinates) {
 }
 
 }  // namespace
+
+TEST_F(FaceToMesh, AFaceOfManyCornersFindsTheSmoothedNormalsAsAFewCorneredOneDoes) {
+  // Floors square at a fold on x = 0, their far sides bulging out in arcs, each beside a wall folded along a smooth
+  // edge.
+  const std::vector<int> arc_corners{4, 60};
+  std::vector<CFace*> floors;
+  for (const int corners : arc_corners) {
+    const double y0 = 10.0 * corners;
+    std::vector<CPoint3d> outline{{0, y0 + 2, 0}, {0, y0, 0}, {1, y0, 0}};
+    for (int k = 1; k <= corners; ++k) {
+      const double angle = geometry::kPi * k / (corners + 1);
+      outline.push_back({1 + 0.5 * std::sin(angle), y0 + 1 - std::cos(angle), 0});
+    }
+    outline.push_back({1, y0 + 2, 0});
+    floors.push_back(sketch.Face(outline));
+    sketch.Face({{0, y0, 0}, {0, y0 + 2, 0}, {0, y0 + 2, 1}, {0, y0, 1}}, {}, CVector3d(1, 0, 0));
+    CEdge* const fold = sketch.EdgeBetween({0, y0, 0}, {0, y0 + 2, 0});
+    fold->SetSoft(true);
+    fold->SetSmooth(true);
+  }
+  root.GetEdgeUseNormals().ComputeForComponent(root);
+
+  for (size_t shape = 0; shape < floors.size(); ++shape) {
+    CPolygonMesh mesh(CPolygonMesh::kNormals);
+    Mesh(floors[shape], mesh);
+    ASSERT_EQ(mesh.GetPointCount(), arc_corners[shape] + 4);
+    const CUnitVector3d halfway(1, 0, 1);
+    for (int index = 1; index <= mesh.GetPointCount(); ++index) {
+      const CVector3d expected = mesh.GetPoint(index).x == 0 ? CVector3d(halfway) : CVector3d(0, 0, 1);
+      EXPECT_TRUE(mesh.GetNormal(index).IsEqual(expected, 1e-12)) << arc_corners[shape] << " corners, point " << index;
+    }
+  }
+}

@@ -1,0 +1,117 @@
+// Runs every case at a tenth of its size and at its full size, then judges that ten times the work costs at most 15
+// times the processor time, phase by phase. `--smoke` runs each case once at a hundredth of its size and judges
+// nothing. Other arguments go to the benchmark library (`--benchmark_filter=fill`).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "benchmarks/model_cycle.h"
+
+namespace {
+
+/// The most that ten times the work may cost, as a multiple.
+constexpr double kGrowthLimit = 15;
+/// A phase that takes less at the full size is too short to compare; the whole cycle is always compared.
+constexpr double kShortestJudgedSeconds = 0.005;
+
+struct Timing {
+  std::map<std::string, double> phases;
+  double Total() const {
+    double total = 0;
+    for (const auto& [phase, seconds] : phases) total += seconds;
+    return total;
+  }
+};
+
+/// Prints as the console does and keeps each run's phases, by case name and size.
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      Timing& timing = timings_[run.run_name.function_name];
+      for (const char* phase : bench::kPhases) {
+        if (const auto found = run.counters.find(phase); found != run.counters.end()) {
+          timing.phases[phase] = found->second.value;
+        }
+      }
+    }
+  }
+
+  const Timing* Find(const std::string& name) const {
+    const auto found = timings_.find(name);
+    return found == timings_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, Timing> timings_;
+};
+
+std::string NameOf(const bench::Case& c, uint32_t size) { return std::string(c.name) + "/" + std::to_string(size); }
+
+uint32_t SmallSize(const bench::Case& c) { return std::max<uint32_t>(c.size / 10, 1); }
+
+/// Prints the growth of each case that ran at both sizes; false when one grew too fast.
+bool JudgeGrowth(const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
+  bool within = true;
+  std::printf("\n%-34s %10s %10s %7s  %s\n", "case (tenth -> full size)", "tenth ms", "full ms", "growth",
+              "phases over 5 ms at full size");
+  for (const bench::Case& c : cases) {
+    const Timing* small = reporter.Find(NameOf(c, SmallSize(c)));
+    const Timing* full = reporter.Find(NameOf(c, c.size));
+    if (!small || !full) continue;
+    const double growth = full->Total() / std::max(small->Total(), 1e-9);
+    bool case_within = growth <= kGrowthLimit;
+    std::string phases;
+    for (const auto& [phase, seconds] : full->phases) {
+      if (seconds < kShortestJudgedSeconds) continue;
+      const auto before = small->phases.find(phase);
+      const double phase_growth = seconds / std::max(before == small->phases.end() ? 0 : before->second, 1e-9);
+      case_within = case_within && phase_growth <= kGrowthLimit;
+      char text[64];
+      std::snprintf(text, sizeof text, " %s %.1f", phase.c_str(), phase_growth);
+      phases += text;
+    }
+    std::printf("%-34s %10.2f %10.2f %7.1f %s%s\n", NameOf(c, c.size).c_str(), 1e3 * small->Total(),
+                1e3 * full->Total(), growth, phases.c_str(), case_within ? "" : "  <- grows too fast");
+    within = within && case_within;
+  }
+  return within;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto smoke_flag =
+      std::find_if(argv + 1, argv + argc, [](const char* arg) { return !std::strcmp(arg, "--smoke"); });
+  const bool smoke = smoke_flag != argv + argc;
+  if (smoke) std::rotate(smoke_flag, smoke_flag + 1, argv + argc--);
+
+  std::vector<bench::Case> cases;
+  for (auto family : {bench::GeometryCases, bench::ComponentCases, bench::ResourceCases}) {
+    for (const bench::Case& c : family()) cases.push_back(c);
+  }
+  BXInitialize();
+  for (const bench::Case& c : cases) {
+    std::vector<uint32_t> sizes{SmallSize(c), c.size};
+    if (smoke) sizes = {std::max<uint32_t>(c.size / 100, 2)};
+    for (uint32_t size : sizes) {
+      auto* b = benchmark::RegisterBenchmark(
+          NameOf(c, size).c_str(), [c, size](benchmark::State& state) { bench::RunModelCycle(state, c, size); });
+      b->UseManualTime()->Unit(benchmark::kMillisecond);
+      if (smoke) b->Iterations(1);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return smoke || JudgeGrowth(cases, reporter) ? 0 : 1;
+}

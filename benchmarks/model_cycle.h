@@ -1,0 +1,70 @@
+#pragma once
+
+// The life of one benchmark model, timed phase by phase in processor time, and the calls that its cases share.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "brixelon/brixelon.h"
+
+namespace bench {
+
+/// Ends the program with the call's place when an export fails: a benchmark of a failing call measures nothing.
+void Ok(BXResult result, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+/// What a case builds into a new model, of a size that its work grows with.
+using BuildModel = void (*)(BXModelHandle model, uint32_t size);
+
+/// One case: its name, its full size (the growth is judged between a tenth of it and all of it), and its builder.
+struct Case {
+  const char* name;
+  uint32_t size;
+  BuildModel build;
+  /// Whether undo recording is on while the model is built; the library's hosts usually switch it off.
+  bool recording = false;
+};
+
+/// The phases of a model's life, in the order that they run.
+inline constexpr const char* kPhases[] = {"build", "save", "load", "mesh", "release"};
+
+/// Builds, saves, releases, loads (with the validity check), meshes every face of the loaded model's own list and
+/// releases it again, once per iteration. Each phase's processor seconds become a counter named for it, and their sum
+/// the iteration's time.
+void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size);
+
+/// The cases of each file.
+std::span<const Case> GeometryCases();
+std::span<const Case> ComponentCases();
+std::span<const Case> ResourceCases();
+
+// Shared builders
+
+BXEntitiesHandle EntitiesOf(BXModelHandle model);
+
+/// A geometry input that is released with its scope.
+class GeometryInput {
+ public:
+  GeometryInput();
+  GeometryInput(const GeometryInput&) = delete;
+  GeometryInput& operator=(const GeometryInput&) = delete;
+  ~GeometryInput();
+
+  /// The index of the new vertex.
+  uint32_t AddVertex(double x, double y, double z);
+  /// A loop through the vertices of the indices, with the soft and smooth flags on every edge when asked.
+  static BXLoopInputHandle MakeLoop(std::span<const uint32_t> indices, bool soft_and_smooth = false);
+  /// The index of the new face.
+  uint32_t AddFace(std::span<const uint32_t> indices, bool soft_and_smooth = false);
+  void AddHole(uint32_t face, std::span<const uint32_t> indices);
+  void FillInto(BXEntitiesHandle entities, bool weld);
+
+ private:
+  BXGeometryInputHandle input_ = nullptr;
+  uint32_t vertex_count_ = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,305 @@
+#include "fuzz/every_class_model.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/annotations/annotation_anchor.h"
+#include "model/annotations/dimension_linear.h"
+#include "model/annotations/dimension_radial.h"
+#include "model/annotations/font_manager.h"
+#include "model/annotations/text.h"
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/construction_line.h"
+#include "model/components/construction_point.h"
+#include "model/components/definition_list.h"
+#include "model/components/group.h"
+#include "model/components/image.h"
+#include "model/components/layer_manager.h"
+#include "model/entity/attribute_named.h"
+#include "model/entity/relationship.h"
+#include "model/entity/relationship_map.h"
+#include "model/entity/validity_report.h"
+#include "model/materials/background_image.h"
+#include "model/materials/dib.h"
+#include "model/materials/face_texture_coords.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
+#include "model/materials/watermark.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/view_page.h"
+#include "model/scenes/watermark_manager.h"
+#include "model/schemas/schema_manager.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/loop.h"
+#include "model/topology/polyline3d.h"
+#include "model/topology/section_plane.h"
+#include "model/topology/vertex.h"
+#include "quillo/geometry/plane3d.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/mem_file.h"
+#include "quillo/mfc/version_map.h"
+
+namespace fuzzing {
+
+const std::string_view kWallsSchema =
+    R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:tns="urn:walls" targetNamespace="urn:walls">)"
+    R"(<xs:element name="Wall"><xs:complexType><xs:attribute name="Height" type="xs:double"/>)"
+    R"(<xs:attribute name="Finish"><xs:simpleType><xs:restriction base="xs:string">)"
+    R"(<xs:enumeration value="Plaster"/><xs:enumeration value="Brick"/></xs:restriction></xs:simpleType>)"
+    R"(</xs:attribute></xs:complexType></xs:element>)"
+    R"(<xs:complexType name="Door"><xs:sequence><xs:element name="Width" type="xs:double"/></xs:sequence>)"
+    R"(</xs:complexType></xs:schema>)";
+
+const std::string_view kWallsFilter = "Wall\n{\nHeight\n}\n";
+
+namespace {
+
+/// A picture of 2 by 2 pixels in the oldest bitmap form, so that images, textures and previews hold real data.
+std::vector<uint8_t> TinyBitmap() {
+  constexpr uint32_t kHeaderSize = 14 + 40;
+  constexpr uint32_t kRowSize = 8;  // two pixels of three bytes, padded to four
+  constexpr uint32_t kFileSize = kHeaderSize + 2 * kRowSize;
+  std::vector<uint8_t> bytes(kFileSize, 0);
+  const auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, kFileSize);
+  put32(10, kHeaderSize);
+  put32(14, 40);
+  put32(18, 2);             // width
+  put32(22, 2);             // height
+  bytes[26] = 1;            // planes
+  bytes[28] = 24;           // bits per pixel
+  put32(34, 2 * kRowSize);  // image size
+  for (uint32_t row = 0; row < 2; ++row) {
+    for (uint32_t i = 0; i < 6; ++i) bytes[kHeaderSize + row * kRowSize + i] = static_cast<uint8_t>(40 * (row + i));
+  }
+  return bytes;
+}
+
+utils::RefPtr<CDib> TinyDib() {
+  const std::vector<uint8_t> bytes = TinyBitmap();
+  utils::RefPtr<CDib> dib(new CDib);
+  dib->SetEncodedBytes(static_cast<uint32_t>(bytes.size()), bytes.data(), /*take_ownership=*/false);
+  return dib;
+}
+
+CMaterial* AddTexturedMaterial(CBrixelonModel& model, const quillo_ustring& name) {
+  auto* material = new CMaterial;
+  material->SetName(name);
+  material->SetTexture(new CTexture(name + u".bmp", TinyDib().get(), 24, 24));
+  model.GetMaterialManager()->AddMaterial(material);
+  return material;
+}
+
+/// Draws faces that share vertices and edges where their corners meet.
+class Drawing {
+ public:
+  explicit Drawing(CComponent& component) : component_(component) {}
+
+  CVertex* VertexAt(const CPoint3d& point) {
+    for (CVertex* vertex : vertices_) {
+      if (vertex->GetPosition().IsEqualWithin(point, 1e-9)) return vertex;
+    }
+    return vertices_.emplace_back(new CVertex(point));
+  }
+
+  CEdge* Edge(const CPoint3d& from, const CPoint3d& to) {
+    CVertex* const start = VertexAt(from);
+    CVertex* const end = VertexAt(to);
+    if (CEdge* edge = start->FindEdgeTo(end)) return edge;
+    auto* const edge = new CEdge(start, end, false);
+    component_.AddElement(edge);
+    return edge;
+  }
+
+  std::vector<CEdge*> Ring(const std::vector<CPoint3d>& points) {
+    std::vector<CEdge*> edges;
+    for (size_t i = 0; i < points.size(); ++i) edges.push_back(Edge(points[i], points[(i + 1) % points.size()]));
+    return edges;
+  }
+
+  /// A face in the plane z = 0 facing up, with a hole for each further ring.
+  CFace* Face(const std::vector<CPoint3d>& outer, const std::vector<std::vector<CPoint3d>>& holes = {}) {
+    std::vector<CEdge*> edges = Ring(outer);
+    const CVector3d up(0, 0, 1);
+    auto* const face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(outer[0], up));
+    for (const std::vector<CPoint3d>& hole : holes) {
+      std::vector<CEdge*> hole_edges = Ring(hole);
+      face->AppendLoop(new CLoop(static_cast<int>(hole_edges.size()), hole_edges.data(), up));
+    }
+    component_.AddElement(face);
+    return face;
+  }
+
+ private:
+  CComponent& component_;
+  std::vector<CVertex*> vertices_;
+};
+
+std::vector<CPoint3d> Square(double x0, double y0, double size) {
+  return {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
+}
+
+/// A whole circle of four edges on one arc, around the point.
+CEdge* Circle(CComponent& component, const CPoint3d& centre) {
+  constexpr double kQuarter = 1.5707963267948966;
+  auto* arc = new CArcCurve(centre, {12, 0, 0}, {0, 0, 1}, 0, 4 * kQuarter);
+  std::array<CVertex*, 4> vertices{};
+  for (int i = 0; i < 4; ++i) vertices[i] = new CVertex(arc->GetArc().PointAtAngle(i * kQuarter));
+  std::vector<CEdge*> edges;
+  for (int i = 0; i < 4; ++i) {
+    auto* edge = new CEdge(vertices[i], vertices[(i + 1) % 4], true);
+    component.AddElement(edge);
+    edge->SetCurve(arc);
+    edges.push_back(edge);
+  }
+  arc->SetFirstEdge(edges.front());
+  arc->SetLastEdge(edges.back());
+  return edges.front();
+}
+
+/// An open path of two edges that one plain curve joins.
+void Path(CComponent& component, double y) {
+  auto* curve = new CCurve;
+  auto* a = new CVertex({0, y, 0});
+  auto* b = new CVertex({5, y, 1});
+  auto* c = new CVertex({10, y, 0});
+  auto* first = new CEdge(a, b, false);
+  auto* second = new CEdge(b, c, false);
+  for (CEdge* edge : {first, second}) {
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+  }
+  curve->SetFirstEdge(first);
+  curve->SetLastEdge(second);
+}
+
+CAttributeNamed* Dictionary(const quillo_ustring& name) {
+  auto* dictionary = new CAttributeNamed(name);
+  dictionary->SetValue(u"Colour", CTypedValue(quillo_ustring(u"red")));
+  dictionary->SetValue(u"Count", CTypedValue(int32_t{3}));
+  return dictionary;
+}
+
+void FillRoot(CBrixelonModel& model, CComponent& root) {
+  Drawing drawing(root);
+  CFace* slab = drawing.Face(Square(0, 0, 40), {Square(10, 10, 5)});
+  CMaterial* brick = AddTexturedMaterial(model, u"Brick");
+  slab->SetMaterial(brick);
+  auto* placement = new CFaceTextureCoords;
+  placement->SetFrontPoint(CVector3d(0, 1, 0), true);
+  placement->SetFrontCorrespondences({{CPoint2d(1, 2), CPoint2d(3, 4)}});
+  slab->AddAttribute(placement);
+  slab->AddAttribute(Dictionary(u"Survey"));
+  root.AddElement(new CDimensionRadial(Circle(root, {80, 0, 0})));
+  Path(root, 60);
+  root.AddElement(
+      new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({40, 0, 0})));
+  CBxFont* sans = model.GetFontManager()->FindOrCreate(u"Sans", false, true, 12, 0, false, 0);
+  for (auto* text :
+       {new CText(u"corner", CText::kModelLeader, AnnotationAnchor::FromPoint({40, 40, 0}), CVector3d(5, 5, 0), true),
+        new CText(u"note", 0, 0)}) {
+    text->SetFont(sans, false);
+    root.AddElement(text);
+  }
+  root.AddElement(new CConstructionLine(CPoint3d(0, 0, 0), CVector3d(1, 0, 0)));
+  root.AddElement(new CConstructionPoint(CPoint3d(3, 4, 5)));
+  auto* cut = new CSectionPlane;
+  cut->SetPlane(CPlane3d(CPoint3d(0, 0, 20), CVector3d(0, 0, 1)));
+  root.AddElement(cut);
+  auto* polyline = new CPolyline3d;
+  for (const CPoint3d& point : {CPoint3d(0, 0, 30), CPoint3d(10, 0, 30), CPoint3d(10, 10, 35)}) {
+    polyline->AddPoint(point);
+  }
+  root.AddElement(polyline);
+}
+
+/// A door inside a house, the house placed on a layer and glued to the slab, a group and an image.
+void FillDefinitions(CBrixelonModel& model, CComponent& root) {
+  CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
+  CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
+  house.SetDescription(u"A house with a door");
+  Drawing(door).Face(Square(0, 0, 10));
+  door.AddAttribute(Dictionary(u"Hardware"));
+  house.AddElement(door.CreateInstance());
+  Drawing(house).Face(Square(-20, -20, 20));
+  CComponentInstance* placed = house.CreateInstance();
+  root.AddElement(placed);
+  placed->SetLayer(model.GetLayerManager()->AddLayer(u"Buildings"));
+  for (CDrawingElement* element : root.GetElementSet()) {
+    if (auto* face = DynamicDownCast<CFace>(element)) {
+      root.GetRelationshipMap()->AddRelationship(new CRelationship(face, placed));
+      break;
+    }
+  }
+
+  CComponentDefinition* shed = CComponentDefinition::Create(u"Shed", DefinitionKind::kGroup);
+  root.GetDefinitionList()->AddDefinition(shed);
+  Drawing(*shed).Face(Square(100, 100, 8));
+  root.AddElement(shed->CreateInstance());
+
+  CComponentDefinition* photo = CComponentDefinition::Create(u"photo_image", DefinitionKind::kImage);
+  root.GetDefinitionList()->AddDefinition(photo);
+  CFace* picture = Drawing(*photo).Face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  picture->SetMaterial(AddTexturedMaterial(model, u"photo"));
+  root.AddElement(photo->CreateInstance());
+}
+
+void FillDocument(CBrixelonModel& model, const std::string& folder) {
+  model.SetName(u"Every class");
+  model.SetPreviewImage(TinyDib());
+  model.SetThumbnailImage(TinyDib());
+  model.GetPageList()->InsertPage(new CViewPage(u"Front", u"The front", 0));
+  auto* paper = new CWatermark(u"Paper");
+  paper->SetDib(TinyDib().get());
+  model.GetWatermarkManager()->Add(paper);
+  auto* style = new CBxmStyle;
+  style->SetName(u"Ink");
+  model.GetStyleManager()->AddStyle(style);
+  model.SetBackgroundImage(new CBackgroundImage);
+  model.GetOrCreateModelProperties().SetValue(u"Author", CTypedValue(quillo_ustring(u"the seeds")));
+  const std::string schema = folder + "/walls.xsd";
+  if (FILE* file = std::fopen(schema.c_str(), "wb")) {
+    std::fwrite(kWallsSchema.data(), 1, kWallsSchema.size(), file);
+    std::fclose(file);
+  }
+  int result = 0;
+  model.GetSchemaManager()->ImportSchema(schema, &result);
+}
+
+}  // namespace
+
+void FillWithEveryClass(CBrixelonModel& model, const std::string& folder) {
+  CComponent& root = *model.GetRootComponent();
+  FillRoot(model, root);
+  FillDefinitions(model, root);
+  FillDocument(model, folder);
+}
+
+std::string SaveModelToBytes(CBrixelonModel& model, int32_t version, bool checked) {
+  mfc::CMemFile file;
+  {
+    const CheckValidity::EnableChecks checks(checked);
+    const mfc::ScopedSaveVersion save_version(version);
+    CArchive archive(&file, CArchive::kStore);
+    model.Serialize(archive);
+    archive.Close();
+  }
+  const std::span<const uint8_t> contents = file.GetContents();
+  return {contents.begin(), contents.end()};
+}
+
+}  // namespace fuzzing
