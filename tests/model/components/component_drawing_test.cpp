@@ -13,6 +13,7 @@
 #include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/materials/background_image.h"
 #include "model/topology/curve.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
@@ -298,6 +299,18 @@ TEST_F(ComponentDrawing, TheSceneAddsDottedBackEdgesAndTheEdgesOfTheDetailPassAn
   view.draw_mode = ViewDrawMode::kPick;
   root.DrawScene(view);
   EXPECT_TRUE(options.GetTexture()) << "switched off for the pick pass only";
+  EXPECT_TRUE(IsBalanced());
+}
+
+TEST_F(ComponentDrawing, ThePhotoIsDrawnWhereTheVisibleFacesAreAndTheMasksComeBack) {
+  Sketch(root).Face(Square(0, 0, 4));
+  model.SetBackgroundImage(new CBackgroundImage);
+  root.DrawScene(view);
+  EXPECT_TRUE(helper.log.HasInOrder(
+      {"SetColorMask", "EnableStencilTest", "SetStencilFunc", "SetStencilOp", "SetColorMask", "SetStencilFunc"}));
+  EXPECT_THAT(ArgumentsOf(helper.log, "SetStencilOp"), testing::Contains("7680 7680 7681"))
+      << "the pixels of the faces that pass the depth test are marked";
+  EXPECT_NEAR(helper.TriangleArea(), 32, 1e-9) << "the face, and again to mark its pixels";
   EXPECT_TRUE(IsBalanced());
 }
 

@@ -208,6 +208,32 @@ class OffsetView : public recording::RecordingView {
   std::vector<std::pair<double, double>> pushed_offsets;
 };
 
+TEST_F(InstanceDrawing, TheEditBoxHoldsTheAxesBoundsAndTheOriginAndIsPickedByTheViewsRay) {
+  CComponentInstance* instance = Place(*leaf, root, CTransformation::Translation(CVector3d(0, 0, 10)));
+  CBoundingBox3d box;
+  instance->GetEditBox(box, view);
+  const double margin = 30 * view.pixel_size;
+  EXPECT_THAT(box.GetMin(), PointNear(-margin, -margin, -margin));
+  EXPECT_THAT(box.GetMax(), PointNear(1 + margin, 2 + margin, 3 + margin));
+
+  view.pick_ray = CLine3d(CPoint3d(0.5, 1, 100), CVector3d(0, 0, -1));
+  EXPECT_TRUE(instance->PickEditBox(view, CPoint2d()));
+  view.pick_ray = CLine3d(CPoint3d(5, 1, 100), CVector3d(0, 0, -1));
+  EXPECT_FALSE(instance->PickEditBox(view, CPoint2d()));
+
+  instance->DrawEditBox(view);
+  ASSERT_EQ(view.ItemsOfKind("DrawBoxWithHiddenEdges").size(), 1u);
+  EXPECT_EQ(helper.line_stipple, 0);
+  instance->DrawEditAxes(view);
+  EXPECT_EQ(view.ItemsOfKind("DrawLine").size(), 3u);
+  EXPECT_TRUE(IsBalanced());
+  view.draw_mode = ViewDrawMode::kPick;
+  view.items.clear();
+  instance->DrawEditBox(view);
+  instance->DrawEditAxes(view);
+  EXPECT_TRUE(view.items.empty()) << "nothing in the pick pass";
+}
+
 class ImageDrawing : public DrawingTest {
  protected:
   ImageDrawing() {
