@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,19 @@ TEST_F(InstanceDrawing, AlwaysFacingTheCameraStopsWhenTheViewLooksAlongTheAxisOr
   model.PopActivePath();
 }
 
+TEST_F(InstanceDrawing, TurningTowardsADirectionBringsTheYAxisOntoIt) {
+  CComponentBehavior* behavior = leaf->GetBehavior();
+  behavior->SetAlwaysFaceCamera(true);
+  CComponentInstance* instance = Place(*leaf, root);
+  const CVector3d direction(1, 0, 0);
+  EXPECT_TRUE(instance->GetDrawTransformationFacingDirection(view, direction).IsIdentityWithinTolerance())
+      << "only with the second flag";
+  behavior->SetSecondFlag(true);
+  const CTransformation turned = instance->GetDrawTransformationFacingDirection(view, direction);
+  EXPECT_THAT(CVector3d(turned.GetYAxis()), VectorNear(1, 0, 0, 1e-9));
+  EXPECT_THAT(CVector3d(turned.GetZAxis()), VectorNear(0, 0, 1, 1e-9));
+}
+
 TEST_F(InstanceDrawing, ComponentAxesOfSizeZeroDrawNothingAndTheGluedMarkerReplacesTheZAxis) {
   CComponentCS none(0, false, true, false, CComponentCS::kDefaultThicknessFactor);
   none.Draw(view);
@@ -195,6 +209,22 @@ TEST_F(InstanceDrawing, ComponentAxesOfSizeZeroDrawNothingAndTheGluedMarkerRepla
   EXPECT_THAT(lines[2].start, PointNear(-0.025, -0.025, 0));
   EXPECT_THAT(lines[3].end, PointNear(0.025, -0.025, 0));
   EXPECT_TRUE(helper.log.HasInOrder({"SetDepthFunc", "SetDepthTest", "SetDepthTest", "SetDepthFunc"}));
+  EXPECT_TRUE(IsBalanced());
+}
+
+TEST_F(InstanceDrawing, TheOpeningOfGluedAxesIsShadedAroundTheOriginAndTheBoxWithBlendingPutBack) {
+  CComponentCS axes(10, true, true, false, CComponentCS::kDefaultThicknessFactor);
+  axes.SetOpeningBox(CBoundingBox3d(CInterval(1, 2), CInterval(1, 2), CInterval(0, 0)));
+  axes.SetDrawOpening(true);
+  axes.Draw(view);
+  ASSERT_EQ(helper.primitives.size(), 1u);
+  const recording::Primitive& shade = helper.primitives[0];
+  EXPECT_EQ(shade.kind, recording::RecordingDrawingHelper::kQuads);
+  ASSERT_EQ(shade.vertices.size(), 4u);
+  const double margin = 0.1 * std::sqrt(8.0);  // a tenth of the diagonal of the box from the origin to (2, 2)
+  EXPECT_THAT(shade.vertices[0], PointNear(-margin, -margin, 0));
+  EXPECT_THAT(shade.vertices[2], PointNear(2 + margin, 2 + margin, 0));
+  EXPECT_TRUE(helper.log.HasInOrder({"SetBlend", "SetDepthWrite", "SetDepthWrite", "SetBlend"}));
   EXPECT_TRUE(IsBalanced());
 }
 
