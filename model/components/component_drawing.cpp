@@ -37,8 +37,6 @@ constexpr int32_t kSortedTransparentPass = 2;
 constexpr int32_t kEdgeModeBack = 1;
 constexpr int32_t kEdgeModeStyled = 2;
 constexpr int32_t kEdgeModeBoth = 3;
-constexpr int32_t kSourceAlpha = 770;
-constexpr int32_t kOneMinusSourceAlpha = 771;
 
 int32_t PassValue(const CRenderingOptions* options, int index) { return options ? options->GetPassValue(index) : 0; }
 
