@@ -528,8 +528,11 @@ CVector3d RecordingView::GetPixelExtent(double pixels, const CPoint3d& /*point*/
 bool RecordingView::ProjectToScreen(const CPoint3d& point, CPoint3d& screen_point) {
   if (!projects || pixel_size == 0) return false;
   const CPoint3d model_point = GetTransformation() * point;
-  const double length = view_direction.Length();
-  const double depth = length > 0 ? (model_point - eye).Dot(view_direction) / length : 0;
+  double depth = model_point.z;
+  if (depth_from_eye) {
+    const double length = view_direction.Length();
+    depth = length > 0 ? (model_point - eye).Dot(view_direction) / length : 0;
+  }
   screen_point = {model_point.x / pixel_size, model_point.y / pixel_size, depth};
   return true;
 }

@@ -278,8 +278,9 @@ class RecordingView : public ITavikView {
   double GetPixelSize(double pixels, const CPoint3d& point) override;
   double GetScreenScale() override { return screen_scale; }
   CVector3d GetPixelExtent(double pixels, const CPoint3d& point) override;
-  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, and as depth its distance
-  /// from `eye` along `view_direction`. False when `projects` is off.
+  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, z kept, or with
+  /// `depth_from_eye` its distance from `eye` along `view_direction`, as a depth buffer has it. False when `projects`
+  /// is off.
   bool ProjectToScreen(const CPoint3d& point, CPoint3d& screen_point) override;
   int32_t GetPassKind() override { return pass_kind; }
   uint32_t GetStyleFlags() override { return style_flags; }
@@ -379,6 +380,7 @@ class RecordingView : public ITavikView {
   double pixel_size = 0.01;  ///< the model length of one pixel
   double screen_scale = 1;
   bool projects = true;
+  bool depth_from_eye = false;
   int32_t pass_kind = 0;
   uint32_t style_flags = 0;
   bool detail_pass = false;

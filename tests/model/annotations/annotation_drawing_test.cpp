@@ -799,15 +799,12 @@ TEST_F(AnnotationDrawing, TheTextCacheIsMadeAtTheFirstDrawReleasedWithTheCachesA
   EXPECT_GE(cache.released, released + 2);
 }
 
-TEST_F(AnnotationDrawing, ThroughTheFontsOwnDrawingEveryTextPopsWhatItPushed) {
+TEST_F(AnnotationDrawing, ThroughTheFontsOwnDrawingEveryTextLeavesTheViewAndItsHelperAsItFoundThem) {
   drawer.forward_texts = true;
   AddLinear({0, 0, 0}, {10, 0, 0}, 2)->Draw(view);
   AddRadial(12, 1.5, false)->Draw(view);
   AddLeaderText({1, 1, 0}, {3, 4, 0})->Draw(view);
-  EXPECT_EQ(drawer.CheckRestored(), "");
-  EXPECT_THAT(view.transformations, IsEmpty());
-  EXPECT_THAT(view.polygon_offsets, IsEmpty());
-  EXPECT_EQ(view.log.Count("PushTransformation"), view.log.Count("PopTransformation"));
+  EXPECT_TRUE(LeftAsFound());
   EXPECT_GT(view.helper.log.Count("Begin"), 0u);
 }
 

@@ -24,6 +24,7 @@ class TransparencySorting : public ModelTest {
     view.rendering_options = &options;
     view.eye = {5, 5, 100};
     view.view_direction = {0, 0, -1};
+    view.depth_from_eye = true;
   }
 
   CFace* Level(double z, double size = 4) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "model/components/component.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/rendering_options.h"
@@ -128,6 +130,31 @@ TEST_F(FaceDrawing, SideColoursFollowTheRenderModeAndTheTransparency) {
   options.SetRenderMode(5);
   EXPECT_EQ(face->GetSideMaterialAndColor(view, true, kind, color), nullptr);
   EXPECT_EQ(color.GetRGB(), options.GetFaceFrontColor().GetRGB());
+}
+
+TEST_F(FaceDrawing, HiddenFacesAndLayersReachTheViewOnlyAsTheOptionsSay) {
+  CFace* face = sketch.Face(Square(0, 0, 1));
+  CLayer* layer = model.GetLayerManager()->AddLayer(u"walls");
+  layer->SetColor(CColor(0, 0, 255, 255));
+  face->SetLayer(layer);
+  layer->SetHiddenFlag(true);
+  face->Draw(view);
+  EXPECT_TRUE(view.helper.primitives.empty());
+
+  layer->SetHiddenFlag(false);
+  face->SetHidden(true);
+  face->Draw(view);
+  EXPECT_TRUE(view.helper.primitives.empty());
+  options.SetDrawHidden(true);
+  face->Draw(view);
+  EXPECT_EQ(view.helper.primitives.size(), 1u);
+
+  // Coloured by layer, the side takes the layer's material.
+  options.SetDisplayColorByLayer(true);
+  CFace::SideMaterialKind kind = CFace::SideMaterialKind::kNone;
+  EXPECT_EQ(face->GetSideMaterial(view, true, &kind), layer->GetMaterial());
+  EXPECT_EQ(kind, CFace::SideMaterialKind::kLayer);
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(FaceDrawing, APointPickFindsTheInsideThenAVertexThenAnEdge) {

@@ -175,4 +175,21 @@ TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndCo
   EXPECT_TRUE(from->GetPlane().IsEqual(CPlane3d(0, 0, 1, -1), true));
 }
 
+TEST_F(SectionPlaneDrawing, ATransitionThatNeverMovedLeavesTheSectionCutDisplayAlone) {
+  sketch.Face(Square(0, 0, 10));
+  CSectionPlane* leaving = AddPlane(CPlane3d(0, 0, 1, -1));
+  CRenderingOptions& shown = *model.GetRenderingOptions();
+  const int32_t bits = shown.GetSectionDisplayBits();
+  auto unmoved = CreateSectionTransitions({leaving}, {}, &view, false);
+  ASSERT_EQ(unmoved.size(), 1u);
+  unmoved[0]->Finish();
+  EXPECT_EQ(shown.GetSectionDisplayBits(), bits);
+
+  auto moved = CreateSectionTransitions({leaving}, {}, &view, false);
+  moved[0]->Interpolate(0.5);
+  EXPECT_NE(shown.GetSectionDisplayBits(), bits);
+  moved[0]->Finish();
+  EXPECT_EQ(shown.GetSectionDisplayBits(), bits);
+}
+
 }  // namespace
