@@ -14,6 +14,8 @@
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/materials/background_image.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/topology/curve.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
@@ -311,6 +313,35 @@ TEST_F(ComponentDrawing, ThePhotoIsDrawnWhereTheVisibleFacesAreAndTheMasksComeBa
   EXPECT_THAT(ArgumentsOf(helper.log, "SetStencilOp"), testing::Contains("7680 7680 7681"))
       << "the pixels of the faces that pass the depth test are marked";
   EXPECT_NEAR(helper.TriangleArea(), 32, 1e-9) << "the face, and again to mark its pixels";
+  EXPECT_TRUE(IsBalanced());
+}
+
+TEST_F(ComponentDrawing, TransparentFacesAndInstancesWaitForTheTransparentPass) {
+  Sketch sketch(root);
+  sketch.Face(Square(0, 0, 1));
+  CFace* glass = sketch.Face(Square(5, 0, 2));
+  auto* tint = new CMaterial;
+  tint->SetUseTransparency(true);
+  tint->SetTransparency(0.5);
+  root.GetMaterialManager()->AddMaterial(tint);
+  glass->SetMaterial(tint);
+  glass->SetBackMaterial(tint);
+  CComponentDefinition* part = NewDefinition(u"Part");
+  Sketch(*part).Face(Square(0, 0, 3));
+  Place(*part, root, CTransformation::Translation(CVector3d(0, 10, 0)));
+  options.SetMaterialTransparency(true);
+
+  root.Draw(view);
+  EXPECT_NEAR(helper.TriangleArea(), 1 + 9, 1e-9) << "the opaque face and the instance's";
+  helper.primitives.clear();
+  view.style_flags = kViewSortsTransparency;
+  options.SetTransparencySort(1);
+  options.SetPassValue(CRenderingOptions::kTransparencyPass, 2);
+  root.Draw(view);
+  options.SetPassValue(CRenderingOptions::kTransparencyPass, 0);
+  EXPECT_NEAR(helper.TriangleArea(), 4, 1e-9)
+      << "the glass, and the instance's transparent faces, of which it has none";
+  EXPECT_EQ(root.GetDrawCounter(), 3u) << "its two faces and the instance were counted for sorting";
   EXPECT_TRUE(IsBalanced());
 }
 
