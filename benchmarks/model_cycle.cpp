@@ -87,10 +87,9 @@ void MeshEveryFace(BXModelHandle model) {
 
 }  // namespace
 
-void Ok(BXResult result, std::source_location where) {
+void Ok(BXResult result, const char* file, int line) {
   if (result == BX_RESULT_SUCCESS) return;
-  std::fprintf(stderr, "%s:%u: result %d\n", where.file_name(), static_cast<unsigned>(where.line()),
-               static_cast<int>(result));
+  std::fprintf(stderr, "%s:%d: result %d\n", file, line, static_cast<int>(result));
   std::exit(1);
 }
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 namespace bench {
 
 /// Ends the program with the call's place when an export fails: a benchmark of a failing call measures nothing.
-void Ok(BXResult result, std::source_location where = std::source_location::current());
+void Ok(BXResult result, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 /// What a case builds into a new model, of a size that its work grows with.
 using BuildModel = void (*)(BXModelHandle model, uint32_t size);

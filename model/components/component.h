@@ -16,7 +16,10 @@
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/ustring.h"
 
+class CBxFont;
 class CFontManager;
+class IFaceAreaFilter;
+struct MeshPolygon;
 class CRelationshipMap;
 class CSmoothNormals;
 
@@ -229,6 +232,19 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Clears every member face's smoothing mark and the normal index of each of its edge uses; true when a member edge
   /// is smooth.
   bool ResetSmoothingMarks();
+  /// The radius of the circular arc of the member edge nearest the end of the list that has one; 0 for none.
+  double GetLastArcRadius() const;
+  /// Builds edges and faces from a mesh in an empty component, reusing an edge between two vertices; with
+  /// `merge_vertices` points within the tolerance share a vertex. A polygon whose points span no plane leaves only its
+  /// edges. False, changing nothing, when the component is not empty or an index lies outside the points.
+  bool AddMeshFaces(const CPoint3d* points, int32_t point_count, const MeshPolygon* polygons, int32_t polygon_count,
+                    bool merge_vertices);
+  /// The area of the member faces that the filter accepts (all without one), under the transformation, and of those
+  /// of the definitions placed here by instances and groups, under their placements.
+  double ComputeFaceArea(IFaceAreaFilter* filter, const CTransformation* transformation) const;
+  /// Removes and erases each relationship with an end that is missing or lies elsewhere, here and in every definition
+  /// of the definition list; true when there was none.
+  bool PurgeDanglingRelationships();
 
   // Materials and layers
 
@@ -242,6 +258,9 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool RemapMaterials(const std::map<CMaterial*, CMaterial*>& map);
   /// Members on the default layer are left alone.
   bool RemapLayers(const std::map<CLayer*, CLayer*>& map);
+  /// Texts with a font of their own, and dimensions with a font of their own or of their style, take the mapped font;
+  /// a font that the map lacks stays. Each change is recorded.
+  bool RemapFonts(const std::map<CBxFont*, CBxFont*>& map);
   /// Brings in what the source, usually another model's root, holds for its elements: the layers it uses and its
   /// materials, matched or copied into this component's managers, and its definitions (see
   /// CDefinitionList::MergeDefinitions()). The source's elements and definitions are remapped to them; the source keeps
@@ -280,6 +299,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void LoadOldForm(CArchive& archive, int32_t schema);
   void AfterLoad();
   void RecomputeBounds() const;
+  /// Brings the stale bounds of the definitions placed at any depth up to date, deepest first.
+  void RecomputePlacedBounds() const;
   void CheckMembers(ValidityCheck& check);
   void ReparentOwned();
   /// Sets the active plane, unrecorded, and watches it.

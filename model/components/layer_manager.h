@@ -158,13 +158,16 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   void CountName(const quillo_ustring& name, int32_t change);
   void EraseAllLayers();
   void LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name);
-  void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray);
+  void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, bool made_here);
   void RepairDefaultLayerName();
 
   std::vector<CLayer*> layers_;
   /// The listed layers, and how many bear each name ignoring case, so that lookups and unique names do not scan.
   absl::flat_hash_set<const CEntity*> members_;
   absl::flat_hash_map<std::u16string, int32_t> name_counts_;
+  /// By wanted name, folded: the number at which GetUniqueName() last found a free name. Every lower number was taken
+  /// then, and stays taken until a name leaves the counts, which forgets all of these.
+  mutable absl::flat_hash_map<std::u16string, int> unique_name_starts_;
   CLayer* current_ = nullptr;
   int32_t palette_index_ = 0;
   bool posting_ = false;

@@ -40,7 +40,7 @@ CLocalTime At(int year, int month, int day, int hour, int minute, int second) {
 }  // namespace
 
 CPageTransition::CPageTransition(ITavikView* view, CViewPage* source, CViewPage* target, double seconds)
-    : source_(source), target_(target), transition_time_(seconds) {
+    : source_(source), target_(target), transition_time_(std::isfinite(seconds) ? seconds : 0) {
   camera_transition_ = target_->Uses(kSceneCamera);
   const CViewDefinition* definition = view ? view->GetCamera() : nullptr;
   target_->GetCameraForView(target_camera_, view);

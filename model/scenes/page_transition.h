@@ -25,7 +25,8 @@ class CPageTransition : public IAnimation {
   /// No frame counts as shorter than this, in seconds.
   static constexpr double kMinFrameTime = 0.04;
 
-  /// Gives the scene's shadow settings the model's place, zone and north for good, so that only the time moves.
+  /// Gives the scene's shadow settings the model's place, zone and north for good, so that only the time moves. A time
+  /// that is not finite counts as 0, so that the first step finishes.
   CPageTransition(ITavikView* view, CViewPage* source, CViewPage* target, double seconds);
   ~CPageTransition() override;
 

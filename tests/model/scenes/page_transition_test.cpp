@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +145,15 @@ TEST_F(PageTransitionTest, CountsNoFrameAsShorterThanTheMinimum) {
 
   CPageTransition endless(&view, nullptr, scene, 1e12);
   EXPECT_EQ(endless.GetFrameCount(&view), INT32_MIN);
+}
+
+TEST_F(PageTransitionTest, ATimeThatIsNotANumberEndsAtTheFirstStep) {
+  CViewPage* scene = AddScene(kSceneCamera);
+  CPageTransition transition(&view, nullptr, scene, std::nan(""));
+  EXPECT_TRUE(transition.Step(&view));
+  EXPECT_TRUE(transition.IsFinished());
+  EXPECT_FALSE(transition.Step(&view));
+  EXPECT_TRUE(view.cameras.back().IsEqual(scene->GetCamera()));
 }
 
 TEST_F(PageTransitionTest, PausedTimeDoesNotCount) {
