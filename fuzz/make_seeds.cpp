@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brixelon/library.h"
 #include "fuzz/entries.h"
 #include "fuzz/every_class_model.h"
 #include "model/document/current_model.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
+  BXInitialize();  // as a host does: undo recording off
   const fs::path folder = argv[1];
   fs::create_directories(folder);
   const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());

@@ -1,5 +1,6 @@
 // Classification schemas as a host imports them: a package, or an XML schema with its filter file.
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>

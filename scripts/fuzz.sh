@@ -6,8 +6,9 @@
 #
 # SECONDS is the time of each target (60 by default); without TARGETs every target runs. FUZZ_JOBS (2 by default) is
 # the number of fuzzing processes per target. A run ends at the first input that crashes, leaks, takes longer than
-# 5 s or asks for more than 512 MiB at once; the input lands in build/fuzz/crashes/TARGET/. Once its fault is mended,
-# the input goes into fuzz/regressions/TARGET/, where the hardening tests replay it in every build.
+# 5 s or asks for more than 512 MiB at once; the input lands in crashes/TARGET/ of the build folder, which is
+# build/fuzz unless FUZZ_BUILD names another. Once its fault is mended, the input goes into fuzz/regressions/TARGET/,
+# where the hardening tests replay it in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,10 +18,10 @@ if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(model_file schema_package xml_schema length_text date_text); fi
 jobs=${FUZZ_JOBS:-2}
-build="$root/build/fuzz"
+build="${FUZZ_BUILD:-$root/build/fuzz}"
 
 scripts/install-packages.sh clang libclang-rt-14-dev llvm-14
-cmake --preset fuzz -B "$build"
+cmake --preset fuzz -B "$build" -S "$root"
 cmake --build "$build" -j "${BUILD_JOBS:-3}"
 rm -rf "$build/seeds"
 "$build/fuzz/make_fuzz_seeds" "$build/seeds"
@@ -33,7 +34,7 @@ for target in "${targets[@]}"; do
   crashes="$build/crashes/$target"
   mkdir -p "$corpus" "$crashes" "$build/logs/$target"
   inputs=("$corpus" "$build/seeds/$target")
-  if [ -d "fuzz/regressions/$target" ]; then inputs+=("fuzz/regressions/$target"); fi
+  if [ -d "$root/fuzz/regressions/$target" ]; then inputs+=("$root/fuzz/regressions/$target"); fi
   echo "== $target: $seconds s, $jobs jobs"
   started=$(date +%s)
   (cd "$build/logs/$target" &&

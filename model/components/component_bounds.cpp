@@ -2,7 +2,9 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -39,8 +41,40 @@ void CComponent::InvalidateBounds() {
 
 void CComponent::ExtendBounds(const CDrawingElement& element) { element.AddToBounds(bounds_); }
 
+// Definitions can nest as deep as a file says: their bounds are made ready from the deepest up, with a stack of its
+// own, so that each component's recomputation finds those of the definitions it places ready.
+void CComponent::RecomputePlacedBounds() const {
+  struct Visit {
+    const CComponent* component;
+    std::vector<const CComponent*> stale;
+  };
+  const auto stale_placed = [](const CComponent& component) {
+    std::vector<const CComponent*> stale;
+    for (const CDrawingElement* element : component.elements_) {
+      const CComponentDefinition* definition = PlacedDefinition(*element);
+      if (definition && !definition->bounds_valid_ && !definition->recomputing_bounds_) stale.push_back(definition);
+    }
+    return stale;
+  };
+  absl::flat_hash_set<const CComponent*> entered{this};
+  std::vector<Visit> path{{this, stale_placed(*this)}};
+  while (!path.empty()) {
+    Visit& top = path.back();
+    if (top.stale.empty()) {
+      const CComponent* done = top.component;
+      path.pop_back();
+      if (done != this) done->RecomputeBoundsIfStale();
+      continue;
+    }
+    const CComponent* next = top.stale.back();
+    top.stale.pop_back();
+    if (entered.insert(next).second) path.push_back({next, stale_placed(*next)});
+  }
+}
+
 void CComponent::RecomputeBounds() const {
   if (recomputing_bounds_) return;
+  RecomputePlacedBounds();
   recomputing_bounds_ = true;
   bounds_.SetEmpty();
   axes_bounds_.SetEmpty();
@@ -105,14 +139,42 @@ bool CComponent::HasSectionPlanes() const {
 /// holds section planes at any depth is walked member by member under the whole transformation.
 class CComponent::TransformedBounds {
  public:
+  /// Definitions nest as deep as a file says: the walk keeps its own stack of the components that it is inside.
   void AddMembers(const CComponent& component, const CTransformation& transformation, CBoundingBox3d& box) {
-    for (const CDrawingElement* element : component.elements_) {
+    std::vector<Frame> frames;
+    frames.push_back(Frame{&component, transformation, std::nullopt, CVector3d(), 0, {}});
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      // Nothing changes the members during the walk, so their slots stay where they are.
+      const std::vector<CDrawingElement*>& slots = frame.component->elements_.GetSlots();
+      if (frame.next == slots.size()) {
+        Finish(frames, box);
+        continue;
+      }
+      const CDrawingElement* element = slots[frame.next++];
+      if (!element) continue;
       const CComponentDefinition* definition = PlacedDefinition(*element);
-      if (definition && !definition->HasSectionPlanes()) {
-        AddPlaced(*definition, transformation * static_cast<const CComponentInstance*>(element)->GetTransformation(),
-                  box);
+      if (!definition) {
+        element->AddToBounds(frame.transformation, frame.box);
+        continue;
+      }
+      const CTransformation placement =
+          frame.transformation * static_cast<const CComponentInstance*>(element)->GetTransformation();
+      if (definition->HasSectionPlanes()) {
+        frames.push_back(Frame{definition, placement, std::nullopt, CVector3d(), 0, {}});
+        continue;
+      }
+      // The definition's box under the linear part, moved by the placement's offset.
+      const CVector3d offset = (placement * CPoint3d()).AsVector();
+      CTransformation linear = placement;
+      linear.ClearTranslation();
+      const Key key{definition, linear.GetLinearPart(), linear.GetScale()};
+      if (const auto known = boxes_.find(key); known != boxes_.end()) {
+        frame.box.Add(Moved(known->second, offset));
+      } else if (!open_.insert(definition).second) {
+        boxes_.insert_or_assign(key, CBoundingBox3d());  // a definition placed within itself ends the walk there
       } else {
-        element->AddToBounds(transformation, box);
+        frames.push_back(Frame{definition, linear, key, offset, 0, {}});
       }
     }
   }
@@ -130,22 +192,27 @@ class CComponent::TransformedBounds {
     }
   };
 
-  void AddPlaced(const CComponentDefinition& definition, CTransformation placement, CBoundingBox3d& box) {
-    const CVector3d offset = (placement * CPoint3d()).AsVector();
-    placement.ClearTranslation();
-    box.Add(Moved(UnderLinearPart(definition, placement), offset));
-  }
-
-  const CBoundingBox3d& UnderLinearPart(const CComponent& component, const CTransformation& linear) {
-    const Key key{&component, linear.GetLinearPart(), linear.GetScale()};
-    if (const auto known = boxes_.find(key); known != boxes_.end()) return known->second;
+  /// A component whose members are being boxed. One boxed under a linear part is remembered under its key and added
+  /// to its placer moved by the offset; one that holds section planes is boxed under the whole transformation.
+  struct Frame {
+    const CComponent* component;
+    CTransformation transformation;
+    std::optional<Key> key;
+    CVector3d offset;
+    size_t next;  // the slot of the next member
     CBoundingBox3d box;
-    // A definition placed within itself ends the walk there.
-    if (open_.insert(&component).second) {
-      AddMembers(component, linear, box);
-      open_.erase(&component);
+  };
+
+  void Finish(std::vector<Frame>& frames, CBoundingBox3d& box) {
+    Frame done = std::move(frames.back());
+    frames.pop_back();
+    CBoundingBox3d& target = frames.empty() ? box : frames.back().box;
+    if (!done.key) {
+      target.Add(done.box);
+      return;
     }
-    return boxes_.insert_or_assign(key, box).first->second;
+    open_.erase(done.component);
+    target.Add(Moved(boxes_.insert_or_assign(*done.key, done.box).first->second, done.offset));
   }
 
   static CBoundingBox3d Moved(const CBoundingBox3d& box, const CVector3d& offset) {

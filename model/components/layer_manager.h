@@ -158,7 +158,7 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   void CountName(const quillo_ustring& name, int32_t change);
   void EraseAllLayers();
   void LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name);
-  void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray);
+  void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, bool made_here);
   void RepairDefaultLayerName();
 
   std::vector<CLayer*> layers_;

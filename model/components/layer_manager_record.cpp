@@ -56,7 +56,8 @@ void CLayerManager::Load(CArchive& archive) {
   }
   for (int32_t index = 0; index < count; ++index) {
     auto* layer = archive.ReadObject<CLayer>();
-    if (!layer) archive.Fail();
+    // A stray current layer of another manager is the archive's, which frees it when the file is done.
+    if (!layer || Replacements().contains(layer)) archive.Fail();
     if (schema < kSchemaWithLayer0 && layer->GetName() == quillo_ustring(kOldDefaultName)) {
       layer->SetName(CLayer::kInternalDefaultName);
     }
@@ -82,17 +83,21 @@ void CLayerManager::LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t 
     return;
   }
   if (schema == kSchemaWithCurrentLayerObject || count > 0) {
+    const uint32_t first_new_index = archive.GetMapCount();
     current_ = archive.ReadObject<CLayer>();
-    if (current_ && !Contains(current_)) ResolveStrayCurrentLayer(archive, current_);
+    if (current_ && !Contains(current_)) {
+      ResolveStrayCurrentLayer(archive, current_, /*made_here=*/archive.GetMapCount() > first_new_index);
+    }
   }
 }
 
-// The stray stays allocated, and later references find the replacement, until the archive is done with the file.
-void CLayerManager::ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray) {
+// A stray that the field made stays allocated, and later references find the replacement, until the archive is done
+// with the file. One that the file gave before belongs to whatever read it then, such as another manager's list.
+void CLayerManager::ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, bool made_here) {
   CLayer* replacement = FindLayerByName(CLayer::GetDisplayName(stray));
   if (!replacement) replacement = GetDefaultLayer();
   current_ = replacement;
-  if (Replacements().contains(stray)) return;
+  if (!made_here || Replacements().contains(stray)) return;
   Replacements()[stray] = replacement;
   archive.AddDeferredObject(stray, DestroyStrayLayer);
 }

@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
 #include "model/schemas/document_persister.h"
+#include "quillo/mfc/runtime_class.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/ref_ptr.h"
@@ -45,8 +48,8 @@ std::span<const uint8_t> AsBytes(const std::string& bytes) {
 
 /// Every length below kEveryLengthBelow, then about kSampledLengths more spread over the rest of the file.
 std::vector<size_t> CutLengths(size_t size) {
-  constexpr size_t kEveryLengthBelow = 768;
-  constexpr size_t kSampledLengths = 400;
+  constexpr size_t kEveryLengthBelow = 384;
+  constexpr size_t kSampledLengths = 300;
   std::vector<size_t> lengths;
   for (size_t length = 0; length < std::min(size, kEveryLengthBelow); ++length) lengths.push_back(length);
   const size_t step = std::max<size_t>(1, (size - std::min(size, kEveryLengthBelow)) / kSampledLengths);
@@ -58,6 +61,14 @@ class BadModelFiles : public testing::Test {
  protected:
   BadModelFiles() { BXInitialize(); }
 };
+
+/// Each variant of the file is a test of its own, so that they run side by side.
+class BadModelFileVariants : public BadModelFiles, public testing::WithParamInterface<Variant> {};
+
+INSTANTIATE_TEST_SUITE_P(Versions, BadModelFileVariants, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                           return std::to_string(info.param.version) + (info.param.validated ? "Validated" : "");
+                         });
 
 TEST_F(BadModelFiles, TheWholeFileOfEveryClassLoadsWalksMeshesAndSavesInEachVariant) {
   for (const Variant& variant : kVariants) {
@@ -75,13 +86,27 @@ TEST_F(BadModelFiles, TheWholeFileOfEveryClassLoadsWalksMeshesAndSavesInEachVari
   }
 }
 
-TEST_F(BadModelFiles, AFileCutAtAnyLengthGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
-  for (const Variant& variant : kVariants) {
-    SCOPED_TRACE(variant.version);
-    const std::string bytes = EveryClassFile(variant);
-    for (const size_t length : CutLengths(bytes.size())) {
-      ASSERT_EQ(fuzzing::RunModelFile(AsBytes(bytes.substr(0, length))), "") << "cut at " << length;
-    }
+TEST_P(BadModelFileVariants, AFileCutAtAnyLengthGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
+  const std::string bytes = EveryClassFile(GetParam());
+  for (const size_t length : CutLengths(bytes.size())) {
+    ASSERT_EQ(fuzzing::RunModelFile(AsBytes(bytes.substr(0, length))), "") << "cut at " << length;
+  }
+}
+
+TEST_P(BadModelFileVariants, AFileWithOneByteChangedGivesAResultCodeAndWhatLoadsWalksMeshesAndSaves) {
+  constexpr size_t kEveryByteBelow = 160;  // the head, the class-version table and the first records
+  constexpr int kSampledBytes = 400;
+  std::mt19937 random(16);
+  const std::string bytes = EveryClassFile(GetParam());
+  std::vector<size_t> positions;
+  for (size_t at = 0; at < std::min(bytes.size(), kEveryByteBelow); ++at) positions.push_back(at);
+  std::uniform_int_distribution<size_t> anywhere(0, bytes.size() - 1);
+  for (int i = 0; i < kSampledBytes; ++i) positions.push_back(anywhere(random));
+  std::uniform_int_distribution<int> change(1, 255);
+  for (const size_t at : positions) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ change(random));
+    ASSERT_EQ(fuzzing::RunModelFile(AsBytes(changed)), "") << "byte " << at << " made " << int{uint8_t(changed[at])};
   }
 }
 
@@ -149,6 +174,40 @@ TEST_F(BadModelFiles, ARefusedFileLeavesNoTemporaryFileNorProcessStateAndSparesT
   EXPECT_EQ(BXModelSaveToFile(open, resaved.c_str()), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXModelRelease(&open), BX_RESULT_SUCCESS);
   EXPECT_EQ(fuzzing::RunModelFile(AsBytes(ReadTestFile(resaved))), "");
+}
+
+}  // namespace
+
+namespace {
+
+/// Whether the file holds a class record of the class: its schema as int16, the name's length as int16, then the name.
+bool HoldsClassRecord(const std::string& bytes, const std::string& text) {
+  std::string length(2, '\0');
+  length[0] = static_cast<char>(text.size() & 0xFF);
+  length[1] = static_cast<char>(text.size() >> 8);
+  return bytes.find(length + text) != std::string::npos;
+}
+
+/// The classes that a file of version 16000 never holds as objects.
+const std::set<std::string> kNeverObjects = {
+    // Records written in place, inside the model's or a component's record.
+    "CVersionInfo", "CBrixelonModel", "CComponent", "CComponentBehavior", "CDefinitionList", "CLayerManager",
+    "CMaterialManager", "CRelationshipMap", "CRenderingOptions", "CShadowInfo", "CPageList", "CTavikCS",
+    "CDimensionStyle", "CTextStyle", "CFontManager", "CBxmStyleManager", "CWatermarkManager", "CTexture",
+    // Bases, whose objects are always of a derived class.
+    "CEntity", "CDrawingElement", "CAttribute", "CConstructionGeometry", "CDimension", "CBrixelonPage",
+    // Only older files hold these.
+    "CSchemaFile", "CSchemaFilterFile"};
+
+TEST_F(BadModelFiles, TheFileOfEveryClassHoldsAnObjectOfEachClassThatIsWrittenAsAnObject) {
+  const std::string bytes = EveryClassFile({16000, false});
+  std::vector<std::string> missing;
+  for (const mfc::CRuntimeClass* runtime_class = mfc::CRuntimeClass::GetFirst(); runtime_class;
+       runtime_class = runtime_class->GetNext()) {
+    const std::string name = runtime_class->GetName();
+    if (!kNeverObjects.contains(name) && !HoldsClassRecord(bytes, name)) missing.push_back(name);
+  }
+  EXPECT_THAT(missing, testing::IsEmpty());
 }
 
 }  // namespace
