@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   crashes="$build/crashes/$target"
   mkdir -p "$corpus" "$crashes" "$build/logs/$target"
   inputs=("$corpus" "$build/seeds/$target")
-  if [ -d "fuzz/regressions/$target" ]; then inputs+=("fuzz/regressions/$target"); fi
+  if [ -d "$root/fuzz/regressions/$target" ]; then inputs+=("$root/fuzz/regressions/$target"); fi
   echo "== $target: $seconds s, $jobs jobs"
   started=$(date +%s)
   (cd "$build/logs/$target" &&

@@ -3,6 +3,7 @@
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/entity/erasure_signal.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
@@ -19,6 +20,9 @@ void CComponent::ReleaseEdgeCurves() {
 }
 
 void CComponent::ReleaseAllCurves() {
+  // A curve that one edge's release erases may still be named by another edge, even in a definition: a damaged file
+  // can count fewer edges on it than name it. It stays readable, and erased, until every edge has let go.
+  const KeepErasedAlive keep_erased;
   ReleaseEdgeCurves();
   if (const CDefinitionList* definitions = GetDefinitionList()) {
     // A copy: releasing may not change the list, but the walk must not depend on it.

@@ -39,9 +39,11 @@ class CLocalTime {
   /// An automation date counts days since 1899-12-30.
   static CLocalTime FromAutomationDate(double days);
   double ToAutomationDate() const;
-  /// The length of a span, in seconds.
+  /// The length of a span, in seconds. Like AddSeconds(), a span beyond the range wraps around instead of overflowing.
   static constexpr int64_t FromDaysHoursMinutesSeconds(int64_t days, int64_t hours, int64_t minutes, int64_t seconds) {
-    return days * kSecondsPerDay + hours * kSecondsPerHour + minutes * kSecondsPerMinute + seconds;
+    const auto wrapped = [](int64_t value) { return static_cast<uint64_t>(value); };
+    return static_cast<int64_t>(wrapped(days) * wrapped(kSecondsPerDay) + wrapped(hours) * wrapped(kSecondsPerHour) +
+                                wrapped(minutes) * wrapped(kSecondsPerMinute) + wrapped(seconds));
   }
 
   constexpr int64_t GetSeconds() const { return seconds_; }

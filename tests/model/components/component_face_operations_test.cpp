@@ -15,6 +15,7 @@
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
 #include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
@@ -135,15 +136,17 @@ TEST_P(ComponentFaces, AMeshWithAnIndexOutsideItsPointsOrIntoAFullComponentChang
 TEST_P(ComponentFaces, AMeshPolygonCarriesItsEdgeLooksLayerMaterialsAndFacing) {
   CComponent& root = *model.GetRootComponent();
   CLayer* wall = root.GetLayerManager()->AddLayer(u"Wall");
-  CLayer stray;
+  // A layer of another component's manager.
+  CLayer* stray = model.CreateComponentDefinition(u"Other")->GetLayerManager()->AddLayer(u"Stray");
   auto* paint = new CMaterial;
+  root.GetMaterialManager()->AddMaterial(paint);
   MeshPolygon square = PolygonOf({0, 1, 2, 3});
   square.edge_attributes.resize(3);
   square.edge_attributes[0].soft = true;
   square.edge_attributes[0].smooth = true;
   square.edge_attributes[1].hidden = true;
   square.edge_attributes[1].layer = wall;
-  square.edge_attributes[2].layer = &stray;
+  square.edge_attributes[2].layer = stray;
   square.back.material = paint;
   square.layer = wall;
   square.reverse = true;
@@ -161,7 +164,7 @@ TEST_P(ComponentFaces, AMeshPolygonCarriesItsEdgeLooksLayerMaterialsAndFacing) {
   EXPECT_TRUE(first->IsSoft() && first->IsSmooth() && !first->IsHiddenFlagSet());
   EXPECT_TRUE(second->IsHiddenFlagSet());
   EXPECT_EQ(second->GetLayer(), wall);
-  EXPECT_NE(third->GetLayer(), &stray) << "a layer that the manager does not hold is passed over";
+  EXPECT_NE(third->GetLayer(), stray) << "a layer that the manager does not hold is passed over";
 
   const CFace* face = nullptr;
   for (CDrawingElement* element : root.GetElementSet()) face = face ? face : DynamicDownCast<CFace>(element);

@@ -46,6 +46,14 @@ TEST_F(ComponentPicking, PointPicksFindGuidesInsideNestedInstances) {
   EXPECT_EQ(pick.hits[0].element, guide);
   EXPECT_EQ(pick.hits[0].kind, 1) << "guides are hits of kind 1";
   EXPECT_EQ(pick.log.Count("EnterInstance"), 4u) << "both instances, in each of the two picks";
+
+  CEdge* edge = Sketch(*inner).EdgeBetween(CPoint3d(0, 1, 0), CPoint3d(2, 1, 0));
+  pick.hits.clear();
+  pick.SetPointPick(11.5, 6, 0.01);
+  EXPECT_EQ(root.Pick(pick), 1);
+  ASSERT_EQ(pick.hits.size(), 1u);
+  EXPECT_EQ(pick.hits[0].element, edge);
+  EXPECT_EQ(pick.hits[0].kind, 0);
   EXPECT_TRUE(pick.IsBalanced());
   EXPECT_TRUE(IsBalanced());
 }

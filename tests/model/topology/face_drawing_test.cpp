@@ -209,4 +209,29 @@ TEST_F(FaceDrawing, AWindowPickNeedsTheWholeOutlineThatTheSectionPlanesLeave) {
   EXPECT_EQ(face->Pick(pick), 2);
 }
 
+TEST_F(FaceDrawing, TheDistanceRangeCoversThePartOfTheFaceInsideTheView) {
+  // Rising as z = x, seen from far above.
+  CFace* ramp = sketch.Face({{0, 0, 0}, {10, 0, 10}, {10, 10, 10}, {0, 10, 0}}, {}, CVector3d(-1, 0, 1));
+  struct Case {
+    const char* name;
+    double min, max;
+    double nearest, farthest;  // below the eye, which is at z = 1e4
+  };
+  const Case cases[] = {
+      {"a window inside the face", 2, 8, 8, 2},
+      {"a window around the face", -5, 15, 10, 0},
+      {"a window across the face's high side", 5, 15, 10, 5},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    RecordingPickHelper pick;
+    pick.SetWindowPick(PickMode::kWindow, test.min, test.min, test.max, test.max);
+    double nearest = 0;
+    double farthest = 0;
+    ASSERT_TRUE(ramp->GetDistanceRange(pick, nearest, farthest));
+    EXPECT_NEAR(nearest, 1e4 - test.nearest, 1e-6);
+    EXPECT_NEAR(farthest, 1e4 - test.farthest, 1e-6);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
 #include "model/operations/section_plane_slice.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
@@ -147,6 +150,46 @@ TEST_F(SectionPlaneDrawing, AnEdgeInTheCuttingPlaneBecomesOneEdgeSliceAndTwoInst
   slice.Update(CPlane3d(0, 0, 1, -7), view);
   EXPECT_EQ(slice.GetRoot().GetChildren().size(), children);
   EXPECT_NEAR(slice.GetRoot().GetPlane().d, -5, 1e-12);
+}
+
+TEST_F(SectionPlaneDrawing, TwoInstancesShareOneDefinitionCutAndTheCutBecomesAGroupOfEdges) {
+  CComponentDefinition* definition = CComponentDefinition::Create(u"wall");
+  model.GetDefinitionList()->AddDefinition(definition);
+  Sketch inside(*definition);
+  inside.Face({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, {}, CVector3d(0, -1, 0));
+  for (double y : {0.0, 20.0}) {
+    CComponentInstance* instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation({0, y, 0}));
+    root.AddElement(instance);
+  }
+  CSectionPlaneSlice slice(&root);
+  slice.Update(CPlane3d(0, 0, 1, -5), view);
+  ASSERT_EQ(slice.GetRoot().GetChildren().size(), 2u);
+  ASSERT_EQ(slice.GetDefinitionSlices().size(), 1u);
+  EXPECT_EQ(slice.GetDefinitionSlices()[0]->GetChildren().size(), 1u);
+
+  // Drawn, each instance shows the shared cut in its own place.
+  slice.Draw(view);
+  const std::vector<recording::DrawnItem> segments = view.ItemsOfKind("DrawSegment");
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_NEAR(segments[1].start.y, 20, 1e-9);
+  EXPECT_TRUE(view.IsBalanced());
+
+  CComponentInstance* group = slice.CreateGroup(model, nullptr, u"cut", u"section");
+  ASSERT_NE(group, nullptr);
+  const CComponentDefinition* made = group->GetDefinition();
+  ASSERT_EQ(made->GetCount(), 2);  // one instance of the wall's cut for each instance
+  const auto* copy = dynamic_cast<const CComponentInstance*>(made->GetAt(0));
+  ASSERT_NE(copy, nullptr);
+  const CComponentDefinition* wall_cut = copy->GetDefinition();
+  ASSERT_EQ(wall_cut->GetCount(), 1);
+  const auto* edge = dynamic_cast<const CEdge*>(wall_cut->GetAt(0));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_NEAR(edge->GetLength(), 10, 1e-9);
+  // The cut lies in the new definition's x-y plane.
+  EXPECT_NEAR(edge->GetStartVertex()->GetPosition().z, 0, 1e-9);
+  EXPECT_NEAR(edge->GetEndVertex()->GetPosition().z, 0, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndComesBack) {
