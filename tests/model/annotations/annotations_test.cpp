@@ -264,6 +264,40 @@ TEST_F(Annotations, UndoGivesATextBackItsAuxFlagAndViewDirection) {
   EXPECT_EQ(CVector3d(text->GetOriginalViewDirection()), CVector3d(1, 0, 0));
 }
 
+TEST_F(Annotations, MovingTheModelCarriesLeadersButLeavesScreenTextsWhereTheyAreOnTheScreen) {
+  auto* screen = new CText(u"note", 0.25, 0.75);
+  screen->SetFont(model.GetTextStyle()->GetScreenFont(), false);
+  root.AddElement(screen);
+  CText* leader = AddLeaderText(AnnotationAnchor::FromPoint({0, 0, 0}));
+  for (CText* text : {screen, leader}) text->ApplyTransform(CTransformation::Translation(CVector3d(0.5, 0, 0)));
+  EXPECT_EQ(screen->GetXOffset(), 0.25);
+  EXPECT_EQ(screen->GetYOffset(), 0.75);
+  EXPECT_THAT(leader->GetAnchorPosition(), PointNear(0.5, 0, 0));
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 5, 0));
+  leader->ApplyTransform(Scaling(2, 2, 2));
+  EXPECT_THAT(leader->GetAnchorPosition(), PointNear(1, 0, 0));
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 10, 0));
+  // Outside a move of the model, the offsets are a point of the screen, and a model leader is a direction.
+  for (CText* text : {screen, leader})
+    text->ApplyTransform(CTransformation::Translation(CVector3d(0.5, 0, 0)), 0, 3, nullptr);
+  EXPECT_EQ(screen->GetXOffset(), 0.75);
+  EXPECT_EQ(screen->GetYOffset(), 0.75);
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 10, 0));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Annotations, ATextTurnedIntoScreenTextLetsGoOfItsAnchorsEntityWhenErased) {
+  auto* vertex = new CVertex({1, 0, 0});
+  root.AddElement(new CEdge(vertex, new CVertex({2, 0, 0}), false));
+  CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
+  const CBackReferenceMap& references = BackReferencesOf(model);
+  text->SetLeaderType(CText::kNoLeader);
+  EXPECT_TRUE(references.HasEntry(vertex, text));
+  root.EraseElement(text);
+  EXPECT_FALSE(references.HasEntry(vertex, text));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_F(Annotations, ALinearDimensionMeasuresAlongItsTypeAndUnderTheViewsScaling) {
   auto* dimension =
       new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({30, 40, 0}));
@@ -402,6 +436,17 @@ TEST_F(Annotations, ARadialDimensionReadsItsRadiusOrDiameterAndKeepsItsArcWhenTh
     EXPECT_FALSE(loaded->IsAttached());
     EXPECT_EQ(loaded->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
     EXPECT_TRUE(PassesValidityCheck(*reloaded));
+  }
+  {
+    // The copy of the arc is filled by the load: a curve that stops being circular leaves the radius as it was.
+    ModelPtr fresh = SaveAndReload(model);
+    const CurrentModelGuard current(fresh.get());
+    auto* loaded = FirstOf<CDimensionRadial>(*fresh->GetRootComponent());
+    ASSERT_TRUE(loaded && loaded->GetArcEdge());
+    loaded->OnReferenceEvent(ReferenceEvent::kCurveChanged, loaded->GetArcEdge(), nullptr);
+    EXPECT_FALSE(loaded->GetArcEdge());
+    EXPECT_EQ(loaded->GetArc().GetRadius(), 12.0);
+    EXPECT_EQ(loaded->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
   }
   ModelPtr again = SaveAndReload(*reloaded);
   const auto* kept = FirstOf<CDimensionRadial>(*again->GetRootComponent());
