@@ -365,6 +365,9 @@ TEST_F(Annotations, ALinearDimensionComesBackFromEveryVersionAndOlderOnesTakeThe
   dimension->SetXPosition(1);
   dimension->SetTextPosition(0);
   dimension->SetText(u"a\\nb");
+  dimension->SetArrowType(2);
+  dimension->SetTextInPlane(true);
+  dimension->SetFont(model.GetFontManager()->FindOrCreate("Verdana", false, false, 10, 0, false, 1.0), false);
   root.AddElement(dimension);
   model.GetDimensionStyle()->SetTextPosition(2);
   for (const int32_t version : {16000, 6000, 5000, 3000}) {
@@ -378,6 +381,13 @@ TEST_F(Annotations, ALinearDimensionComesBackFromEveryVersionAndOlderOnesTakeThe
     // Older files take the text position of the style that the loading model has when it reads the dimension.
     EXPECT_EQ(loaded.GetTextPosition(), version >= 6000 ? 0 : 1) << version;
     EXPECT_EQ(loaded.GetText(), quillo_ustring(u"a\nb")) << version;
+    // Older files hold only the text of the dimension's own settings.
+    EXPECT_EQ(loaded.GetArrowType(), version >= 6000 ? 2 : 0) << version;
+    EXPECT_EQ(loaded.IsTextInPlane(), version >= 6000) << version;
+    ASSERT_EQ(loaded.GetOwnFont() != nullptr, version >= 6000) << version;
+    if (loaded.GetOwnFont()) {
+      EXPECT_EQ(loaded.GetOwnFont()->GetFaceName(), quillo_ustring("Verdana")) << version;
+    }
     EXPECT_TRUE(PassesValidityCheck(*reloaded)) << version;
   }
 }
