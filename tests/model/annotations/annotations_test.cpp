@@ -465,6 +465,23 @@ TEST_F(Annotations, ARadialDimensionReadsItsRadiusOrDiameterAndKeepsItsArcWhenTh
   EXPECT_EQ(kept->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
 }
 
+TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereTheInstanceShowsIt) {
+  /// Shows the component moved by (10, 0, 0); pixels have a length only around there.
+  class MovedView : public ITavikView {
+   public:
+    CTransformation GetTransformation() override { return CTransformation::Translation(CVector3d(10, 0, 0)); }
+    double GetPixelSize(double pixels, const CPoint3d& point) override { return point.x > 5 ? pixels * 0.5 : 0.0; }
+  } view;
+  auto* radial = new CDimensionRadial(BuildCircle(root));
+  root.AddElement(radial);
+  auto* linear = new CDimensionLinear(AnnotationAnchor::FromPoint({-3, 0, 0}), AnnotationAnchor::FromPoint({3, 0, 0}));
+  root.AddElement(linear);
+  EXPECT_EQ(radial->GetScreenLength(view), 24);
+  radial->SetDiameter(true);
+  EXPECT_EQ(radial->GetScreenLength(view), 48);
+  EXPECT_EQ(linear->GetScreenLength(view), 12);
+}
+
 TEST_F(Annotations, ARadialLeaderFollowsAPointInTheRatioOrTheDistanceForm) {
   auto* dimension = new CDimensionRadial(BuildCircle(root));
   root.AddElement(dimension);
