@@ -11,6 +11,7 @@
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
+#include "platform/font.h"
 #include "quillo/geometry/vector3d.h"
 #include "tests/support/model/model_test.h"
 
@@ -226,6 +227,19 @@ TEST(FontText, TheAlignmentOffsetPutsTheAnchorAtTheChosenPointOfTheBox) {
   // A font too small for lines puts a leader text at the top.
   CBxFont tiny;
   EXPECT_EQ(tiny.GetAlignmentOffset(width, height, 9, 2), CVector3d(0, 4, 0));
+}
+
+TEST(FaceMetrics, AreTakenInTwipsOfACharacterOneInchHigh) {
+  platform::LogFont inch;
+  inch.height = -1440;
+  inch.face_name = u"Tahoma";
+  const std::unique_ptr<platform::Font> font = platform::Font::Create(inch);
+  ASSERT_TRUE(font);
+  const platform::TextMetrics twips = font->GetTextMetrics();
+  const FaceMetrics metrics = FontMetrics(u"Tahoma");
+  EXPECT_EQ(metrics.cell_height, twips.height / 1440.0);
+  EXPECT_EQ(metrics.ascent, static_cast<double>(twips.ascent) / twips.height);
+  EXPECT_EQ(metrics.descent, static_cast<double>(twips.descent) / twips.height);
 }
 
 }  // namespace
