@@ -2,6 +2,7 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -86,6 +87,19 @@ CPlane3d FittedPlane(std::span<const CPoint3d> points) {
   return plane;
 }
 
+/// The first edge of a's list that ends at b, as CVertex::FindEdgeTo() gives it, read from the vertex with fewer edges:
+/// at a vertex where thousands of edges meet, a scan of its list for each new edge would be the fill's whole cost.
+CEdge* FindEdgeBetween(const CVertex* a, const CVertex* b) {
+  if (a == b || a->GetEdgeCount() <= b->GetEdgeCount()) return a->FindEdgeTo(b);
+  CEdge* found = nullptr;
+  for (CEdge* edge : b->GetEdges()) {
+    if (!edge || !edge->UsesVertex(a)) continue;
+    if (found) return a->FindEdgeTo(b);  // more than one: the order of a's list decides
+    found = edge;
+  }
+  return found;
+}
+
 /// The top-most component above the entity, whose material manager the fill's materials join.
 CComponent* TopComponentAbove(CEntity* entity) {
   CComponent* top = nullptr;
@@ -112,8 +126,8 @@ class Fill {
 
  private:
   struct MadeFace {
-    FaceInputKey key;
-    CFace* face = nullptr;  // null while no face was made for the key
+    const FaceInputRecord* input;  // the first input of its key, from which the key is made again on a match of CRCs
+    CFace* face = nullptr;         // null while no face was made for the key
   };
 
   void MakeVertexTable() {
@@ -139,13 +153,13 @@ class Fill {
   }
 
   void FillFace(const FaceInputRecord& input) {
-    FaceInputKey key = MakeFaceInputKey(input_, input);
-    std::vector<MadeFace>& same_crc = faces_[key.crc];
+    const FaceInputKey key = MakeFaceInputKey(input_, input);
+    absl::InlinedVector<MadeFace, 1>& same_crc = faces_[key.crc];
     MadeFace* made = nullptr;
     for (MadeFace& candidate : same_crc) {
-      if (candidate.key == key) made = &candidate;
+      if (MakeFaceInputKey(input_, *candidate.input) == key) made = &candidate;
     }
-    if (!made) made = &same_crc.emplace_back(MadeFace{std::move(key), nullptr});
+    if (!made) made = &same_crc.emplace_back(MadeFace{&input, nullptr});
     if (made->face) {
       PaintOtherSide(*made->face, input);
     } else {
@@ -196,7 +210,7 @@ class Fill {
       CVertex* const a = table_[loop.vertex_indices[i]];
       CVertex* const b = table_[loop.vertex_indices[(i + 1) % m]];
       if (!a || !b || a == b) continue;  // welded into one vertex: no edge
-      CEdge* edge = a->FindEdgeTo(b);
+      CEdge* edge = FindEdgeBetween(a, b);
       if (!edge) edge = new CEdge(a, b, false);
       const EdgeInputFlags& flags = loop.edge_flags[i];
       edge->SetSoft(flags.soft);
@@ -289,7 +303,7 @@ class Fill {
   std::unique_ptr<COctree> octree_;
   std::vector<CVertex*> table_;
   std::vector<CVertex*> own_vertices_;
-  absl::flat_hash_map<uint32_t, std::vector<MadeFace>> faces_;
+  absl::flat_hash_map<uint32_t, absl::InlinedVector<MadeFace, 1>> faces_;
 };
 
 }  // namespace

@@ -59,7 +59,7 @@ static BXMaterialHandle add_tile_material(BXModelHandle model, const char* image
     for (uint32_t column = 0; column < kSize; ++column) {
       const uint32_t shifted = (column + (row / 16 % 2) * 8) % 16;
       const int is_joint = row % 16 == 0 || shifted == 0;
-      uint8_t* pixel = &pixels[(row * kSize + column) * 4];
+      uint8_t* pixel = &pixels[((size_t)row * kSize + column) * 4];
       pixel[0] = is_joint ? 150 : 40;  /* blue */
       pixel[1] = is_joint ? 150 : 60;  /* green */
       pixel[2] = is_joint ? 150 : 170; /* red */

@@ -107,13 +107,13 @@ static void walk_entities(Walk* walk, BXEntitiesHandle entities, const BXTransfo
                           BXMaterialHandle inherited, FaceVisitor visit) {
   uint32_t count = 0;
   check(BXEntitiesGetNumFaces(entities, &count), "BXEntitiesGetNumFaces");
-  BXFaceHandle* faces = allocate(count, sizeof *faces);
+  BXFaceHandle* faces = allocate(count, sizeof(BXFaceHandle));
   if (count) check(BXEntitiesGetFaces(entities, count, faces, &count), "BXEntitiesGetFaces");
   for (uint32_t i = 0; i < count; ++i) visit(walk, faces[i], placement, inherited);
   free(faces);
 
   check(BXEntitiesGetNumGroups(entities, &count), "BXEntitiesGetNumGroups");
-  BXGroupHandle* groups = allocate(count, sizeof *groups);
+  BXGroupHandle* groups = allocate(count, sizeof(BXGroupHandle));
   if (count) check(BXEntitiesGetGroups(entities, count, groups, &count), "BXEntitiesGetGroups");
   for (uint32_t i = 0; i < count; ++i) {
     BXTransformation own;
@@ -126,7 +126,7 @@ static void walk_entities(Walk* walk, BXEntitiesHandle entities, const BXTransfo
   free(groups);
 
   check(BXEntitiesGetNumInstances(entities, &count), "BXEntitiesGetNumInstances");
-  BXComponentInstanceHandle* instances = allocate(count, sizeof *instances);
+  BXComponentInstanceHandle* instances = allocate(count, sizeof(BXComponentInstanceHandle));
   if (count) check(BXEntitiesGetInstances(entities, count, instances, &count), "BXEntitiesGetInstances");
   for (uint32_t i = 0; i < count; ++i) {
     BXTransformation own;
@@ -202,7 +202,7 @@ static void write_face(Walk* walk, BXFaceHandle face, const BXTransformation* pl
   }
   const int flip = mirrors(placement);
   for (uint32_t t = 0; t < triangles; ++t) {
-    const uint32_t* corner = &corners[3 * t];
+    const uint32_t* corner = &corners[(size_t)3 * t];
     const uint32_t a = walk->vertices_written + corner[0] + 1, b = walk->vertices_written + corner[flip ? 2 : 1] + 1,
                    c = walk->vertices_written + corner[flip ? 1 : 2] + 1;
     fprintf(walk->obj, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c, c, c);
@@ -256,7 +256,8 @@ static char* sibling(const char* path, const char* extension) {
   const size_t stem = dot && (!slash || dot > slash) ? (size_t)(dot - path) : strlen(path);
   char* result = allocate(stem + strlen(extension) + 1, 1);
   memcpy(result, path, stem);
-  strcpy(result + stem, extension);
+  result[stem] = '\0';
+  strcat(result, extension);
   return result;
 }
 

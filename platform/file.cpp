@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_calls.h"
 #include "platform/file_system.h"
 
 namespace platform {
@@ -144,7 +145,7 @@ File::Error File::Write(const void* buffer, size_t count) {
   if (!IsOpen()) return kInvalidHandle;
   for (size_t written = 0; written < count;) {
     const ssize_t sent = RetryInterrupted(
-        [&] { return write(descriptor_, static_cast<const char*>(buffer) + written, count - written); });
+        [&] { return file_calls::Write(descriptor_, static_cast<const char*>(buffer) + written, count - written); });
     if (sent < 0) return TranslateErrno();
     if (sent == 0) return kDiskFull;
     written += static_cast<size_t>(sent);
@@ -163,7 +164,8 @@ File::Error File::Seek(int64_t offset, Origin origin, int64_t& position) {
 File::Error File::Flush() {
   if (!IsOpen()) return kInvalidHandle;
   // EINVAL comes from a pipe or device, which has no disk to wait for.
-  return RetryInterrupted([&] { return fsync(descriptor_); }) == 0 || errno == EINVAL ? kOk : TranslateErrno();
+  return RetryInterrupted([&] { return file_calls::Sync(descriptor_); }) == 0 || errno == EINVAL ? kOk
+                                                                                                 : TranslateErrno();
 }
 
 File::Error File::Close() {

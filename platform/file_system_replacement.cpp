@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/file.h"
+#include "platform/file_calls.h"
 #include "platform/file_system.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ bool FlushToDisk(const std::string& path) {
   const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   // EINVAL comes from a file system that has nothing to flush.
-  const int reason = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+  const int reason = file_calls::Sync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
   close(descriptor);
   return reason == 0 || Fail(reason);
 }
@@ -40,7 +41,7 @@ bool RenameOver(const std::string& source, const std::string& target) {
   struct stat target_status {};
   const bool inherits = stat(target.c_str(), &target_status) == 0 && S_ISREG(target_status.st_mode);
   if (inherits) GiveOwnerAndMode(source, target_status, S_IWUSR);
-  if (std::rename(source.c_str(), target.c_str()) != 0) {
+  if (file_calls::Rename(source.c_str(), target.c_str()) != 0) {
     const int reason = errno;
     if (inherits) GiveOwnerAndMode(source, source_status, 0);
     return Fail(reason);

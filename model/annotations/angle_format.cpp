@@ -14,7 +14,11 @@ constexpr double kLargestUnmarkedChange = 1e-7;
 
 double RoundToDecimals(double value, int32_t decimals) {
   const double scale = std::pow(10.0, decimals);
-  const double magnitude = std::trunc(scale * (std::abs(value) + 0.5 / scale)) / scale;
+  // So many decimals that a double holds them all, or so few that nothing is left.
+  if (scale == 0.0) return 0.0;
+  const double scaled = std::trunc(scale * (std::abs(value) + 0.5 / scale));
+  if (!std::isfinite(scaled)) return value;
+  const double magnitude = scaled / scale;
   return value < 0.0 ? -magnitude : magnitude;
 }
 
@@ -30,6 +34,11 @@ LocaleNumberFormat LocaleNumberFormat::FromUnitsOptions(const UnitsSettings* opt
   LocaleNumberFormat format;
   if (options) format.SetPrecision(options->angle_precision);
   return format;
+}
+
+LocaleNumberFormat LocaleNumberFormat::FromModel(const CBrixelonModel* model) {
+  const UnitsSettings settings = GetUnitsSettingsOf(model);
+  return FromUnitsOptions(&settings);
 }
 
 bool LocaleNumberFormat::ParseDouble(const quillo_ustring& text, double& value) {

@@ -5,6 +5,8 @@
 #include "model/annotations/units_settings.h"
 #include "quillo/utils/ustring.h"
 
+class CBrixelonModel;
+
 /// Halves round away from zero.
 double RoundToDecimals(double value, int32_t decimals);
 /// Writes the value as it is given, without a degree sign, after "~ " if rounding has changed it.
@@ -15,6 +17,8 @@ class LocaleNumberFormat {
  public:
   /// Null gives the default.
   static LocaleNumberFormat FromUnitsOptions(const UnitsSettings* options);
+  /// The angle precision of the model, else of the current model; the default without either.
+  static LocaleNumberFormat FromModel(const CBrixelonModel* model);
 
   /// The number of decimals.
   int32_t GetPrecision() const { return precision_; }

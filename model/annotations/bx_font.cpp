@@ -30,8 +30,9 @@ constexpr int32_t kTwipsPerInch = 1440;
 }  // namespace
 
 FaceMetrics FontMetrics(const quillo_ustring& face) {
+  // Measured in twips: a character one inch high is 1440 units, which keeps the shares finer than whole pixels would.
   platform::LogFont request;
-  request.height = -platform::kScreenDpi;
+  request.height = -kTwipsPerInch;
   request.character_set = platform::kDefaultCharacterSet;
   request.face_name = face.str();
   const std::unique_ptr<platform::Font> font = platform::Font::Create(request);
@@ -39,10 +40,8 @@ FaceMetrics FontMetrics(const quillo_ustring& face) {
   const platform::TextMetrics metrics = font->GetTextMetrics();
   if (metrics.height <= 0) return {};
   const double height = metrics.height;
-  // The cell in twips of a character one inch high, as a share of the twips of an inch.
-  const double cell_twips = height * kTwipsPerInch / platform::kScreenDpi;
   return {metrics.ascent / height, metrics.internal_leading / height, metrics.external_leading / height,
-          metrics.descent / height, cell_twips / kTwipsPerInch};
+          metrics.descent / height, height / kTwipsPerInch};
 }
 
 constinit const CRuntimeClass CBxFont::kClass =

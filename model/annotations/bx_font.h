@@ -145,7 +145,8 @@ class CBxFont : public CEntity {
   // Drawing and picking
 
   /// Draws the text through the cache, or through a passing one without it: the frame of its box with `draw_box`,
-  /// the text in the colour (unless null) with `draw_text`. `line_alignment` aligns the lines.
+  /// the text in the colour (unless null) with `draw_text`. `line_alignment` aligns the lines. Nothing happens, and the
+  /// cache is left as it is, when the view has no drawing helper.
   void DrawTextWithCache(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
                          int32_t line_alignment, const CColor* color, bool draw_box, bool draw_text, bool facing,
                          const CPlane3d* plane, bool readable, IGLTextCache* cache) const;

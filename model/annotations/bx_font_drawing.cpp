@@ -227,17 +227,19 @@ bool CBxFont::PushTextFrame(ITavikView& view, const CPoint3d& anchor, const quil
 void CBxFont::DrawTextWithCache(ITavikView& view, const CPoint3d& anchor, const quillo_ustring& text, int32_t alignment,
                                 int32_t line_alignment, const CColor* color, bool draw_box, bool draw_text, bool facing,
                                 const CPlane3d* plane, bool readable, IGLTextCache* cache) const {
+  IDrawingHelper* helper = view.GetDrawingHelper();
+  // Rendered without a helper, a text image would keep no textures and never be rendered again.
+  if (!helper) return;
   CGLTextImageCache passing;
   IGLTextCache& used = cache ? *cache : passing;
-  IDrawingHelper* helper = view.GetDrawingHelper();
-  UpdateTextCacheForView(used, text, line_alignment, view, anchor);
+  UpdateTextCache(used, helper, text, line_alignment, view, anchor);
   const double width = used.GetWidth();
   const double height = used.GetHeight();
   CVector3d width_vector;
   CVector3d height_vector;
   if (PushTextFrame(view, anchor, text, alignment, facing, plane, readable, width, height, width_vector,
                     height_vector)) {
-    if (draw_box && helper) {
+    if (draw_box) {
       helper->Begin(kLineLoop);
       helper->VertexPoint({0.0, 0.0, 0.0});
       helper->VertexPoint({width, 0.0, 0.0});

@@ -100,8 +100,9 @@ class CDimension : public CDrawingElement {
   /// The lines, the arrowheads and the text; `solid` is false when the dimension is drawn dashed. Nothing in the base.
   virtual void DrawGeometry(IAnnotationDrawer& /*drawer*/, ITavikView& /*view*/, bool /*solid*/) {}
 
-  /// Draws the dimension in the view's annotation pass, when it is displayed and the style's rules show it: dashed
-  /// where they would hide it but the view shows hidden things.
+  /// Draws the dimension in the view's annotation pass, when it is displayed, the view has a camera and the style's
+  /// rules show it: dashed where they would hide it but the view shows hidden things. The line width is 1 again
+  /// afterwards.
   void Render(ITavikView& view, IAnnotationDrawer& drawer);
   /// The dimension's arrowhead at the point, its body along the direction, in the plane; sized by the text.
   void DrawArrowAt(IAnnotationDrawer& drawer, ITavikView& view, const CPlane3d& plane, const CPoint3d& point,

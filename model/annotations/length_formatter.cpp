@@ -168,6 +168,11 @@ LengthFormatter LengthFormatter::FromUnitsOptions(const UnitsSettings* options) 
   return formatter;
 }
 
+LengthFormatter LengthFormatter::FromModel(const CBrixelonModel* model) {
+  const UnitsSettings settings = GetUnitsSettingsOf(model);
+  return FromUnitsOptions(&settings);
+}
+
 LengthUnit LengthFormatter::GetEffectiveUnit() const {
   if (format_ == LengthFormat::kArchitectural) return LengthUnit::kInches;
   return format_ == LengthFormat::kEngineering ? LengthUnit::kFeet : unit_;

@@ -7,6 +7,8 @@
 #include "model/annotations/units_settings.h"
 #include "quillo/utils/ustring.h"
 
+class CBrixelonModel;
+
 inline constexpr double kInchesPerFoot = 12.0;
 
 /// The mark after a number, such as "mm". Here and below, an unknown unit counts as inches.
@@ -30,6 +32,8 @@ class LengthFormatter {
  public:
   /// Null gives the defaults.
   static LengthFormatter FromUnitsOptions(const UnitsSettings* options);
+  /// The units options of the model, else of the current model; the defaults without either.
+  static LengthFormatter FromModel(const CBrixelonModel* model);
 
   /// Decimal places, or for the two formats with fractions the power of two of the finest denominator.
   int32_t GetPrecision() const { return precision_; }

@@ -107,7 +107,8 @@ bool ParseLengthText(const quillo_ustring& text, double& inches, LengthFormat fo
 }
 
 bool ParseFeetAndInches(const quillo_ustring& text, double& inches, LengthFormat format, LengthUnit unit) {
-  quillo_ustring rest = WithoutApproximationMark(text);
+  // Blanks before the sign would hide it from the whole value, and leave it to the feet alone.
+  quillo_ustring rest = WithoutApproximationMark(text).TrimmedLeft(u" ");
   const bool negative = rest.View().starts_with(u'-');
   if (negative) rest.Erase(0, 1);
 

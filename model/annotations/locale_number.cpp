@@ -1,5 +1,8 @@
 #include "model/annotations/locale_number.h"
 
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "model/scenes/units_options.h"
 #include "quillo/os/user_locale.h"
 
 char16_t GetDecimalSeparator() {
@@ -22,4 +25,10 @@ quillo_ustring WithDecimalSeparator(quillo_ustring text) {
 
 quillo_ustring WithoutApproximationMark(const quillo_ustring& text) {
   return text.View().starts_with(u'~') ? text.Mid(1).TrimmedLeft(u" ") : text;
+}
+
+UnitsSettings GetUnitsSettingsOf(const CBrixelonModel* model) {
+  if (!model) model = GetCurrentModel();
+  const CUnitsOptions* units = model ? model->GetUnitsOptions() : nullptr;
+  return units ? units->GetUnitsSettings() : UnitsSettings();
 }

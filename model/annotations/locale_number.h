@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/annotations/units_settings.h"
 #include "quillo/utils/ustring.h"
+
+class CBrixelonModel;
 
 // What lengths and angles share: the user's way of writing numbers, and the mark of a rounded one.
 
@@ -24,3 +27,6 @@ quillo_ustring WithoutApproximationMark(const quillo_ustring& text);
 
 /// A stored precision can be any number; this is the one to format with.
 constexpr int32_t ClampPrecision(int32_t precision) { return std::clamp(precision, 0, 15); }
+
+/// The units settings of the model, else of the current model; the defaults without either or without its options.
+UnitsSettings GetUnitsSettingsOf(const CBrixelonModel* model);

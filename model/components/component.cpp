@@ -8,6 +8,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/entity_set.h"
 #include "model/entity/erasure_signal.h"
+#include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
 #include "model/topology/smooth_normals.h"
 #include "quillo/utils/scoped_value.h"
@@ -260,6 +261,35 @@ void CComponent::EraseRelationship(CRelationship* relationship) {
   if (!relationship) return;
   if (relationships_) relationships_->Remove(relationship);
   relationship->Erase();
+}
+
+namespace {
+
+/// Erases the component's relationships with an end that is missing or not its member; true when there was none.
+bool PurgeOwnDanglingRelationships(CComponent& component) {
+  CRelationshipMap* map = component.GetRelationshipMap();
+  if (!map || map->IsEmpty()) return true;
+  bool clean = true;
+  for (CRelationship* relationship : map->ToVector()) {
+    const CEntity* driving = relationship->GetDriving();
+    const CEntity* driven = relationship->GetDriven();
+    if (driving && driven && driving->GetParent() == &component && driven->GetParent() == &component) continue;
+    component.EraseRelationship(relationship);
+    clean = false;
+  }
+  return clean;
+}
+
+}  // namespace
+
+bool CComponent::PurgeDanglingRelationships() {
+  bool clean = PurgeOwnDanglingRelationships(*this);
+  if (definitions_) {
+    for (CComponentDefinition* definition : definitions_->GetDefinitions()) {
+      clean = PurgeOwnDanglingRelationships(*definition) && clean;
+    }
+  }
+  return clean;
 }
 
 // Erasure

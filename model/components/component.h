@@ -16,9 +16,13 @@
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/ustring.h"
 
+class CBxFont;
 class CFontManager;
+class IFaceAreaFilter;
+struct MeshPolygon;
 class CRelationshipMap;
 class CSmoothNormals;
+class CTransparencySorter;
 
 /// The element set of a component.
 using ElementSet = OrderedSet<CDrawingElement*>;
@@ -79,6 +83,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Runs on every member, then on every definition of the definition list.
   void InvalidateCaches(IDrawingHelper* helper) override;
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// Draws the members in the pass that the view's options ask for, then the section planes.
+  void Draw(ITavikView& view) override;
   /// Picks the members, then the section planes; in a window pick 0 when something lies partly outside.
   int Pick(IPickHelper& pick) override;
   /// The nearest member that the ray meets, at least 0.001 along it unless it is open at its start; `path` gets the
@@ -106,10 +112,31 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// The element adds itself to the current box.
   virtual void ExtendBounds(const CDrawingElement& element);
 
-  // Picking
+  // Drawing. Each pushes the active section plane around its walk; see Draw().
 
+  /// Whether the view's geometry filter lets the component be drawn: 0 culled, 1 drawn, -1 drawn wholly inside the
+  /// filter, with culling suspended until the caller resumes it.
+  int IsCulled(ITavikView& view) const;
+  /// The opaque faces, here and inside the instances, groups and images.
+  void DrawFacesRecursively(ITavikView& view);
+  /// The edges, here and inside the instances and groups.
+  void DrawEdgesRecursively(ITavikView& view);
+  /// The edges, faint, as they show through faces.
+  void DrawBackEdges(ITavikView& view);
+  /// The edges in their item colours, for the view's edge item pass.
+  void DrawEdgesItemBuffer(ITavikView& view);
+  /// The edges for the styled strokes.
+  void DrawEdgesNPR(ITavikView& view);
+  /// The texts and dimensions, here and inside the instances and groups, over the drawing.
+  void DrawAnnotations(ITavikView& view);
+  /// The box, widened by that many pixels when `pixels` is positive; nothing in the pick pass.
+  void DrawBoundingBox(ITavikView& view, double pixels, double line_width);
+  /// The whole drawing of a scene: contents, photo on the faces, back edges, edges, styled strokes and annotations.
+  void DrawScene(ITavikView& view);
   /// The ray from the line's point onwards.
   bool IntersectRay(const CLine3d& line, double scale, CPoint3d& point, CInstancePath& path, bool skip_hidden);
+  /// The members counted for sorting by the last transparent pass.
+  uint32_t GetDrawCounter() const { return draw_counter_; }
 
   // The container, over the element set. Null and entities that are no drawing elements are ignored or refused.
 
@@ -229,6 +256,19 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Clears every member face's smoothing mark and the normal index of each of its edge uses; true when a member edge
   /// is smooth.
   bool ResetSmoothingMarks();
+  /// The radius of the circular arc of the member edge nearest the end of the list that has one; 0 for none.
+  double GetLastArcRadius() const;
+  /// Builds edges and faces from a mesh in an empty component, reusing an edge between two vertices; with
+  /// `merge_vertices` points within the tolerance share a vertex. A polygon whose points span no plane leaves only its
+  /// edges. False, changing nothing, when the component is not empty or an index lies outside the points.
+  bool AddMeshFaces(const CPoint3d* points, int32_t point_count, const MeshPolygon* polygons, int32_t polygon_count,
+                    bool merge_vertices);
+  /// The area of the member faces that the filter accepts (all without one), under the transformation, and of those
+  /// of the definitions placed here by instances and groups, under their placements.
+  double ComputeFaceArea(IFaceAreaFilter* filter, const CTransformation* transformation) const;
+  /// Removes and erases each relationship with an end that is missing or lies elsewhere, here and in every definition
+  /// of the definition list; true when there was none.
+  bool PurgeDanglingRelationships();
 
   // Materials and layers
 
@@ -242,6 +282,9 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool RemapMaterials(const std::map<CMaterial*, CMaterial*>& map);
   /// Members on the default layer are left alone.
   bool RemapLayers(const std::map<CLayer*, CLayer*>& map);
+  /// Texts with a font of their own, and dimensions with a font of their own or of their style, take the mapped font;
+  /// a font that the map lacks stays. Each change is recorded.
+  bool RemapFonts(const std::map<CBxFont*, CBxFont*>& map);
   /// Brings in what the source, usually another model's root, holds for its elements: the layers it uses and its
   /// materials, matched or copied into this component's managers, and its definitions (see
   /// CDefinitionList::MergeDefinitions()). The source's elements and definitions are remapped to them; the source keeps
@@ -289,6 +332,18 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   void AddEdgesOfFace(CDrawingElement& face, CEntitySet& handled);
   void NoteSectionPlaneAdded(CDrawingElement& element);
   void NoteSectionPlaneRemoved(CDrawingElement& element);
+
+  // Drawing
+  void DrawOpaquePass(ITavikView& view);
+  void DrawTransparentPass(ITavikView& view);
+  void DrawFaces(ITavikView& view, bool transparent, CTransparencySorter* sorter);
+  void DrawOtherElements(ITavikView& view);
+  void DrawEdges(ITavikView& view);
+  void DrawSectionPlanes(ITavikView& view);
+  /// The edges as they show through faces, faint and dotted, when the options ask for them.
+  void DrawBackEdgePass(ITavikView& view);
+  /// The model's photo, where the visible faces are, when the options ask for it.
+  void DrawPhotoOnFaces(ITavikView& view);
 
   // The managers
   void CreateManagers();

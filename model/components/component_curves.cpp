@@ -4,6 +4,7 @@
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
 #include "model/entity/erasure_signal.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
@@ -29,4 +30,13 @@ void CComponent::ReleaseAllCurves() {
     for (CComponentDefinition* definition : copy) definition->ReleaseEdgeCurves();
   }
   CCurveRepairList::Clear();
+}
+
+double CComponent::GetLastArcRadius() const {
+  const std::vector<CDrawingElement*>& slots = elements_.GetSlots();
+  for (size_t slot = slots.size(); slot-- > 0;) {
+    const CEdge* edge = slots[slot] ? DynamicDownCast<CEdge>(slots[slot]) : nullptr;
+    if (const CArcCurve* arc = edge ? edge->GetArcCurve() : nullptr) return arc->GetArc().GetRadius();
+  }
+  return 0;
 }

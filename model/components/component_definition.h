@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -169,7 +170,7 @@ class CComponentDefinition : public CComponent {
 
   // Instances, in order of addition
 
-  const std::vector<CComponentInstance*>& GetInstances() const { return instances_; }
+  const std::deque<CComponentInstance*>& GetInstances() const { return instances_; }
   int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
   /// The index must be below the count.
   CComponentInstance* GetInstance(int index) const { return instances_[static_cast<size_t>(index)]; }
@@ -237,7 +238,8 @@ class CComponentDefinition : public CComponent {
   int64_t time_stamp_;
   bool axes_changed_ = false;
   CPoint3d insertion_point_;
-  std::vector<CComponentInstance*> instances_;
+  /// A deque, so that erasing the instances in order, as releasing a model does, moves none of the others.
+  std::deque<CComponentInstance*> instances_;
   /// How often each instance is listed, so that a definition with many instances answers HasInstance() at once.
   absl::flat_hash_map<const CComponentInstance*, int32_t> listed_instances_;
   CComponentBehavior* behavior_ = nullptr;

@@ -43,6 +43,9 @@ class CComponentInstance : public CDrawingElement {
   void AddToBounds(CBoundingBox3d& box) const override;
   CBoundingBox3d GetBounds() const override;
   bool PassesGeomFilter(IGeomFilter& filter) const override;
+  /// The definition's contents in the instance's frame, with its material and layer, its selection box and, for the
+  /// component being edited, its axes; a box alone when the view draws small instances as boxes.
+  void Draw(ITavikView& view) override;
   /// Picks inside the definition when the helper asks for that, else by the corners of the definition's box.
   int Pick(IPickHelper& pick) override;
   /// Carries the ray into the definition; `path` gets the instance, then the path inside it.
@@ -108,17 +111,52 @@ class CComponentInstance : public CDrawingElement {
   /// when it is not glued.
   bool GetGluePlane(CPlane3d& plane, CEntity*& glued_to) const;
 
+  // Drawing the definition's passes
+
+  /// One pass of the definition, drawn by the walker inside the instance's state.
+  class Drawer {
+   public:
+    virtual ~Drawer() = default;
+    virtual void Draw(CComponentInstance& instance, ITavikView& view) = 0;
+  };
+
+  void DrawFacesRecursively(ITavikView& view);
+  void DrawEdgesRecursively(ITavikView& view);
+  void DrawBackEdges(ITavikView& view);
+  void DrawEdgesItemBuffer(ITavikView& view);
+  void DrawEdgesNPR(ITavikView& view);
+  void DrawAnnotations(ITavikView& view);
+  /// Runs the drawer inside the instance, its material, its layer and its drawing transformation, which goes on the
+  /// view's stack with `on_stack`; nothing when the view does not display the instance.
+  void DrawWithDrawer(Drawer& drawer, ITavikView& view, bool on_stack);
   /// These push and pop only what the instance has: a material, a layer other than the default one.
   void PushMaterial(ITavikView& view) const;
   void PopMaterial(ITavikView& view) const;
   void PushLayer(ITavikView& view) const;
   void PopLayer(ITavikView& view) const;
+  /// Whether selected instances show large axes; nothing in the library sets it.
+  static bool GetLargeAxesSwitch() { return large_axes_; }
+  static void SetLargeAxesSwitch(bool on) { large_axes_ = on; }
+
+  // The box of a definition open for editing, in its edit frame
+
+  /// The definition's axes bounds, with the origin for a component, grown by 30 pixels.
+  void GetEditBox(CBoundingBox3d& box, ITavikView& view) const;
+  void DrawEditBox(ITavikView& view) const;
+  /// Whether the view's pick ray through the screen point meets the edit box.
+  bool PickEditBox(ITavikView& view, const CPoint2d& screen_point) const;
+  void DrawEditAxes(ITavikView& view) const;
+
   /// The transformation that drawing and picking use: the stored one, turned towards the view's camera for a definition
   /// that always faces the camera, unless that definition is open for editing.
   CTransformation GetDrawTransformation(ITavikView& view) const;
   /// The stored transformation turned about its z axis so that its y axis, under the view's transformation, follows
   /// the direction.
   CTransformation FaceTransformToward(const CVector3d& direction, const CTransformation& view_transformation) const;
+
+  /// The drawing transformation turned about its z axis so that its y axis, or its reverse, follows the direction,
+  /// for a definition that faces the camera and also turns towards a direction.
+  CTransformation GetDrawTransformationFacingDirection(ITavikView& view, const CVector3d& direction) const;
 
   /// The definition's box, widened for any turn about z when the behaviour faces the camera.
   CBoundingBox3d GetDefinitionBox() const;
@@ -137,11 +175,15 @@ class CComponentInstance : public CDrawingElement {
  private:
   /// The dimensions and texts outside the set that reach something through the instance follow the explode.
   void RebindReferrers(const CEntitySet& set, const CCopier* copier);
+  /// The axes of an instance in the component being edited, when the view's options show them.
+  void DrawAxes(ITavikView& view);
   /// Old records name the material here.
   void LoadOldMaterial(CArchive& archive);
   void CheckDefinitionLinks(ValidityCheck& check);
   void CheckGlue(ValidityCheck& check);
   void CheckRedundantGlue(ValidityCheck& check);
+
+  static inline bool large_axes_ = false;
 
   CComponentDefinition* definition_ = nullptr;
   CTransformation transformation_;

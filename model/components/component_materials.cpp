@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/annotations/bx_font.h"
+#include "model/annotations/dimension.h"
+#include "model/annotations/text.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -17,6 +20,7 @@
 #include "model/scenes/rendering_options.h"
 #include "model/topology/face.h"
 #include "model/topology/section_plane.h"
+#include "quillo/utils/scoped_value.h"
 #include "quillo/utils/typed_value.h"
 
 namespace {
@@ -40,6 +44,11 @@ bool ForComponentAndDefinitions(CComponent& component, const std::function<void(
     for (CComponentDefinition* definition : definitions->GetDefinitions()) change(*definition);
   }
   return true;
+}
+
+bool IsDimension(const CDrawingElement& element) {
+  const EntityType type = element.GetType();
+  return type == EntityType::kDimension || type == EntityType::kDimensionLinear || type == EntityType::kDimensionRadial;
 }
 
 }  // namespace
@@ -162,6 +171,39 @@ bool CComponent::RemapLayers(const std::map<CLayer*, CLayer*>& map) {
     for (CDrawingElement* element : component.elements_) {
       CLayer* layer = element->GetLayer();
       if (!CLayer::IsDefaultLayer(layer)) element->SetLayer(mapped(layer));
+    }
+  });
+}
+
+bool CComponent::RemapFonts(const std::map<CBxFont*, CBxFont*>& map) {
+  // A text must keep a font, so an element whose font the map lacks stays as it is.
+  const auto remap = [&](CBxFont* font, auto& element) {
+    if (const auto found = map.find(font); font && found != map.end()) element.SetFont(found->second, true);
+  };
+  // A font goes when its last use does, and a font that some element gives up may be another's new font, as when two
+  // fonts trade places. The new fonts that have uses are held until every element has its own.
+  std::vector<CBxFont*> held;
+  for (const auto& [former, font] : map) {
+    if (font && font->GetRefCount() > 0 && std::find(held.begin(), held.end(), font) == held.end()) {
+      held.push_back(font);
+    }
+  }
+  // The map is ordered by address; the holds are not.
+  std::sort(held.begin(), held.end(),
+            [](const CBxFont* a, const CBxFont* b) { return a->GetSerial() < b->GetSerial(); });
+  for (CBxFont* font : held) font->AddRef();
+  const utils::ScopeExit let_go([&] {
+    for (CBxFont* font : held) font->Release();
+  });
+  return ForComponentAndDefinitions(*this, [&](CComponent& component) {
+    for (CDrawingElement* element : component.elements_) {
+      if (element->GetType() == EntityType::kText) {
+        auto& text = static_cast<CText&>(*element);
+        remap(text.GetOwnFont(), text);
+      } else if (IsDimension(*element)) {
+        auto& dimension = static_cast<CDimension&>(*element);
+        remap(dimension.GetFont(), dimension);
+      }
     }
   });
 }

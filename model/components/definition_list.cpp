@@ -299,7 +299,8 @@ void CDefinitionList::PurgeUnused(bool non_components) {
 void CDefinitionList::EraseDefinition(CComponentDefinition* definition) {
   if (!definition) return;
   const KeepErasedAlive keep;
-  const std::vector<CComponentInstance*> instances = definition->GetInstances();
+  const std::vector<CComponentInstance*> instances(definition->GetInstances().begin(),
+                                                   definition->GetInstances().end());
   for (auto instance = instances.rbegin(); instance != instances.rend(); ++instance) {
     CEntity* parent = (*instance)->GetParent();
     if (IsComponent(parent)) static_cast<CComponent*>(parent)->EraseElement(*instance);

@@ -30,6 +30,9 @@ class CImage : public CComponentInstance {
   /// The distance from the start of the pick ray to where it meets the plane of the face.
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
   bool CanHaveMaterial() const override { return false; }
+  /// Draws as an instance with its texture, shaded and lit, and pulled towards the viewer or pushed away from it; the
+  /// options it changes for this are put back.
+  void Draw(ITavikView& view) override;
   /// Turns the image into a face of its parent whose texture keeps its look: the image's definition is made its own,
   /// its face takes a material with the image's bitmap and a placement that maps the picture onto it, and it explodes
   /// as an instance does.

@@ -66,6 +66,7 @@ void CLayerManager::CountName(const quillo_ustring& name, int32_t change) {
   const std::u16string key(Folded(name).View());
   const int32_t count = (name_counts_[key] += change);
   if (count <= 0) name_counts_.erase(key);
+  if (change < 0) unique_name_starts_.clear();
 }
 
 void CLayerManager::List(CLayer* layer) {
@@ -85,6 +86,7 @@ void CLayerManager::UnlistAll() {
   layers_.clear();
   members_.clear();
   name_counts_.clear();
+  unique_name_starts_.clear();
 }
 
 void CLayerManager::OnLayerRenamed(const CLayer& layer, const quillo_ustring& former_name) {
@@ -220,9 +222,13 @@ bool CLayerManager::IsMaterialNameUsedByLayer(const quillo_ustring& name) const 
 
 quillo_ustring CLayerManager::GetUniqueName(const quillo_ustring& wanted) const {
   if (IsNameUnused(wanted)) return wanted;
-  for (int number = 0;; ++number) {
+  int& start = unique_name_starts_[std::u16string(Folded(wanted).View())];
+  for (int number = start;; ++number) {
     quillo_ustring candidate = utils::Format("%s%d", wanted, number);
-    if (IsNameUnused(candidate)) return candidate;
+    if (IsNameUnused(candidate)) {
+      start = number;
+      return candidate;
+    }
   }
 }
 

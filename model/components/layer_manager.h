@@ -165,6 +165,9 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// The listed layers, and how many bear each name ignoring case, so that lookups and unique names do not scan.
   absl::flat_hash_set<const CEntity*> members_;
   absl::flat_hash_map<std::u16string, int32_t> name_counts_;
+  /// By wanted name, folded: the number at which GetUniqueName() last found a free name. Every lower number was taken
+  /// then, and stays taken until a name leaves the counts, which forgets all of these.
+  mutable absl::flat_hash_map<std::u16string, int> unique_name_starts_;
   CLayer* current_ = nullptr;
   int32_t palette_index_ = 0;
   bool posting_ = false;

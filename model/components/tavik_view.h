@@ -108,6 +108,8 @@ class ITavikView {
   virtual void PopPolygonOffset() {}
   virtual void SetColorRGBA(uint8_t /*red*/, uint8_t /*green*/, uint8_t /*blue*/, uint8_t /*alpha*/) {}
   virtual void SetColor(CColor /*color*/) {}
+  /// The colour that SetColor() or SetColorRGBA() last gave.
+  virtual CColor GetColor() { return {}; }
   virtual void ApplyMaterial(const CMaterial* /*material*/, bool /*front*/) {}
   /// `side` is 1028 for the front, 1029 for the back. False when the view declines, and the caller applies the
   /// material or the colour itself.
@@ -125,6 +127,8 @@ class ITavikView {
   virtual int32_t FinishElement(CDrawingElement* /*element*/) { return 0; }
   /// The layer that stands for the default layer, or null.
   virtual CLayer* GetLayerOverride() { return nullptr; }
+  /// Null takes the override away.
+  virtual void SetLayerOverride(CLayer* /*layer*/) {}
   virtual void PushLayer(CLayer* /*layer*/) {}
   virtual void PopLayer() {}
   virtual void PushMaterial(CMaterial* /*material*/) {}

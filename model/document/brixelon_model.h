@@ -361,6 +361,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// While section cuts are displayed, visits the active planes of the components that hold the entries of the path,
   /// outermost first, and then, with `include_edited`, that of the component being edited.
   void ForEachActiveComponent(const std::function<void(CSectionPlane&)>& visit, bool include_edited) const;
+  /// The same walk for a visitor that only counts: `mark` runs once for each plane that would be visited.
+  void ForEachActiveComponent(const std::function<void()>& mark, bool include_edited) const;
 
  private:
   friend class ModelReader;

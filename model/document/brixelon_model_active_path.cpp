@@ -105,3 +105,7 @@ void CBrixelonModel::ForEachActiveComponent(const std::function<void(CSectionPla
   if (!include_edited) return;
   if (CSectionPlane* plane = GetActiveSectionPlane()) visit(*plane);
 }
+
+void CBrixelonModel::ForEachActiveComponent(const std::function<void()>& mark, bool include_edited) const {
+  ForEachActiveComponent([&](CSectionPlane& /*plane*/) { mark(); }, include_edited);
+}

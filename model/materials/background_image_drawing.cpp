@@ -136,7 +136,6 @@ void CBackgroundImage::Draw(ITavikView& view, bool draw_image, bool draw_notice,
   helper->Ortho(IDrawingHelper::kProjection, box.left, box.right, box.bottom, box.top, -1, 1);
   helper->PushMatrix(IDrawingHelper::kModelView);
   helper->LoadIdentity(IDrawingHelper::kModelView);
-  const bool was_lit = helper->GetLighting();
   helper->SetLighting(false);
   helper->SetBlend(true);
   helper->BlendFunc(kSourceAlpha, kOneMinusSourceAlpha);
@@ -176,7 +175,6 @@ void CBackgroundImage::Draw(ITavikView& view, bool draw_image, bool draw_notice,
   helper->SetDepthWrite(true);
   helper->SetBlend(false);
   helper->SetOverlay(false);
-  helper->SetLighting(was_lit);
   helper->PopMatrix(IDrawingHelper::kModelView);
   helper->PopMatrix(IDrawingHelper::kProjection);
 }

@@ -91,9 +91,11 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
   IDrawingHelper* helper = view.GetDrawingHelper();
   const CViewDefinition* definition = view.GetCamera();
   if (!dib_ || !helper || !definition) return;
-  PrepareTexture(helper, /*weighted=*/false, 0);
+  // An image that cannot be read has no size to place.
   const double image_width = dib_->GetWidth();
   const double image_height = dib_->GetHeight();
+  if (image_width <= 0 || image_height <= 0) return;
+  PrepareTexture(helper, /*weighted=*/false, 0);
 
   CViewDefinition::Extents frustum;
   definition->GetFrustumExtents(frustum);
@@ -105,7 +107,6 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
 
   TexturedQuad quad{};
   view.GetVisibleExtents(quad.x0, quad.x1, quad.y0, quad.y1);
-  const bool was_lit = helper->GetLighting();
   helper->SetLighting(false);
   helper->SetTexturing(true);
   helper->BindTexture(gl_texture_.GetId());
@@ -171,7 +172,6 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
   helper->SetBlend(false);
   helper->SetOverlay(false);
   helper->SetTexturing(false);
-  helper->SetLighting(was_lit);
   helper->PopMatrix(IDrawingHelper::kProjection);
   helper->PopMatrix(IDrawingHelper::kModelView);
 }

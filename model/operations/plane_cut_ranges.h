@@ -52,6 +52,8 @@ class PlaneCutRanges {
 
   const CLine3d& GetLine() const { return line_; }
   const std::vector<CutRange>& GetRanges() const { return ranges_; }
+  /// The ends of range `index` on the line; its edge, or null.
+  CEdge* GetRangePoints(size_t index, CPoint3d& start, CPoint3d& end) const;
   /// Counts on across loops and computations.
   int32_t GetCrossingCount() const { return crossing_count_; }
 

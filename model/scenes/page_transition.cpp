@@ -11,6 +11,7 @@
 #include "model/scenes/view_definition.h"
 #include "model/scenes/view_page.h"
 #include "model/scenes/watermark_manager.h"
+#include "model/topology/section_transition.h"
 #include "quillo/utils/to_integer.h"
 
 namespace {
@@ -40,7 +41,7 @@ CLocalTime At(int year, int month, int day, int hour, int minute, int second) {
 }  // namespace
 
 CPageTransition::CPageTransition(ITavikView* view, CViewPage* source, CViewPage* target, double seconds)
-    : source_(source), target_(target), transition_time_(seconds) {
+    : source_(source), target_(target), transition_time_(std::isfinite(seconds) ? seconds : 0) {
   camera_transition_ = target_->Uses(kSceneCamera);
   const CViewDefinition* definition = view ? view->GetCamera() : nullptr;
   target_->GetCameraForView(target_camera_, view);
@@ -49,7 +50,7 @@ CPageTransition::CPageTransition(ITavikView* view, CViewPage* source, CViewPage*
     camera_path_ = CCameraPath::Create(current, target_camera_);
   }
   SetUpShadows(view);
-  // The section planes move through the transitions of the section-plane code, once those exist.
+  SetUpSections(view);
   if (target_->Uses(kSceneRenderingOptions) && target_->GetRenderingOptions()) {
     if (const CRenderingOptions* options = OptionsOf(view)) {
       options_transition_ = std::make_unique<RenderingOptionsTransition>(*options, *target_->GetRenderingOptions());
@@ -64,6 +65,7 @@ CPageTransition::~CPageTransition() {
     start_shadows_.reset();
     target_shadows_.reset();
   }
+  section_transitions_.clear();
   options_transition_.reset();
   watermark_transition_.reset();
 }
@@ -79,6 +81,17 @@ void CPageTransition::SetUpShadows(ITavikView* view) {
   start_shadows_ = CopyOf(*current);
   target_shadows_ = CopyOf(*scene_shadows);
   shadow_transition_ = true;
+}
+
+void CPageTransition::SetUpSections(ITavikView* view) {
+  if (!target_->Uses(kSceneSectionPlanes)) return;
+  // The cuts move with the planes unless the scene's own options hide them.
+  const CRenderingOptions* scene_options =
+      target_->Uses(kSceneRenderingOptions) ? target_->GetRenderingOptions() : nullptr;
+  const bool cuts_shown = scene_options ? scene_options->GetDisplaySectionCuts() : true;
+  const CBrixelonModel* model = ModelOf(view);
+  std::vector<CSectionPlane*> active = model ? model->CollectActiveSectionPlanes() : std::vector<CSectionPlane*>();
+  section_transitions_ = CreateSectionTransitions(std::move(active), target_->GetSectionPlanes(), view, cuts_shown);
 }
 
 void CPageTransition::SetUpWatermarks(ITavikView* view) {
@@ -149,6 +162,10 @@ void CPageTransition::Interpolate(double t, ITavikView* view) {
   CShadowInfo* shadows = ShadowsOf(view);
   if (!shadows) return;
   if (shadow_transition_) shadows->SetShadowTime(ShadowTimeAt(t));
+  for (const std::unique_ptr<CSectionTransition>& section : section_transitions_) {
+    section->Interpolate(t);
+    if (!ShadowsOf(view)) return;
+  }
   if (options_transition_) {
     if (CRenderingOptions* options = OptionsOf(view)) options_transition_->Evaluate(t, *options);
   }
@@ -169,6 +186,7 @@ void CPageTransition::Finish(ITavikView* view) {
 void CPageTransition::Stop() {
   if (finished_) return;
   finished_ = true;
+  for (const std::unique_ptr<CSectionTransition>& section : section_transitions_) section->Finish();
   if (watermark_transition_) {
     watermark_transition_->Clear();
     watermark_transition_.reset();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/entity/entity.h"
 #include "model/scenes/animation.h"
@@ -12,25 +13,28 @@
 #include "model/scenes/shadow_info.h"
 #include "quillo/utils/local_time.h"
 
+class CSectionTransition;
 class CViewPage;
 class CWatermarkTransition;
 
 /// The animated move from one scene into another. Over the transition time it carries the view's camera along a camera
-/// path, the model's shadow time towards the scene's, the view's rendering options towards the scene's, and fades the
-/// watermarks from the old set to the new, as far as the scene remembers each. The host steps it once per frame; each
-/// step moves the fraction t by the share of what remains that one more frame takes of the remaining time, so the
-/// animation keeps to its time whatever the frame rate. It ends on the scene's own camera, shadows and options.
+/// path, the model's shadow time towards the scene's, the active sections towards the scene's, the view's rendering
+/// options towards the scene's, and fades the watermarks from the old set to the new, as far as the scene remembers
+/// each. The host steps it once per frame; each step moves the fraction t by the share of what remains that one more
+/// frame takes of the remaining time, so the animation keeps to its time whatever the frame rate. It ends on the
+/// scene's own camera, shadows and options.
 class CPageTransition : public IAnimation {
  public:
   /// No frame counts as shorter than this, in seconds.
   static constexpr double kMinFrameTime = 0.04;
 
-  /// Gives the scene's shadow settings the model's place, zone and north for good, so that only the time moves.
+  /// Gives the scene's shadow settings the model's place, zone and north for good, so that only the time moves. A time
+  /// that is not finite counts as 0, so that the first step finishes.
   CPageTransition(ITavikView* view, CViewPage* source, CViewPage* target, double seconds);
   ~CPageTransition() override;
 
   bool Step(ITavikView* view) override;
-  /// Also lets go of the watermarks that the transition faded.
+  /// Gives the section planes their own planes back, and lets go of the watermarks that the transition faded.
   void Stop() override;
   void Pause(bool pause) override;
   int32_t Release() override;
@@ -69,11 +73,13 @@ class CPageTransition : public IAnimation {
   bool HasShadowTransition() const { return shadow_transition_; }
   int32_t GetDaysToAdd() const { return days_to_add_; }
   int32_t GetSecondsToAdd() const { return seconds_to_add_; }
+  const std::vector<std::unique_ptr<CSectionTransition>>& GetSectionTransitions() const { return section_transitions_; }
   const RenderingOptionsTransition* GetRenderingOptionsTransition() const { return options_transition_.get(); }
   const CWatermarkTransition* GetWatermarkTransition() const { return watermark_transition_.get(); }
 
  private:
   void SetUpShadows(ITavikView* view);
+  void SetUpSections(ITavikView* view);
   void SetUpWatermarks(ITavikView* view);
   /// How far the shadow time moves: days between the dates, and seconds between the times of day.
   void MeasureShadowShift();
@@ -101,6 +107,7 @@ class CPageTransition : public IAnimation {
   CLocalTime start_shadow_time_;
   int32_t seconds_to_add_ = 0;
   int32_t days_to_add_ = 0;
+  std::vector<std::unique_ptr<CSectionTransition>> section_transitions_;
   std::unique_ptr<RenderingOptionsTransition> options_transition_;
   std::unique_ptr<CWatermarkTransition> watermark_transition_;
 };

@@ -5,6 +5,7 @@
 
 #include "model/annotations/drawing_helper.h"
 #include "model/components/tavik_view.h"
+#include "model/scenes/npr_edge_settings.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_definition.h"
 #include "model/topology/curve.h"
@@ -252,11 +253,15 @@ void CEdge::DrawEdgeSegment(ITavikView& view, const CPoint3d& start, const CPoin
     }
   }
   if (view.UsesStrokeTextures()) {
+    quillo::NPREdgeSettings* settings = view.GetNprEdgeSettings();
     if (draw_mode == ViewDrawMode::kStyledStrokes && style == kPlainStyle) {
+      if (settings) settings->BeginDraw();
       DrawStrokes(view, width);
+      if (settings && !settings->IsDrawingStrokes()) settings->EndDraw();
       return;
     }
     if (draw_mode == ViewDrawMode::kPick && style != kPlainStyle) return;
+    if (draw_mode == ViewDrawMode::kStyledStrokes && settings && settings->HasBegun()) return;
   }
   SetLineStipple(view, style == kHiddenStyle ? kHiddenEdgeStipple
                        : style == kSoftStyle ? kSoftEdgeStipple

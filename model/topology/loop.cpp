@@ -1,5 +1,7 @@
 #include "model/topology/loop.h"
 
+#include <absl/container/inlined_vector.h>
+
 #include <vector>
 
 #include "model/components/component.h"
@@ -138,7 +140,8 @@ void CLoop::BuildFromEdges(int count, CEdge** edges, const CVector3d& normal) {
 bool CLoop::ComputeIsConvex(const CVector3d& normal, bool allow_straight) {
   NotifyChanged();
   convex_ = true;
-  std::vector<CPoint3d> points;
+  // Most loops are small: their corners stay off the heap.
+  absl::InlinedVector<CPoint3d, 8> points;
   for (CEdgeUse* use : RingOf(this)) points.push_back(VertexPosition(use->GetStartVertex()));
   const size_t n = points.size();
   if (n < 2) return convex_;

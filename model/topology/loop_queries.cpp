@@ -28,12 +28,21 @@ int SideOf(const CPoint3d& end, const CPoint3d& point, int j, double tolerance) 
 }  // namespace
 
 double CLoop::ComputeArea(const CVector3d& normal, const CTransformation* transformation) const {
-  std::vector<CPoint3d> points;
-  for (CEdgeUse* use : RingOf(this)) points.push_back(StartOf(use, transformation));
-  if (points.size() < 2) return 0;
+  // The fan of triangles from the first corner, summed in ring order as the corners arrive.
   double twice_area = 0;
-  const CPoint3d& p0 = points[0];
-  for (size_t i = 1; i + 1 < points.size(); ++i) twice_area += (points[i] - p0).Cross(points[i + 1] - p0).Dot(normal);
+  CPoint3d p0;
+  CPoint3d previous;
+  int corners = 0;
+  for (CEdgeUse* use : RingOf(this)) {
+    const CPoint3d point = StartOf(use, transformation);
+    if (corners == 0) {
+      p0 = point;
+    } else if (corners >= 2) {
+      twice_area += (previous - p0).Cross(point - p0).Dot(normal);
+    }
+    previous = point;
+    ++corners;
+  }
   return twice_area / 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "model/entity/erasure_signal.h"
@@ -84,8 +85,36 @@ COctree::~COctree() {
   watcher_.reset();
 }
 
+namespace {
+
+/// Cells twice as wide as the tolerance: a near position lies in the probe's cell or across the one face of it, on
+/// each axis, that the probe is nearer to.
+constexpr double kCellWidth = 2 * kTolerance;
+/// Within this fraction of a cell of its middle, a probe looks to both sides, whatever rounding did.
+constexpr double kMiddleMargin = 1e-6;
+
+/// The cells along one axis that may hold a position near the coordinate: the first and the count of them.
+struct AxisCells {
+  int64_t first;
+  int64_t count;
+};
+
+AxisCells CellsNear(double coordinate) {
+  const double scaled = coordinate / kCellWidth;
+  const double floor = std::floor(scaled);
+  const int64_t cell = utils::ToInt64(floor);
+  const double offset = scaled - floor;
+  const bool lower = offset < 0.5 + kMiddleMargin;
+  const bool upper = offset > 0.5 - kMiddleMargin;
+  // The lowest integer stands for every coordinate out of range, and has no cell below it.
+  const bool below = lower && cell > std::numeric_limits<int64_t>::min();
+  return {below ? cell - 1 : cell, 1 + int64_t{below} + int64_t{upper}};
+}
+
+}  // namespace
+
 COctree::CellKey COctree::CellOf(const CPoint3d& position) {
-  const auto cell = [](double coordinate) { return utils::ToInt64(std::floor(coordinate / kTolerance)); };
+  const auto cell = [](double coordinate) { return utils::ToInt64(std::floor(coordinate / kCellWidth)); };
   return {cell(position.x), cell(position.y), cell(position.z)};
 }
 
@@ -119,11 +148,11 @@ bool COctree::IsSearchedBefore(const Node& first, const Node& second, const CPoi
 
 COctree::Node* COctree::Find(const CPoint3d& position, bool insert, CVertex* vertex) {
   Node* found = nullptr;
-  const CellKey cell = CellOf(position);
-  for (int64_t dx = -1; dx <= 1; ++dx) {
-    for (int64_t dy = -1; dy <= 1; ++dy) {
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        const auto nodes = grid_.find(CellKey{cell.x + dx, cell.y + dy, cell.z + dz});
+  const AxisCells xs = CellsNear(position.x), ys = CellsNear(position.y), zs = CellsNear(position.z);
+  for (int64_t dx = 0; dx < xs.count; ++dx) {
+    for (int64_t dy = 0; dy < ys.count; ++dy) {
+      for (int64_t dz = 0; dz < zs.count; ++dz) {
+        const auto nodes = grid_.find(CellKey{xs.first + dx, ys.first + dy, zs.first + dz});
         if (nodes == grid_.end()) continue;
         for (Node* node : nodes->second) {
           if (!node->position.IsEqualWithin(position, kTolerance)) continue;

@@ -68,7 +68,7 @@ class COctree : public CDBListener {
   std::vector<std::unique_ptr<Node>> nodes_;
   /// The nodes before this index hang in the tree.
   size_t linked_count_ = 0;
-  /// The nodes by cells of the tolerance's size. A search that finds one near vertex there needs no walk of the tree,
+  /// The nodes by cells twice the tolerance wide. A search that finds one near vertex there needs no walk of the tree,
   /// which a sorted input makes as deep as it is long; only a choice between several near vertices asks the tree.
   absl::flat_hash_map<CellKey, std::vector<Node*>> grid_;
   absl::flat_hash_map<const CEntity*, Node*> node_of_vertex_;

@@ -26,6 +26,11 @@ class CPolyline3d : public CDrawingElement {
   EntityType GetType() const override { return EntityType::kPolyline3d; }
   /// A polyline reports no distance range along a pick ray.
   bool GetDistanceRange(IPickHelper& pick, double& nearest, double& farthest) override;
+  /// A line strip through the points, dashed when hidden; nothing for fewer than two points.
+  void Draw(ITavikView& view) override;
+  /// A point pick hits a segment; an area pick offers the points that the section planes leave, and answers as the
+  /// last point offered. 2 when the planes leave none.
+  int Pick(IPickHelper& pick) override;
   void AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const override;
   void AddToBounds(CBoundingBox3d& box) const override;
   /// Draws an edge between each two points in the parent component and merges them with its geometry, joining

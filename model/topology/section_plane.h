@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "model/entity/drawing_element.h"
@@ -59,6 +60,24 @@ class CSectionPlane : public CDrawingElement {
   void Deactivate();
   void ToggleActive();
 
+  // Drawing and picking
+
+  /// The rectangle with arrows at its corners, which face the visible side, and a translucent fill; nothing in the
+  /// pick pass.
+  void Draw(ITavikView& view) override;
+  /// Also needs the view to show section planes, unless the plane is selected.
+  bool IsDisplayed(ITavikView* view) const override;
+  /// As a rectangle: hit kind 2 inside, 1 on a side. A plane that the helper refuses answers 2.
+  int Pick(IPickHelper& pick) override;
+  /// Grows a degenerate rectangle by about 100 pixels of the view, then each side by a tenth of the mean size.
+  static CBoundingBox2d PadRectangle(const CTransformation& frame, const CBoundingBox2d& rectangle, ITavikView* view);
+  /// Draws the cut through the component with the cut's width and colour, when the view shows cuts with edges.
+  void DrawCut(ITavikView& view);
+  /// Makes the cut for the view when there is none, or when an entity of the cut has been erased.
+  void EnsureCut(ITavikView& view);
+  /// The cut, made again with `rebuild`; null for a plane outside a component.
+  CSectionPlaneSlice* GetCut(ITavikView& view, bool rebuild);
+
   /// The colour of the cut in the view; 0, which changes no colour, for a view without rendering options.
   CColor GetCutColor(ITavikView& view) const;
 
@@ -71,11 +90,17 @@ class CSectionPlane : public CDrawingElement {
 
  private:
   CComponent* GetOwningComponent() const;
+  /// In the plane's frame; the result of the view's FinishElement().
+  int32_t DrawSymbol(ITavikView& view, bool active);
 
   CPlane3d plane_;
   CBoundingBox2d bounds_;
   std::unique_ptr<CSectionPlaneSlice> cached_cut_;
 };
+
+/// Picks a flat quadrilateral of the element as a face would be picked; in a crossing pick, offers its corners as the
+/// section planes leave them and answers 1.
+int PickQuadAsFace(IPickHelper& pick, CDrawingElement& element, const std::array<CPoint3d, 4>& quad);
 
 /// Posted with the CSectionPlane.
 inline constexpr char kSectionTransition[] = "Section Transition";

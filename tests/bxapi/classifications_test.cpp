@@ -14,7 +14,7 @@ namespace {
 /// A handle that no export may follow: the checks must decide before any work.
 template <typename Handle>
 Handle Unfollowed() {
-  return reinterpret_cast<Handle>(uintptr_t{0x5e70});
+  return reinterpret_cast<Handle>(uintptr_t{0x5e70});  // NOLINT(performance-no-int-to-ptr): never followed
 }
 
 class ClassificationsTest : public testing::Test {

@@ -211,7 +211,8 @@ class BoxInAModel : public testing::Test {
     BXGeometryInputHandle input = nullptr;
     ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
     for (int corner = 0; corner < 8; ++corner) {
-      const BXPoint3d point{10.0 * ((corner + 1) / 2 % 2), 10.0 * (corner / 2 % 2), 10.0 * (corner / 4)};
+      const int x = (corner + 1) / 2 % 2, y = corner / 2 % 2, z = corner / 4;
+      const BXPoint3d point{10.0 * x, 10.0 * y, 10.0 * z};
       ASSERT_EQ(BXGeometryInputAddVertex(input, &point), BX_RESULT_SUCCESS);
     }
     // Corners 0 to 3 go round the bottom and 4 to 7 round the top; each side runs counter-clockwise seen from outside.

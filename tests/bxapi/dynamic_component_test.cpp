@@ -104,7 +104,7 @@ Setter Double(double number) {
 Setter Int(int32_t number) {
   return [=](BXTypedValueHandle value) { return BXTypedValueSetInt32(value, number); };
 }
-Setter String(std::string text) {
+Setter String(const std::string& text) {
   return [=](BXTypedValueHandle value) { return BXTypedValueSetString(value, text.c_str()); };
 }
 

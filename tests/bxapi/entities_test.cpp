@@ -314,7 +314,7 @@ TEST_F(Placement, ImagesOfOnePictureBringTheirMaterialsUnderNamesOfTheirOwn) {
     BXStringHandle name = nullptr;
     EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
-    const std::string text = Text(name);
+    std::string text = Text(name);
     BXStringRelease(&name);
     return text;
   };

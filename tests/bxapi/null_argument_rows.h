@@ -17,7 +17,7 @@
 template <typename T>
 T Filled() {
   T value;
-  std::memset(static_cast<void*>(&value), 0xA5, sizeof value);
+  std::memset(static_cast<void*>(&value), 0xA5, sizeof(T));
   return value;
 }
 

@@ -213,7 +213,7 @@ TEST(TextureTest, AWriteThatFailsLeavesTheFileAsItWas) {
 
 TEST(TextureTest, TwentyFourBitPixelsAreKeptAsJpeg) {
   // 8 x 8 pixels of 24 bits, kept as JPEG, whose bytes the file then holds unchanged.
-  std::vector<uint8_t> pixels(8 * 8 * 3);
+  std::vector<uint8_t> pixels(size_t{8} * 8 * 3);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(100 + i % 3);
   BXTextureHandle texture = FromPixels(pixels, 8, 8, 24);
   ASSERT_EQ(BXTextureWriteToFile(texture, PathOf("kept.jpg").c_str()), BX_RESULT_SUCCESS);
@@ -274,7 +274,7 @@ TEST(TextureTest, AFileNameWithoutExtensionTakesTheImagesType) {
   const auto file_name = [](BXTextureHandle texture) {
     return TextOf([&](BXStringHandle* name) { return BXTextureGetFileName(texture, name); });
   };
-  BXTextureHandle lossy = FromPixels(std::vector<uint8_t>(2 * 2 * 3, 90), 2, 2, 24);
+  BXTextureHandle lossy = FromPixels(std::vector<uint8_t>(size_t{2} * 2 * 3, 90), 2, 2, 24);
   EXPECT_EQ(file_name(lossy), std::make_pair(BX_RESULT_SUCCESS, std::string(".jpg")));
 
   const std::filesystem::path bmp = ImageFile(TestFolder() / "maps" / "brick.bmp", 5);

@@ -528,7 +528,12 @@ CVector3d RecordingView::GetPixelExtent(double pixels, const CPoint3d& /*point*/
 bool RecordingView::ProjectToScreen(const CPoint3d& point, CPoint3d& screen_point) {
   if (!projects || pixel_size == 0) return false;
   const CPoint3d model_point = GetTransformation() * point;
-  screen_point = {model_point.x / pixel_size, model_point.y / pixel_size, model_point.z};
+  double depth = model_point.z;
+  if (depth_from_eye) {
+    const double length = view_direction.Length();
+    depth = length > 0 ? (model_point - eye).Dot(view_direction) / length : 0;
+  }
+  screen_point = {model_point.x / pixel_size, model_point.y / pixel_size, depth};
   return true;
 }
 
@@ -669,6 +674,11 @@ int32_t RecordingView::FinishElement(CDrawingElement* element) {
   log.Add("FinishElement", Text(element));
   finished.push_back(element);
   return finish_result;
+}
+
+void RecordingView::SetLayerOverride(CLayer* layer) {
+  log.Add("SetLayerOverride", Text(layer));
+  layer_override = layer;
 }
 
 void RecordingView::PushLayer(CLayer* layer) {
@@ -893,9 +903,9 @@ uint32_t RecordingPickHelper::TestBox(const CBoundingBox3d& box) {
         low.x <= window.max_x && high.x >= window.min_x && low.y <= window.max_y && high.y >= window.min_y;
     const bool inside =
         low.x >= window.min_x && high.x <= window.max_x && low.y >= window.min_y && high.y <= window.max_y;
-    if (inside) return kPickHit;
-    if (!overlaps) return 0;
-    return mode == PickMode::kWindow ? kPartial : (kHit | kPartial);
+    // A box only narrows the search, so one that meets the region passes, in a window pick too.
+    if (inside) return kHit;
+    return overlaps ? (kHit | kPartial) : kMiss;
   }
   // The ray against the box grown by the aperture, slab by slab.
   const CVector3d unit = ray_direction / ray_direction.Length();

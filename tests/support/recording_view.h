@@ -278,8 +278,9 @@ class RecordingView : public ITavikView {
   double GetPixelSize(double pixels, const CPoint3d& point) override;
   double GetScreenScale() override { return screen_scale; }
   CVector3d GetPixelExtent(double pixels, const CPoint3d& point) override;
-  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, z kept. False when
-  /// `projects` is off.
+  /// A projection along -z: the point in model coordinates, x and y divided by `pixel_size`, z kept, or with
+  /// `depth_from_eye` its distance from `eye` along `view_direction`, as a depth buffer has it. False when `projects`
+  /// is off.
   bool ProjectToScreen(const CPoint3d& point, CPoint3d& screen_point) override;
   int32_t GetPassKind() override { return pass_kind; }
   uint32_t GetStyleFlags() override { return style_flags; }
@@ -304,6 +305,7 @@ class RecordingView : public ITavikView {
   void PopPolygonOffset() override;
   void SetColorRGBA(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
   void SetColor(CColor color) override;
+  CColor GetColor() override { return color; }
   void ApplyMaterial(const CMaterial* material, bool front) override;
   /// Answers `sets_face_side_colors`.
   bool SetFaceSideColor(int32_t side, CColor color) override;
@@ -317,6 +319,7 @@ class RecordingView : public ITavikView {
   void SetFillMode(int32_t mode) override;
   int32_t FinishElement(CDrawingElement* element) override;
   CLayer* GetLayerOverride() override { return layer_override; }
+  void SetLayerOverride(CLayer* layer) override;
   void PushLayer(CLayer* layer) override;
   void PopLayer() override;
   void PushMaterial(CMaterial* material) override;
@@ -377,6 +380,7 @@ class RecordingView : public ITavikView {
   double pixel_size = 0.01;  ///< the model length of one pixel
   double screen_scale = 1;
   bool projects = true;
+  bool depth_from_eye = false;
   int32_t pass_kind = 0;
   uint32_t style_flags = 0;
   bool detail_pass = false;
@@ -445,7 +449,8 @@ struct PickHit {
 ///
 /// The answers: kPickHit when the thing tested is selected by this pick (near the ray; wholly in the window; meeting
 /// the window in a crossing pick), and kPickPartial when it lies partly in the window. In a window pick a thing that is
-/// not wholly inside thus answers without kPickHit, and with kPickPartial when it is partly inside.
+/// not wholly inside thus answers without kPickHit, and with kPickPartial when it is partly inside. A box, which only
+/// narrows the search, answers kPickHit whenever it meets the region.
 class RecordingPickHelper : public IPickHelper {
  public:
   struct Window {

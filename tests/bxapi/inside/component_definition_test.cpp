@@ -143,15 +143,15 @@ TEST_F(DefinitionInAModel, FacesAreTurnedToAgreeWithTheirNeighbours) {
 }
 
 TEST_F(DefinitionInAModel, TheLoadTimeIsLocalTimeAndAMomentBefore1970HasNone) {
-  box->SetTimeStamp(86400 * 365);
+  box->SetTimeStamp(int64_t{86400} * 365);
   BXLoadTime time{};
   ASSERT_EQ(BXComponentDefinitionGetLoadTime(Wrap<BXComponentDefinitionHandle>(box), &time), BX_RESULT_SUCCESS);
-  const std::tm expected = platform::ToLocalCalendar(86400 * 365).value();
+  const std::tm expected = platform::ToLocalCalendar(int64_t{86400} * 365).value();
   EXPECT_EQ(time.years_since_1900, expected.tm_year);
   EXPECT_EQ(time.day_of_year, expected.tm_yday);
   EXPECT_EQ(time.hour, expected.tm_hour);
   static_assert(sizeof(BXLoadTime) == 36);
-  box->SetTimeStamp(-86400 * 365);
+  box->SetTimeStamp(int64_t{-86400} * 365);
   BXLoadTime untouched{1, 2, 3, 4, 5, 6, 7, 8, 9};
   EXPECT_EQ(BXComponentDefinitionGetLoadTime(Wrap<BXComponentDefinitionHandle>(box), &untouched), BX_RESULT_NO_VALUE);
   EXPECT_EQ(untouched.daylight_saving, 9);

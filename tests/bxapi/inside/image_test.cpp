@@ -9,8 +9,6 @@
 
 namespace {
 
-using component_family::BoxTest;
-
 using ImageInAModel = ModelTest;
 
 TEST_F(ImageInAModel, AFileWithoutAPictureMakesNothingWhileAModelIsCurrentToo) {

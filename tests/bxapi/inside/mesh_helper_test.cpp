@@ -64,7 +64,7 @@ TEST_F(MeshHelperTest, AFaceWithAHoleGivesEightPointsAndEightCounterClockwiseTri
 
   std::vector<BXPoint3d> positions(points);
   std::vector<BXVector3d> normals(points);
-  std::vector<uint32_t> corners(3 * triangles);
+  std::vector<uint32_t> corners(size_t{3} * triangles);
   uint32_t count = 0;
   ASSERT_EQ(BXMeshHelperGetVertices(mesh, points, positions.data(), &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, points);
@@ -74,7 +74,7 @@ TEST_F(MeshHelperTest, AFaceWithAHoleGivesEightPointsAndEightCounterClockwiseTri
 
   double area = 0;
   for (uint32_t t = 0; t < triangles; ++t) {
-    const BXPoint3d& a = positions.at(corners[3 * t]);
+    const BXPoint3d& a = positions.at(corners[size_t{3} * t]);
     const BXPoint3d& b = positions.at(corners[3 * t + 1]);
     const BXPoint3d& c = positions.at(corners[3 * t + 2]);
     const double signed_area = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;

@@ -16,7 +16,7 @@ using TextureState = HostStateTest;
 // The five texture exports that a host may serialise each open one library scope for their work, and a host that
 // throws on entering makes the call fail with 11 instead of unwinding through the caller.
 TEST_F(TextureState, TheGuardedExportsOpenOneScopeEachAndAHostThatThrowsGives11) {
-  const std::vector<uint8_t> pixels(2 * 2 * 4, 200);
+  const std::vector<uint8_t> pixels(size_t{2} * 2 * 4, 200);
   BXTextureHandle texture = nullptr;
   ASSERT_EQ(BXTextureCreateFromImageData(&texture, 2, 2, 32, pixels.data()), BX_RESULT_SUCCESS);
   const std::string file = (TestFolder() / "state.png").string();

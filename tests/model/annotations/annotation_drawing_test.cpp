@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -753,15 +754,19 @@ TEST_F(AnnotationDrawing, ADimensionPlaneSeenEdgeOnIsNotDisplayedAndDistanceRang
 
 // Text caches
 
-/// A cache that draws nothing and answers that it is broken.
+/// A cache that draws nothing, answers that it is broken, and counts its releases where it is told, since an erased
+/// owner may delete it.
 class BrokenCache : public CGLFontOutlineCache {
  public:
+  explicit BrokenCache(std::shared_ptr<int> released) : released_(std::move(released)) {}
   bool IsValid() const override { return false; }
   void Release(IDrawingHelper* helper) override {
-    ++released;
+    ++*released_;
     CGLFontOutlineCache::Release(helper);
   }
-  int released = 0;
+
+ private:
+  std::shared_ptr<int> released_;
 };
 
 /// Gives each owner a broken cache.
@@ -769,8 +774,9 @@ class BreakingDrawer : public PlacingDrawer {
  public:
   using PlacingDrawer::PlacingDrawer;
   void PrepareTextCache(std::unique_ptr<IGLTextCache>& cache, CBxFont* /*font*/, bool /*outline*/) override {
-    if (!cache) cache = std::make_unique<BrokenCache>();
+    if (!cache) cache = std::make_unique<BrokenCache>(released);
   }
+  std::shared_ptr<int> released = std::make_shared<int>(0);
 };
 
 TEST_F(AnnotationDrawing, TheTextCacheIsMadeAtTheFirstDrawReleasedWithTheCachesAndNotCopied) {
@@ -788,26 +794,22 @@ TEST_F(AnnotationDrawing, TheTextCacheIsMadeAtTheFirstDrawReleasedWithTheCachesA
   EXPECT_EQ(dimension_check.result, Validity::kInvalid);
   EXPECT_THAT(dimension_check.report, testing::HasSubstr("The image cache for"));
   EXPECT_EQ(CheckEntity(text).result, Validity::kInvalid);
-  auto& cache = static_cast<BrokenCache&>(*dimension->GetTextCache());
-  const int released = cache.released;
+  const int released = *breaking.released;
   dimension->InvalidateCaches(&view.helper);
-  EXPECT_EQ(cache.released, released + 1);
+  EXPECT_EQ(*breaking.released, released + 1);
   EXPECT_EQ(dimension->Clone()->IsKindOf(&CDimensionLinear::kClass), true);
   EXPECT_EQ(static_cast<CDimension&>(*dimension->Clone()).GetTextCache(), nullptr);
   EXPECT_EQ(static_cast<CText&>(*text->Clone()).GetTextCache(), nullptr);
   root.EraseElement(dimension);
-  EXPECT_GE(cache.released, released + 2);
+  EXPECT_GE(*breaking.released, released + 2);
 }
 
-TEST_F(AnnotationDrawing, ThroughTheFontsOwnDrawingEveryTextPopsWhatItPushed) {
+TEST_F(AnnotationDrawing, ThroughTheFontsOwnDrawingEveryTextLeavesTheViewAndItsHelperAsItFoundThem) {
   drawer.forward_texts = true;
   AddLinear({0, 0, 0}, {10, 0, 0}, 2)->Draw(view);
   AddRadial(12, 1.5, false)->Draw(view);
   AddLeaderText({1, 1, 0}, {3, 4, 0})->Draw(view);
-  EXPECT_EQ(drawer.CheckRestored(), "");
-  EXPECT_THAT(view.transformations, IsEmpty());
-  EXPECT_THAT(view.polygon_offsets, IsEmpty());
-  EXPECT_EQ(view.log.Count("PushTransformation"), view.log.Count("PopTransformation"));
+  EXPECT_TRUE(LeftAsFound());
   EXPECT_GT(view.helper.log.Count("Begin"), 0u);
 }
 

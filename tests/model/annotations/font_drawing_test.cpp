@@ -37,19 +37,13 @@ struct ScreenView : recording::RecordingView {
 struct QuadrilateralPick : recording::RecordingPickHelper {
   uint32_t TestQuadrilateral(const std::array<CPoint3d, 4>& given) override {
     corners = given;
-    return kPickHit;
+    return RecordingPickHelper::TestQuadrilateral(given);
   }
   std::array<CPoint3d, 4> corners;
 };
 
 class TextDrawing : public testing::Test {
  protected:
-  /// Image drawing leaves the blend function set, with blending off.
-  testing::AssertionResult Balanced() {
-    view.helper.blend_func.Reset(view.helper.blend_func.Get());
-    return view.IsBalanced();
-  }
-
   TextDrawing() {
     font.SetAll(GLFontSpec(kFace, false, false, 12), false, 1.0);
     view.camera = &camera;
@@ -95,7 +89,7 @@ TEST_F(TextDrawing, TheFramePlacesTheBoxByItsAlignmentInPixelsOfTheView) {
   view.screen_scale = 2;
   EXPECT_TRUE(Near(FrameOf({1, 2, 3}, 0, true, false) * CVector3d(100, 0, 0), {0.5, 0, 0}));
   view.PopTransformation(true);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, TextInItsPlaneTurnsToReadFromTheFront) {
@@ -116,7 +110,7 @@ TEST_F(TextDrawing, TextInItsPlaneTurnsToReadFromTheFront) {
     EXPECT_EQ((frame * CVector3d(1, 0, 0)).Dot(camera.GetXAxis()) > 0, look.runs_right) << seen;
     EXPECT_EQ((frame * CVector3d(0, 1, 0)).Dot(camera.GetYAxis()) > 0, look.runs_up) << seen;
   }
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDistance) {
@@ -131,6 +125,15 @@ TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDis
   ASSERT_TRUE(CBxFont::KeepTextInFront(view, ground, width, height, anchor));
   EXPECT_TRUE(Near(anchor, {0, 0, 5}));
 
+  // A line of sight along a plane never comes out in front of it: the text is not drawn.
+  const CPlane3d wall({0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(CBxFont::KeepTextInFront(view, wall, width, height, anchor));
+  CVector3d sides[2];
+  EXPECT_FALSE(font.PushTextFrame(view, {0, 0, 0}, u"text", 0, true, &wall, false, 100, 20, sides[0], sides[1]));
+  font.DrawFacingText(view, {0, 0, 0}, u"text", 0, 0, nullptr, true, true, &wall, nullptr);
+  EXPECT_TRUE(view.helper.primitives.empty());
+  EXPECT_TRUE(view.IsBalanced());
+
   anchor = {0, 0, -500};
   ASSERT_TRUE(CBxFont::KeepTextInFront(view, CPlane3d({0, 0, 95}, {0, 0, 1}), width, height, anchor));
   EXPECT_TRUE(Near(anchor, {0, 0, 89}));
@@ -141,13 +144,13 @@ TEST_F(TextDrawing, FacingTextComesOutInFrontOfItsPlaneButNoNearerThanTheNearDis
   const double moved = FrameOf({0, 0, -5}, 0, true, false, &ground).GetOrigin().z;
   EXPECT_GE(moved, 0.0);
   EXPECT_LT(moved, 0.01);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   const CColor red(255, 0, 0, 255);
   font.DrawTextWithCache(view, {0, 0, 0}, u"Brixelon", 0, 0, &red, true, true, true, nullptr, false, nullptr);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
   EXPECT_TRUE(view.log.HasInOrder({"PushTransformation", "PushTransformation", "SetColor", "PushPolygonOffset",
                                    "PopPolygonOffset", "PopTransformation", "PopTransformation"}));
   EXPECT_EQ(view.color, red);
@@ -163,8 +166,12 @@ TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   // A passing text leaves no textures behind.
   EXPECT_TRUE(helper.live_textures.empty());
 
-  // A kept cache keeps its textures from one frame to the next.
+  // A kept cache keeps its textures from one frame to the next, and waits for a helper to make them.
   CGLTiledTextImageCache cache;
+  view.drawing_helper = nullptr;
+  font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
+  EXPECT_EQ(cache.GetText(), u"");
+  view.drawing_helper = &view.helper;
   font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
   const size_t made = helper.log.Count("CreateTexture");
   font.DrawPlaneText(view, {0, 0, 0}, u"Brixelon", 0, 0, nullptr, false, true, true, &cache);
@@ -172,7 +179,7 @@ TEST_F(TextDrawing, DrawingFramesTheBoxDrawsTheTextAndUndoesEverything) {
   EXPECT_FALSE(view.helper.live_textures.empty());
   EXPECT_EQ(cache.GetFontSpec().GetPointSize(), 12);
   cache.Release(&view.helper);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(TextDrawing, BoundsAndPicksCoverTheTextsBox) {
@@ -190,11 +197,15 @@ TEST_F(TextDrawing, BoundsAndPicksCoverTheTextsBox) {
   pick.view = &view;
   pick.PushTransformation(CTransformation::Translation({0, 0, 5}), true);
   view.PushTransformation(CTransformation(), true);
+  pick.SetPointPick(box.GetCenter().x, box.GetCenter().y, 0.001);
   EXPECT_EQ(font.PickText(pick, {1, 2, 3}, u"Brixelon", 4, true, false, true), kPickHit);
   EXPECT_TRUE(Near(pick.corners[0], box.GetCorner(0) + CVector3d(0, 0, 5)));
   EXPECT_TRUE(Near(pick.corners[2], box.GetCorner(3) + CVector3d(0, 0, 5)));
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
+  pick.SetPointPick(box.GetCenter().x + 5, box.GetCenter().y, 0.001);
+  EXPECT_EQ(font.PickText(pick, {1, 2, 3}, u"Brixelon", 4, true, false, false), 0u);
   pick.PopTransformation(true);
+  EXPECT_TRUE(pick.IsBalanced());
 }
 
 TEST_F(TextDrawing, TheDrawerPreparesACacheOfTheRightKindAndDrawsThroughTheFont) {
@@ -221,7 +232,7 @@ TEST_F(TextDrawing, TheDrawerPreparesACacheOfTheRightKindAndDrawsThroughTheFont)
   EXPECT_EQ(drawer.texts[0].cache, cache.get());
   ASSERT_EQ(view.helper.primitives.size(), 1u);
   EXPECT_EQ(view.helper.primitives[0].kind, RecordingDrawingHelper::kLineLoop);
-  EXPECT_TRUE(Balanced());
+  EXPECT_TRUE(view.IsBalanced());
 
   EXPECT_TRUE(drawer.IsRestored());
   drawer.LineStipple(IAnnotationDrawer::kDashedStipple);

@@ -10,6 +10,8 @@
 #include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "platform/font.h"
 #include "quillo/geometry/vector3d.h"
 #include "tests/support/model/model_test.h"
 
@@ -40,6 +42,35 @@ class Fonts : public ModelTest {
     return faces;
   }
 };
+
+TEST_F(Fonts, RemappingGivesOwnAndStyleFontsTheirCounterpartsDownToTheDefinitions) {
+  CBxFont* verdana = Font("Verdana");
+  CBxFont* courier = Font("Courier");
+  CBxFont* unmapped = Font("Tahoma", 20);
+  CBxFont* style_font = model.GetDimensionStyle()->GetFont();
+  CText* own = AddText(verdana);
+  CText* kept = AddText(unmapped);
+  CComponentDefinition& definition = *model.CreateComponentDefinition(u"Plan");
+  auto* dimension =
+      new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({3, 4, 0}));
+  definition.AddElement(dimension);
+  ASSERT_EQ(dimension->GetOwnFont(), nullptr);
+
+  // Verdana loses its only use before the dimension takes it.
+  EXPECT_TRUE(model.GetRootComponent()->RemapFonts({{verdana, courier}, {style_font, verdana}}));
+  EXPECT_EQ(own->GetOwnFont(), courier);
+  EXPECT_EQ(kept->GetOwnFont(), unmapped) << "a text keeps a font that the map lacks";
+  EXPECT_EQ(dimension->GetOwnFont(), verdana) << "the style's font counts as the dimension's";
+  EXPECT_EQ(verdana->GetRefCount(), 1);
+  EXPECT_EQ(courier->GetRefCount(), 1);
+
+  // Two fonts, each with one use, trade places.
+  EXPECT_TRUE(model.GetRootComponent()->RemapFonts({{verdana, courier}, {courier, verdana}}));
+  EXPECT_EQ(own->GetOwnFont(), verdana);
+  EXPECT_EQ(dimension->GetOwnFont(), courier);
+  EXPECT_THAT(Faces(Manager()), testing::IsSupersetOf({quillo_ustring("Verdana"), quillo_ustring("Courier")}));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
 
 TEST_F(Fonts, ANewModelHasTheStylesFontsAndOneUseOfEach) {
   ASSERT_THAT(Faces(Manager()), ElementsAre(quillo_ustring("Arial"), quillo_ustring("Tahoma")));
@@ -196,6 +227,19 @@ TEST(FontText, TheAlignmentOffsetPutsTheAnchorAtTheChosenPointOfTheBox) {
   // A font too small for lines puts a leader text at the top.
   CBxFont tiny;
   EXPECT_EQ(tiny.GetAlignmentOffset(width, height, 9, 2), CVector3d(0, 4, 0));
+}
+
+TEST(FaceMetrics, AreTakenInTwipsOfACharacterOneInchHigh) {
+  platform::LogFont inch;
+  inch.height = -1440;
+  inch.face_name = u"Tahoma";
+  const std::unique_ptr<platform::Font> font = platform::Font::Create(inch);
+  ASSERT_TRUE(font);
+  const platform::TextMetrics twips = font->GetTextMetrics();
+  const FaceMetrics metrics = FontMetrics(u"Tahoma");
+  EXPECT_EQ(metrics.cell_height, twips.height / 1440.0);
+  EXPECT_EQ(metrics.ascent, static_cast<double>(twips.ascent) / twips.height);
+  EXPECT_EQ(metrics.descent, static_cast<double>(twips.descent) / twips.height);
 }
 
 }  // namespace

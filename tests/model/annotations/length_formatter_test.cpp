@@ -7,6 +7,9 @@
 #include <numbers>
 
 #include "model/annotations/angle_format.h"
+#include "model/document/current_model.h"
+#include "model/scenes/units_options.h"
+#include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -69,8 +72,8 @@ TEST(LengthFormatter, EverySixtyFourthReadsBackExactly) {
 
 TEST(LengthFormatter, ReadsSignsFractionsAndMarks) {
   const LengthFormatter formatter = MakeFormatter(kDecimal, 1, kFeet);
-  const std::pair<const char*, double> cases[] = {
-      {"~ -1' 6\"", -18}, {"25.4MM", 1}, {"2", 24}, {"1.5yd", 18}, {"1/2\"", 6}};
+  const std::pair<const char*, double> cases[] = {{"~ -1' 6\"", -18}, {"  -1' 6\"", -18}, {"25.4MM", 1},
+                                                  {"2", 24},          {"1.5yd", 18},      {"1/2\"", 6}};
   double inches = 0;
   for (const auto& [text, expected] : cases) {
     EXPECT_TRUE(formatter.Parse(text, inches)) << text;
@@ -98,6 +101,35 @@ TEST(AngleFormat, RoundsAndReadsDegreesAndSlopes) {
     EXPECT_NEAR(radians, std::numbers::pi / 4, 1e-12);
   }
   EXPECT_FALSE(LocaleNumberFormat::ParseAngle(":1", radians));
+}
+
+using UnitsOfAModel = ModelTest;
+
+TEST_F(UnitsOfAModel, FormattersTakeTheGivenModelsOptionsElseTheCurrentOnesElseTheDefaults) {
+  ModelPtr other = NewModel();
+  CUnitsOptions& units = *other->GetUnitsOptions();
+  units.SetLengthFormat(0);
+  units.SetLengthUnit(2);
+  units.SetLengthPrecision(1);
+  units.SetSuppressUnitsDisplay(true);
+  units.SetAnglePrecision(3);
+  model.GetUnitsOptions()->SetAnglePrecision(0);
+  model.GetUnitsOptions()->SetLengthPrecision(2);
+
+  EXPECT_EQ(LengthFormatter::FromModel(other.get()).Format(1), "25.4");
+  EXPECT_EQ(LocaleNumberFormat::FromModel(other.get()).Format(1.23456), "~ 1.235");
+  EXPECT_EQ(LengthFormatter::FromModel(nullptr).Format(18.1), "~ 1' 6\"");
+  EXPECT_EQ(LocaleNumberFormat::FromModel(nullptr).Format(1.23456), "~ 1");
+  const CurrentModelGuard none(nullptr);
+  EXPECT_EQ(LengthFormatter::FromModel(nullptr).Format(18.1), "~ 1' 6 1/8\"");
+  EXPECT_EQ(LocaleNumberFormat::FromModel(nullptr).Format(1.23456), "~ 1.2");
+}
+
+TEST(AngleFormat, APrecisionBeyondADoubleLeavesTheValueAsItIs) {
+  EXPECT_EQ(RoundToDecimals(-1.25, 1), -1.3);
+  EXPECT_EQ(RoundToDecimals(1.0 / 3, 400), 1.0 / 3);
+  EXPECT_EQ(RoundToDecimals(1e300, 300), 1e300);
+  EXPECT_EQ(RoundToDecimals(5, -400), 0.0);
 }
 
 bool FollowsADecimalComma() {

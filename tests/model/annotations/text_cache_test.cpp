@@ -127,21 +127,27 @@ TEST(TextRenderer, RefusesWhatCannotBeRendered) {
 TEST(TextCache, RendersAgainOnlyWhenTheTextAlignmentOrFontChanges) {
   RecordingDrawingHelper helper;
   CGLTiledTextImageCache cache;
-  cache.Update(&helper, u"Brixelon", 0, Spec(12));
-  const size_t made = helper.log.Count("CreateTexture");
-  ASSERT_GT(made, 0u);
+  const auto renders = [&](const char16_t* text, int32_t alignment, const GLFontSpec& spec) {
+    const size_t before = helper.log.Count("CreateTexture");
+    cache.Update(&helper, text, alignment, spec);
+    return helper.log.Count("CreateTexture") > before;
+  };
+  EXPECT_TRUE(renders(u"Brixelon", 0, Spec(12)));
   EXPECT_TRUE(cache.IsValid());
   const int32_t width = cache.GetWidth();
   EXPECT_GT(width, 0);
-
-  cache.Update(&helper, u"Brixelon", 0, Spec(12));
-  EXPECT_EQ(helper.log.Count("CreateTexture"), made);
-  cache.Update(&helper, u"Brixelon", 0, Spec(24));
-  EXPECT_EQ(helper.log.Count("CreateTexture"), 2 * made);
+  EXPECT_FALSE(renders(u"Brixelon", 0, Spec(12)));
+  EXPECT_TRUE(renders(u"Brixelon", 0, Spec(24)));
   EXPECT_GT(cache.GetWidth(), width);
-  EXPECT_EQ(helper.live_textures.size(), made);
-  cache.Update(&helper, u"Brixelon", 1, Spec(24));
-  EXPECT_EQ(helper.log.Count("CreateTexture"), 3 * made);
+  EXPECT_EQ(helper.live_textures.size(), helper.log.Count("CreateTexture") - helper.log.Count("DeleteTexture"));
+  EXPECT_TRUE(renders(u"Brixelon", 1, Spec(24)));
+  EXPECT_TRUE(renders(u"brixelon", 1, Spec(24)));
+
+  // A change of the half-texel inset makes the next update render again.
+  cache.SetHalfTexelInset(true, &helper);
+  EXPECT_TRUE(helper.live_textures.empty());
+  EXPECT_TRUE(renders(u"brixelon", 1, Spec(24)));
+  EXPECT_TRUE(cache.GetImage().half_texel_inset);
 
   // An empty text frees the textures and draws nothing.
   cache.Update(&helper, u"", 0, Spec(24));

@@ -46,6 +46,14 @@ TEST_F(ComponentPicking, PointPicksFindGuidesInsideNestedInstances) {
   EXPECT_EQ(pick.hits[0].element, guide);
   EXPECT_EQ(pick.hits[0].kind, 1) << "guides are hits of kind 1";
   EXPECT_EQ(pick.log.Count("EnterInstance"), 4u) << "both instances, in each of the two picks";
+
+  CEdge* edge = Sketch(*inner).EdgeBetween(CPoint3d(0, 1, 0), CPoint3d(2, 1, 0));
+  pick.hits.clear();
+  pick.SetPointPick(11.5, 6, 0.01);
+  EXPECT_EQ(root.Pick(pick), 1);
+  ASSERT_EQ(pick.hits.size(), 1u);
+  EXPECT_EQ(pick.hits[0].element, edge);
+  EXPECT_EQ(pick.hits[0].kind, 0);
   EXPECT_TRUE(pick.IsBalanced());
   EXPECT_TRUE(IsBalanced());
 }
@@ -69,6 +77,31 @@ TEST_F(ComponentPicking, AWindowPickIsIncompleteWhileAMemberLiesPartlyOutside) {
     EXPECT_EQ(root.Pick(pick), c.result) << static_cast<int>(c.mode) << " " << c.max_x;
     EXPECT_EQ(pick.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
   }
+}
+
+TEST_F(ComponentPicking, SelectingWholeInstancesReportsOneMemberOfADefinitionOnlyWhenAllOfItIsInside) {
+  struct Case {
+    PickMode mode;
+    double max_x;
+    size_t hits;
+  };
+  inner->AddElement(new CConstructionLine(CPoint3d(3, 0, 0), CPoint3d(3.5, 0, 0)));
+  pick.picks_inside_instances = true;
+  pick.selects_whole_instances = true;
+  // The guide point lies at x = 11, the guide line from 13 to 13.5, at y = 5.
+  for (const Case& c : {Case{PickMode::kWindow, 14, 1}, Case{PickMode::kWindow, 12, 0}, Case{PickMode::kPoint, 0, 0},
+                        Case{PickMode::kPointFirstInDefinition, 0, 1}}) {
+    pick.hits.clear();
+    if (c.mode == PickMode::kWindow) {
+      pick.SetWindowPick(c.mode, 10, 4, c.max_x, 6);
+    } else {
+      pick.SetPointPick(11, 5, 0.01);
+      pick.mode = c.mode;
+    }
+    root.Pick(pick);
+    EXPECT_EQ(pick.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
+  }
+  EXPECT_TRUE(pick.IsBalanced());
 }
 
 TEST_F(ComponentPicking, ABoxPickOfAnInstanceTestsTheCornersThatTheSectionPlanesLeave) {

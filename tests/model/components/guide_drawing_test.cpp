@@ -32,7 +32,7 @@ TEST_F(GuideDrawing, GuideLinesDashByTheirOwnPatternElseByWhetherTheyAreHidden) 
     const std::vector<recording::DrawnItem> drawn = view.ItemsOfKind("DrawLine");
     ASSERT_EQ(drawn.size(), 1u) << c.own << " " << c.hidden;
     EXPECT_EQ(drawn[0].stipple, c.drawn);
-    EXPECT_EQ(helper.stipple.Get(), 0) << "the line stipple is reset to solid";
+    EXPECT_EQ(helper.line_stipple, 0) << "the line stipple is reset to solid";
   }
 }
 

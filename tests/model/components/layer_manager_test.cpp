@@ -95,6 +95,19 @@ TEST_F(LayerManager, UniqueNamesCountFromZeroAndALayerKeepsItsOwnNameWhenRenamed
   EXPECT_EQ(wall->GetName(), quillo_ustring(u"Wall1"));
 }
 
+TEST_F(LayerManager, AUniqueNameTakesTheLowestFreeNumberAgainOnceANameIsFreed) {
+  EntityPtr<CLayerManager> manager = NewManager();
+  std::vector<CLayer*> storeys{manager->AddLayer(u"Storey")};
+  for (int number = 0; number < 5; ++number) storeys.push_back(manager->AddLayer(manager->GetUniqueName(u"storey")));
+  EXPECT_EQ(storeys.back()->GetName(), quillo_ustring(u"storey4"));
+  EXPECT_EQ(manager->GetUniqueName(u"Storey"), quillo_ustring(u"Storey5"));
+
+  storeys[2]->Rename(u"Attic");  // frees storey1
+  EXPECT_EQ(manager->GetUniqueName(u"STOREY"), quillo_ustring(u"STOREY1"));
+  storeys[1]->Rename(u"Cellar");  // frees storey0 as well
+  EXPECT_EQ(manager->GetUniqueName(u"Storey"), quillo_ustring(u"Storey0"));
+}
+
 TEST_F(LayerManager, AddingAListedLayerAgainChangesNothing) {
   EntityPtr<CLayerManager> manager = NewManager();
   manager->Add(manager->GetDefaultLayer());

@@ -8,6 +8,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/group.h"
 #include "model/document/brixelon_model.h"
+#include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 #include "tests/support/model/model_test.h"
 
@@ -76,6 +77,32 @@ TEST_F(ActivePath, TheActivePlanesAreThoseOfTheRootAndOfThePlacedDefinitions) {
   EXPECT_EQ(model.GetActiveSectionPlane(), nullptr) << "the root has none now";
   model.SetActiveSectionPlane(in_root);
   EXPECT_EQ(model.GetActiveSectionPlane(), in_root);
+}
+
+TEST_F(ActivePath, TheActiveComponentsAreVisitedOutermostFirstOnlyWhileCutsAreShown) {
+  CComponentDefinition& table = *model.CreateComponentDefinition(u"Table");
+  CComponentDefinition& drawer = *model.CreateComponentDefinition(u"Drawer");
+  CComponentInstance* outer = Place(table, root);
+  CComponentInstance* inner = Place(drawer, table);
+  CSectionPlane* in_root = AddActivePlane(root);
+  CSectionPlane* in_table = AddActivePlane(table);
+  CSectionPlane* in_drawer = AddActivePlane(drawer);
+  model.PushActivePath(outer);
+  model.PushActivePath(inner);
+
+  const auto visited = [&](bool include_edited) {
+    std::vector<CSectionPlane*> planes;
+    model.ForEachActiveComponent([&](CSectionPlane& plane) { planes.push_back(&plane); }, include_edited);
+    int marks = 0;
+    model.ForEachActiveComponent([&] { ++marks; }, include_edited);
+    EXPECT_EQ(marks, static_cast<int>(planes.size()));
+    return planes;
+  };
+  model.GetRenderingOptions()->SetDisplaySectionCuts(true);
+  EXPECT_THAT(visited(false), ElementsAre(in_root, in_table));
+  EXPECT_THAT(visited(true), ElementsAre(in_root, in_table, in_drawer));
+  model.GetRenderingOptions()->SetDisplaySectionCuts(false);
+  EXPECT_THAT(visited(true), IsEmpty());
 }
 
 }  // namespace

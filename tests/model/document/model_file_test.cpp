@@ -136,7 +136,7 @@ TEST_F(ModelFile, TheHeadHoldsTheGuidAndTheFieldsAfterTheTableAsGiven) {
   std::string end_mark;
   for (const char letter : std::string("End-Of-Version-Map"))
     end_mark += ToHex(Bytes{static_cast<uint8_t>(letter), 0}) + " ";
-  const size_t after_table = hex.find(end_mark) + end_mark.size() + 4 * 3;
+  const size_t after_table = hex.find(end_mark) + end_mark.size() + size_t{4} * 3;
   EXPECT_EQ(hex.substr(after_table, 15 * 3 - 1), "01 00 00 00 B0 04 00 00 00 00 00 00 00 00 01");
 }
 

@@ -30,7 +30,7 @@ utils::RefPtr<CDib> ImageOfBytes(std::initializer_list<uint8_t> bytes) {
 class ModelHead : public ModelTest {
  protected:
   quillo_ustring Save(const char* name, int32_t version = mfc::kNewestSaveVersion) {
-    const quillo_ustring path((TestFolder() / name).string());
+    quillo_ustring path((TestFolder() / name).string());
     mfc::SetSaveVersion(version);
     EXPECT_TRUE(model.SaveToFile(path));
     return path;

@@ -135,7 +135,7 @@ TEST_F(Entity, ErasedEntitiesLastUntilTheOutermostKeeperEnds) {
 TEST_F(Entity, WatchersHearOfEveryWayOutWhateverTheSwitchesSay) {
   const utils::CNotificationBlocker no_posting;
   const WatchedPtr<CEntity> erased(new CEntity);
-  const WatchedPtr<CEntity> copy = erased;
+  const WatchedPtr<CEntity> copy = erased;  // NOLINT(performance-unnecessary-copy-initialization): a copy watches too
   const WatchedPtr<CEntity> deleted(new CEntity);
   erased->Erase();
   delete deleted.get();

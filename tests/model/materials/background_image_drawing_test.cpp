@@ -74,7 +74,7 @@ TEST_F(PhotoDrawing, TheTilesFillTheViewportFadedByTheOpacityAndFramedInRed) {
   EXPECT_THAT(view.log.Find("SetLineWidth"), testing::SizeIs(2));
   // With the full image at hand there is no notice.
   EXPECT_FALSE(view.textures.log.Has("Translate"));
-  EXPECT_TRUE(view.IsBalancedLeavingBlendFunction());
+  EXPECT_TRUE(view.IsBalanced());
 
   // The tiles are kept, until the image goes stale.
   photo->Draw(view, true, false, false);
@@ -134,7 +134,7 @@ TEST_F(PhotoDrawing, AReducedCopyAloneIsDrawnAtItsOwnSizeUnderANotice) {
   EXPECT_THAT(view.textures.boxes.back(), testing::ElementsAre(-200, 200, -100, 100, -1, 1));
   EXPECT_THAT(view.textures.log.Find("SetColor").back().arguments, testing::StrEq("#ff0000ff"));
   EXPECT_EQ(view.textures.live_textures.size(), 1u);
-  EXPECT_TRUE(view.IsBalancedLeavingBlendFunction());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 }  // namespace

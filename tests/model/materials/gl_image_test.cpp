@@ -50,7 +50,7 @@ std::vector<uint8_t> NumberedPixels(int32_t width, int32_t height, int32_t bytes
   std::vector<uint8_t> pixels(static_cast<size_t>(bytes_per_row) * static_cast<size_t>(height), 0xEE);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      uint8_t* pixel = &pixels[static_cast<size_t>(y * bytes_per_row + x * bytes_per_pixel)];
+      uint8_t* pixel = &pixels[static_cast<size_t>(y) * bytes_per_row + static_cast<size_t>(x) * bytes_per_pixel];
       pixel[0] = static_cast<uint8_t>(x);
       pixel[1] = static_cast<uint8_t>(y);
       pixel[2] = static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4));
@@ -138,8 +138,9 @@ TEST(GLTiledImage, ColourTilesReassembleThePictureExactly) {
     EXPECT_EQ(texels_per_unit_y, 1.0);
     for (auto y = static_cast<int32_t>(y0); y < static_cast<int32_t>(y1); ++y) {
       for (auto x = static_cast<int32_t>(x0); x < static_cast<int32_t>(x1); ++x) {
-        const uint8_t* texel = texture.GetRow(y - static_cast<int32_t>(y0)) + (x - static_cast<int32_t>(x0)) * 3;
-        const uint8_t* source = &pixels[static_cast<size_t>(y * kRow + x * 3)];
+        const uint8_t* texel =
+            texture.GetRow(y - static_cast<int32_t>(y0)) + static_cast<ptrdiff_t>(x - static_cast<int32_t>(x0)) * 3;
+        const uint8_t* source = &pixels[static_cast<size_t>(y) * kRow + static_cast<size_t>(x) * 3];
         ASSERT_TRUE(std::equal(source, source + 3, texel)) << x << ", " << y;
       }
     }
@@ -185,7 +186,7 @@ TEST(GLTiledImage, AlphaComesFromAFourByteSourceOrThePadAndTheInsetTrimsHalfATex
 TEST(GLTiledImage, AnImageOfTooManyTilesOrWithoutPixelsLoadsNoTextures) {
   QuadRecordingHelper helper;
   CGLTiledImage image;
-  const std::vector<uint8_t> row(24 * 1024 * 3, 0);
+  const std::vector<uint8_t> row(size_t{24} * 1024 * 3, 0);
   image.LoadColor(&helper, 24 * 1024, 1, row.data(), 24, 24 * 1024 * 3, false, 0);
   EXPECT_FALSE(image.HasTextures());
   image.LoadColor(&helper, 10, 10, nullptr, 24, 30, false, 0);

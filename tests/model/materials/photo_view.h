@@ -56,13 +56,6 @@ class PhotoView : public recording::RecordingView {
   double GetPixelsPerUnit() override { return pixels_per_unit; }
   void OnPhotoTexturesBuilt() override { ++photo_textures_built; }
 
-  /// Every push popped and every state given back. The blend function is left as the last blended drawing set it:
-  /// each blended drawing sets its own, and nothing reads it while blending is off.
-  testing::AssertionResult IsBalancedLeavingBlendFunction() {
-    textures.blend_func.Reset(textures.blend_func.Get());
-    return IsBalanced();
-  }
-
   /// The primitives of that kind drawn, in order.
   std::vector<recording::Primitive> PrimitivesOfKind(int32_t kind) const {
     std::vector<recording::Primitive> found;

@@ -48,7 +48,7 @@ class TextureUpload : public testing::Test {
   }
 
   OSMesaContext context_ = nullptr;
-  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(4 * 4 * 4);
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t{4} * 4 * 4);
 };
 
 TEST_F(TextureUpload, RowsOfAnOddByteCountArriveWholeAndTheAlignmentIsRestored) {
@@ -62,12 +62,13 @@ TEST_F(TextureUpload, RowsOfAnOddByteCountArriveWholeAndTheAlignmentIsRestored) 
   EXPECT_EQ(LevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 2);
   EXPECT_EQ(LevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), 4);
 
-  std::vector<uint8_t> read(2 * 4 * 3);
+  std::vector<uint8_t> read(size_t{2} * 4 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, read.data());
   for (int32_t y = 0; y < 4; ++y) {
     const uint8_t* row = image->GetRow(y);
-    EXPECT_EQ(std::vector<uint8_t>(row, row + 6), std::vector<uint8_t>(read.begin() + 6 * y, read.begin() + 6 * y + 6));
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 6),
+              std::vector<uint8_t>(read.begin() + ptrdiff_t{6} * y, read.begin() + ptrdiff_t{6} * y + 6));
   }
   EXPECT_EQ(Parameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
   EXPECT_EQ(Parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);

@@ -59,7 +59,7 @@ TEST_P(WatermarkPlacement, CoversItsShareOfTheViewAtItsPosition) {
   EXPECT_THAT(quad.vertices[2], PointNear(GetParam().upper_right));
   EXPECT_EQ(quad.texture_coords[0], (std::array<double, 2>{0, 1}));
   EXPECT_EQ(quad.texture_coords[2], (std::array<double, 2>{1, 0}));
-  EXPECT_TRUE(view.IsBalancedLeavingBlendFunction());
+  EXPECT_TRUE(view.IsBalanced());
   EXPECT_THAT(view.textures.log.Find("Ortho"), testing::SizeIs(1));
 }
 
@@ -79,7 +79,7 @@ TEST_F(WatermarkDrawing, OverlaysLieJustInsideTheNearEndAndBackgroundsOnTheFarPl
   EXPECT_EQ(quads[1].vertices[0].z, 0.0);
   // The texture is made once and kept.
   EXPECT_EQ(view.textures.log.Count("CreateTexture"), 1u);
-  EXPECT_TRUE(view.IsBalancedLeavingBlendFunction());
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(WatermarkDrawing, StretchingKeepsTheImagesAspectWhenAsked) {
@@ -158,8 +158,15 @@ TEST_F(WatermarkDrawing, AWeightedTextureReplacesTheOldOneOrOnlyMarksItWithoutAH
   EXPECT_EQ(view.textures.live_textures.size(), 1u);
 }
 
-TEST_F(WatermarkDrawing, NothingIsDrawnWithoutAnImage) {
+TEST_F(WatermarkDrawing, NothingIsDrawnWithoutAnImageOrWithOneThatCannotBeRead) {
   CWatermark watermark;
+  watermark.Draw(view, true);
+  EXPECT_TRUE(view.textures.log.Calls().empty());
+  // Bytes that decode to nothing have no size to place the watermark by.
+  auto* unreadable = new CDib;
+  const uint8_t bytes[] = {1, 2, 3, 4};
+  unreadable->SetEncodedBytes(sizeof bytes, bytes, /*take_ownership=*/false);
+  watermark.SetDib(unreadable);
   watermark.Draw(view, true);
   EXPECT_TRUE(view.textures.log.Calls().empty());
 }
@@ -188,7 +195,7 @@ TEST_F(WatermarkDrawing, ATransitionFadesWhatLeavesAndWhatArrivesAndDrawsEachSec
   // Overlays: the outgoing square, then the incoming tall one; then the background that both show.
   EXPECT_EQ(quads[0].vertices[0].z, -0.9999);
   EXPECT_EQ(quads[2].vertices[0].z, 0.0);
-  EXPECT_TRUE(view.IsBalancedLeavingBlendFunction());
+  EXPECT_TRUE(view.IsBalanced());
 
   view.textures.SetCurrent();
   transition->Clear();

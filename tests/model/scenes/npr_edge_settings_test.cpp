@@ -82,8 +82,7 @@ TEST_F(StrokeSettings, BeginningSwitchesToWindowPixelsOnceAndEndingGivesEverythi
   EXPECT_FALSE(settings.HasBegun());
   EXPECT_EQ(helper.int_state.Get(), 5);
   EXPECT_EQ(helper.log.Count("PopMatrix"), 2u);
-  // The separate blend factors matter only while blending is on; each blended drawing sets its own.
-  helper.blend_func.Reset(helper.blend_func.Get());
+  EXPECT_TRUE(helper.lighting);
   EXPECT_TRUE(view.IsBalanced());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_definition.h"
 #include "model/scenes/view_page.h"
+#include "model/topology/section_plane.h"
 #include "platform/clock.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/model/topology/face_fixture.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
 
@@ -146,6 +149,15 @@ TEST_F(PageTransitionTest, CountsNoFrameAsShorterThanTheMinimum) {
   EXPECT_EQ(endless.GetFrameCount(&view), INT32_MIN);
 }
 
+TEST_F(PageTransitionTest, ATimeThatIsNotANumberEndsAtTheFirstStep) {
+  CViewPage* scene = AddScene(kSceneCamera);
+  CPageTransition transition(&view, nullptr, scene, std::nan(""));
+  EXPECT_TRUE(transition.Step(&view));
+  EXPECT_TRUE(transition.IsFinished());
+  EXPECT_FALSE(transition.Step(&view));
+  EXPECT_TRUE(view.cameras.back().IsEqual(scene->GetCamera()));
+}
+
 TEST_F(PageTransitionTest, PausedTimeDoesNotCount) {
   CViewPage* scene = AddScene(kSceneCamera);
   CPageTransition transition(&view, nullptr, scene, 1.5);
@@ -230,6 +242,29 @@ TEST_F(PageTransitionTest, BlendsTheViewsOptionsTowardsTheScenesAndEndsOnThem) {
   EXPECT_EQ(options.GetFogStartDist(), 10);
   transition.Finish(&view);
   EXPECT_EQ(options.GetBackgroundColor(), CColor(200, 100, 50, 255));
+}
+
+TEST_F(PageTransitionTest, TurnsTheActiveSectionIntoTheScenesAndGivesThePlanesBackAtTheEnd) {
+  CComponent& root = *model.GetRootComponent();
+  Sketch(root).Face(Square(0, 0, 10));
+  auto* before = new CSectionPlane;
+  before->SetPlane(CPlane3d(0, 0, 1, -1));
+  root.AddElement(before);
+  auto* after = new CSectionPlane;
+  after->SetPlane(CPlane3d(0, 0, -1, 2));
+  root.AddElement(after);
+  model.ApplyActiveSectionPlanes({after});
+  CViewPage* scene = AddScene(kSceneSectionPlanes);
+  ASSERT_THAT(scene->GetSectionPlanes(), testing::ElementsAre(after));
+  model.ApplyActiveSectionPlanes({before});
+
+  CPageTransition transition(&view, nullptr, scene, 1.5);
+  ASSERT_EQ(transition.GetSectionTransitions().size(), 1u);
+  transition.Interpolate(0.5, &view);
+  EXPECT_NEAR(after->GetPlane().GetNormal().Dot({0, 0, 1}), 0, 1e-9);
+  transition.Stop();
+  EXPECT_TRUE(after->GetPlane().IsEqual(CPlane3d(0, 0, -1, 2), true));
+  EXPECT_TRUE(before->GetPlane().IsEqual(CPlane3d(0, 0, 1, -1), true));
 }
 
 TEST_F(PageTransitionTest, AViewWithoutAModelMovesOnlyTheCamera) {

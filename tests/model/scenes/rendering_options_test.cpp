@@ -28,7 +28,8 @@ using Id = RenderingOptionId;
 int32_t Code(Id id) { return static_cast<int32_t>(id); }
 
 /// A non-null owner, which only stands for a model; nothing reads it.
-CBrixelonModel* const kSomeModel = reinterpret_cast<CBrixelonModel*>(alignof(std::max_align_t));
+CBrixelonModel* const kSomeModel =
+    reinterpret_cast<CBrixelonModel*>(alignof(std::max_align_t));  // NOLINT(performance-no-int-to-ptr): never followed
 
 class RenderingOptions : public testing::Test {
  protected:

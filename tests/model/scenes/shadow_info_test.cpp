@@ -217,7 +217,7 @@ TEST_F(ShadowInfo, OldRecordsHoldTheTimeInTheMachinesZone) {
   });
   EntityPtr<CShadowInfo> loaded(new CShadowInfo);
   EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded->Serialize(archive); }), 0u);
-  EXPECT_EQ(loaded->GetShadowTime(), stored.AddSeconds(-4 * 3600));
+  EXPECT_EQ(loaded->GetShadowTime(), stored.AddSeconds(int64_t{-4} * 3600));
   EXPECT_THAT(loaded->GetNorth(), VectorNear(1, 0, 0));
   EXPECT_TRUE(loaded->GetDisplayNorth());
 }

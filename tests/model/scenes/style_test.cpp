@@ -32,7 +32,7 @@ std::unique_ptr<quillo::imageutils::ImageRep> Thumbnail() {
   return image;
 }
 
-CWatermarkList* ListOf(std::vector<CWatermark*> entries) { return new CWatermarkList(entries); }
+CWatermarkList* ListOf(const std::vector<CWatermark*>& entries) { return new CWatermarkList(entries); }
 
 CWatermark* Named(const char* name) {
   auto* watermark = new CWatermark(name);

@@ -22,7 +22,6 @@ namespace {
 
 using geometry::kPi;
 using geometry::kTwoPi;
-using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::HasSubstr;
 

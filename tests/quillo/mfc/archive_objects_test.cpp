@@ -43,7 +43,7 @@ constinit const CRuntimeClass Unmakeable::kClass =
 const std::string kNodeClass = "FF FF 05 00 01 00 4E ";
 
 /// Loads, and frees what was created however the load ends.
-ArchiveAction Freeing(ArchiveAction load) {
+ArchiveAction Freeing(const ArchiveAction& load) {
   return [load](CArchive& archive) {
     const utils::ScopeExit free_objects([&] {
       for (CObject* object : archive.GetCreatedObjects()) delete object;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "quillo/utils/units_info.h"
 
@@ -52,6 +54,22 @@ TEST_F(Notifications, AHandlersRemovalsAndAdditionsCountInTheSameDelivery) {
   };
   EXPECT_EQ(Post(), "acc");
   EXPECT_EQ(Post(), "c");
+}
+
+TEST_F(Notifications, RemovalsFromALongListKeepTheOrderOfTheOthers) {
+  // Enough observers that the gaps which removals leave are closed up on the way.
+  std::vector<std::unique_ptr<Observer>> many;
+  for (char letter = 'd'; letter <= 'z'; ++letter) {
+    many.push_back(std::make_unique<Observer>(log, letter));
+    center.AddObserver("x", many.back().get());
+  }
+  center.AddObserver("x", &a);
+  for (size_t k = 0; k < many.size(); k += 2) center.RemoveObserver(many[k].get());
+  center.ForgetObserver(&b);
+  center.RemoveObserver("x", many[1].get());
+  EXPECT_EQ(Post(), "agikmoqsuwya");
+  for (const auto& observer : many) center.ForgetObserver(observer.get());
+  EXPECT_EQ(Post(), "aa");
 }
 
 TEST_F(Notifications, AddingBackCancelsTheWholePendingRemoval) {

@@ -44,7 +44,7 @@ TEST(XmlVariant, SharesItsObjectAndMayBeAssignedFromWithinIt) {
   XmlVariant outer(inner);
   outer.SetObject(inner);
   {
-    const XmlVariant copy = outer;
+    const XmlVariant copy = outer;  // NOLINT(performance-unnecessary-copy-initialization): the copy holds a reference
     EXPECT_EQ(inner->GetRefCount(), 2);
   }
   outer = *inner;

@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/annotations/annotation_anchor.h"
+#include "model/annotations/text.h"
+#include "model/annotations/text_style.h"
+#include "model/components/component.h"
+#include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/vertex.h"
+#include "tests/support/geometry_matchers.h"
+#include "tests/support/model/model_test.h"
+
+namespace {
+
+class AnchorsOnFaces : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+
+  /// A face of the root in the plane z = 0, its corners in order.
+  CFace* AddFace(const std::vector<CPoint3d>& corners) {
+    std::vector<CVertex*> vertices;
+    for (const CPoint3d& corner : corners) vertices.push_back(new CVertex(corner));
+    std::vector<CEdge*> edges;
+    for (size_t index = 0; index < vertices.size(); ++index) {
+      edges.push_back(new CEdge(vertices[index], vertices[(index + 1) % vertices.size()], false));
+      root.AddElement(edges.back());
+    }
+    auto* face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(CPoint3d(), CVector3d(0, 0, 1)));
+    root.AddElement(face);
+    return face;
+  }
+
+  CText* AddLeaderText(const AnnotationAnchor& anchor) {
+    auto* text = new CText(u"face", CText::kModelLeader, anchor, CVector3d(0, 5, 0), true);
+    text->SetFont(model.GetTextStyle()->GetLeaderFont(), false);
+    root.AddElement(text);
+    return text;
+  }
+};
+
+TEST_F(AnchorsOnFaces, AFaceAnchorMovesToThePieceThatHoldsItsPointAndKeepsItsPlace) {
+  CFace* face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
+  CText* kept = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {3, 4, 0}));
+  CText* moved = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {7, 4, 0}));
+  // The piece split off is the right half, in another frame: its first corner is its upper right one.
+  CFace* right = AddFace({{10, 8, 0}, {5, 8, 0}, {5, 0, 0}, {10, 0, 0}});
+  face->NotifyReferrers(ReferenceEvent::kSplit, static_cast<CEntity*>(right));
+
+  EXPECT_EQ(kept->GetAnchor().GetEntity(), face);
+  EXPECT_EQ(moved->GetAnchor().GetEntity(), right);
+  EXPECT_THAT(moved->GetAnchor().GetParameters(), PointNear(0.6, 0.5, 0));
+  EXPECT_THAT(kept->GetAnchorPosition(), PointNear(3, 4, 0));
+  EXPECT_THAT(moved->GetAnchorPosition(), PointNear(7, 4, 0));
+  EXPECT_TRUE(moved->IsAttachedTo(right));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(AnchorsOnFaces, ATriangulatedFaceHandsItsAnchorToTheTriangleThatHoldsItOrLetsItGo) {
+  CFace* face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
+  CText* text = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {7, 2, 0}));
+  CFace* upper = AddFace({{0, 0, 0}, {10, 8, 0}, {0, 8, 0}});
+  CFace* lower = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}});
+  std::vector<CFace*> triangles = {upper, lower};
+  face->NotifyReferrers(ReferenceEvent::kTriangulated, &triangles);
+  EXPECT_EQ(text->GetAnchor().GetEntity(), lower);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(7, 2, 0));
+
+  // None of these holds the point.
+  std::vector<CFace*> elsewhere = {AddFace({{20, 0, 0}, {30, 0, 0}, {30, 8, 0}}),
+                                   AddFace({{20, 0, 0}, {30, 8, 0}, {20, 8, 0}})};
+  lower->NotifyReferrers(ReferenceEvent::kTriangulated, &elsewhere);
+  EXPECT_EQ(text->GetAnchor().GetKind(), AnnotationAnchor::kFreePoint);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(7, 2, 0));
+}
+
+TEST_F(AnchorsOnFaces, ADegenerateFaceGivesACoordinateOfZeroWhereItHasNoExtent) {
+  // All on one line: the face has no height in its frame.
+  CFace* flat = AddFace({{0, 0, 0}, {4, 0, 0}, {8, 0, 0}});
+  const AnnotationAnchor anchor = AnnotationAnchor::FromFacePoint(flat, {2, 3, 0});
+  EXPECT_EQ(anchor.GetParameters().y, 0.0);
+  EXPECT_THAT(anchor.GetPosition(), PointNear(2, 0, 0));
+}
+
+}  // namespace

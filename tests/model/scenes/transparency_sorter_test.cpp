@@ -1,0 +1,118 @@
+#include "model/scenes/transparency_sorter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "model/components/component.h"
+#include "model/scenes/rendering_options.h"
+#include "model/scenes/view_definition.h"
+#include "quillo/geometry/unit_vector3d.h"
+#include "tests/model/topology/face_fixture.h"
+#include "tests/support/recording_view.h"
+
+namespace {
+
+using recording::RecordingView;
+
+// Looks straight down from z = 100, with a parallel camera.
+class TransparencySorting : public ModelTest {
+ protected:
+  TransparencySorting() {
+    camera.GetCamera().SetPerspective(false);
+    camera.SetClipping(1, 1000);
+    view.camera = &camera;
+    view.rendering_options = &options;
+    view.eye = {5, 5, 100};
+    view.view_direction = {0, 0, -1};
+    view.depth_from_eye = true;
+  }
+
+  CFace* Level(double z, double size = 4) {
+    return sketch.Face({{0, 0, z}, {size, 0, z}, {size, size, z}, {0, size, z}});
+  }
+
+  // The heights of the faces in the order that they reached the helper.
+  std::vector<double> DrawnHeights() const {
+    std::vector<double> heights;
+    for (const recording::Primitive& primitive : view.helper.primitives) {
+      if (!primitive.vertices.empty()) heights.push_back(primitive.vertices[0].z);
+    }
+    return heights;
+  }
+
+  CComponent& root = *model.GetRootComponent();
+  Sketch sketch{root};
+  CViewDefinition camera{{5, 5, 100}, {5, 5, 0}, {0, 1, 0}};
+  CRenderingOptions options;
+  RecordingView view;
+};
+
+TEST_F(TransparencySorting, StackedFacesArriveFromTheBackToTheFrontWithEitherStrategy) {
+  const std::vector<CFace*> faces = {Level(5), Level(10), Level(0)};
+  for (int32_t strategy : {CTransparencySorter::kBoxCenterSort, CTransparencySorter::kDepthSort}) {
+    SCOPED_TRACE(strategy);
+    view.helper.primitives.clear();
+    CTransparencySorter sorter;
+    sorter.SetStrategy(strategy, 3, view);
+    for (CFace* face : faces) sorter.AddFace(face, nullptr);
+    sorter.Sort(view);
+    EXPECT_THAT(DrawnHeights(), testing::ElementsAre(0, 5, 10));
+  }
+}
+
+TEST_F(TransparencySorting, TheDepthSortRepairsAnOrderThatTheBoxCentresGetWrong) {
+  // A small face at z = 0 and a steep face that lies above it where they overlap on the screen, but reaches far below
+  // it elsewhere, so that its box centre is the deeper one.
+  CFace* low = Level(0, 2);
+  const CVector3d steep_normal = CUnitVector3d(CVector3d(600, 0, 116));
+  CFace* steep = sketch.Face({{1, -1, 50}, {30, -1, -100}, {30, 3, -100}, {1, 3, 50}}, {}, steep_normal);
+
+  CTransparencySorter by_centres;
+  by_centres.SetStrategy(CTransparencySorter::kBoxCenterSort, 2, view);
+  by_centres.AddFace(low, nullptr);
+  by_centres.AddFace(steep, nullptr);
+  by_centres.Sort(view);
+  EXPECT_NE(DrawnHeights().front(), 0);
+
+  view.helper.primitives.clear();
+  CTransparencySorter by_depth;
+  by_depth.SetStrategy(CTransparencySorter::kDepthSort, 2, view);
+  by_depth.AddFace(steep, nullptr);
+  by_depth.AddFace(low, nullptr);
+  by_depth.Sort(view);
+  ASSERT_EQ(DrawnHeights().size(), 2u);
+  EXPECT_EQ(DrawnHeights().front(), 0);
+}
+
+TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore) {
+  CTransparencySorter sorter;
+  sorter.SetStrategy(CTransparencySorter::kDepthSort, 2, view);
+  sorter.AddFace(Level(200), nullptr);  // behind the eye
+  sorter.AddFace(Level(1), nullptr);
+  sorter.AddFace(Level(2), nullptr);
+  sorter.AddFace(Level(3), nullptr);  // the sorter is full
+  sorter.Sort(view);
+  EXPECT_THAT(DrawnHeights(), testing::ElementsAre(1, 2));
+
+  CTransparencySorter without_strategy;
+  without_strategy.SetStrategy(7, 2, view);
+  without_strategy.AddFace(Level(4), nullptr);
+  without_strategy.Sort(view);
+  EXPECT_EQ(DrawnHeights().size(), 2u);
+}
+
+TEST(TransparencyOutcodes, CodeEachAxisAndMatchAsTheBoxesLieTowardsTheEye) {
+  using namespace transparency_outcodes;
+  const CBoundingBox3d box({0, 1}, {0, 1}, {0, 1});
+  EXPECT_EQ(Outcode({0.5, 0.5, 0.5}, box, 0), 0);
+  EXPECT_EQ(Outcode({-1, 0.5, 2}, box, 0), 1 | (2 << 4));
+  EXPECT_EQ(Outcode({0, 0.5, 0.5}, box, 0), 1);  // on a face counts as outside
+  EXPECT_EQ(Mirror(1 | (2 << 2)), 2 | (1 << 2));
+  EXPECT_TRUE(Match(0, 0));
+  EXPECT_FALSE(Match(1, 2));
+  EXPECT_TRUE(Match(1 | 4, 1));       // below in x and y matches below in x alone
+  EXPECT_FALSE(Match(1 | 4, 2 | 4));  // but not above in x
+  EXPECT_TRUE(Match(1 | 4, 1 | 4));
+}
+
+}  // namespace
