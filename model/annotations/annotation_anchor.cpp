@@ -1,6 +1,7 @@
 #include "model/annotations/annotation_anchor.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "model/components/component.h"
@@ -171,6 +172,13 @@ CEntity* Mapped(CEntity* entity, const EntityMap<CEntity, CEntity*>* map) {
   return found != map->end() ? found->second : entity;
 }
 
+bool HasGap(const CInstancePath& path) {
+  for (int index = 0; index < path.GetCount(); ++index) {
+    if (!path.GetInstanceAt(index)) return true;
+  }
+  return false;
+}
+
 void WritePath(CArchive& archive, const CInstancePath& path) {
   archive.WriteInt(path.GetCount());
   for (const CEntity* instance : path) archive.WriteObject(instance);
@@ -271,17 +279,17 @@ CPoint3d AnnotationAnchor::FaceCoordinates(const CFace& face, const CPoint3d& po
   return {Share(local.x, extents.width), Share(local.y, extents.height), 0.0};
 }
 
-CPoint3d AnnotationAnchor::ComputeOwnPosition() const {
+std::optional<CPoint3d> AnnotationAnchor::ComputeOwnPosition() const {
   switch (kind_) {
     case kFreePoint:
       return parameters_;
     case kVertex:
       if (const auto* vertex = DynamicDownCast<CVertex>(entity_)) return vertex->GetPosition();
-      return {};
+      return std::nullopt;
     case kEdgeMidpoint:
     case kEdgePoint: {
       const auto* edge = DynamicDownCast<CEdge>(entity_);
-      if (!edge || !edge->GetStartVertex() || !edge->GetEndVertex()) return {};
+      if (!edge || !edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
       const double t = kind_ == kEdgeMidpoint ? 0.5 : parameters_.x;
       const CVector3d start = edge->GetStartVertex()->GetPosition().AsVector();
       const CVector3d end = edge->GetEndVertex()->GetPosition().AsVector();
@@ -289,7 +297,7 @@ CPoint3d AnnotationAnchor::ComputeOwnPosition() const {
     }
     case kConstructionPoint:
       if (const auto* point = DynamicDownCast<CConstructionPoint>(entity_)) return point->GetPosition();
-      return {};
+      return std::nullopt;
     case kConstructionLinePoint:
       if (const auto* line = DynamicDownCast<CConstructionLine>(entity_)) {
         CPoint3d start;
@@ -297,41 +305,45 @@ CPoint3d AnnotationAnchor::ComputeOwnPosition() const {
         line->GetLine(start, direction);
         return start + direction * parameters_.x;
       }
-      return {};
+      return std::nullopt;
     case kFacePoint: {
       const auto* face = DynamicDownCast<CFace>(entity_);
-      if (!face) return {};
+      if (!face) return std::nullopt;
       const CTransformation frame = FaceFrame(*face);
       const FaceExtents extents = GetFaceExtents(*face, frame);
       return frame * CPoint3d(parameters_.x * extents.width, parameters_.y * extents.height, 0.0);
     }
     case kImagePoint: {
       const auto* image = DynamicDownCast<CImage>(entity_);
-      if (!image) return {};
-      if (!image->GetDefinition()) return position_;
+      if (!image || !image->GetDefinition()) return std::nullopt;
       const CVector2d pixels = PixelSizeOf(image);
       return image->GetTransformation() * CPoint3d(parameters_.x * pixels.x, parameters_.y * pixels.y, 0.0);
     }
     case kArcCenter:
       if (const auto* arc = DynamicDownCast<CArcCurve>(entity_)) return arc->GetArc().GetCenter();
-      return {};
+      return std::nullopt;
     case kSectionPlanePoint:
       if (const auto* section = DynamicDownCast<CSectionPlane>(entity_)) {
         return parameters_.ProjectToPlane(section->GetPlane());
       }
-      return {};
+      return std::nullopt;
     default:
-      return {};
+      return std::nullopt;
   }
 }
 
 CPoint3d AnnotationAnchor::GetPosition() const {
   if (kind_ == kIntersection) {
     position_ = Crossing(entity_, path_, second_entity_, second_path_);
-  } else {
-    const CPoint3d own = ComputeOwnPosition();
-    position_ = path_.IsEmpty() ? own : path_.GetTransformation() * own;
+    return position_;
   }
+  // An image without its picture keeps the position it had, which is already in the owner's coordinates.
+  if (const auto* image = DynamicDownCast<CImage>(entity_); kind_ == kImagePoint && image && !image->GetDefinition()) {
+    return position_;
+  }
+  // A missing entity, or one of another class, puts the anchor at the origin, whatever the path.
+  const std::optional<CPoint3d> own = ComputeOwnPosition();
+  position_ = !own ? CPoint3d() : path_.IsEmpty() ? *own : path_.GetTransformation() * *own;
   return position_;
 }
 
@@ -649,4 +661,6 @@ void AnnotationAnchor::Load(CArchive& archive) {
   bool ready = true;
   ForEachDependency([&](const CEntity* entity) { ready = ready && !entity->IsLoading(); });
   if (ready) GetPosition();
+  // A path with an entry that is no instance leads nowhere: the anchor stays where it was found, as a free point.
+  if (HasGap(path_) || HasGap(second_path_)) BecomeFree();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/entity/entity_set.h"
@@ -119,8 +120,9 @@ class AnnotationAnchor {
   static AnnotationAnchor Make(int32_t kind, CEntity* entity, const CPoint3d& parameters);
   template <typename Visit>
   void ForEachDependency(Visit visit) const;
-  /// The position in the coordinates of the entity's own component.
-  CPoint3d ComputeOwnPosition() const;
+  /// The position in the coordinates of the entity's own component; none for a missing entity or one of another
+  /// class.
+  std::optional<CPoint3d> ComputeOwnPosition() const;
   /// Becomes a free point at the position last computed, without recording or registering.
   void BecomeFree();
   void RecomputeFaceCoordinates();

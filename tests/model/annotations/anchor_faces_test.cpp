@@ -1,15 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "model/annotations/annotation_anchor.h"
 #include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
+#include "model/components/construction_point.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "quillo/mfc/archive_operators.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
 
@@ -82,6 +86,30 @@ TEST_F(AnchorsOnFaces, ADegenerateFaceGivesACoordinateOfZeroWhereItHasNoExtent) 
   const AnnotationAnchor anchor = AnnotationAnchor::FromFacePoint(flat, {2, 3, 0});
   EXPECT_EQ(anchor.GetParameters().y, 0.0);
   EXPECT_THAT(anchor.GetPosition(), PointNear(2, 0, 0));
+}
+
+TEST(AnchorRecords, APathThatLostAnInstanceLoadsAsAFreePointWhereItsEntityPutIt) {
+  CConstructionPoint guide(CPoint3d(1, 2, 3));
+  const Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {
+    archive.WriteObject(&guide);
+    archive << int32_t{AnnotationAnchor::kConstructionPoint} << int32_t{4} << CPoint3d();
+    archive.WriteObject(&guide);
+    archive.WriteObject(nullptr);
+    archive << int32_t{1};
+    archive.WriteObject(nullptr);
+    archive << int32_t{0};
+  });
+  AnnotationAnchor anchor;
+  std::unique_ptr<CConstructionPoint> loaded;
+  LoadFromBytes(bytes, [&](quillo::mfc::CArchive& archive) {
+    loaded.reset(archive.ReadObject<CConstructionPoint>());
+    anchor.Load(archive);
+  });
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(anchor.GetKind(), AnnotationAnchor::kFreePoint);
+  EXPECT_EQ(anchor.GetEntity(), nullptr);
+  EXPECT_TRUE(anchor.GetPath().IsEmpty());
+  EXPECT_THAT(anchor.GetPosition(), PointNear(1, 2, 3));
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/construction_line.h"
 #include "model/components/construction_point.h"
+#include "model/components/definition_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/transformation.h"
@@ -63,6 +66,22 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
   // An edge provides a line, but is no guide line.
   EXPECT_THAT(AnnotationAnchor::FromConstructionLinePoint(edge, {3, 2, 3}).GetPosition(), PointNear(0, 0, 0));
   EXPECT_THAT(AnnotationAnchor::FromConstructionPoint(start).GetPosition(), PointNear(0, 0, 0));
+
+  // Not even the path of instances moves it away.
+  CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
+  root.GetDefinitionList()->AddDefinition(definition);
+  auto* inner = new CVertex({1, 0, 0});
+  definition->AddElement(new CEdge(inner, new CVertex({4, 0, 0}), false));
+  CComponentInstance* instance = definition->CreateInstance();
+  instance->SetTransformation(CTransformation::Translation(CVector3d(10, 0, 0)));
+  root.AddElement(instance);
+  AnnotationAnchor placed = AnnotationAnchor::FromConstructionPoint(inner);
+  placed.AppendToPath({instance});
+  EXPECT_THAT(placed.GetPosition(), PointNear(0, 0, 0));
+  EXPECT_THAT(placed.GetCachedPosition(), PointNear(0, 0, 0));
+  AnnotationAnchor right = AnnotationAnchor::FromVertex(inner);
+  right.AppendToPath({instance});
+  EXPECT_THAT(right.GetPosition(), PointNear(11, 0, 0));
 }
 
 }  // namespace
