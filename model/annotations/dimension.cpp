@@ -8,7 +8,6 @@
 #include "model/annotations/length_formatter.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
-#include "model/scenes/units_options.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/mfc/archive.h"
@@ -120,10 +119,8 @@ void CDimension::ApplyStyle(CDimensionStyle* style) {
 }
 
 quillo_ustring CDimension::FormatMeasurement(double inches) const {
-  CBrixelonModel* model = GetCurrentModel();
-  const CUnitsOptions* units = model ? model->GetUnitsOptions() : nullptr;
-  const UnitsSettings settings = units ? units->GetUnitsSettings() : UnitsSettings();
-  quillo_ustring text = LengthFormatter::FromUnitsOptions(&settings).Format(inches);
+  // The current model's units, whichever model the dimension belongs to.
+  quillo_ustring text = LengthFormatter::FromModel(nullptr).Format(inches);
   const CDimensionStyle* style = GetStyle();
   if (style && style->MarksProblems()) return text;
   const size_t start = text.FindFirstNotOf(u"~ ");
