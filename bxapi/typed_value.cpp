@@ -12,6 +12,7 @@
 #include "quillo/geometry/point3d.h"
 #include "quillo/geometry/unit_vector3d.h"
 #include "quillo/geometry/vector3d.h"
+#include "quillo/mfc/archive_operators.h"
 #include "quillo/utils/color.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/typed_value.h"
@@ -105,6 +106,21 @@ BXVector3d VectorOf(const CTypedValue& value) {
       break;
   }
   return bxapi::ToRecord(vector);
+}
+
+/// How many arrays the value nests, itself included, counted with a stack of its own: a host can nest them deeper
+/// than any recursion could follow.
+int32_t ArrayNesting(const CTypedValue& value) {
+  int32_t deepest = 0;
+  std::vector<std::pair<const CTypedValue*, int32_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [next, level] = pending.back();
+    pending.pop_back();
+    if (next->GetType() != ValueType::kArray) continue;
+    deepest = std::max(deepest, level);
+    for (const CTypedValue& element : next->GetElements()) pending.emplace_back(&element, level + 1);
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -253,8 +269,12 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
     // The list is complete before the value changes: the items may lie inside the value itself.
     std::vector<CTypedValue> elements;
     for (uint32_t i = 0; i < count; ++i) {
-      if (items[i]) elements.push_back(*Unwrap(items[i]));
+      if (!items[i]) continue;
+      // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack.
+      if (ArrayNesting(*Unwrap(items[i])) >= quillo::mfc::kMaxArrayDepth) return BX_RESULT_OUT_OF_RANGE;
+      elements.push_back(*Unwrap(items[i]));
     }
     Unwrap(value)->SetArray(std::move(elements));
+    return BX_RESULT_SUCCESS;
   });
 }

@@ -100,7 +100,8 @@ BX_EXPORT BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t 
                                              uint32_t* count);
 
 /* Makes the value an array of copies of the values behind the first count handles, skipping null ones. The handles
- * may be item handles of this very value. The caller's values stay the caller's. 2: value is null; 1: items is null. */
+ * may be item handles of this very value. The caller's values stay the caller's. Arrays nest at most 256 deep, as in a
+ * model file. 2: value is null; 1: items is null; 8: an item nests 256 arrays already, and nothing changes. */
 BX_EXPORT BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, const BXTypedValueHandle* items);
 
 BX_EXTERN_C_END

@@ -243,7 +243,7 @@ quillo_ustring CDimensionRadial::GetMeasurementText(ITavikView* view) const {
 
 int32_t CDimensionRadial::GetScreenLength(ITavikView& view) const {
   const CArc3d& arc = GetArc();
-  const double pixel = view.GetPixelSize(1.0, arc.GetCenter());
+  const double pixel = view.GetPixelSize(1.0, view.GetTransformation() * arc.GetCenter());
   if (pixel <= 0.0) return 0;
   const double length = is_diameter_ ? 2.0 * arc.GetRadius() : arc.GetRadius();
   return utils::ToInt32(std::trunc(length / pixel));

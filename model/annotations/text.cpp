@@ -258,11 +258,14 @@ bool CText::GetScreenPosition(ITavikView& view, int32_t& x, int32_t& y) const {
 }
 
 void CText::SetLeaderVector(const CVector3d& vector) {
+  // Exactly: a vector's own comparison allows the tolerance.
+  if (vector.x == leader_vector_.x && vector.y == leader_vector_.y && vector.z == leader_vector_.z) return;
   NotifyChanged();
   leader_vector_ = vector;
 }
 
 void CText::SetOffsets(double x, double y) {
+  if (x == x_offset_ && y == y_offset_) return;
   NotifyChanged();
   x_offset_ = x;
   y_offset_ = y;
@@ -271,7 +274,9 @@ void CText::SetOffsets(double x, double y) {
 void CText::ApplyTransform(const CTransformation& transformation, int32_t /*second*/, int32_t mode, ITavikView* view) {
   if (transformation.IsIdentity()) return;
   NotifyChanged();
-  if (mode == 2 && HasLeader()) {
+  if (mode == 2) {
+    // A screen text stays where it is on the screen when the model moves.
+    if (!HasLeader()) return;
     const int32_t type = leader_type_;
     if (type == kScreenLeader) ConvertLeaderType(kModelLeader, view);
     // The leader's end moves with the model; a screen leader without a view is moved as a model vector.

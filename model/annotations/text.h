@@ -140,7 +140,7 @@ class CText : public CDrawingElement {
   virtual CPoint3d GetLeaderEnd(ITavikView* view) const;
   /// The pixel of a screen text in the view's viewport; false when the view has no camera.
   virtual bool GetScreenPosition(ITavikView& view, int32_t& x, int32_t& y) const;
-  /// Both record the change even when nothing differs.
+  /// Both record and assign only what differs.
   virtual void SetLeaderVector(const CVector3d& vector);
   virtual void SetOffsets(double x, double y);
   const CVector3d& GetStoredLeaderVector() const { return leader_vector_; }

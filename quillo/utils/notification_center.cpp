@@ -1,13 +1,13 @@
 #include "quillo/utils/notification_center.h"
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +17,9 @@ namespace quillo::utils {
 
 namespace {
 
+// The registry outlives every call, so its tables are the standard ones, which an allocation that fails while they grow
+// leaves as they were; the hash tables of the dependency are left broken by it.
+
 /// The observers of one name in the order of their addition, and where each of them stands, so that removing one does
 /// not scan the list. A removal leaves a null, and the nulls are closed up once they are half the list, while no
 /// delivery walks it.
@@ -25,9 +28,18 @@ class ObserverList {
   const std::vector<IObserver*>& Slots() const { return slots_; }
   bool IsEmpty() const { return places_.empty(); }
 
+  /// Adds all or nothing, since either allocation can fail.
   void Add(IObserver* observer) {
-    places_[observer].push_back(slots_.size());
     slots_.push_back(observer);
+    try {
+      places_[observer].push_back(slots_.size() - 1);
+    } catch (...) {
+      slots_.pop_back();
+      if (const auto found = places_.find(observer); found != places_.end() && found->second.empty()) {
+        places_.erase(found);
+      }
+      throw;
+    }
   }
 
   /// Leaves nulls in the observer's places.
@@ -53,12 +65,17 @@ class ObserverList {
 
  private:
   std::vector<IObserver*> slots_;
-  absl::flat_hash_map<IObserver*, absl::InlinedVector<size_t, 1>> places_;
+  std::unordered_map<IObserver*, absl::InlinedVector<size_t, 1>> places_;
   size_t gaps_ = 0;
 };
 
-/// The maps' own view of text, which need not be the standard one.
-absl::string_view KeyOf(std::string_view name) { return {name.data(), name.size()}; }
+/// Finds a name by its text, without making a string of it.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+std::string_view KeyOf(std::string_view name) { return name; }
 
 }  // namespace
 
@@ -109,7 +126,7 @@ class CNotificationCenter::Registry {
   }
 
   /// Each list stays in place while the names are added and removed around it, since a delivery walks it.
-  using Observers = absl::flat_hash_map<std::string, std::unique_ptr<ObserverList>>;
+  using Observers = std::unordered_map<std::string, std::unique_ptr<ObserverList>, NameHash, std::equal_to<>>;
 
   /// Erasing from this map leaves the other entries, and iterators to them, in place.
   void EraseIfEmpty(Observers::iterator entry) {
@@ -122,8 +139,8 @@ class CNotificationCenter::Registry {
   bool has_gaps = false;
   std::vector<IObserver*> pending_removals;
   std::vector<NameRemoval> pending_name_removals;
-  absl::flat_hash_set<IObserver*> allowed;
-  absl::flat_hash_set<IObserver*> blocked;
+  std::unordered_set<IObserver*> allowed;
+  std::unordered_set<IObserver*> blocked;
 };
 
 CNotificationCenter& CNotificationCenter::GetInstance() {
@@ -137,9 +154,14 @@ CNotificationCenter::CNotificationCenter() : registry_(std::make_unique<Registry
 CNotificationCenter::~CNotificationCenter() = default;
 
 void CNotificationCenter::AddObserver(std::string_view name, IObserver* observer) {
-  std::unique_ptr<ObserverList>& list = registry_->observers[KeyOf(name)];
-  if (!list) list = std::make_unique<ObserverList>();
-  list->Add(observer);
+  // A name enters the map only with its list, so that a failed allocation leaves no entry without one.
+  if (const auto entry = registry_->observers.find(KeyOf(name)); entry != registry_->observers.end()) {
+    entry->second->Add(observer);
+  } else {
+    auto list = std::make_unique<ObserverList>();
+    list->Add(observer);
+    registry_->observers.emplace(name, std::move(list));
+  }
   std::erase(registry_->pending_removals, observer);
   std::erase_if(registry_->pending_name_removals,
                 [&](const auto& removal) { return removal.second == observer && removal.first == name; });

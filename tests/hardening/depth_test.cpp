@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -80,8 +81,10 @@ class Depth : public testing::Test {
   }
 };
 
-TEST_F(Depth, DefinitionsNestedTenThousandDeepSaveLoadAndWalkOrAreRefused) {
-  constexpr int kDepth = 10000;
+TEST_F(Depth, DefinitionsNestedTwoThousandDeepSaveLoadAndWalkOrAreRefused) {
+  // Deep enough that a walk descending through the instances would need more than 1 MiB of stack under the
+  // sanitizers. Deeper nesting costs the bounds of definitions, which each box their whole nest, time squared.
+  constexpr int kDepth = 2000;
   OnSmallStack([] {
     const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
     const CurrentModelGuard current(model.get());
@@ -135,36 +138,39 @@ TEST_F(Depth, ArraysNestedInAFileLoadWithinTheLimitAndAreRefusedBeyondIt) {
   }
 }
 
-TEST_F(Depth, ArraysNestedByAHostSaveWithinTheLimitAndAreRefusedBeyondIt) {
-  struct Case {
-    int depth;
-    BXResult save;
-  };
-  for (const Case& c : {Case{200, BX_RESULT_SUCCESS}, Case{2000, BX_RESULT_FILE_ERROR}}) {
-    SCOPED_TRACE(c.depth);
+TEST_F(Depth, ArraysThatAHostNestsStopAtTheDepthThatAFileHoldsAndSave) {
+  constexpr int kFileLimit = 256;
+  for (const int depth : {200, 2000}) {
+    SCOPED_TRACE(depth);
     OnSmallStack([&] {
       BXModelHandle model = nullptr;
       ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
       BXTypedValueHandle value = nullptr;
       ASSERT_EQ(BXTypedValueCreate(&value), BX_RESULT_SUCCESS);
       BXTypedValueSetInt32(value, 7);
-      for (int level = 0; level < c.depth; ++level) {
+      int nested = 0;
+      for (int level = 0; level < depth; ++level) {
         BXTypedValueHandle item = nullptr;
         BXTypedValueCreate(&item);
-        BXTypedValueSetArrayItems(item, 1, &value);
+        const BXResult wrapped = BXTypedValueSetArrayItems(item, 1, &value);
+        EXPECT_EQ(wrapped, nested < kFileLimit ? BX_RESULT_SUCCESS : BX_RESULT_OUT_OF_RANGE);
+        if (wrapped != BX_RESULT_SUCCESS) {
+          BXTypedValueRelease(&item);
+          continue;
+        }
+        ++nested;
         BXTypedValueRelease(&value);
         value = item;
       }
+      EXPECT_EQ(nested, std::min(depth, kFileLimit));
       BXAttributeDictionaryHandle dictionary = nullptr;
       ASSERT_EQ(BXModelGetAttributeDictionary(model, "Deep", &dictionary), BX_RESULT_SUCCESS);
       EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, "value", value), BX_RESULT_SUCCESS);
       BXTypedValueRelease(&value);
       BXResult saved = BX_RESULT_SUCCESS;
       const std::string bytes = SavedThroughTheInterface(model, saved);
-      EXPECT_EQ(saved, c.save);
-      if (saved == BX_RESULT_SUCCESS) {
-        EXPECT_EQ(fuzzing::RunModelFile(AsBytes(bytes)), "");
-      }
+      EXPECT_EQ(saved, BX_RESULT_SUCCESS);
+      EXPECT_EQ(fuzzing::RunModelFile(AsBytes(bytes)), "");
       BXModelRelease(&model);
     });
   }

@@ -9,10 +9,15 @@
 
 namespace {
 
+/// Under the address sanitizer the heap is its own, and its leak check at the end covers what this test measures.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define BRIXELON_UNDER_ADDRESS_SANITIZER 1
+constexpr bool kHeapIsTheSanitizers = true;
+#else
+constexpr bool kHeapIsTheSanitizers = false;
 #endif
+#else
+constexpr bool kHeapIsTheSanitizers = false;
 #endif
 
 /// The library, loaded for as long as this lives, and the exports that a short session calls.
@@ -94,10 +99,9 @@ TEST(LibraryLoading, TheLibraryLoadsAndUnloadsRepeatedlyWithoutALeak) {
     EXPECT_EQ(dlopen(BRIXELON_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr);
     if (cycle + 1 == kWarmUpCycles) in_use_after_warm_up = BytesInUse();
   }
-#ifndef BRIXELON_UNDER_ADDRESS_SANITIZER
-  // The sanitizers' own heap check covers this where they run.
-  EXPECT_LE(BytesInUse(), in_use_after_warm_up + kSlack);
-#endif
+  if (!kHeapIsTheSanitizers) {
+    EXPECT_LE(BytesInUse(), in_use_after_warm_up + kSlack);
+  }
 }
 
 }  // namespace

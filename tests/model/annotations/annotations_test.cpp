@@ -264,6 +264,40 @@ TEST_F(Annotations, UndoGivesATextBackItsAuxFlagAndViewDirection) {
   EXPECT_EQ(CVector3d(text->GetOriginalViewDirection()), CVector3d(1, 0, 0));
 }
 
+TEST_F(Annotations, MovingTheModelCarriesLeadersButLeavesScreenTextsWhereTheyAreOnTheScreen) {
+  auto* screen = new CText(u"note", 0.25, 0.75);
+  screen->SetFont(model.GetTextStyle()->GetScreenFont(), false);
+  root.AddElement(screen);
+  CText* leader = AddLeaderText(AnnotationAnchor::FromPoint({0, 0, 0}));
+  for (CText* text : {screen, leader}) text->ApplyTransform(CTransformation::Translation(CVector3d(0.5, 0, 0)));
+  EXPECT_EQ(screen->GetXOffset(), 0.25);
+  EXPECT_EQ(screen->GetYOffset(), 0.75);
+  EXPECT_THAT(leader->GetAnchorPosition(), PointNear(0.5, 0, 0));
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 5, 0));
+  leader->ApplyTransform(Scaling(2, 2, 2));
+  EXPECT_THAT(leader->GetAnchorPosition(), PointNear(1, 0, 0));
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 10, 0));
+  // Outside a move of the model, the offsets are a point of the screen, and a model leader is a direction.
+  for (CText* text : {screen, leader})
+    text->ApplyTransform(CTransformation::Translation(CVector3d(0.5, 0, 0)), 0, 3, nullptr);
+  EXPECT_EQ(screen->GetXOffset(), 0.75);
+  EXPECT_EQ(screen->GetYOffset(), 0.75);
+  EXPECT_THAT(leader->GetStoredLeaderVector(), VectorNear(0, 10, 0));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Annotations, ATextTurnedIntoScreenTextLetsGoOfItsAnchorsEntityWhenErased) {
+  auto* vertex = new CVertex({1, 0, 0});
+  root.AddElement(new CEdge(vertex, new CVertex({2, 0, 0}), false));
+  CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
+  const CBackReferenceMap& references = BackReferencesOf(model);
+  text->SetLeaderType(CText::kNoLeader);
+  EXPECT_TRUE(references.HasEntry(vertex, text));
+  root.EraseElement(text);
+  EXPECT_FALSE(references.HasEntry(vertex, text));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_F(Annotations, ALinearDimensionMeasuresAlongItsTypeAndUnderTheViewsScaling) {
   auto* dimension =
       new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({30, 40, 0}));
@@ -331,6 +365,9 @@ TEST_F(Annotations, ALinearDimensionComesBackFromEveryVersionAndOlderOnesTakeThe
   dimension->SetXPosition(1);
   dimension->SetTextPosition(0);
   dimension->SetText(u"a\\nb");
+  dimension->SetArrowType(2);
+  dimension->SetTextInPlane(true);
+  dimension->SetFont(model.GetFontManager()->FindOrCreate("Verdana", false, false, 10, 0, false, 1.0), false);
   root.AddElement(dimension);
   model.GetDimensionStyle()->SetTextPosition(2);
   for (const int32_t version : {16000, 6000, 5000, 3000}) {
@@ -344,6 +381,13 @@ TEST_F(Annotations, ALinearDimensionComesBackFromEveryVersionAndOlderOnesTakeThe
     // Older files take the text position of the style that the loading model has when it reads the dimension.
     EXPECT_EQ(loaded.GetTextPosition(), version >= 6000 ? 0 : 1) << version;
     EXPECT_EQ(loaded.GetText(), quillo_ustring(u"a\nb")) << version;
+    // Older files hold only the text of the dimension's own settings.
+    EXPECT_EQ(loaded.GetArrowType(), version >= 6000 ? 2 : 0) << version;
+    EXPECT_EQ(loaded.IsTextInPlane(), version >= 6000) << version;
+    ASSERT_EQ(loaded.GetOwnFont() != nullptr, version >= 6000) << version;
+    if (loaded.GetOwnFont()) {
+      EXPECT_EQ(loaded.GetOwnFont()->GetFaceName(), quillo_ustring("Verdana")) << version;
+    }
     EXPECT_TRUE(PassesValidityCheck(*reloaded)) << version;
   }
 }
@@ -403,11 +447,39 @@ TEST_F(Annotations, ARadialDimensionReadsItsRadiusOrDiameterAndKeepsItsArcWhenTh
     EXPECT_EQ(loaded->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
     EXPECT_TRUE(PassesValidityCheck(*reloaded));
   }
+  {
+    // The copy of the arc is filled by the load: a curve that stops being circular leaves the radius as it was.
+    ModelPtr fresh = SaveAndReload(model);
+    const CurrentModelGuard current(fresh.get());
+    auto* loaded = FirstOf<CDimensionRadial>(*fresh->GetRootComponent());
+    ASSERT_TRUE(loaded && loaded->GetArcEdge());
+    loaded->OnReferenceEvent(ReferenceEvent::kCurveChanged, loaded->GetArcEdge(), nullptr);
+    EXPECT_FALSE(loaded->GetArcEdge());
+    EXPECT_EQ(loaded->GetArc().GetRadius(), 12.0);
+    EXPECT_EQ(loaded->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
+  }
   ModelPtr again = SaveAndReload(*reloaded);
   const auto* kept = FirstOf<CDimensionRadial>(*again->GetRootComponent());
   ASSERT_TRUE(kept);
   EXPECT_FALSE(kept->GetArcEdge());
   EXPECT_EQ(kept->GetMeasurementText(nullptr), quillo_ustring("DIA 2'"));
+}
+
+TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereTheInstanceShowsIt) {
+  /// Shows the component moved by (10, 0, 0); pixels have a length only around there.
+  class MovedView : public ITavikView {
+   public:
+    CTransformation GetTransformation() override { return CTransformation::Translation(CVector3d(10, 0, 0)); }
+    double GetPixelSize(double pixels, const CPoint3d& point) override { return point.x > 5 ? pixels * 0.5 : 0.0; }
+  } view;
+  auto* radial = new CDimensionRadial(BuildCircle(root));
+  root.AddElement(radial);
+  auto* linear = new CDimensionLinear(AnnotationAnchor::FromPoint({-3, 0, 0}), AnnotationAnchor::FromPoint({3, 0, 0}));
+  root.AddElement(linear);
+  EXPECT_EQ(radial->GetScreenLength(view), 24);
+  radial->SetDiameter(true);
+  EXPECT_EQ(radial->GetScreenLength(view), 48);
+  EXPECT_EQ(linear->GetScreenLength(view), 12);
 }
 
 TEST_F(Annotations, ARadialLeaderFollowsAPointInTheRatioOrTheDistanceForm) {

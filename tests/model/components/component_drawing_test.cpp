@@ -345,4 +345,31 @@ TEST_F(ComponentDrawing, TransparentFacesAndInstancesWaitForTheTransparentPass) 
   EXPECT_TRUE(IsBalanced());
 }
 
+TEST_F(ComponentDrawing, AnnotationsAreDrawnOverTheModelOnlyWhenTheViewAndTheOptionsShowThem) {
+  struct Case {
+    bool text;
+    bool dims;
+    int32_t drawing_pass;
+    uint32_t style_flags;
+    bool drawn;
+  };
+  CComponentDefinition* labelled = NewDefinition(u"Labelled");
+  labelled->AddElement(new CText(u"Note", 1, 1));
+  Place(*labelled, root, CTransformation::Translation(CVector3d(3, 0, 0)));
+  for (const Case& c :
+       {Case{true, false, 0, kViewDrawsAnnotations, true}, Case{false, true, 0, kViewDrawsAnnotations, true},
+        Case{false, false, 0, kViewDrawsAnnotations, false}, Case{true, true, 1, kViewDrawsAnnotations, false},
+        Case{true, true, 0, 0, false}}) {
+    options.SetDisplayText(c.text);
+    options.SetDisplayDims(c.dims);
+    options.SetPassValue(CRenderingOptions::kDrawingPass, c.drawing_pass);
+    view.style_flags = c.style_flags;
+    view.log.Clear();
+    root.DrawAnnotations(view);
+    EXPECT_EQ(view.log.Has("BeginOverlay"), c.drawn) << c.text << c.dims << c.drawing_pass << c.style_flags;
+    EXPECT_EQ(view.log.Has("PushInstance"), c.drawn) << "the text inside the instance";
+    EXPECT_TRUE(IsBalanced());
+  }
+}
+
 }  // namespace
