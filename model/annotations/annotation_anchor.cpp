@@ -504,10 +504,15 @@ void AnnotationAnchor::OnInstanceExploded(CEntity& owner, CComponentInstance* in
     BecomeFree();
     return;
   }
-  if (leads_first) path_ = WithoutFirst(path_);
-  if (leads_second) second_path_ = WithoutFirst(second_path_);
-  entity_ = Mapped(entity_, map);
-  second_entity_ = Mapped(second_entity_, map);
+  // Only what the exploded instance led to has been copied out of it: the rest of a path that it led, down to the
+  // entity, now starts with the copies.
+  const auto explode = [map](CInstancePath& path, CEntity*& entity) {
+    path = WithoutFirst(path);
+    for (int index = 0; index < path.GetCount(); ++index) path.SetAt(index, Mapped(path.GetAt(index), map));
+    entity = Mapped(entity, map);
+  };
+  if (leads_first) explode(path_, entity_);
+  if (leads_second) explode(second_path_, second_entity_);
   AddReferrers(owner);
 }
 

@@ -8,10 +8,14 @@
 #include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/construction_point.h"
+#include "model/components/definition_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/mfc/archive_operators.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
@@ -19,7 +23,7 @@
 
 namespace {
 
-class AnchorsOnFaces : public ModelTest {
+class AnchorEvents : public ModelTest {
  protected:
   CComponent& root = *model.GetRootComponent();
 
@@ -45,7 +49,7 @@ class AnchorsOnFaces : public ModelTest {
   }
 };
 
-TEST_F(AnchorsOnFaces, AFaceAnchorMovesToThePieceThatHoldsItsPointAndKeepsItsPlace) {
+TEST_F(AnchorEvents, AFaceAnchorMovesToThePieceThatHoldsItsPointAndKeepsItsPlace) {
   CFace* face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
   CText* kept = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {3, 4, 0}));
   CText* moved = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {7, 4, 0}));
@@ -62,7 +66,7 @@ TEST_F(AnchorsOnFaces, AFaceAnchorMovesToThePieceThatHoldsItsPointAndKeepsItsPla
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
-TEST_F(AnchorsOnFaces, ATriangulatedFaceHandsItsAnchorToTheTriangleThatHoldsItOrLetsItGo) {
+TEST_F(AnchorEvents, ATriangulatedFaceHandsItsAnchorToTheTriangleThatHoldsItOrLetsItGo) {
   CFace* face = AddFace({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
   CText* text = AddLeaderText(AnnotationAnchor::FromFacePoint(face, {7, 2, 0}));
   CFace* upper = AddFace({{0, 0, 0}, {10, 8, 0}, {0, 8, 0}});
@@ -80,12 +84,83 @@ TEST_F(AnchorsOnFaces, ATriangulatedFaceHandsItsAnchorToTheTriangleThatHoldsItOr
   EXPECT_THAT(text->GetAnchorPosition(), PointNear(7, 2, 0));
 }
 
-TEST_F(AnchorsOnFaces, ADegenerateFaceGivesACoordinateOfZeroWhereItHasNoExtent) {
+TEST_F(AnchorEvents, ADegenerateFaceGivesACoordinateOfZeroWhereItHasNoExtent) {
   // All on one line: the face has no height in its frame.
   CFace* flat = AddFace({{0, 0, 0}, {4, 0, 0}, {8, 0, 0}});
   const AnnotationAnchor anchor = AnnotationAnchor::FromFacePoint(flat, {2, 3, 0});
   EXPECT_EQ(anchor.GetParameters().y, 0.0);
   EXPECT_THAT(anchor.GetPosition(), PointNear(2, 0, 0));
+}
+
+CTransformation Moved(double x, double y) { return CTransformation::Translation(CVector3d(x, y, 0)); }
+
+TEST_F(AnchorEvents, ExplodingAnOuterInstanceLeadsTheRestOfThePathThroughTheCopies) {
+  CDefinitionList& definitions = *root.GetDefinitionList();
+  CComponentDefinition* inner = CComponentDefinition::Create(u"Inner", DefinitionKind::kComponent);
+  definitions.AddDefinition(inner);
+  auto* edge = new CEdge(new CVertex({0, 0, 0}), new CVertex({4, 0, 0}), false);
+  inner->AddElement(edge);
+  CComponentDefinition* outer = CComponentDefinition::Create(u"Outer", DefinitionKind::kComponent);
+  definitions.AddDefinition(outer);
+  CComponentInstance* nested = inner->CreateInstance();
+  nested->SetTransformation(Moved(0, 5));
+  outer->AddElement(nested);
+  CComponentInstance* placed = outer->CreateInstance();
+  placed->SetTransformation(Moved(10, 0));
+  root.AddElement(placed);
+  AnnotationAnchor anchor = AnnotationAnchor::FromEdgePoint(edge, {1, 0, 0});
+  anchor.AppendToPath({placed, nested});
+  CText* text = AddLeaderText(anchor);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 5, 0));
+
+  // The explosion leaves a copy of the nested instance in the root, placed where the nested one was seen.
+  CComponentInstance* copy = inner->CreateInstance();
+  copy->SetTransformation(Moved(10, 5));
+  root.AddElement(copy);
+  EntityMap<CEntity, CEntity*> replacements;
+  replacements.emplace(EntityKey<CEntity>(nested), copy);
+  text->RebindLeaderAnchor(placed, &replacements);
+  ASSERT_EQ(text->GetAnchor().GetPath().GetCount(), 1);
+  EXPECT_EQ(text->GetAnchor().GetPath().Front(), copy);
+  EXPECT_EQ(text->GetAnchor().GetEntity(), edge);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 5, 0));
+  AnnotationAnchor after = text->GetAnchor();
+  EXPECT_TRUE(after.CheckValidity(*text, false));
+}
+
+TEST_F(AnchorEvents, ExplodingTheInstanceOfOneLineOfACrossingLeavesTheOtherLineAlone) {
+  CComponentDefinition* definition = CComponentDefinition::Create(u"Cross", DefinitionKind::kComponent);
+  root.GetDefinitionList()->AddDefinition(definition);
+  auto* across = new CEdge(new CVertex({0, 0, 0}), new CVertex({4, 0, 0}), false);
+  auto* upright = new CEdge(new CVertex({2, -2, 0}), new CVertex({2, 2, 0}), false);
+  definition->AddElement(across);
+  definition->AddElement(upright);
+  CComponentInstance* first = definition->CreateInstance();
+  first->SetTransformation(Moved(10, 0));
+  root.AddElement(first);
+  CComponentInstance* second = definition->CreateInstance();
+  second->SetTransformation(Moved(0, 10));
+  root.AddElement(second);
+  AnnotationAnchor anchor = AnnotationAnchor::FromIntersection(across, upright);
+  anchor.AppendToPath({first});
+  anchor.AppendToSecondPath({second});
+  CText* text = AddLeaderText(anchor);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(2, 0, 0));
+
+  // Both edges of the definition are copied out of the exploded instance.
+  auto* across_copy = new CEdge(new CVertex({10, 0, 0}), new CVertex({14, 0, 0}), false);
+  auto* upright_copy = new CEdge(new CVertex({12, -2, 0}), new CVertex({12, 2, 0}), false);
+  root.AddElement(across_copy);
+  root.AddElement(upright_copy);
+  EntityMap<CEntity, CEntity*> replacements;
+  replacements.emplace(EntityKey<CEntity>(across), across_copy);
+  replacements.emplace(EntityKey<CEntity>(upright), upright_copy);
+  text->RebindLeaderAnchor(first, &replacements);
+  EXPECT_EQ(text->GetAnchor().GetEntity(), across_copy);
+  EXPECT_TRUE(text->GetAnchor().GetPath().IsEmpty());
+  EXPECT_EQ(text->GetAnchor().GetSecondEntity(), upright);
+  EXPECT_EQ(text->GetAnchor().GetSecondPath().Front(), second);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(2, 0, 0));
 }
 
 TEST(AnchorRecords, APathThatLostAnInstanceLoadsAsAFreePointWhereItsEntityPutIt) {
