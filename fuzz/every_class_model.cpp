@@ -48,6 +48,7 @@
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/mem_file.h"
 #include "quillo/mfc/version_map.h"
+#include "tests/support/model/sketch.h"
 
 namespace fuzzing {
 
@@ -104,55 +105,6 @@ CMaterial* AddTexturedMaterial(CBrixelonModel& model, const quillo_ustring& name
   return material;
 }
 
-/// Draws faces that share vertices and edges where their corners meet.
-class Drawing {
- public:
-  explicit Drawing(CComponent& component) : component_(component) {}
-
-  CVertex* VertexAt(const CPoint3d& point) {
-    for (CVertex* vertex : vertices_) {
-      if (vertex->GetPosition().IsEqualWithin(point, 1e-9)) return vertex;
-    }
-    return vertices_.emplace_back(new CVertex(point));
-  }
-
-  CEdge* Edge(const CPoint3d& from, const CPoint3d& to) {
-    CVertex* const start = VertexAt(from);
-    CVertex* const end = VertexAt(to);
-    if (CEdge* edge = start->FindEdgeTo(end)) return edge;
-    auto* const edge = new CEdge(start, end, false);
-    component_.AddElement(edge);
-    return edge;
-  }
-
-  std::vector<CEdge*> Ring(const std::vector<CPoint3d>& points) {
-    std::vector<CEdge*> edges;
-    for (size_t i = 0; i < points.size(); ++i) edges.push_back(Edge(points[i], points[(i + 1) % points.size()]));
-    return edges;
-  }
-
-  /// A face in the plane z = 0 facing up, with a hole for each further ring.
-  CFace* Face(const std::vector<CPoint3d>& outer, const std::vector<std::vector<CPoint3d>>& holes = {}) {
-    std::vector<CEdge*> edges = Ring(outer);
-    const CVector3d up(0, 0, 1);
-    auto* const face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(outer[0], up));
-    for (const std::vector<CPoint3d>& hole : holes) {
-      std::vector<CEdge*> hole_edges = Ring(hole);
-      face->AppendLoop(new CLoop(static_cast<int>(hole_edges.size()), hole_edges.data(), up));
-    }
-    component_.AddElement(face);
-    return face;
-  }
-
- private:
-  CComponent& component_;
-  std::vector<CVertex*> vertices_;
-};
-
-std::vector<CPoint3d> Square(double x0, double y0, double size) {
-  return {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
-}
-
 /// A whole circle of four edges on one arc, around the point.
 CEdge* Circle(CComponent& component, const CPoint3d& centre) {
   constexpr double kQuarter = 1.5707963267948966;
@@ -195,8 +147,7 @@ CAttributeNamed* Dictionary(const quillo_ustring& name) {
 }
 
 void FillRoot(CBrixelonModel& model, CComponent& root) {
-  Drawing drawing(root);
-  CFace* slab = drawing.Face(Square(0, 0, 40), {Square(10, 10, 5)});
+  CFace* slab = Sketch(root).Face(Square(0, 0, 40), {Square(10, 10, 5)});
   CMaterial* brick = AddTexturedMaterial(model, u"Brick");
   slab->SetMaterial(brick);
   auto* placement = new CFaceTextureCoords;
@@ -232,10 +183,10 @@ void FillDefinitions(CBrixelonModel& model, CComponent& root) {
   CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
   CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
   house.SetDescription(u"A house with a door");
-  Drawing(door).Face(Square(0, 0, 10));
+  Sketch(door).Face(Square(0, 0, 10));
   door.AddAttribute(Dictionary(u"Hardware"));
   house.AddElement(door.CreateInstance());
-  Drawing(house).Face(Square(-20, -20, 20));
+  Sketch(house).Face(Square(-20, -20, 20));
   CComponentInstance* placed = house.CreateInstance();
   root.AddElement(placed);
   placed->SetLayer(model.GetLayerManager()->AddLayer(u"Buildings"));
@@ -248,12 +199,12 @@ void FillDefinitions(CBrixelonModel& model, CComponent& root) {
 
   CComponentDefinition* shed = CComponentDefinition::Create(u"Shed", DefinitionKind::kGroup);
   root.GetDefinitionList()->AddDefinition(shed);
-  Drawing(*shed).Face(Square(100, 100, 8));
+  Sketch(*shed).Face(Square(100, 100, 8));
   root.AddElement(shed->CreateInstance());
 
   CComponentDefinition* photo = CComponentDefinition::Create(u"photo_image", DefinitionKind::kImage);
   root.GetDefinitionList()->AddDefinition(photo);
-  CFace* picture = Drawing(*photo).Face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  CFace* picture = Sketch(*photo).Face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
   picture->SetMaterial(AddTexturedMaterial(model, u"photo"));
   root.AddElement(photo->CreateInstance());
 }
