@@ -19,8 +19,8 @@ constexpr char16_t kMaterialNamePrefix[] = u"Layer_";
 
 /// Empty unless a host names the default layer otherwise. Made on first use, so that no static initialiser needs it.
 quillo_ustring& DefaultDisplayName() {
-  static quillo_ustring* name = new quillo_ustring;
-  return *name;
+  static quillo_ustring name;
+  return name;
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ constexpr char16_t kOldDefaultName[] = u"Default";
 
 /// The stray current layers of the files being read, and the listed layers that stand in for them.
 absl::flat_hash_map<const CLayer*, CLayer*>& Replacements() {
-  static auto* replacements = new absl::flat_hash_map<const CLayer*, CLayer*>;
-  return *replacements;
+  // Only reads use it, so it may end with the library.
+  static absl::flat_hash_map<const CLayer*, CLayer*> replacements;
+  return replacements;
 }
 
 void DestroyStrayLayer(CObject* object) {

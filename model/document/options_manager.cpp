@@ -121,9 +121,15 @@ bool prototype_built = false;
 
 std::unique_ptr<COptionsManager>& COptionsManager::Prototype() {
   // The holder is never destroyed, since DestroyGlobal() runs when the library is unloaded, which at the end of the
-  // process comes after the destructors of the globals that were made on first use.
-  static auto* const holder = new std::unique_ptr<COptionsManager>;
-  std::unique_ptr<COptionsManager>& prototype = *holder;
+  // process comes after the destructors of the globals that were made on first use. It lies in the library's own
+  // storage, so that unloading the library leaves nothing of it behind.
+  union Holder {
+    Holder() : prototype() {}
+    ~Holder() {}
+    std::unique_ptr<COptionsManager> prototype;
+  };
+  static Holder holder;
+  std::unique_ptr<COptionsManager>& prototype = holder.prototype;
   // Built on first use rather than by the providers' own start-up code, so that the order of their files does not
   // decide the order of the providers, which model files keep.
   if (!prototype_built) {

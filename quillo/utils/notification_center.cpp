@@ -143,9 +143,18 @@ class CNotificationCenter::Registry {
   std::unordered_set<IObserver*> blocked;
 };
 
+namespace {
+
+CNotificationCenter* instance = nullptr;
+
+/// Runs after the destructors of every static object, which may still post or unregister as they end, whether the
+/// process ends or the library is unloaded from it.
+[[gnu::destructor(101)]] void DestroyInstance() { delete std::exchange(instance, nullptr); }
+
+}  // namespace
+
 CNotificationCenter& CNotificationCenter::GetInstance() {
-  // Never destroyed: globals that were made before its first use may still post or unregister when they end.
-  static auto* const instance = new CNotificationCenter;
+  if (!instance) instance = new CNotificationCenter;
   return *instance;
 }
 
