@@ -608,11 +608,12 @@ bool AnnotationAnchor::IsChainIntact(const CEntity& owner, const CEntity* entity
 bool AnnotationAnchor::CheckValidity(CEntity& owner, bool repair) {
   bool valid = true;
   if (CBrixelonModel* model = owner.GetModel()) {
-    const CBackReferenceMap& references = BackReferencesOf(*model);
+    // The owner's model, which need not be the current one.
+    CBackReferenceMap& references = BackReferencesOf(*model);
     ForEachDependency([&](CEntity* entity) {
       if (references.HasEntry(entity, &owner)) return;
       valid = false;
-      if (repair) entity->AddReferrer(&owner);
+      if (repair) references.Add(entity, &owner);
     });
   }
   const bool intact =

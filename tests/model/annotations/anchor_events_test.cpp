@@ -12,6 +12,8 @@
 #include "model/components/component_instance.h"
 #include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
+#include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
@@ -161,6 +163,21 @@ TEST_F(AnchorEvents, ExplodingTheInstanceOfOneLineOfACrossingLeavesTheOtherLineA
   EXPECT_EQ(text->GetAnchor().GetSecondEntity(), upright);
   EXPECT_EQ(text->GetAnchor().GetSecondPath().Front(), second);
   EXPECT_THAT(text->GetAnchorPosition(), PointNear(2, 0, 0));
+}
+
+TEST_F(AnchorEvents, ARepairRegistersTheOwnerInItsOwnModelThoughAnotherIsCurrent) {
+  auto* vertex = new CVertex({1, 0, 0});
+  root.AddElement(new CEdge(vertex, new CVertex({2, 0, 0}), false));
+  CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
+  BackReferencesOf(model).Remove(vertex, text);
+  AnnotationAnchor anchor = text->GetAnchor();
+
+  ModelPtr other = NewModel();
+  const CurrentModelGuard elsewhere(other.get());
+  EXPECT_FALSE(anchor.CheckValidity(*text, true));
+  EXPECT_TRUE(BackReferencesOf(model).HasEntry(vertex, text));
+  EXPECT_FALSE(BackReferencesOf(*other).HasEntry(vertex, text));
+  EXPECT_TRUE(anchor.CheckValidity(*text, false));
 }
 
 TEST(AnchorRecords, APathThatLostAnInstanceLoadsAsAFreePointWhereItsEntityPutIt) {
