@@ -5,6 +5,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
+#include "model/entity/entity_set.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 
@@ -63,6 +64,14 @@ void CBrixelonModel::SetActiveSectionPlane(CSectionPlane* plane) {
 
 namespace {
 
+/// Whether an instance of the definition lies in the root, directly or through the definitions that hold it. A
+/// reachability test, since a count of placements through deep nesting leaves 32 bits.
+bool IsPlacedIn(const CComponentDefinition& definition, const CComponent& root) {
+  CEntitySet parents;
+  definition.CollectInstanceParents(parents, /*recursive=*/true);
+  return parents.Contains(&root);
+}
+
 /// The components whose active plane a scene keeps: the root, and the definitions that are placed in the model.
 template <typename Visit>
 void ForEachSceneComponent(CComponent& root, Visit visit) {
@@ -70,7 +79,7 @@ void ForEachSceneComponent(CComponent& root, Visit visit) {
   const CDefinitionList* definitions = root.GetDefinitionList();
   if (!definitions) return;
   for (CComponentDefinition* definition : definitions->GetDefinitions()) {
-    if (definition && definition->CountPlacements() > 0) visit(*definition);
+    if (definition && definition->GetActiveSectionPlane() && IsPlacedIn(*definition, root)) visit(*definition);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "model/schemas/xsd_schema_reader.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <limits>
 #include <memory>
@@ -155,8 +156,9 @@ bool XsdSchemaReader::Read(const quillo_ustring& given_path, IProgressReporter* 
 quillo_ustring XsdSchemaReader::LocalLocation(const quillo_ustring& location) const {
   quillo_ustring local = location;
   const quillo_ustring& name_space = schema_.GetTargetNamespace();
+  // A location no longer than the namespace and its separator keeps nothing.
   if (!name_space.IsEmpty() && utils::StartsWith(name_space, local))
-    local = local.Substring(name_space.GetLength() + 1);
+    local = local.Substring(std::min(name_space.GetLength() + 1, local.GetLength()));
   return local;
 }
 

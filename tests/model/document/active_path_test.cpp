@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "model/components/component.h"
@@ -77,6 +78,26 @@ TEST_F(ActivePath, TheActivePlanesAreThoseOfTheRootAndOfThePlacedDefinitions) {
   EXPECT_EQ(model.GetActiveSectionPlane(), nullptr) << "the root has none now";
   model.SetActiveSectionPlane(in_root);
   EXPECT_EQ(model.GetActiveSectionPlane(), in_root);
+}
+
+TEST_F(ActivePath, ADefinitionPlacedBeyondThirtyTwoBitsOfPlacementsKeepsItsPlane) {
+  // Each level holds two instances of the one below, so the deepest is placed 2^31 and then 2^32 times.
+  for (const int levels : {31, 32}) {
+    CBrixelonModel& fresh = model;
+    std::vector<CComponentDefinition*> nest;
+    for (int level = 0; level <= levels; ++level) {
+      nest.push_back(fresh.CreateComponentDefinition(quillo_ustring(std::to_string(levels * 100 + level))));
+    }
+    for (int level = 0; level < levels; ++level) {
+      Place(*nest[level], *nest[level + 1]);
+      Place(*nest[level], *nest[level + 1]);
+    }
+    Place(*nest[levels], root);
+    CSectionPlane* deepest = AddActivePlane(*nest[0]);
+    EXPECT_THAT(fresh.CollectActiveSectionPlanes(), ElementsAre(deepest)) << levels;
+    fresh.ApplyActiveSectionPlanes({});
+    EXPECT_THAT(fresh.CollectActiveSectionPlanes(), IsEmpty()) << levels;
+  }
 }
 
 TEST_F(ActivePath, TheActiveComponentsAreVisitedOutermostFirstOnlyWhileCutsAreShown) {

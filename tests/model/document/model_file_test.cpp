@@ -328,6 +328,7 @@ TEST_F(ModelFile, ATableThatNamesAnUnknownClassOrANewerSchemaIsTooNew) {
 TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
   model.SetName(u"Cut");
   const std::string saved = SaveToBytes(model);
+  const int32_t issued = CEntity().GetId();
   for (size_t length = 1; length < saved.size(); ++length) {
     const ModelPtr fresh = NewModel();
     fresh->SetName(u"Before");
@@ -344,6 +345,8 @@ TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
     EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
     EXPECT_EQ(GetPathBeingSerialized(), u"");
   }
+  // The failed loads emptied their models while this one stayed open, so no id is issued twice.
+  EXPECT_GT(CEntity().GetId(), issued);
 }
 
 /// A circle of four edges on one arc curve, added to the component.

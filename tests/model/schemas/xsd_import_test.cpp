@@ -257,6 +257,14 @@ TEST_F(XsdImport, ALocationIsCutOnlyWhereItBeginsWithTheNamespace) {
   EXPECT_THAT(schema->GetImportLocations(), ElementsAre("mylib/a.xsd", "b.xsd"));
   EXPECT_EQ(schema->GetImportedSchemas().size(), 2U);
   schema->Erase();
+  // A location that is the namespace alone, or it with the separator, is cut to nothing and names no file.
+  for (const char* location : {"lib", "lib/"}) {
+    WriteTestFile("short.xsd", std::string(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" )") +
+                                   R"(targetNamespace="lib"><xs:include schemaLocation=")" + location +
+                                   R"("/><xs:import schemaLocation=")" + location + R"("/></xs:schema>)");
+    Import("short.xsd", kSchemaNotLocal);
+  }
+  EXPECT_TRUE(fs::is_empty(TestTempFolder()));
 }
 
 TEST_F(XsdImport, ImportCyclesOfOneTwoAndThreeLoad) {
