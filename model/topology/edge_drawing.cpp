@@ -228,10 +228,8 @@ bool CEdge::ChooseStyledLine(ITavikView& view, CPoint3d& start, CPoint3d& end, d
   if (profiles_only && !IsSelected()) return false;
   if (options.GetFirstEdgeFlag() && CDrawingElement::IsSoft()) {
     if (!profile) profile = IsProfileEdge(view);
-    if (*profile) {
-      if (silhouette_width == 1.0) silhouette_width = options.GetSilhouetteWidth();
-      return draw_as_profile();
-    }
+    // Without the silhouettes the soft outline keeps the plain width.
+    if (*profile) return draw_as_profile();
     if (!IsSelected() && !options.GetDrawHidden()) return false;
     style = kSoftStyle;
   }

@@ -292,7 +292,9 @@ void CFace::Draw(ITavikView& view) {
   int32_t flags = SetUpDrawState(view, front, material, color);
   if (material && ShowsTextures(options) && (view.GetStyleFlags() & kViewAllowsTextures) != 0 &&
       material->GetTexture()) {
-    material->ApplyToView(view);
+    // Only the binding: a view that declines textures, or a texture without an image, leaves the colour that the
+    // set-up chose (the pick colour in the pick pass).
+    if (material->HasTexture() && !view.DeclinesTextures()) material->ApplyToView(view);
     flags |= SetUpTexturedState(view, front, material);
   }
   DrawGeometryIfVisible(view, front);

@@ -114,6 +114,25 @@ TEST_F(EdgeDrawing, ASoftEdgeBetweenFacesThatFaceTheViewerIsNeitherDrawnNorPicke
   EXPECT_TRUE(view.IsBalanced());
 }
 
+TEST_F(EdgeDrawing, ASoftOutlineTakesTheSilhouetteWidthOnlyWhenSilhouettesAreDrawn) {
+  sketch.Face(Square(0, 0, 1));
+  CEdge* outline = sketch.EdgeBetween({0, 0, 0}, {1, 0, 0});
+  outline->SetSoft(true);
+  view.style_flags = kViewStylesEdges;
+  view.detail_pass = true;
+  options.SetSilhouetteWidth(5);
+  options.SetDrawDepthQue(true);  // an edge effect that leaves the width alone
+  options.SetDepthQueWidth(1);
+  for (const auto& [silhouettes, width] : {std::pair{true, 5.0}, std::pair{false, 1.0}}) {
+    SCOPED_TRACE(silhouettes);
+    options.SetDrawSilhouettes(silhouettes);
+    view.items.clear();
+    outline->Draw(view);
+    EXPECT_EQ(view.ItemsOfKind("DrawSegment").size(), 1u);
+    EXPECT_EQ(view.line_width, width);
+  }
+}
+
 TEST_F(EdgeDrawing, APickRayMeetsTheEdgeOnlyInFrontOfItsStart) {
   CEdge* edge = sketch.EdgeBetween({0, 0, 0}, {2, 0, 0});
   CInstancePath path;

@@ -4,11 +4,14 @@
 #include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/materials/texture.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 #include "model/topology/section_plane_stack.h"
+#include "tests/model/materials/image_fixtures.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/recording_view.h"
 
@@ -97,6 +100,28 @@ TEST_F(FaceDrawing, EveryStateThatTheSetUpChangesIsPutBack) {
   EXPECT_GT(view.helper.TriangleArea(), 96 * 1.5);
   EXPECT_TRUE(std::any_of(view.helper.primitives.begin(), view.helper.primitives.end(),
                           [](const recording::Primitive& primitive) { return primitive.stippled; }));
+}
+
+TEST_F(FaceDrawing, ATexturedMaterialThatIsNotBoundLeavesThePickColour) {
+  CFace* face = sketch.Face(Square(0, 0, 1));
+  auto* textured = new CMaterial;
+  model.GetMaterialManager()->AddMaterial(textured);
+  textured->SetColor(CColor(255, 0, 0, 255));
+  auto* dib = new CDib;
+  dib->SetImageRep(fixtures::Plain(2, 2, CColor(40, 80, 120, 255)));
+  textured->SetTexture(new CTexture("t.png", dib, 4, 8));
+  face->SetMaterial(textured);
+  options.SetTexture(true);
+  view.style_flags = kViewAllowsTextures;
+  view.draw_mode = ViewDrawMode::kPick;
+  const CColor pick_colour(1, 2, 3, 255);
+  view.face_item_colors[face] = pick_colour;
+  // A view that declines textures binds none, and the material's own colour does not replace the pick colour.
+  view.declines_textures = true;
+  face->Draw(view);
+  EXPECT_EQ(view.color, pick_colour);
+  EXPECT_FALSE(view.helper.log.HasInOrder({"SetTexturing"}));
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(FaceDrawing, SideColoursFollowTheRenderModeAndTheTransparency) {
