@@ -294,8 +294,13 @@ void CFace::Draw(ITavikView& view) {
       material->GetTexture()) {
     // Only the binding: a view that declines textures, or a texture without an image, leaves the colour that the
     // set-up chose (the pick colour in the pick pass).
-    if (material->HasTexture() && !view.DeclinesTextures()) material->ApplyToView(view);
-    flags |= SetUpTexturedState(view, front, material);
+    const bool bound = material->HasTexture() && !view.DeclinesTextures();
+    if (bound) material->ApplyToView(view);
+    const int32_t textured = SetUpTexturedState(view, front, material);
+    // A view that lights nothing draws the face untextured: the binding alone is undone, since no texture matrix
+    // was pushed for it.
+    if (bound && textured == 0) helper->SetTexturing(false);
+    flags |= textured;
   }
   DrawGeometryIfVisible(view, front);
   RestoreDrawState(*helper, flags, material);

@@ -124,6 +124,24 @@ TEST_F(FaceDrawing, ATexturedMaterialThatIsNotBoundLeavesThePickColour) {
   EXPECT_TRUE(view.IsBalanced());
 }
 
+TEST_F(FaceDrawing, ATextureBoundForAViewThatLightsNothingIsLetGoAgain) {
+  CFace* face = sketch.Face(Square(0, 0, 1));
+  auto* textured = new CMaterial;
+  model.GetMaterialManager()->AddMaterial(textured);
+  auto* dib = new CDib;
+  dib->SetImageRep(fixtures::Plain(2, 2, CColor(40, 80, 120, 255)));
+  textured->SetTexture(new CTexture("t.png", dib, 4, 8));
+  textured->SetMaterialType(MaterialType::kTexture);
+  face->SetMaterial(textured);
+  options.SetTexture(true);
+  view.style_flags = kViewAllowsTextures;
+  view.lights = false;
+  face->Draw(view);
+  EXPECT_TRUE(view.helper.log.HasInOrder({"SetTexturing", "SetTexturing"}));
+  EXPECT_FALSE(view.helper.texturing.Get());
+  EXPECT_TRUE(view.IsBalanced());
+}
+
 TEST_F(FaceDrawing, SideColoursFollowTheRenderModeAndTheTransparency) {
   CFace* face = sketch.Face(Square(0, 0, 1));
   auto* red = new CMaterial;
