@@ -53,7 +53,8 @@ void ManyGroups(BXModelHandle model, uint32_t groups) {
     Ok(BXEntitiesAddGroup(root, group));
     BXEntitiesHandle entities = nullptr;
     Ok(BXGroupGetEntities(group, &entities));
-    AddTriangle(entities, 10.0 * (g % 1000), 10.0 * (g / 1000));
+    const uint32_t column = g % 1000, row = g / 1000;
+    AddTriangle(entities, 10.0 * column, 10.0 * row);
   }
 }
 
@@ -63,7 +64,8 @@ void ManyInstances(BXModelHandle model, uint32_t instances) {
   AddTriangle(DefinitionEntities(definition), 0, 0);
   const BXEntitiesHandle root = EntitiesOf(model);
   for (uint32_t i = 0; i < instances; ++i) {
-    PlaceInstance(root, definition, Translation(10.0 * (i % 1000), 10.0 * (i / 1000), 0));
+    const uint32_t column = i % 1000, row = i / 1000;
+    PlaceInstance(root, definition, Translation(10.0 * column, 10.0 * row, 0));
   }
 }
 

@@ -85,7 +85,7 @@ TEST(LibraryLoading, TheLibraryLoadsAndUnloadsRepeatedlyWithoutALeak) {
   constexpr int kWarmUpCycles = 2;
   constexpr int kCycles = 12;
   // What a cycle may leave behind in the program's own heap, such as what the loader keeps for reuse.
-  constexpr size_t kSlack = 64 * 1024;
+  constexpr size_t kSlack = size_t{64} * 1024;
   size_t in_use_after_warm_up = 0;
   for (int cycle = 0; cycle < kWarmUpCycles + kCycles; ++cycle) {
     SCOPED_TRACE(cycle);
