@@ -21,7 +21,8 @@ double Height(double x, double y) { return 20 * std::sin(x / 7) + 15 * std::cos(
 
 /// The corners of quad q of a grid `side` quads wide, counter-clockwise seen from above.
 std::array<BXPoint3d, 4> QuadCorners(uint32_t q, uint32_t side) {
-  const double x = q % side, y = q / side;
+  const uint32_t column = q % side, row = q / side;
+  const double x = column, y = row;
   std::array<BXPoint3d, 4> corners{};
   const double dx[] = {0, 1, 1, 0}, dy[] = {0, 0, 1, 1};
   for (int k = 0; k < 4; ++k) corners[k] = {10 * (x + dx[k]), 10 * (y + dy[k]), Height(x + dx[k], y + dy[k])};
@@ -42,7 +43,8 @@ void FillWeldedQuads(BXModelHandle model, uint32_t quads, bool shuffle) {
   GeometryInput input;
   for (const BXPoint3d& point : points) input.AddVertex(point.x, point.y, point.z);
   for (uint32_t q = 0; q < quads; ++q) {
-    const uint32_t loop[] = {place[4 * q], place[4 * q + 1], place[4 * q + 2], place[4 * q + 3]};
+    const size_t first = size_t{4} * q;
+    const uint32_t loop[] = {place[first], place[first + 1], place[first + 2], place[first + 3]};
     input.AddFace(loop);
   }
   input.FillInto(EntitiesOf(model), /*weld=*/true);
@@ -85,7 +87,8 @@ void FaceWithManyHoles(BXModelHandle model, uint32_t holes) {
                             input.AddVertex(0, extent, 0)};
   const uint32_t face = input.AddFace(outer);
   for (uint32_t h = 0; h < holes; ++h) {
-    const double x = 10.0 * (h % side) + 12, y = 10.0 * (h / side) + 12;
+    const uint32_t column = h % side, row = h / side;
+    const double x = 10.0 * column + 12, y = 10.0 * row + 12;
     const uint32_t hole[] = {input.AddVertex(x, y, 0), input.AddVertex(x, y + 6, 0), input.AddVertex(x + 6, y + 6, 0),
                              input.AddVertex(x + 6, y, 0)};
     input.AddHole(face, hole);

@@ -45,7 +45,7 @@ void ManyDictionaryKeys(BXModelHandle model, uint32_t keys) {
 /// Materials that each carry a small texture of their own.
 void ManyTextures(BXModelHandle model, uint32_t textures) {
   constexpr uint32_t kSide = 16;
-  std::vector<uint8_t> pixels(kSide * kSide * 3);
+  std::vector<uint8_t> pixels(size_t{kSide} * kSide * 3);
   for (uint32_t t = 0; t < textures; ++t) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + t);
     BXTextureHandle texture = nullptr;

@@ -6,6 +6,7 @@
 #include "model/annotations/bx_font_utils.h"
 #include "model/annotations/drawing_helper.h"
 #include "model/operations/tessellator_wrapper.h"
+#include "quillo/utils/to_integer.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class MyTextToImageCallback : public BxFontUtils::TextToImageCallback {
 
 /// The length of an extent rounded, 0 for an empty one.
 int32_t RoundedLength(const quillo::geometry::CInterval& extent) {
-  return extent.min < extent.max ? static_cast<int32_t>(extent.max - extent.min + 0.5) : 0;
+  return extent.min < extent.max ? quillo::utils::ToInt32(std::floor(extent.max - extent.min + 0.5)) : 0;
 }
 
 }  // namespace

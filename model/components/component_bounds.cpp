@@ -204,7 +204,7 @@ class CComponent::TransformedBounds {
   };
 
   void Finish(std::vector<Frame>& frames, CBoundingBox3d& box) {
-    Frame done = std::move(frames.back());
+    const Frame done = frames.back();
     frames.pop_back();
     CBoundingBox3d& target = frames.empty() ? box : frames.back().box;
     if (!done.key) {

@@ -681,7 +681,7 @@ void CSimpleNNSSort::Sort(ITavikView& view) {
     return width > 0 ? width : 0.0;
   };
   bool previous_moved = false;
-  for (size_t k = items_.size() > 0 ? items_.size() - 1 : 0; k >= 1;) {
+  for (size_t k = items_.empty() ? 0 : items_.size() - 1; k >= 1;) {
     const Item& q = items_[k];
     bool moved = false;
     const size_t first = previous_moved ? (k >= 2 ? k - 2 : 0) : k - 1;

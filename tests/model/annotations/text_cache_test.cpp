@@ -34,7 +34,8 @@ struct ImageReceiver : BxFontUtils::TextToImageCallback {
     const int32_t bytes_per_pixel = bits_per_pixel / 8;
     for (int32_t row = 0; row < image_height; ++row) {
       for (int32_t column = 0; column < image_width; ++column) {
-        const uint8_t* pixel = pixels + row * bytes_per_row + column * bytes_per_pixel;
+        const uint8_t* pixel =
+            pixels + static_cast<ptrdiff_t>(row) * bytes_per_row + static_cast<ptrdiff_t>(column) * bytes_per_pixel;
         if (pixel[0] < 128) ++dark;
         if (pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255) ++white;
       }
