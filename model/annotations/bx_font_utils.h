@@ -33,7 +33,7 @@ bool RenderTextToImage(const quillo_ustring& text, int32_t alignment, const GLFo
 /// The rectangle is zero unless the text can be measured.
 bool MeasureText(const quillo_ustring& text, int32_t alignment, const GLFontSpec& spec, platform::Rect& rectangle);
 
-/// The request for the spec's font at a vertical resolution in dots per inch.
+/// The request for the font that the description names, at a vertical resolution in dots per inch.
 platform::LogFont MakeLogFont(const GLFontSpec& spec, int32_t resolution);
 
 /// Whether texts are rendered antialiased, which they always are.

@@ -310,14 +310,15 @@ void CEdge::DrawEdgeEffects(ITavikView& view, const CPoint3d& start, const CPoin
   if (curve_ && curve_->IsClosed(true)) return;
   const CVector3d direction = UnitDirection(start, end);
   const double longest = start.DistanceTo(end) / 3;
-  const auto stub = [&](const CPoint3d& at, const CVector3d& inward) {
+  // A line end is a short wider line from the edge's end inwards, at most a third of the edge long.
+  const auto draw_line_end = [&](const CPoint3d& at, const CVector3d& inward) {
     CVector3d along = Scaled(AbsoluteExtent(view, options.GetLineEndWidth(), at), inward);
     const double length = along.Length();
     if (length > longest && length > 0) along *= longest / length;
     draw_line(at, at + along, end_width);
   };
-  if (!curve_ || IsFirstInCurve()) stub(start, direction);
-  if (!curve_ || IsLastInCurve()) stub(end, -direction);
+  if (!curve_ || IsFirstInCurve()) draw_line_end(start, direction);
+  if (!curve_ || IsLastInCurve()) draw_line_end(end, -direction);
 }
 
 void CEdge::DrawJitteredLine(ITavikView& view, const CPoint3d& start, const CPoint3d& end, double width) {

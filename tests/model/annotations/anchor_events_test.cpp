@@ -22,6 +22,7 @@
 #include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -30,18 +31,7 @@ class AnchorEvents : public ModelTest {
   CComponent& root = *model.GetRootComponent();
 
   /// A face of the root in the plane z = 0, its corners in order.
-  CFace* AddFace(const std::vector<CPoint3d>& corners) {
-    std::vector<CVertex*> vertices;
-    for (const CPoint3d& corner : corners) vertices.push_back(new CVertex(corner));
-    std::vector<CEdge*> edges;
-    for (size_t index = 0; index < vertices.size(); ++index) {
-      edges.push_back(new CEdge(vertices[index], vertices[(index + 1) % vertices.size()], false));
-      root.AddElement(edges.back());
-    }
-    auto* face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(CPoint3d(), CVector3d(0, 0, 1)));
-    root.AddElement(face);
-    return face;
-  }
+  CFace* AddFace(const std::vector<CPoint3d>& corners) { return Sketch(root).Face(corners); }
 
   CText* AddLeaderText(const AnnotationAnchor& anchor) {
     auto* text = new CText(u"face", CText::kModelLeader, anchor, CVector3d(0, 5, 0), true);

@@ -31,6 +31,7 @@
 #include "quillo/geometry/transformation.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 #include "tests/support/recording_annotation_drawer.h"
 #include "tests/support/recording_view.h"
 
@@ -625,16 +626,7 @@ TEST_F(AnnotationDrawing, ALeaderTextShowsOnlyWhileItsAnchorIsInTheViewportAndNo
 }
 
 TEST_F(AnnotationDrawing, AScreenLeaderOnAFaceShowsFromTheSideItWasPlacedOn) {
-  const CPoint3d corners[] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
-  std::vector<CVertex*> vertices;
-  for (const CPoint3d& corner : corners) vertices.push_back(new CVertex(corner));
-  std::vector<CEdge*> edges;
-  for (size_t index = 0; index < vertices.size(); ++index) {
-    edges.push_back(new CEdge(vertices[index], vertices[(index + 1) % vertices.size()], false));
-    root.AddElement(edges.back());
-  }
-  auto* face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(CPoint3d(), CVector3d(0, 0, 1)));
-  root.AddElement(face);
+  CFace* face = Sketch(root).Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
   auto* text = new CText(u"Face", CText::kScreenLeader, AnnotationAnchor::FromFacePoint(face, {1, 1, 0}),
                          CVector3d(0.5, 0.5, 0), true);
   root.AddElement(text);

@@ -24,6 +24,7 @@
 #include "quillo/geometry/transformation.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -107,16 +108,7 @@ TEST_F(Annotations, AnEdgeAnchorFollowsItsInstanceAndStaysPutWhenTheEdgeIsErased
 }
 
 TEST_F(Annotations, AFaceAnchorKeepsItsPlaceWhenTheFaceIsReversedAndTheTextTurnsItsSide) {
-  const CPoint3d corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}};
-  std::vector<CVertex*> vertices;
-  for (const CPoint3d& corner : corners) vertices.push_back(new CVertex(corner));
-  std::vector<CEdge*> edges;
-  for (size_t index = 0; index < vertices.size(); ++index) {
-    edges.push_back(new CEdge(vertices[index], vertices[(index + 1) % vertices.size()], false));
-    root.AddElement(edges.back());
-  }
-  auto* face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(CPoint3d(), CVector3d(0, 0, 1)));
-  root.AddElement(face);
+  CFace* face = Sketch(root).Face({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
   const AnnotationAnchor anchor = AnnotationAnchor::FromFacePoint(face, {3, 4, 0});
   EXPECT_THAT(anchor.GetParameters(), PointNear(0.3, 0.5, 0));
   CText* text = AddLeaderText(anchor);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "quillo/geometry/bounding_box3d.h"
 #include "tests/support/recording_view.h"
 
@@ -71,23 +73,14 @@ TEST(RecordingView, ReportsWhatWasLeftPushedOrChanged) {
 
 TEST(RecordingDrawingHelper, CountsTheAreaOfEveryTrianglePrimitive) {
   RecordingDrawingHelper helper;
-  helper.Begin(RecordingDrawingHelper::kTriangles);
-  helper.Vertex3(0, 0, 0);
-  helper.Vertex3(2, 0, 0);
-  helper.Vertex3(0, 2, 0);
-  helper.End();
-  helper.Begin(RecordingDrawingHelper::kQuads);
-  helper.Vertex3(0, 0, 1);
-  helper.Vertex3(1, 0, 1);
-  helper.Vertex3(1, 1, 1);
-  helper.Vertex3(0, 1, 1);
-  helper.End();
-  helper.Begin(RecordingDrawingHelper::kTriangleStrip);
-  helper.Vertex3(0, 0, 2);
-  helper.Vertex3(1, 0, 2);
-  helper.Vertex3(0, 1, 2);
-  helper.Vertex3(1, 1, 2);
-  helper.End();
+  const auto send = [&helper](int32_t primitive, std::initializer_list<CPoint3d> points) {
+    helper.Begin(primitive);
+    for (const CPoint3d& point : points) helper.Vertex3(point.x, point.y, point.z);
+    helper.End();
+  };
+  send(RecordingDrawingHelper::kTriangles, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+  send(RecordingDrawingHelper::kQuads, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+  send(RecordingDrawingHelper::kTriangleStrip, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}, {1, 1, 2}});
   EXPECT_NEAR(helper.TriangleArea(), 2 + 1 + 1, 1e-12);
   EXPECT_TRUE(helper.Faults().empty());
 }

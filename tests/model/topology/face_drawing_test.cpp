@@ -12,6 +12,7 @@
 #include "model/topology/section_plane.h"
 #include "model/topology/section_plane_stack.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/model/topology/drawing_fixture.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/recording_view.h"
 
@@ -20,29 +21,10 @@ namespace {
 using recording::RecordingPickHelper;
 using recording::RecordingView;
 
-class FaceDrawing : public ModelTest {
+class FaceDrawing : public TopologyDrawingTest {
  protected:
-  FaceDrawing() {
-    view.rendering_options = &options;
-    view.model = &model;
-    picker.view = &view;
-  }
-
-  CSectionPlane* SectionPlane(const CPlane3d& plane) {
-    auto* section = new CSectionPlane;
-    section->SetPlane(plane);
-    root.AddElement(section);
-    return section;
-  }
-
   // A 10 x 10 face with a 2 x 2 hole from (4, 4) to (6, 6).
   CFace* HoledFace() { return sketch.Face(Square(0, 0, 10), {Square(4, 4, 2)}); }
-
-  CComponent& root = *model.GetRootComponent();
-  Sketch sketch{root};
-  CRenderingOptions options;
-  RecordingView view;
-  RecordingPickHelper picker;
 };
 
 TEST_F(FaceDrawing, TheTrianglesOfAHoledFaceCoverItsAreaAsTheSectionPlanesLeaveIt) {
@@ -66,7 +48,7 @@ TEST_F(FaceDrawing, TheTrianglesOfAHoledFaceCoverItsAreaAsTheSectionPlanesLeaveI
     drawn.rendering_options = &options;
     CSectionPlaneStack stack;
     if (test.plane) {
-      stack.PushLevel(SectionPlane(*test.plane));
+      stack.PushLevel(AddSectionPlane(*test.plane));
       drawn.section_plane_stack = &stack;
     }
     face->Draw(drawn);
@@ -241,13 +223,13 @@ TEST_F(FaceDrawing, AWindowPickNeedsTheWholeOutlineThatTheSectionPlanesLeave) {
 
   // Cut at x = 5, the part left lies in the window.
   CSectionPlaneStack stack;
-  stack.PushLevel(SectionPlane(CPlane3d(1, 0, 0, -5)));
+  stack.PushLevel(AddSectionPlane(CPlane3d(1, 0, 0, -5)));
   pick.section_stack = &stack;
   pick.SetWindowPick(PickMode::kWindow, 4.5, -1, 11, 11);
   EXPECT_EQ(face->Pick(pick), 1);
   // Cut away altogether.
   CSectionPlaneStack behind;
-  behind.PushLevel(SectionPlane(CPlane3d(1, 0, 0, -20)));
+  behind.PushLevel(AddSectionPlane(CPlane3d(1, 0, 0, -20)));
   pick.section_stack = &behind;
   EXPECT_EQ(face->Pick(pick), 2);
 }

@@ -9,6 +9,7 @@
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 #include "model/topology/section_transition.h"
+#include "tests/model/topology/drawing_fixture.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/recording_view.h"
 
@@ -17,32 +18,15 @@ namespace {
 using recording::RecordingPickHelper;
 using recording::RecordingView;
 
-class SectionPlaneDrawing : public ModelTest {
+class SectionPlaneDrawing : public TopologyDrawingTest {
  protected:
-  SectionPlaneDrawing() {
-    view.rendering_options = &options;
-    view.model = &model;
-  }
-
-  CSectionPlane* AddPlane(const CPlane3d& plane) {
-    auto* section = new CSectionPlane;
-    section->SetPlane(plane);
-    root.AddElement(section);
-    return section;
-  }
-
   // An upright wall in y = 0 from x = 0 to 10, z = 0 to 10.
   CFace* Wall() { return sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, {}, CVector3d(0, -1, 0)); }
-
-  CComponent& root = *model.GetRootComponent();
-  Sketch sketch{root};
-  CRenderingOptions options;
-  RecordingView view;
 };
 
 TEST_F(SectionPlaneDrawing, TheSymbolIsDrawnInThePlanesFrameAndPutsEverythingBack) {
   sketch.Face(Square(0, 0, 10));
-  CSectionPlane* section = AddPlane(CPlane3d(1, 0, 0, -5));
+  CSectionPlane* section = AddSectionPlane(CPlane3d(1, 0, 0, -5));
   section->Activate();
   section->Draw(view);
   EXPECT_TRUE(view.IsBalanced());
@@ -66,7 +50,7 @@ TEST_F(SectionPlaneDrawing, TheSymbolIsDrawnInThePlanesFrameAndPutsEverythingBac
 }
 
 TEST_F(SectionPlaneDrawing, ARectangleInAnEmptyComponentIsPaddedAroundTheOrigin) {
-  CSectionPlane* section = AddPlane(CPlane3d(0, 0, 1, 0));
+  CSectionPlane* section = AddSectionPlane(CPlane3d(0, 0, 1, 0));
   section->ComputeBounds();
   const CBoundingBox2d padded = CSectionPlane::PadRectangle(section->GetFrame(), section->GetBoundsRectangle(), &view);
   const double half = 100 * view.pixel_size / 2;  // half the model length of 100 pixels
@@ -77,7 +61,7 @@ TEST_F(SectionPlaneDrawing, ARectangleInAnEmptyComponentIsPaddedAroundTheOrigin)
 
 TEST_F(SectionPlaneDrawing, PickingInsideTheRectangleOrOnItsSideSetsTheHitKind) {
   sketch.Face(Square(0, 0, 10));
-  CSectionPlane* section = AddPlane(CPlane3d(0, 0, 1, -1));  // z = 1, above the face
+  CSectionPlane* section = AddSectionPlane(CPlane3d(0, 0, 1, -1));  // z = 1, above the face
   section->ComputeBounds();
   const CBoundingBox2d padded =
       CSectionPlane::PadRectangle(section->GetFrame(), section->GetBoundsRectangle(), nullptr);
@@ -100,7 +84,7 @@ TEST_F(SectionPlaneDrawing, PickingInsideTheRectangleOrOnItsSideSetsTheHitKind) 
 
 TEST_F(SectionPlaneDrawing, TheCutIsMadeOnceAndDrawnThroughTheViewUntilItsGeometryGoes) {
   CFace* wall = Wall();
-  CSectionPlane* section = AddPlane(CPlane3d(0, 0, 1, -5));  // z = 5 crosses the wall
+  CSectionPlane* section = AddSectionPlane(CPlane3d(0, 0, 1, -5));  // z = 5 crosses the wall
   section->Activate();
   section->DrawCut(view);
   const std::vector<recording::DrawnItem> segments = view.ItemsOfKind("DrawSegment");
@@ -194,8 +178,8 @@ TEST_F(SectionPlaneDrawing, TwoInstancesShareOneDefinitionCutAndTheCutBecomesAGr
 
 TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndComesBack) {
   sketch.Face(Square(0, 0, 10));
-  CSectionPlane* from = AddPlane(CPlane3d(0, 0, 1, -1));
-  CSectionPlane* to = AddPlane(CPlane3d(0, 0, -1, 2));
+  CSectionPlane* from = AddSectionPlane(CPlane3d(0, 0, 1, -1));
+  CSectionPlane* to = AddSectionPlane(CPlane3d(0, 0, -1, 2));
   auto transitions = CreateSectionTransitions({from}, {to}, &view, true);
   ASSERT_EQ(transitions.size(), 1u);
   CSectionTransition& transition = *transitions[0];
@@ -220,7 +204,7 @@ TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndCo
 
 TEST_F(SectionPlaneDrawing, ATransitionThatNeverMovedLeavesTheSectionCutDisplayAlone) {
   sketch.Face(Square(0, 0, 10));
-  CSectionPlane* leaving = AddPlane(CPlane3d(0, 0, 1, -1));
+  CSectionPlane* leaving = AddSectionPlane(CPlane3d(0, 0, 1, -1));
   CRenderingOptions& shown = *model.GetRenderingOptions();
   const int32_t bits = shown.GetSectionDisplayBits();
   auto unmoved = CreateSectionTransitions({leaving}, {}, &view, false);
