@@ -273,6 +273,37 @@ bool EdgesCross(const std::vector<CPoint2d>& a, const std::vector<CPoint2d>& b) 
   return false;
 }
 
+/// Where a placed box lies against a plane, within the tolerance.
+enum class BoxSide { kOnPlane, kInFront, kBehind, kStraddles };
+
+BoxSide SideOfPlane(const CPlane3d& plane, const CTransformation& transformation, const CBoundingBox3d& box) {
+  bool positive = false;
+  bool negative = false;
+  for (int corner = 0; corner < CBoundingBox3d::kCornerCount; ++corner) {
+    const double value = plane.Evaluate(transformation * box.GetCorner(corner));
+    if (value >= Tolerance) positive = true;
+    if (value <= -Tolerance) negative = true;
+  }
+  if (positive && negative) return BoxSide::kStraddles;
+  return positive ? BoxSide::kInFront : negative ? BoxSide::kBehind : BoxSide::kOnPlane;
+}
+
+/// Whether a face that its instance's box straddles meets the box: its outer loop enters the box, or a corner of
+/// the box, dropped onto the face's plane, falls on the face.
+bool FaceMeetsBox(const CFace& face, const CTransformation& to_box, const CTransformation& transformation,
+                  const CBoundingBox3d& box, int center_code) {
+  CFaceInsideBbox inside(to_box, box, center_code);
+  VisitOuterLoop(face, inside);
+  if (inside.IsInside()) return true;
+  const CLoop* outer = face.GetOuterLoop();
+  for (int corner = 0; corner < CBoundingBox3d::kCornerCount && outer; ++corner) {
+    const CPoint3d on_plane = face.GetPlane().ProjectPoint(transformation * box.GetCorner(corner));
+    const int code = outer->ClassifyPoint(on_plane, Tolerance, face.GetDominantAxis(), nullptr);
+    if (code == 1 || code == 2 || code == 4) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace transparency_outcodes {
@@ -561,30 +592,16 @@ int CSimpleNNSSort::CompareFaceAndInstance(size_t face_index, size_t instance_in
   if (box.IsEmpty()) return 1;
   const CPlane3d plane = GetItemPlane(face_item);
 
-  bool positive = false;
-  bool negative = false;
-  for (int corner = 0; corner < CBoundingBox3d::kCornerCount; ++corner) {
-    const double value = plane.Evaluate(transformation * box.GetCorner(corner));
-    if (value >= Tolerance) positive = true;
-    if (value <= -Tolerance) negative = true;
+  const BoxSide side = SideOfPlane(plane, transformation, box);
+  if (side == BoxSide::kOnPlane || (side == BoxSide::kBehind && face_is_q) ||
+      (side == BoxSide::kInFront && !face_is_q)) {
+    return 1;
   }
-  const bool straddles = positive && negative;
-  const int side = straddles ? 0 : positive ? 1 : negative ? -1 : 0;
-  if ((!straddles && side == 0) || (side == -1 && face_is_q) || (side == 1 && !face_is_q)) return 1;
 
   const CPoint3d face_center = face.GetBounds().GetCenter();
   const int center_code = Outcode(to_box * face_center, box, 0);
-  if (side == 0) {
-    CFaceInsideBbox inside(to_box, box, center_code);
-    VisitOuterLoop(face, inside);
-    bool touches = inside.IsInside();
-    const CLoop* outer = face.GetOuterLoop();
-    for (int corner = 0; corner < CBoundingBox3d::kCornerCount && !touches && outer; ++corner) {
-      const CPoint3d on_plane = face.GetPlane().ProjectPoint(transformation * box.GetCorner(corner));
-      const int code = outer->ClassifyPoint(on_plane, Tolerance, face.GetDominantAxis(), nullptr);
-      touches = code == 1 || code == 2 || code == 4;
-    }
-    if (touches) {
+  if (side == BoxSide::kStraddles) {
+    if (FaceMeetsBox(face, to_box, transformation, box, center_code)) {
       const double difference = DepthOf(face_center) - DepthOf(transformation * box.GetCenter());
       const int sign = difference > 0 ? 1 : difference < 0 ? -1 : 0;
       return face_is_q ? sign : -sign;
@@ -596,14 +613,20 @@ int CSimpleNNSSort::CompareFaceAndInstance(size_t face_index, size_t instance_in
   const bool hit = test.IsHit();
   if (!hit) return 1;
 
+  return BoxLandsOnFace(face_item, instance_item.clipped, transformation, box) ? -1 : 1;
+}
+
+bool CSimpleNNSSort::BoxLandsOnFace(const Item& face_item, bool clipped, const CTransformation& transformation,
+                                    const CBoundingBox3d& box) const {
   const std::vector<CPoint2d> polygon = ProjectFace(PlaceFace(face_item));
-  if (polygon.size() < 3) return 1;
+  if (polygon.size() < 3) return false;
   const auto lands_on_face = [&](const CPoint3d& point) {
     CPoint3d screen;
     if (!view_.ProjectToScreen(point, screen)) return false;
     return geometry::ClassifyPointInPolygon2d(CPoint2d(screen.x, screen.y), polygon) != geometry::kOutsidePolygon;
   };
-  if (instance_item.clipped) {
+  // A box cut by the near plane is judged by what is left of its edges in front of it.
+  if (clipped) {
     for (const auto& [first, second] : kBoxEdges) {
       CLineRange3d range(transformation * box.GetCorner(first), transformation * box.GetCorner(second));
       if (!range.ClipByPlane(near_plane_)) continue;
@@ -611,14 +634,14 @@ int CSimpleNNSSort::CompareFaceAndInstance(size_t face_index, size_t instance_in
       CPoint3d end;
       range.GetStartPoint(start);
       range.GetEndPoint(end);
-      if (lands_on_face(start) || lands_on_face(end)) return -1;
+      if (lands_on_face(start) || lands_on_face(end)) return true;
     }
-    return 1;
+    return false;
   }
   for (int corner = 0; corner < CBoundingBox3d::kCornerCount; ++corner) {
-    if (lands_on_face(transformation * box.GetCorner(corner))) return -1;
+    if (lands_on_face(transformation * box.GetCorner(corner))) return true;
   }
-  return 1;
+  return false;
 }
 
 int CSimpleNNSSort::CompareInstances(size_t k, size_t j) const {

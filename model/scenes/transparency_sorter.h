@@ -96,6 +96,10 @@ class CSimpleNNSSort : public CTransSortImpl {
   int CompareFaceAndImage(size_t k, size_t j) const;
   int ComparePlanar(const PlacedFace& a, const PlacedFace& b, bool b_moved) const;
   int CompareFaceAndInstance(size_t face_index, size_t instance_index, bool face_is_q) const;
+  /// Whether a corner of the placed box (or, when the near plane cuts it, an end of what is left of its edges)
+  /// shows on the screen inside the face.
+  bool BoxLandsOnFace(const Item& face_item, bool clipped, const CTransformation& transformation,
+                      const CBoundingBox3d& box) const;
   int CompareInstances(size_t k, size_t j) const;
   std::vector<CPoint2d> ProjectFace(const PlacedFace& face) const;
   bool ProjectedPolygonsOverlap(const PlacedFace& a, const PlacedFace& b) const;
