@@ -349,6 +349,21 @@ TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
   EXPECT_GT(CEntity().GetId(), issued);
 }
 
+// Without another open model no id can be issued twice, so the failed load starts the ids again.
+TEST(ModelFileAlone, AFailedLoadIntoTheOnlyOpenModelStartsTheIdsAgain) {
+  std::string saved;
+  {
+    const ModelPtr source = NewModel();
+    source->SetName(u"Cut");
+    saved = SaveToBytes(*source);
+  }
+  const ModelPtr only = NewModel();
+  for (int count = 0; count < 1000; ++count) CEntity();
+  const int32_t issued = CEntity().GetId();
+  EXPECT_FALSE(LoadInto(*only, saved.substr(0, saved.size() / 2)).read);
+  EXPECT_LT(CEntity().GetId(), issued - 900);
+}
+
 /// A circle of four edges on one arc curve, added to the component.
 void AddCircle(CComponent& component) {
   auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
