@@ -176,6 +176,19 @@ TEST_P(Openings, TheTotalFaceCountAddsTheCuttingInstancesOfEveryLevel) {
   EXPECT_EQ(winged->GetTotalFaceCount(), 3);
 }
 
+TEST_P(Openings, AWindowPlacedInsideItselfIsCountedAndCutOnce) {
+  CComponentInstance* const itself = window->CreateInstance();
+  window->AddElement(itself);
+  const CPerimeterFinder* const finder = window->GetPerimeterFinder();
+  ASSERT_EQ(finder->GetInstanceCount(), 1);
+  EXPECT_EQ(finder->GetTotalFaceCount(), 1);
+  Glue(CTransformation::Translation({4, 4, 0}));
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 1);
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  window->RemoveElement(itself);
+  itself->Erase();
+}
+
 TEST_P(Openings, AnOpeningIsInsideAPolygonOnlyWithoutTouchingItsBoundary) {
   const CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
   std::vector<CRelationship*> glue;
