@@ -231,6 +231,15 @@ TEST_P(Openings, AfterASplitTheWindowStaysWithTheHalfItsOpeningLiesIn) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(Openings, AWindowWhoseOpeningOnlyPartlyLiesInAFaceDrawnInsideItsWallStaysWithTheWall) {
+  Glue(CTransformation::Translation({4, 4, 0}));
+  // The face holds the centre of the window, (5, 5.5), but not the whole opening, which lies inside the wall.
+  CFace* const inner = sketch.Face({{3, 3, 0}, {5.5, 3, 0}, {5.5, 6, 0}, {3, 6, 0}});
+  wall->AddInnerLoop(inner->GetOuterLoop());
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 1);
+  EXPECT_EQ(inner->NewOpeningLoopEnumerator()->GetCount(), 0);
+}
+
 TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
   Glue(CTransformation::Translation({4, 4, 0}));
   EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
