@@ -100,4 +100,17 @@ TEST_P(Triangulating, ATubeSectionPairsItsOctagonsIntoSixteenTrianglesSoftAndSmo
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(Triangulating, AFaceThatTessellatesIntoNothingStaysAsItIs) {
+  // Its corners lie on one line, so the tessellation holds no triangle.
+  CFace* const flat = sketch.Face({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  std::vector<CFace*> faces;
+  std::vector<CEdge*> edges;
+  EXPECT_FALSE(flat->SplitIntoTriangles(&root, nullptr, faces, edges, /*keep_glued=*/false));
+  EXPECT_TRUE(faces.empty());
+  EXPECT_TRUE(edges.empty());
+  EXPECT_FALSE(flat->IsErased());
+  EXPECT_TRUE(root.GetElementSet().Contains(flat));
+  EXPECT_EQ(flat->GetEdgeUseCount(), 4);
+}
+
 }  // namespace
