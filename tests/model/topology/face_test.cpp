@@ -121,6 +121,33 @@ TEST_F(FaceRecord, FilesBefore71ShareATransparentMaterialWithTheEmptySide) {
   glass->Erase();
 }
 
+TEST_F(FaceTest, OlderRecordsGiveTheBackTheFrontMaterial) {
+  // Without loops the record ends with the back material, a null reference here. Schema 1 reads a flag in its place,
+  // which two more zero bytes make 0.
+  auto* const face = new CFace;
+  root.AddElement(face);
+  auto* const paint = new CMaterial;
+  face->SetMaterial(paint);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { face->Serialize(archive); });
+  Bytes with_flag = bytes;
+  with_flag.insert(with_flag.end(), {0, 0});
+  for (const int32_t schema : {1, 2}) {
+    auto map = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(16000));
+    map->Add(&CFace::kClass, schema);
+    const mfc::ScopedVersionMap reading(std::move(map));
+    auto* const read = new CFace;
+    LoadFromBytes(schema == 1 ? with_flag : bytes, [&](CArchive& archive) { read->Serialize(archive); });
+    CMaterial* const front = read->GetMaterial();
+    ASSERT_NE(front, nullptr) << schema;
+    EXPECT_EQ(read->GetBackMaterial(), front) << schema;
+    EXPECT_EQ(front->GetUseCount(), 2) << schema;
+    read->Erase();
+    front->Erase();
+  }
+  face->SetMaterial(nullptr);
+  paint->Erase();
+}
+
 TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
   auto* const face = new CFace;
   root.AddElement(face);
