@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "model/annotations/font_manager.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/document/current_model.h"
 #include "model/document/thumbnail.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/topology/section_plane.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -80,15 +83,35 @@ TEST_F(ComponentRecord, KeepsTheMembersInOrderAndTheActivePlane) {
   read.Erase();
 }
 
-TEST_F(ComponentRecord, ASchemaThatCarriesTheFontManagerIsRefused) {
+TEST_F(ComponentRecord, OnlySchemaTenCarriesTheFontManagerAfterTheActivePlane) {
   CComponent& source = *new CComponent;
-  const Bytes bytes = Store(source);
-  CComponent& read = *new CComponent;
-  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 10); }),
-            mfc::ArchiveCause::kBadSchema);
-  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 9); }), std::nullopt);
+  const Bytes component_only = Store(source);
+  const Bytes with_fonts = [&] {
+    const mfc::ScopedSaveVersion save_version(mfc::kNewestSaveVersion);
+    return StoreToBytes([&](CArchive& archive) {
+      source.Serialize(archive);
+      model.GetFontManager()->Serialize(archive);
+    });
+  }();
+  ASSERT_GT(with_fonts.size(), component_only.size());
+  // The number of bytes that reading the record for a component schema leaves.
+  const auto unread = [&](const Bytes& bytes, int32_t schema) {
+    auto table = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(mfc::kNewestSaveVersion));
+    table->Add(&CComponent::kClass, schema);
+    const mfc::ScopedVersionMap active(std::move(table));
+    CComponent& read = *new CComponent;
+    const utils::ScopeExit erase([&] { read.Erase(); });
+    return LoadFromBytes(bytes, [&](CArchive& archive) { read.Serialize(archive); });
+  };
+  EXPECT_EQ(unread(with_fonts, 10), 0u);
+  EXPECT_EQ(unread(with_fonts, 9), with_fonts.size() - component_only.size());
+  EXPECT_EQ(unread(with_fonts, 11), with_fonts.size() - component_only.size());
+  {
+    const CurrentModelGuard none(nullptr);
+    EXPECT_EQ(ArchiveCauseOf([&] { unread(with_fonts, 10); }), mfc::ArchiveCause::kBadSchema)
+        << "without a model nothing can read the fonts";
+  }
   source.Erase();
-  read.Erase();
 }
 
 TEST_F(ComponentRecord, KeepsTheLastOfTwoRepositoryDictionaries) {
