@@ -105,7 +105,12 @@ void CComponent::LoadElements(CArchive& archive) {
   section_planes_.clear();
   const int32_t count = archive.ReadInt();
   for (int32_t index = 0; index < count; ++index) {
-    if (auto* element = archive.ReadObject<CDrawingElement>()) InsertLoadedElement(element);
+    auto* element = archive.ReadObject<CDrawingElement>();
+    if (!element) continue;
+    // Components are placed by instances, never held: a file that lists one among the elements, this one for
+    // instance, would make it its own parent and every walk of it endless.
+    if (element->IsKindOf(&CComponent::kClass)) archive.Fail(mfc::ArchiveCause::kBadData);
+    InsertLoadedElement(element);
   }
 }
 

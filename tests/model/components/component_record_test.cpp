@@ -169,4 +169,36 @@ TEST_F(ComponentRecord, ADefinitionReadWithoutAThumbnailGetsOne) {
   read.Erase();
 }
 
+TEST_F(ComponentRecord, ARecordThatListsAComponentAmongItsElementsIsRefused) {
+  CComponentDefinition& definition = *CComponentDefinition::Create(u"Loop");
+  const auto stored = [&] {
+    const mfc::ScopedSaveVersion save_version(mfc::kNewestSaveVersion);
+    return StoreToBytes([&](CArchive& archive) { archive.WriteObject(&definition); });
+  };
+  const Bytes empty = stored();
+  definition.AddElement(new CComponentInstance);
+  const Bytes full = stored();
+  // The record of the member is replaced by a reference to the definition, the first object of the stream.
+  size_t count_at = 0;
+  while (empty[count_at] == full[count_at]) ++count_at;
+  const auto after_count = static_cast<std::ptrdiff_t>(count_at + sizeof(int32_t));
+  Bytes bytes(full.begin(), full.begin() + after_count);
+  bytes.insert(bytes.end(), {0x02, 0x00});
+  bytes.insert(bytes.end(), empty.begin() + after_count, empty.end());
+
+  std::optional<mfc::ArchiveCause> cause;
+  LoadFromBytes(bytes, [&](CArchive& archive) {
+    cause = ArchiveCauseOf([&] { archive.ReadObject<CComponentDefinition>(); });
+    // Freed as a failed load frees what it made: a component's own parts first, which the archive then forgets.
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      if (auto* component = DynamicDownCast<CComponent>(archive.GetCreatedObject(index))) component->EraseOwnParts();
+    }
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      CEntity::Destroy(DynamicDownCast<CEntity>(archive.GetCreatedObject(index)));
+    }
+  });
+  EXPECT_EQ(cause, mfc::ArchiveCause::kBadData);
+  definition.Erase();
+}
+
 }  // namespace
