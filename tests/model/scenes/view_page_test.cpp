@@ -244,6 +244,28 @@ TEST_F(ViewPage, AnErasedStyleIsForgotten) {
   EXPECT_EQ(scene.GetStyle(), nullptr);
 }
 
+TEST_F(ViewPage, AStyleHeldThroughAModelResetIsStillForgotten) {
+  auto* style = new CBxmStyle;
+  scene.SetStyle(style);
+  scene.OnModelEvent(nullptr);
+  style->Erase();
+  EXPECT_EQ(scene.GetStyle(), nullptr);
+}
+
+TEST_F(ViewPage, CopiedOptionsBringTheirStyle) {
+  auto* style = new CBxmStyle;
+  const EntityPtr<CBxmStyle> style_owner(style);
+  CViewPage& other = *new CViewPage(u"Other", u"", 0);
+  const EntityPtr<CViewPage> other_owner(&other);
+  other.SetUseRenderingOptions(true);
+  other.GetRenderingOptions()->SetRenderMode(3);
+  other.SetStyle(style);
+  scene.SetUseRenderingOptions(true);
+  scene.CopySettingsFrom(other);
+  EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 3);
+  EXPECT_EQ(scene.GetStyle(), style);
+}
+
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {
   scene.SetUseRenderingOptions(true);
   scene.SetUseAxes(true);
