@@ -134,11 +134,6 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
   auto* component = DynamicDownCast<CComponent>(GetParent());
   const KeepErasedAlive keep_erased;
 
-  std::vector<CVertex*> chain;
-  arc->GetPoints(chain);
-  COctree& octree = GetVertexOctree(component);
-  for (CVertex* vertex : chain) octree.FindOrInsertVertex(vertex);
-
   std::vector<CEdge*> old_edges;
   arc->GetEdges(old_edges);
   EntitySetOf<CEdge> arc_edges;
@@ -146,6 +141,12 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
   std::vector<ArcSide> sides;
   CEdge* first_edge = arc->GetFirstEdge();
   if (!first_edge || !FindArcSides(*first_edge, arc_edges, sides)) return;
+
+  // Only a division that goes ahead fills the cached octree, which it frees when it ends.
+  std::vector<CVertex*> chain;
+  arc->GetPoints(chain);
+  COctree& octree = GetVertexOctree(component);
+  for (CVertex* vertex : chain) octree.FindOrInsertVertex(vertex);
 
   const CArc3d geometry = arc->GetArc();
   const double sweep =
@@ -157,10 +158,17 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
   const CPoint3d start_position = old_start ? old_start->GetPosition() : CPoint3d();
   const CPoint3d end_position = old_end ? old_end->GetPosition() : CPoint3d();
 
+  // The new edges copy the display properties and attributes of the first edge, which erasing would take away: it
+  // leaves the topology with the others, but is erased only once the new arcs stand.
   for (CEdge* edge : old_edges) {
+    if (edge == first_edge) continue;
     if (component) component->RemoveElement(edge);
     edge->Erase();
   }
+  first_edge->ExplodeCurve();
+  first_edge->SetStartVertex(nullptr, false);
+  first_edge->SetEndVertex(nullptr, false);
+  first_edge->EraseUses();
 
   std::vector<CEdge*> new_edges;
   for (int index = 1; index <= count; ++index) {
@@ -168,6 +176,8 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
     CArcCurve* part = arc->BuildEdges(from, from + step, segments, component, octree);
     if (part) part->GetEdges(new_edges);
   }
+  if (component) component->RemoveElement(first_edge);
+  first_edge->Erase();
   if (!new_edges.empty()) {
     // An end that the new arcs miss goes back to the vertex there, which may be a fresh one.
     CVertex* first_vertex = new_edges.front()->GetCurve()->GetStartVertex();

@@ -223,6 +223,33 @@ int CLoop::GetCycleCap() const {
   return std::max(count, kMinCycleCap);
 }
 
+// Past the cap, which a long loop of no component reaches, the ring may still be whole; or it may lead round to a use
+// other than the first. Floyd's search finds where the walk first comes round again: the uses before that point and
+// those of the round are all that next links reach.
+int CLoop::GetRingLength(const CLoop* loop) {
+  const int count = GetEdgeUseCount(loop);
+  if (count <= kMinCycleCap || count <= loop->GetCycleCap()) return count;
+  const CEdgeUse* const first = loop->first_use_;
+  const auto next = [](const CEdgeUse* use) { return use->GetNext(); };
+  const CEdgeUse* slow = first;
+  const CEdgeUse* fast = first;
+  do {
+    if (!next(fast) || !next(next(fast))) {
+      // The links end: the walk meets no use twice.
+      int length = 1;
+      for (const CEdgeUse* use = first; next(use); use = next(use)) ++length;
+      return length;
+    }
+    slow = next(slow);
+    fast = next(next(fast));
+  } while (slow != fast);
+  int lead = 0;
+  for (slow = first; slow != fast; slow = next(slow), fast = next(fast)) ++lead;
+  int round = 1;
+  for (fast = next(slow); fast != slow; fast = next(fast)) ++round;
+  return lead + round;
+}
+
 int CLoop::GetEdgeUseCount(const CLoop* loop) {
   if (!loop || !loop->first_use_) return 0;
   const int cap = loop->GetCycleCap();

@@ -93,6 +93,9 @@ class CLoop : public CEntity {
   /// parent component's entity count, at least 10,000) stops at cap + 1. 0 for a null loop.
   static int GetEdgeUseCount(const CLoop* loop);
   int GetEdgeUseCount() const { return GetEdgeUseCount(this); }
+  /// The number of uses of the ring however long it is, which the walks of the ring visit: GetEdgeUseCount() within
+  /// the cap, and beyond it the uses met before the walk comes round to one of them again. 0 for a null loop.
+  static int GetRingLength(const CLoop* loop);
   /// The signed area about the normal of the fan from the first vertex: positive for a counter-clockwise ring.
   double ComputeArea(const CVector3d& normal, const CTransformation* transformation = nullptr) const;
   bool HasPositiveWinding(const CVector3d& normal) const { return ComputeArea(normal) > 0; }
@@ -123,8 +126,7 @@ class CLoop : public CEntity {
   bool ForEachVertexPosition(CPointProc& proc) const;
   bool ForEachEdgeUse(CEdgeUseProc& proc) const;
   bool ForEachEdge(CEdgeProc& proc) const;
-  /// The start positions in ring order, into `points`, which has room for GetEdgeUseCount(). Gives the number written,
-  /// which never exceeds that even for a ring that does not close.
+  /// The start positions in ring order, into `points`, which has room for GetRingLength(). Gives that number.
   int GetVertexPositions(CPoint3d* points) const;
   /// The loop in the 2-D coordinates of the plane's canonical frame; the polygon remembers no more than that.
   void ProjectToPolygon2d(const CPlane3d& plane, geometry::CPolygon2d& polygon,

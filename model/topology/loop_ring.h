@@ -9,8 +9,8 @@
 #include "model/topology/vertex.h"
 #include "quillo/geometry/point3d.h"
 
-/// The uses of a loop's ring in next order from the first, as many as CLoop::GetEdgeUseCount() counts, so that a ring
-/// that never closes is walked no further than the count. The links must not change during the walk.
+/// The uses of a loop's ring in next order from the first, as many as CLoop::GetRingLength() counts, so that a ring
+/// that never closes is walked no further than it reaches. The links must not change during the walk.
 class LoopRing {
  public:
   class iterator {
@@ -38,7 +38,7 @@ class LoopRing {
   };
 
   explicit LoopRing(const CLoop* loop) : first_(loop ? loop->GetFirstEdgeUse() : nullptr) {
-    count_ = CLoop::GetEdgeUseCount(loop);
+    count_ = CLoop::GetRingLength(loop);
   }
 
   iterator begin() const { return first_ ? iterator(first_, count_) : end(); }

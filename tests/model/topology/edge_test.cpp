@@ -5,6 +5,7 @@
 
 #include <numbers>
 
+#include "model/entity/attribute_named.h"
 #include "model/entity/erasure_signal.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
@@ -327,6 +328,65 @@ TEST_F(ModelTest, TwoCoplanarFacesMergeAcrossTheirEdgeOnlyWhenTheyFaceTheSameWay
   EXPECT_TRUE(shared->FindMergeableFaces(keep, merge, false));
   CEdge* outer_edge = left[0];
   EXPECT_FALSE(outer_edge->FindMergeableFaces(keep, merge, false));
+}
+
+}  // namespace
+
+namespace {
+
+/// The edges of a half circle of radius 1 about the origin, in the root component.
+std::vector<CEdge*> HalfCircle(EdgeBuilder& builder, int segments) {
+  COctree octree;
+  auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
+  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, segments, &builder.Root(), octree);
+  circle->Erase();
+  octree.Clear();
+  std::vector<CEdge*> edges;
+  arc->GetEdges(edges);
+  return edges;
+}
+
+TEST_P(Edges, DividingAnArcGivesEveryNewEdgeTheLookAndAttributesOfItsFirstEdge) {
+  EdgeBuilder builder(model);
+  const std::vector<CEdge*> old_edges = HalfCircle(builder, 4);
+  auto* const named = new CAttributeNamed(u"survey");
+  old_edges.front()->AddAttribute(named);
+  named->SetValue(u"mark", CTypedValue(u"north"));
+  old_edges.front()->SetSoft(true);
+
+  std::vector<CEdge*> parts;
+  old_edges.back()->Divide(2, &parts);
+  ASSERT_EQ(parts.size(), 4u);
+  for (CEdge* part : parts) {
+    EXPECT_TRUE(part->IsSoft());
+    const auto* copied =
+        static_cast<CAttributeNamed*>(CEntity::FindAttribute(part, EntityType::kAttributeNamed, u"survey"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetValue(u"mark").GetString(), u"north");
+  }
+  EXPECT_EQ(builder.Root().GetCount(), 4);
+}
+
+TEST_P(Edges, AnArcThatThreeLoopsRunAlongIsLeftWholeAndLeavesNoOctreeBehind) {
+  EdgeBuilder builder(model);
+  const std::vector<CEdge*> old_edges = HalfCircle(builder, 2);
+  CEdge* const diameter = builder.Edge(old_edges.back()->GetEndVertex(), old_edges.front()->GetStartVertex());
+  std::vector<CLoop*> loops;
+  for (int i = 0; i < 3; ++i) {
+    auto* loop = loops.emplace_back(new CLoop());
+    CEdgeUse* previous = nullptr;
+    for (CEdge* edge : old_edges) previous = new CEdgeUse(edge, false, previous, loop);
+    new CEdgeUse(diameter, false, previous, loop);
+  }
+
+  std::vector<CEdge*> parts;
+  old_edges.back()->Divide(2, &parts);
+  EXPECT_TRUE(parts.empty());
+  EXPECT_EQ(old_edges.front()->GetCurve(), old_edges.back()->GetCurve());
+  EXPECT_EQ(old_edges.front()->GetUseCount(), 3);
+  EXPECT_TRUE(GetVertexOctree(&builder.Root()).IsEmpty());
+  FreeVertexOctrees();
+  for (CLoop* loop : loops) loop->Erase();
 }
 
 }  // namespace

@@ -105,4 +105,20 @@ TEST_P(LoopEditing, JoiningAHoleThroughABridgeMakesOneRing) {
   for (int i = 0; i < 10; ++i, use = use->GetNext()) EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
 }
 
+TEST_P(LoopEditing, APathThatComesRoundToAnEdgeAgainEndsThereShortOfItsLastEdge) {
+  CFace* const square = sketch.Face(Square(0, 0, 1));
+  CLoop* const loop = square->GetOuterLoop();
+  // From the corner down a stalk into a triangle, whose walk leads back to the stalk; the last edge lies elsewhere.
+  CEdge* const stalk = sketch.EdgeBetween({0, 0, 0}, {0, -1, 0});
+  const std::vector<CEdge*> triangle = sketch.Ring({{0, -1, 0}, {1, -2, 0}, {-1, -2, 0}});
+  CEdge* const elsewhere = sketch.EdgeBetween({5, 5, 0}, {6, 5, 0});
+
+  CEdgeUse* const last =
+      loop->InsertPathAfter(loop->GetFirstEdgeUse()->GetPrevious(), sketch.VertexAt({0, 0, 0}), stalk, elsewhere);
+  EXPECT_EQ(loop->GetEdgeUseCount(), 8);
+  EXPECT_EQ(last->GetEdge(), triangle[2]);
+  EXPECT_EQ(elsewhere->GetUseCount(), 0);
+  EXPECT_EQ(stalk->GetUseCount(), 1);
+}
+
 }  // namespace

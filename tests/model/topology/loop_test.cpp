@@ -1,10 +1,15 @@
+#include <absl/container/flat_hash_set.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "model/entity/validity_report.h"
 #include "model/topology/enumerators.h"
+#include "quillo/mfc/archive.h"
+#include "quillo/mfc/version_map.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -119,10 +124,36 @@ TEST_F(LoopTest, ARingThatMissesItsFirstUseIsCountedToTheCapAndNoFurther) {
   CEdgeUse* const last = first->GetPrevious();
   last->SetNext(first->GetNext());
   EXPECT_EQ(loop->GetEdgeUseCount(), 10001);
-  std::vector<CPoint3d> positions(static_cast<size_t>(loop->GetEdgeUseCount()));
-  EXPECT_EQ(loop->GetVertexPositions(positions.data()), 10001);
+  // The walks take each use that the links reach once.
+  EXPECT_EQ(CLoop::GetRingLength(loop.get()), 4);
+  std::vector<CPoint3d> positions(4);
+  EXPECT_EQ(loop->GetVertexPositions(positions.data()), 4);
+  EXPECT_THAT(positions, ElementsAre(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0), CPoint3d(1, 1, 0), CPoint3d(0, 1, 0)));
   last->SetNext(first);
   EXPECT_EQ(loop->GetEdgeUseCount(), 4);
+}
+
+TEST_F(LoopTest, ALoopOfNoComponentLongerThanTheCapIsWalkedWhole) {
+  // A polygon of 10,050 corners on a circle of radius 10, whose edges belong to no component.
+  constexpr int kCorners = 10050;
+  std::vector<CVertex*> vertices;
+  for (int i = 0; i < kCorners; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kCorners;
+    vertices.push_back(new CVertex(CPoint3d(10 * std::cos(angle), 10 * std::sin(angle), 0)));
+  }
+  std::vector<CEdge*> edges;
+  for (int i = 0; i < kCorners; ++i) edges.push_back(new CEdge(vertices[i], vertices[(i + 1) % kCorners], false));
+  auto* const loop = new CLoop(kUp, kCorners, edges.data());
+
+  EXPECT_EQ(loop->GetEdgeUseCount(), 10001);
+  EXPECT_EQ(CLoop::GetRingLength(loop), kCorners);
+  std::vector<CPoint3d> positions(kCorners);
+  EXPECT_EQ(loop->GetVertexPositions(positions.data()), kCorners);
+  EXPECT_EQ(positions.back(), vertices.back()->GetPosition());
+  EXPECT_NEAR(loop->ComputeArea(kUp), 0.5 * kCorners * 100 * std::sin(2 * std::numbers::pi / kCorners), 1e-9);
+
+  loop->Erase();
+  for (CEdge* edge : edges) edge->Erase();
 }
 
 TEST_F(LoopTest, RemovingRepeatedEdgesTakesAnOutAndBackEdgeOnce) {
@@ -158,6 +189,66 @@ TEST_F(LoopTest, ARecordWithAUseOfAnotherLoopOrWithoutAnEdgeIsBadData) {
   bytes = StoreToBytes([&](CArchive& archive) { archive.WriteObject(loop.get()); });
   second->SetEdge(edge, reversed);
   EXPECT_EQ(ReadFailure<CLoop>(bytes), mfc::ArchiveCause::kBadData);
+}
+
+/// Writes a use as records of the oldest schema do: its fields, then its previous and next uses, each in full where
+/// it first appears.
+void StoreOldUse(CArchive& archive, CEdgeUse* use, absl::flat_hash_set<const CEdgeUse*>& written) {
+  if (!use || !written.insert(use).second) return archive.WriteObject(use);
+  archive.WriteClass(&CEdgeUse::kClass);
+  archive.MapObject(use);
+  archive.WriteObject(nullptr);
+  archive.WriteObject(use->GetEdge());
+  archive.WriteBool(use->IsReversed());
+  archive.WriteObject(use->GetLoop());
+  StoreOldUse(archive, use->GetPrevious(), written);
+  StoreOldUse(archive, use->GetNext(), written);
+}
+
+/// A loop record of the oldest schema: the bytes and the first use, whose record names the rest of the ring.
+Bytes OldLoopRecord(CLoop* loop) {
+  return StoreToBytes([&](CArchive& archive) {
+    absl::flat_hash_set<const CEdgeUse*> written;
+    archive.WriteClass(&CLoop::kClass);
+    archive.MapObject(loop);
+    archive.WriteObject(nullptr);
+    archive.WriteBool(loop->IsOuter());
+    archive.WriteBool(loop->IsConvex());
+    StoreOldUse(archive, loop->GetFirstEdgeUse(), written);
+  });
+}
+
+/// Reads loops and uses as a file whose table gives both the oldest schema.
+mfc::ScopedVersionMap ReadingOldLoops() {
+  auto map = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(16000));
+  map->Add(&CLoop::kClass, 0);
+  map->Add(&CEdgeUse::kClass, 0);
+  return mfc::ScopedVersionMap(std::move(map));
+}
+
+TEST_F(LoopTest, AnOldRecordKeepsTheRingItsUsesNameAndRefusesOneThatDoesNotCloseOnTheFirst) {
+  std::vector<CEdge*> edges = sketch.Ring(Square(0, 0, 1));
+  const EntityPtr<CLoop> loop(new CLoop(kUp, 4, edges.data()));
+  const mfc::ScopedVersionMap reading = ReadingOldLoops();
+
+  const Bytes sound = OldLoopRecord(loop.get());
+  LoadFromBytes(sound, [&](CArchive& archive) {
+    const CLoop* const read = archive.ReadObject<CLoop>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetEdgeUseCount(), 4);
+    EXPECT_EQ(CornersOf(read), CornersOf(loop.get()));
+    for (CObject* object : archive.GetCreatedObjects()) CEntity::Destroy(static_cast<CEntity*>(object));
+  });
+
+  // The last use leads on to the second rather than back to the first, or to nothing.
+  CEdgeUse* const first = loop->GetFirstEdgeUse();
+  CEdgeUse* const last = first->GetPrevious();
+  for (CEdgeUse* next : {first->GetNext(), static_cast<CEdgeUse*>(nullptr)}) {
+    last->SetNext(next);
+    const Bytes broken = OldLoopRecord(loop.get());
+    last->SetNext(first);
+    EXPECT_EQ(ReadFailure<CLoop>(broken), mfc::ArchiveCause::kBadData);
+  }
 }
 
 TEST_F(LoopTest, CheckingAClockwiseOuterLoopFlipsALoneLoopsFaceAndReversesOtherwise) {
