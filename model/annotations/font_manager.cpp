@@ -122,9 +122,15 @@ CBxFont* CFontManager::FindOrCreate(const quillo_ustring& face, bool italic, boo
   // A font that the manager hands out belongs to no undo step: undoing one would leave its user without it.
   const CUndoRecordingGuard suspended;
   auto* font = new CBxFont;
-  font->SetAll(GLFontSpec(face, bold, italic, point_size), height_in_model_units, model_height);
-  font->SetRenderMode(render_mode);
-  AddFont(font);
+  try {
+    font->SetAll(GLFontSpec(face, bold, italic, point_size), height_in_model_units, model_height);
+    font->SetRenderMode(render_mode);
+    AddFont(font);
+  } catch (...) {
+    // Nobody holds it yet.
+    font->Erase();
+    throw;
+  }
   return font;
 }
 

@@ -44,9 +44,17 @@ CDrawingElement* AsDrawingElement(CEntity* entity) {
 
 // Construction
 
-CComponent::CComponent() : relationships_(new CRelationshipMap), definitions_(new CDefinitionList) {
-  SetParent(definitions_, this);
-  CreateManagers();
+CComponent::CComponent() {
+  try {
+    relationships_ = new CRelationshipMap;
+    definitions_ = new CDefinitionList;
+    SetParent(definitions_, this);
+    CreateManagers();
+  } catch (...) {
+    // A constructor that throws runs no destructor: what it made so far goes again.
+    EraseOwnParts();
+    throw;
+  }
 }
 
 CComponent::CComponent(const CComponent& other)

@@ -44,11 +44,17 @@ void CComponentDefinition::PostNotification(ComponentNotificationCode code, CCom
 
 // Construction
 
-CComponentDefinition::CComponentDefinition()
-    : time_stamp_(utils::GetTime()), behavior_(new CComponentBehavior(nullptr)) {
-  SetParent(behavior_, this);
-  // A definition lies on no layer of its own.
-  PutLayer(nullptr);
+CComponentDefinition::CComponentDefinition() : time_stamp_(utils::GetTime()) {
+  try {
+    behavior_ = new CComponentBehavior(nullptr);
+    SetParent(behavior_, this);
+    // A definition lies on no layer of its own.
+    PutLayer(nullptr);
+  } catch (...) {
+    // No destructor frees what the constructors made: the parts go with an erasure.
+    EraseOwnParts();
+    throw;
+  }
 }
 
 CComponentDefinition::CComponentDefinition(CComponent& source)

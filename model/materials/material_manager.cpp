@@ -404,8 +404,14 @@ void CMaterialManager::Load(CArchive& archive) {
   for (int32_t i = 0; i < count; ++i) {
     CMaterial* material = archive.ReadObject<CMaterial>();
     if (!material) continue;
-    JournalAddition(material, this);
-    Add(material);
+    try {
+      JournalAddition(material, this);
+      Add(material);
+    } catch (...) {
+      // Freeing what a failed load made would not reach the texture of a material that no manager holds.
+      material->Erase();
+      throw;
+    }
   }
   if (schema >= kSchemaWithCurrentMaterial) {
     CMaterial* current = archive.ReadObject<CMaterial>();

@@ -160,10 +160,11 @@ void CArchive::LeaveLoadingArchives() {
 
 void CObject::LeaveLoadingArchives() const noexcept {
   for (CArchive* archive = loading_archives_; archive; archive = archive->older_loading_archive_) {
-    // An archive that has no memory to remember this can trust none of its objects.
+    // An archive that has no memory to note this finds the entries that hold it by a walk of its table, so that it
+    // can still free the others that it made.
     if (!RunCatchingAll([&] { archive->ForgetObject(this); })) {
       for (CArchive::LoadEntry& entry : archive->load_table_) {
-        if (entry.HoldsObject()) entry.kind = CArchive::LoadEntry::Kind::kForgottenObject;
+        if (entry.HoldsObject() && entry.object == this) entry.kind = CArchive::LoadEntry::Kind::kForgottenObject;
       }
     }
   }
