@@ -11,6 +11,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/entity/entity_set.h"
+#include "model/operations/entity_set_transformer.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 #include "quillo/utils/notification_center.h"
@@ -290,14 +291,13 @@ bool CComponent::HasActiveSectionPlaneInside() const {
 
 // Transformations
 
+// The transformer moves each part that moves with a member once, a vertex shared by edges for one, and moves the
+// annotations on the members as annotations whose ends move with them.
 void CComponent::ApplyTransform(const CTransformation& transformation) {
   if (transformation.IsIdentity()) return;
-  // Each part that moves with a member, a vertex shared by edges for one, is moved once.
-  CEntitySet moving;
-  for (CDrawingElement* element : elements_) element->CollectDependents(moving);
-  for (CEntity* entity : moving) {
-    if (entity != this) entity->ApplyTransform(transformation);
-  }
+  std::vector<CDrawingElement*> members;
+  GetElements(members);
+  EntitySetTransformer(std::vector<CEntity*>(members.begin(), members.end())).Transform(transformation);
   InvalidateBounds();
 }
 

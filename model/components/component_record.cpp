@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/annotations/font_manager.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -76,8 +77,12 @@ void CComponent::LoadCurrentForm(CArchive& archive, int32_t schema) {
   LoadElements(archive);
   LoadInPlace(archive, relationships_);
   PutActiveSectionPlane(archive.ReadObject<CSectionPlane>());
-  // The font manager's record is not known to this library, so such a file cannot be read on.
-  if (schema == kSchemaWithFontManager) archive.Fail(mfc::ArchiveCause::kBadSchema);
+  if (schema != kSchemaWithFontManager) return;
+  // The current model's font manager reads its record here. Without a model there is nothing to read it into, and
+  // the rest of the file cannot be found.
+  CFontManager* fonts = CFontManager::GetCurrent();
+  if (!fonts) archive.Fail(mfc::ArchiveCause::kBadSchema);
+  fonts->Serialize(archive);
 }
 
 void CComponent::LoadOldForm(CArchive& archive, int32_t schema) {
@@ -100,7 +105,12 @@ void CComponent::LoadElements(CArchive& archive) {
   section_planes_.clear();
   const int32_t count = archive.ReadInt();
   for (int32_t index = 0; index < count; ++index) {
-    if (auto* element = archive.ReadObject<CDrawingElement>()) InsertLoadedElement(element);
+    auto* element = archive.ReadObject<CDrawingElement>();
+    if (!element) continue;
+    // Components are placed by instances, never held: a file that lists one among the elements, this one for
+    // instance, would make it its own parent and every walk of it endless.
+    if (element->IsKindOf(&CComponent::kClass)) archive.Fail(mfc::ArchiveCause::kBadData);
+    InsertLoadedElement(element);
   }
 }
 

@@ -1,9 +1,13 @@
+#include <absl/container/flat_hash_set.h>
+
 #include <string>
+#include <vector>
 
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/current_model.h"
+#include "model/entity/attribute_container.h"
 #include "model/entity/entity.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
@@ -22,11 +26,26 @@ constexpr uint32_t kStoreHashSize = 5003;
 constexpr uint32_t kStoreBlockSize = 128;
 constexpr uint32_t kNumberWithGuid = 1046;
 
+/// An entity that shares the attributes of one read before it holds a container of its own, which the archive did not
+/// make and so does not free; the attributes in it are the archive's.
+void FreeContainersOfSharedAttributes(CArchive& archive) {
+  const std::vector<CObject*> created = archive.GetCreatedObjects();
+  const absl::flat_hash_set<const CObject*> made(created.begin(), created.end());
+  for (CObject* object : created) {
+    auto* entity = DynamicDownCast<CEntity>(object);
+    CAttributeContainer* container = entity ? entity->GetAttributeContainer() : nullptr;
+    if (!container || made.contains(container)) continue;
+    entity->ForgetSharedAttributes();
+    CEntity::Destroy(container);
+  }
+}
+
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
 /// forgets, so the objects are asked for one at a time, oldest first. A component's lists and managers come from its
 /// constructor, not from the archive, so they are erased first. Entities go next: they release the counted objects
 /// that they share, such as images, and what is left of those belongs to nobody.
 void FreeCreatedObjects(CArchive& archive) {
+  FreeContainersOfSharedAttributes(archive);
   {
     const KeepErasedAlive keep;
     for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {

@@ -135,6 +135,9 @@ class CEntity : public CObject {
 
   /// Null while the entity has no attributes.
   CAttributeContainer* GetAttributeContainer() const { return attributes_; }
+  /// Lets go of the container without freeing it: for a copy that is to live beside its source, which shares it, and
+  /// for freeing what a failed load made.
+  void ForgetSharedAttributes() { attributes_ = nullptr; }
   /// Gives the attribute's new reference count; 0 when the container is full.
   int32_t AddAttribute(CAttribute* attribute);
   /// Erases the container with its last attribute.
@@ -169,8 +172,6 @@ class CEntity : public CObject {
   /// The entity has been given a parent that is not null.
   virtual void OnParentSet(CEntity* /*parent*/) {}
 
-  /// For a copy that is to live beside its source: lets go of the container that they share.
-  void ForgetSharedAttributes() { attributes_ = nullptr; }
 
   /// The usual setter: announces and makes the change only when the value differs, and tells whether it did.
   template <typename T>

@@ -38,7 +38,10 @@ void CUndoOpenClose::LeaveEditing() const {
   definition->ApplyTransform(definition->GetEditTransform().Inverse());
   definition->ResetInsertionPoint();
   definition->ResetEditTransform();
-  if (definition->IsThumbnailStale()) definition->RefreshThumbnail();
+  if (definition->IsThumbnailStale()) {
+    definition->RefreshThumbnail();
+    definition->SetThumbnailStale(false);
+  }
   DropCachedShape(*definition);
   owner_->PopActivePath();
 }

@@ -7,6 +7,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
+#include "model/topology/opening.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/plane_cut.h"
 #include "quillo/geometry/tolerance.h"
@@ -76,7 +77,7 @@ bool PlaneCutRanges::CollectLoop(const CLoop& loop, const CPlane3d& plane, const
     point.edge = use->GetEdge();
   }
   if (!points.empty()) std::rotate(points.begin(), points.end() - 1, points.end());
-  if (reversed) std::reverse(points.begin(), points.end());
+  // A loop read reversed is walked as it runs, with its ranges turned round instead.
   const bool off_plane = WalkPoints(points, plane, reversed);
   FreeList<LoopPoint>::GiveBack(points);
   return off_plane;
@@ -94,12 +95,19 @@ bool PlaneCutRanges::ComputeForClipper(const PlaneLoopClipper& clipper, const CP
   return !ranges_.empty();
 }
 
-bool PlaneCutRanges::ComputeForFace(const CFace& face, const CPlane3d& plane, ITavikView* /*view*/) {
+bool PlaneCutRanges::ComputeForFace(const CFace& face, const CPlane3d& plane, ITavikView* view) {
   ranges_.clear();
   if (!plane.IntersectPlane(face.GetPlane(), line_)) return false;
   for (int index = 0; index < face.GetLoopCount(); ++index) {
     if (const CLoop* loop = face.GetLoop(index)) CollectLoop(*loop, plane, nullptr, false);
     if (index == 0 && ranges_.empty()) return false;
+  }
+  // The openings that glued components cut are holes too; one that runs as the face does is read reversed.
+  const std::unique_ptr<CEnumOpeningLoop> openings = face.NewOpeningLoopEnumerator(view);
+  for (COpeningLoop* opening = nullptr; openings->Next(opening);) {
+    if (const CLoop* loop = opening->GetLoop()) {
+      CollectLoop(*loop, plane, &opening->GetLoopTransformation(), opening->IsSameOrientation());
+    }
   }
   MergeRanges();
   return !ranges_.empty();

@@ -5,6 +5,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
+#include "model/topology/opening.h"
 #include "model/topology/smooth_normals.h"
 #include "quillo/geometry/plane_cut.h"
 #include "quillo/geometry/tolerance.h"
@@ -52,7 +53,7 @@ void PlaneLoopClipper::Clear() {
   FreeList<uint32_t>::GiveBack(loop_ends_);
 }
 
-void PlaneLoopClipper::SetLoops(CFace* face, ITavikView* /*view*/, bool outer_only) {
+void PlaneLoopClipper::SetLoops(CFace* face, ITavikView* view, bool outer_only) {
   face_ = face;
   if (!face) return;
   face_plane_ = face->GetPlane();
@@ -65,26 +66,35 @@ void PlaneLoopClipper::SetLoops(CFace* face, ITavikView* /*view*/, bool outer_on
   }
   for (int index = 0; index < face->GetLoopCount(); ++index)
     AddLoop(face->GetLoop(index), nullptr, nullptr, false, true);
+  ReadOpenings(face, view);
 }
 
-void PlaneLoopClipper::SetFace(CFace* face, ITavikView* /*view*/, const CSmoothNormals* normals) {
+void PlaneLoopClipper::ReadOpenings(CFace* face, ITavikView* view) {
+  const std::unique_ptr<CEnumOpeningLoop> openings = face->NewOpeningLoopEnumerator(view);
+  if (openings->GetCount() > 0) convex_ = false;
+  // An opening that runs as the face does is read backwards, so that it winds as a hole.
+  for (COpeningLoop* opening = nullptr; openings->Next(opening);) {
+    AddLoop(opening->GetLoop(), &opening->GetLoopTransformation(), nullptr, opening->IsSameOrientation(), false);
+  }
+}
+
+void PlaneLoopClipper::SetFace(CFace* face, ITavikView* view, const CSmoothNormals* normals) {
   carries_normals_ = normals != nullptr;
   if (!face) return;
   if (normals && !loop_ends_.empty()) {
     std::vector<CEdgeUse*> uses = RotatedUses(face->GetOuterLoop());
     const size_t count = std::min<size_t>(uses.size(), loop_ends_[0]);
     for (size_t index = 0; index < count; ++index) {
-      points_[index].normal = StoredNormal(*normals, NextOf(uses, index), default_normal_);
+      points_[index].normal = normals->GetVertexNormal(NextOf(uses, index), default_normal_);
     }
     FreeList<CEdgeUse*>::GiveBack(uses);
   }
-  if (face->GetLoopCount() <= 1) return;
-  ReadInnerLoops(face, normals);
-}
-
-void PlaneLoopClipper::ReadInnerLoops(CFace* face, const CSmoothNormals* normals) {
   for (int index = 1; index < face->GetLoopCount(); ++index)
     AddLoop(face->GetLoop(index), nullptr, normals, false, true);
+  // Also for a face of one loop: its openings are holes all the same. The convex hint stays as it was.
+  const bool convex = convex_;
+  ReadOpenings(face, view);
+  convex_ = convex;
 }
 
 void PlaneLoopClipper::AddLoop(const CLoop* loop, const CTransformation* transformation, const CSmoothNormals* normals,

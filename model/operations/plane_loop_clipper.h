@@ -55,7 +55,8 @@ class PlaneLoopClipper {
   size_t GetLoopCount() const { return loop_ends_.size(); }
 
  private:
-  void ReadInnerLoops(CFace* face, const CSmoothNormals* normals);
+  /// Appends the loops that glued components cut into the face, without edges, each winding against the face.
+  void ReadOpenings(CFace* face, ITavikView* view);
 
   CFace* face_ = nullptr;
   CPlane3d face_plane_{0, 0, 1, 0};

@@ -49,7 +49,7 @@ void CBrixelonPage::SetModel(CBrixelonModel* model) {
   listened_to_ = manager;
 }
 
-void CBrixelonPage::Activate() {
+void CBrixelonPage::Activate(ITavikView* /*view*/) {
   if (!notifications_suppressed_) utils::PostNotification(kActivatePageNotification, this);
 }
 

@@ -43,7 +43,9 @@ class CBrixelonPage : public CEntity, public CDBListener, public ITabInfo {
   void SetDescription(const quillo_ustring& description) { SetField(description_, description); }
 
   /// Posts kActivatePageNotification.
-  virtual void Activate();
+  void Activate() { Activate(nullptr); }
+  /// The view, which may be null, is the one that the scene is to show in.
+  virtual void Activate(ITavikView* view);
   /// The animation that moves the view from the given scene into this one; none for a plain scene.
   virtual AnimationPtr CreateTransition(ITavikView* /*view*/, CBrixelonPage* /*from*/) { return nullptr; }
   virtual bool IsInSlideshow() const { return true; }

@@ -44,6 +44,8 @@ void CBxmStyle::CopyFrom(const CBxmStyle& other) {
 }
 
 void CBxmStyle::Reset() {
+  // Recorded before anything changes, so that undo brings back the contents and not the identity alone.
+  NotifyChanged();
   use_count_ = 0;
   style_.ResetItems(0);
   path_.Empty();

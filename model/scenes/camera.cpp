@@ -355,8 +355,8 @@ void CCamera::LoadOldRecord(CArchive& archive) {
 
 void CCamera::SerializeByCopy(CArchive& archive, bool old_record) {
   if (old_record) return LoadOldRecord(archive);
-  // Each camera has its own record, so a reference to an object read before is a bad file.
-  CCamera* stored = archive.ReadNewObject<CCamera>();
+  // Every camera read here is kept by the archive until it ends, so a second reference to one is a plain copy.
+  CCamera* stored = archive.ReadObject<CCamera>();
   if (!stored) return;
   archive.AddDeferredObject(stored);
   Copy(*stored);

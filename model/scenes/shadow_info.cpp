@@ -223,7 +223,8 @@ void CShadowInfo::ComputeSunSet() {
 // moves by the difference of the two dates, also across the end of a year.
 CLocalTime CShadowInfo::ToShadowDay(CLocalTime crossing) const {
   const CLocalTime local = crossing.FromUTCWithOffset(tz_offset_, daylight_savings_);
-  return local.AddSeconds(-(DayNumber(local) - DayNumber(shadow_time_)) * kSecondsPerDay);
+  // A damaged shadow time lies days beyond any crossing, and the span wraps like the times themselves.
+  return local.AddSeconds(CLocalTime::FromDaysHoursMinutesSeconds(DayNumber(shadow_time_) - DayNumber(local), 0, 0, 0));
 }
 
 // Setters

@@ -192,7 +192,8 @@ void CViewPage::OnModelEvent(CBrixelonModel* /*model*/) {
   hidden_geometry_.Clear();
   layers_.clear();
   section_planes_.clear();
-  watcher_.UnwatchAll();
+  // The style and the photo are still held, and must still be forgotten when they go.
+  WatchAll();
 }
 
 void CViewPage::AddLayer(CLayer* layer) {
@@ -379,13 +380,14 @@ void CViewPage::PostFrameNotification(CBrixelonPage* left, CBrixelonPage* entere
 
 // To and from the model
 
-void CViewPage::Activate() {
+void CViewPage::Activate(ITavikView* view) {
   CBrixelonModel* model = GetModel();
   if (!model) return;
   if (Uses(kSceneCamera)) {
     CCamera camera;
-    GetCameraForView(camera);
+    GetCameraForView(camera, view);
     model->SetCamera(camera);
+    model->SetBackgroundImage(background_image_);
   }
   if (Uses(kSceneRenderingOptions) && rendering_options_) {
     int32_t stage = 0;
@@ -412,7 +414,7 @@ void CViewPage::Activate() {
     for (CDrawingElement* element : hidden_geometry_) element->SetHidden(true);
   }
   ApplyHiddenLayers();
-  CBrixelonPage::Activate();
+  CBrixelonPage::Activate(view);
 }
 
 bool CViewPage::ApplyHiddenLayers() {
@@ -487,6 +489,7 @@ void CViewPage::CopySettingsFrom(const CViewPage& other) {
   }
   if ((shared & kSceneRenderingOptions) && other.rendering_options_) {
     RequireRenderingOptions().Assign(*other.rendering_options_);
+    style_ = other.style_;
   }
   if ((shared & kSceneShadowInfo) && other.shadow_info_) RequireShadowInfo() = *other.shadow_info_;
   if ((shared & kSceneAxes) && other.axes_) RequireAxes().CopyAxes(*other.axes_);

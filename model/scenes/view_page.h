@@ -71,9 +71,11 @@ class CViewPage : public CBrixelonPage {
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kViewPage; }
 
-  /// Gives the remembered aspects to the model: camera, rendering options, shadows, section planes, hidden geometry
-  /// and layers, in that order; then announces the activation. An aspect without its object is left alone.
-  void Activate() override;
+  /// Gives the remembered aspects to the model: camera with the photo, rendering options, shadows, section planes,
+  /// hidden geometry and layers, in that order; then announces the activation. An aspect without its object is left
+  /// alone. The camera is fitted to the view's picture when a view is given.
+  using CBrixelonPage::Activate;
+  void Activate(ITavikView* view) override;
   /// A scene transition from the given scene, over the effective transition time; none unless CanTransition().
   AnimationPtr CreateTransition(ITavikView* view, CBrixelonPage* from) override;
   bool IsInSlideshow() const override { return in_slideshow_; }

@@ -188,7 +188,8 @@ void CViewPage::StoreSceneImage(CArchive& archive) const {
   archive << (scene_image_ != nullptr);
   if (!scene_image_) return;
   quillo::imageutils::EncodedImage encoded;
-  const bool encoded_well = encoded.SetFromImageRep(*scene_image_, quillo::imageutils::ImageType::kPng, 0);
+  const bool encoded_well =
+      encoded.SetFromImageRep(*scene_image_, quillo::imageutils::ImageType::kPng, quillo::imageutils::kDefaultPngLevel);
   archive << encoded_well;
   if (!encoded_well) return;
   archive << encoded.GetLength();

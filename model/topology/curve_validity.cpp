@@ -38,9 +38,8 @@ void CCurve::CheckValidity(ValidityCheck& check) {
       return;
     }
   }
-  if (!first_edge_ || !last_edge_) return;
-
-  // An edge's own check may repair this curve away.
+  // An edge's own check may repair this curve away. Only the lenient check gets here without both ends, and finds a
+  // missing one here, or at its vertex below.
   if (check.IsDeep() && (!check.Include(first_edge_) || IsErased() || !check.Include(last_edge_) || IsErased())) {
     return;
   }
@@ -87,7 +86,6 @@ void CCurve::CheckValidity(ValidityCheck& check) {
   }
 
   for (CVertex* vertex : {GetStartVertex(), GetEndVertex()}) {
-    if (!vertex) continue;
     const Validity result = ValidityCheck::Run(vertex, &CVertex::kClass, check.GetMode(), nullptr);
     check.Raise(result);
     if (result >= Validity::kInvalid) return check.RecordValidityResult(vertex, result);

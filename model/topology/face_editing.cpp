@@ -343,11 +343,14 @@ void CFace::ReassignGluedComponents(CFace* other) {
     // A cutting component goes with the face that its opening lies in, else with the one that holds its centre.
     COpening opening;
     if (COpening::AttachIfCutting(relationship, nullptr, opening)) {
-      if (opening.IsInsidePolygon(this_polygon) && !other_within_this) continue;
+      const bool inside_this = opening.IsInsidePolygon(this_polygon);
+      if (inside_this && !other_within_this) continue;
       if (opening.IsInsidePolygon(other_polygon)) {
         relationship->SetDriving(other);
         continue;
       }
+      // Only an opening that lies in neither outline goes by its centre.
+      if (inside_this) continue;
       CTransformation placement;
       opening.GetTransformation(placement);
       CPoint3d centre;

@@ -126,10 +126,8 @@ void CFace::AddToBounds(CBoundingBox3d& box) const {
 CVector3d CFace::GetVertexNormal(const CEdgeUse* use) const {
   const CComponent* const component = GetParentComponent();
   const CSmoothNormals* const normals = component ? component->FindEdgeUseNormals() : nullptr;
-  if (normals && use && use->GetNormalIndex() > 0) {
-    const CVector3d smoothed = normals->GetAt(use->GetNormalIndex() - 1);
-    if (smoothed.IsNonZero()) return smoothed;
-  }
+  // A cached normal is shared by the faces of a fan, whichever way each faces: it is turned to this face's side.
+  if (normals && use) return normals->GetVertexNormal(use, CVector3d(GetNormal()));
   return plane_.GetNormal();
 }
 

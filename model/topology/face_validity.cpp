@@ -1,12 +1,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/components/component.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
+#include "quillo/geometry/tolerance.h"
 
 namespace {
+
+/// The model tolerance: a triangle of less area is dropped.
+constexpr double kTolerance = geometry::Tolerance;
 
 bool IsListed(const std::vector<CLoop*>& loops, const CLoop* loop) {
   return std::find(loops.begin(), loops.end(), loop) != loops.end();
@@ -128,9 +133,22 @@ void CFace::CheckPlane(ValidityCheck& check) {
     check.ReportFixed();
     return;
   }
-  // A face that no plane fits must be split into planar triangles, which the face cannot do by itself: in repair
-  // mode the problem stays, and the face is invalid.
+  // A face that no plane fits is replaced, in its component, by planar triangles.
   if (!check.IsRepairing()) return check.Raise(Validity::kRepairable);
-  CheckValidity::AppendReportText(u"\n");
-  check.Raise(Validity::kInvalid);
+  CComponent* const component = GetParentComponent();
+  std::vector<CFace*> triangles;
+  std::vector<CEdge*> edges;
+  if (!SplitIntoTriangles(component, nullptr, triangles, edges, /*keep_glued=*/true)) {
+    CheckValidity::AppendReportText(u"\n");
+    return check.Raise(Validity::kInvalid);
+  }
+  check.ReportFixed();
+  for (CFace* triangle : triangles) {
+    if (triangle->GetArea() >= kTolerance) {
+      triangle->ComputePlaneFromOuterLoop(nullptr, /*store=*/true);
+    } else {
+      component->RemoveElement(triangle);
+      triangle->Erase();
+    }
+  }
 }

@@ -335,8 +335,10 @@ int CTextureWriter::WriteTexture(int id, const quillo_ustring& path, bool overwr
   if (!entry || path.IsEmpty() || !entry->texture) return kRefused;
   // Refused before anything on disk changes.
   if (!entry->affine && entry->bounds.IsEmpty()) return kRefused;
-  // Image files are written whole or not at all, so a file at the path stays until a complete image replaces it.
-  if (!overwrite && utils::FileExists(path)) return kRefused;
+  // Image files are written whole or not at all, so a file at the path stays until a complete image replaces it;
+  // that serves `overwrite`, which would make the file writable and delete it first. Without it, a file that may not
+  // be written stays, as a write into it would fail.
+  if (!overwrite && utils::FileExists(path) && !utils::IsWritable(path)) return kRefused;
   CTexture::SaveResult result;
   if (entry->affine) {
     result = entry->texture->SaveImageFile(path, nullptr, nullptr, option != 0);

@@ -109,7 +109,7 @@ class CTextureWriter {
   geometry::CMatrix3d GetEntryUVMatrix(int id) const;
 
   /// 2 for a bad id, an empty path or a projective entry whose bounds are empty, else what saving the image gives (0
-  /// on success). A file at the path is replaced only by a complete image, and without `overwrite` it is kept.
+  /// on success). A file at the path is replaced only by a complete image; without `overwrite` a read-only one is kept.
   /// `option` rounds the image's sides down to powers of two.
   int WriteTexture(int id, const quillo_ustring& path, bool overwrite, int option);
   /// Names every entry's file in the folder, each name once, and writes it. True when every write succeeded.

@@ -92,11 +92,28 @@ CPerimeterFinder::~CPerimeterFinder() {
 }
 
 int CPerimeterFinder::GetTotalFaceCount() const {
+  // Depth first through the recorded instances, with a stack of its own. A definition holds one finder, so a finder
+  // met again among those enclosing it is a definition placed inside itself, which adds nothing more.
+  struct Level {
+    const CPerimeterFinder* finder;
+    size_t next = 0;
+  };
   int total = GetFaceCount();
-  for (const CComponentInstance* instance : instances_) {
-    if (CComponentDefinition* definition = instance ? instance->GetDefinition() : nullptr) {
-      total += definition->GetPerimeterFinder()->GetTotalFaceCount();
+  std::vector<Level> path = {{this}};
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (level.next == level.finder->instances_.size()) {
+      path.pop_back();
+      continue;
     }
+    const CComponentInstance* const instance = level.finder->instances_[level.next++];
+    CComponentDefinition* const definition = instance ? instance->GetDefinition() : nullptr;
+    const CPerimeterFinder* const finder = definition ? definition->GetPerimeterFinder() : nullptr;
+    if (!finder || std::any_of(path.begin(), path.end(), [&](const Level& outer) { return outer.finder == finder; })) {
+      continue;
+    }
+    total += finder->GetFaceCount();
+    path.push_back({finder});
   }
   return total;
 }

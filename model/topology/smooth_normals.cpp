@@ -45,23 +45,6 @@ CVector3d UseDirection(const CEdgeUse* use) {
   return VertexPosition(use->GetEndVertex()) - VertexPosition(use->GetStartVertex());
 }
 
-// Resets what ComputeForComponent fills and tells whether any edge of the component is smooth.
-bool ResetMarks(CComponent& component) {
-  int smooth_edges = 0;
-  for (CDrawingElement* element : component.GetElementSet()) {
-    if (element->GetType() == EntityType::kFace) {
-      auto* const face = static_cast<CFace*>(element);
-      face->SetSmoothingMark(false);
-      for (int index = 0; index < face->GetLoopCount(); ++index) {
-        for (CEdgeUse* use : RingOf(face->GetLoop(index))) use->SetNormalIndex(0);
-      }
-    } else if (element->GetType() == EntityType::kEdge && static_cast<CEdge*>(element)->IsSmooth()) {
-      ++smooth_edges;
-    }
-  }
-  return smooth_edges > 0;
-}
-
 bool HasSmoothEdge(const CFace& face) {
   for (int index = 0; index < face.GetLoopCount(); ++index) {
     for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
@@ -76,7 +59,7 @@ bool HasSmoothEdge(const CFace& face) {
 void CSmoothNormals::ComputeForComponent(CComponent& component) {
   if (computed_) return;
   normals_.clear();
-  if (ResetMarks(component)) {
+  if (component.ResetSmoothingMarks()) {
     const CTransformation identity;
     for (CDrawingElement* element : component.GetElementSet()) {
       if (element->GetType() != EntityType::kFace) continue;

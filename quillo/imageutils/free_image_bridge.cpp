@@ -49,6 +49,21 @@ int LoadFlagsFor(FREE_IMAGE_FORMAT format) {
   return format == FIF_PNG ? PNG_IGNOREGAMMA : 0;
 }
 
+/// A damaged header can claim pixels by the gigabyte, and the decoder asks for all of them before it reads one. No
+/// picture that a model holds comes near this size once it is decoded, four bytes to a pixel at the least.
+constexpr uint64_t kMaxDecodedBytes = uint64_t{512} << 20;
+
+/// Reads the header alone, where the format allows it, and leaves the stream at its start. An unreadable header is
+/// left for the full decode to refuse.
+bool IsSmallEnoughToDecode(FREE_IMAGE_FORMAT format, FIMEMORY* stream) {
+  if (!stream || !FreeImage_FIFSupportsNoPixels(format)) return true;
+  const FreeImageBitmap header(FreeImage_LoadFromMemory(format, stream, LoadFlagsFor(format) | FIF_LOAD_NOPIXELS));
+  FreeImage_SeekMemory(stream, 0, SEEK_SET);
+  if (!header) return true;
+  const uint64_t pixels = uint64_t{FreeImage_GetWidth(header.get())} * FreeImage_GetHeight(header.get());
+  return pixels * std::max(FreeImage_GetBPP(header.get()), 32u) / 8 <= kMaxDecodedBytes;
+}
+
 /// Null when the format is unknown or cannot hold the bitmap.
 MemoryStream Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags, bool drop_alpha) {
   if (!bitmap || format == FIF_UNKNOWN) return nullptr;
@@ -119,6 +134,7 @@ FreeImageBitmap DecodeImageFromMemory(const uint8_t* bytes, uint32_t length, Ima
     const MemoryStream stream = OpenForReading(bytes, length);
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
     type = FreeImageFormatToImageType(format);
+    if (!IsSmallEnoughToDecode(format, stream.get())) return FreeImageBitmap();
     return NormaliseBitmap(FreeImageBitmap(FreeImage_LoadFromMemory(format, stream.get(), LoadFlagsFor(format))));
   });
 }

@@ -89,12 +89,20 @@ TEST_F(Depth, DefinitionsNestedTwoThousandDeepSaveLoadAndWalkOrAreRefused) {
     const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
     const CurrentModelGuard current(model.get());
     CComponentDefinition* inner = nullptr;
+    CComponentDefinition* deepest = nullptr;
     for (int level = 0; level < kDepth; ++level) {
       CComponentDefinition* outer = model->CreateComponentDefinition(u"Level");
       if (inner) outer->AddElement(inner->CreateInstance());
       inner = outer;
+      if (!deepest) deepest = outer;
     }
-    model->GetRootComponent()->AddElement(inner->CreateInstance());
+    CComponent& root = *model->GetRootComponent();
+    root.AddElement(inner->CreateInstance());
+    // The walks through the nest that placing, merging and orienting make.
+    EXPECT_FALSE(deepest->CanContainDefinition(inner));
+    EXPECT_TRUE(root.CanContainDefinition(inner));
+    root.MergeCoplanarFaces(/*through_definition_list=*/false, /*recurse=*/true);
+    root.OrientFaces(/*whole_list=*/false, /*nested=*/true);
     SaveAndReadBack(BXModelFromExisting(model.get()), /*may_refuse_the_save=*/true);
   });
 }

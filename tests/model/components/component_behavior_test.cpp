@@ -80,6 +80,30 @@ TEST_F(BehaviorRecord, ReadsTheSecondFlagByTheWritersVersion) {
   }
 }
 
+TEST_F(BehaviorRecord, TheOldestSchemasSnapToFacesAndTheFirstKeepsTheKind) {
+  CComponentBehavior source;
+  source.SetCutsOpening(true);
+  source.SetSnapToKind(2);
+  const Bytes stored = StoreBehavior(source, 3000);
+  const auto fields = static_cast<std::ptrdiff_t>(EntityPartSize(3000));
+  ASSERT_EQ(stored.size(), static_cast<size_t>(fields) + 6) << "snap-to, cuts opening and the kind";
+  // Schema 2 lacks the snap-to byte, schema 1 the kind as well.
+  for (const auto& [schema, kind] : {std::pair{2, 2}, std::pair{1, 3}}) {
+    SCOPED_TRACE(schema);
+    Bytes bytes(stored.begin(), stored.begin() + fields);
+    bytes.insert(bytes.end(), stored.begin() + fields + 1, schema == 2 ? stored.end() : stored.begin() + fields + 2);
+    CComponentBehavior read;
+    read.SetSnapToKind(3);
+    auto table = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(3000));
+    table->Add(&CComponentBehavior::kClass, schema);
+    const mfc::ScopedVersionMap active(std::move(table));
+    EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { read.SerializeInPlace(archive); }), 0u);
+    EXPECT_TRUE(read.HasSnapTo());
+    EXPECT_TRUE(read.GetCutsOpening());
+    EXPECT_EQ(read.GetSnapToKind(), kind);
+  }
+}
+
 TEST_F(BehaviorRecord, RoundTripsEveryFieldInTheNewestVersion) {
   CComponentBehavior source;
   source.SetSnapTo(true);

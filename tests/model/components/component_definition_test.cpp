@@ -3,15 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/annotations/dimension_linear.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/group.h"
 #include "model/components/image.h"
 #include "model/entity/entity_set.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
 #include "tests/model/components/component_notifications.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -147,14 +151,52 @@ TEST_P(DefinitionTest, CountsPlacementsThroughSharedNesting) {
 
 TEST_P(DefinitionTest, TransformingTheDefinitionLeavesPlacedGeometryWhereItWas) {
   CComponentDefinition* post = Define(u"Post");
+  Sketch(*post).Face({{4, 5, 0}, {6, 5, 0}, {6, 8, 0}, {4, 8, 0}});
   CComponentInstance* instance = Place(*post, root);
   instance->SetTransformation(CTransformation::Translation(CVector3d(10, 0, 0)));
-  const CTransformation shift = CTransformation::Translation(CVector3d(1, 2, 3));
-  post->ApplyTransform(shift);
-  EXPECT_EQ(post->GetInsertionPoint(), CPoint3d(1, 2, 3));
-  // A point of the definition moves by the shift, and the instance takes the shift back.
-  const CPoint3d placed = instance->GetTransformation() * (shift * CPoint3d(4, 5, 6));
-  EXPECT_THAT(placed, PointNear(14, 5, 6));
+  // The corners of the edges, in the definition's frame and as placed.
+  const auto corners = [&](bool placed) {
+    std::vector<CPoint3d> points;
+    for (const CDrawingElement* element : post->GetElementSet()) {
+      if (const auto* edge = DynamicDownCast<CEdge>(element)) {
+        for (const CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+          points.push_back(placed ? instance->GetTransformation() * vertex->GetPosition() : vertex->GetPosition());
+        }
+      }
+    }
+    return points;
+  };
+  const std::vector<CPoint3d> own_before = corners(false);
+  const std::vector<CPoint3d> placed_before = corners(true);
+  ASSERT_EQ(own_before.size(), 8u);
+  const CTransformation turn =
+      CTransformation::Rotation(CPoint3d(1, 1, 0), CVector3d(0, 0, 1), 0.5) * CTransformation::Translation({1, 2, 3});
+  post->ApplyTransform(turn);
+  EXPECT_THAT(post->GetInsertionPoint(), PointNear(turn * CPoint3d()));
+  // Each vertex moves once, shared as it is by two edges, and the instance takes the turn back.
+  const std::vector<CPoint3d> own_after = corners(false);
+  const std::vector<CPoint3d> placed_after = corners(true);
+  ASSERT_EQ(own_after.size(), own_before.size());
+  for (size_t index = 0; index < own_before.size(); ++index) {
+    EXPECT_THAT(own_after[index], PointNear(turn * own_before[index])) << index;
+    EXPECT_THAT(placed_after[index], PointNear(placed_before[index])) << index;
+  }
+}
+
+TEST_P(DefinitionTest, TransformingTheDefinitionCarriesTheDimensionsOnItsGeometry) {
+  CComponentDefinition* part = Define(u"Part");
+  auto* start = new CVertex({0, 0, 0});
+  auto* end = new CVertex({10, 0, 0});
+  part->AddElement(new CEdge(start, end, false));
+  auto* dimension = new CDimensionLinear(AnnotationAnchor::FromVertex(start), AnnotationAnchor::FromVertex(end));
+  dimension->SetYPosition(2);
+  part->AddElement(dimension);
+  const CTransformation turn =
+      CTransformation::Rotation(CPoint3d(), CVector3d(0, 0, 1), 0.5) * CTransformation::Translation({0, 5, 0});
+  part->ApplyTransform(turn);
+  EXPECT_THAT(dimension->GetPosition1(), PointNear(turn * CPoint3d(0, 0, 0)));
+  EXPECT_THAT(dimension->GetPosition2(), PointNear(turn * CPoint3d(10, 0, 0)));
+  EXPECT_NEAR(dimension->GetYPosition(), 2, 1e-9) << "the offset line keeps its distance from the moved ends";
 }
 
 TEST_P(DefinitionTest, UndoOfAKindChangeAnnouncesTheKind) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "model/components/component_definition.h"
@@ -14,6 +15,7 @@
 #include "tests/model/components/component_notifications.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -82,6 +84,41 @@ TEST_P(InstanceTest, SquaresItsAxesKeepingTheXAxisTheScalesAndTheMirroring) {
   instance->RemoveScalingAndMirroring();
   EXPECT_FALSE(instance->GetTransformation().IsMirrored());
   EXPECT_THAT(instance->GetTransformation().GetScales(), VectorNear(1, 1, 1));
+}
+
+TEST_P(InstanceTest, AUnitCubeEnclosesTheDeterminantOfItsPlacement) {
+  CComponentDefinition* cube = CComponentDefinition::Create(u"Cube");
+  root.GetDefinitionList()->AddDefinition(cube);
+  Sketch sides(*cube);
+  sides.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, CVector3d(0, 0, -1));
+  sides.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 0, 1));
+  sides.Face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {}, CVector3d(0, -1, 0));
+  sides.Face({{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 1, 0));
+  sides.Face({{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {}, CVector3d(-1, 0, 0));
+  sides.Face({{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {}, CVector3d(1, 0, 0));
+  CComponentInstance* instance = Place(*cube);
+  const struct {
+    const char* name;
+    std::array<double, 16> placement;  // by columns: x, y and z axis, then the origin
+    double determinant;
+  } kCases[] = {
+      {"scaled by 2", {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 3, 4, 5, 1}, 8},
+      {"sheared", {1, 0, 0, 0, 0.5, 1, 0, 0, 0.3, 0.2, 1, 0, -2, 1, 7, 1}, 1},
+      {"mirrored", {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1},
+      {"sheared, scaled and mirrored", {2, 0, 0, 0, 1, 3, 0, 0, 0, 0, -4, 0, 5, 6, 7, 1}, 24},
+  };
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.name);
+    instance->SetTransformation(CTransformation{std::span<const double, 16>(each.placement)});
+    double volume = 0;
+    ASSERT_TRUE(instance->ComputeVolume(nullptr, volume));
+    EXPECT_NEAR(std::abs(volume), each.determinant, 1e-9);
+  }
+  instance->SetTransformation(CTransformation());
+  const CTransformation doubled = CTransformation::UniformScaling(2);
+  double volume = 0;
+  ASSERT_TRUE(instance->ComputeVolume(&doubled, volume));
+  EXPECT_NEAR(std::abs(volume), 8, 1e-9) << "the extra transformation applies after the placement";
 }
 
 TEST_P(InstanceTest, ErasingTakesTheInstanceOutOfItsDefinition) {

@@ -54,6 +54,45 @@ TEST_P(MergingCoplanarFaces, AGridMergesWhollyThoughEarlierMergesChangeLaterCand
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(MergingCoplanarFaces, ACubeOfTrianglesBecomesSixSquaresAndStaysASolidUntilUndone) {
+  const CVector3d x(1, 0, 0);
+  const CVector3d y(0, 1, 0);
+  const CVector3d z(0, 0, 1);
+  // Each side as a corner, its two edge directions and its outward normal.
+  const struct {
+    CPoint3d corner;
+    CVector3d u;
+    CVector3d v;
+    CVector3d normal;
+  } kSides[] = {{{0, 0, 0}, x, y, -z}, {{0, 0, 1}, x, y, z},  {{0, 0, 0}, x, z, -y},
+                {{0, 1, 0}, x, z, y},  {{0, 0, 0}, y, z, -x}, {{1, 0, 0}, y, z, x}};
+  for (const auto& side : kSides) {
+    const CPoint3d a = side.corner;
+    const CPoint3d b = a + side.u;
+    const CPoint3d c = b + side.v;
+    const CPoint3d d = a + side.v;
+    sketch.Face({a, b, c}, {}, side.normal);
+    sketch.Face({a, c, d}, {}, side.normal);
+  }
+  ASSERT_EQ(Faces(root), 12);
+  ASSERT_EQ(CountOf(root, EntityType::kEdge), 18);
+  ASSERT_TRUE(root.IsManifoldSolid());
+  Checkpoint();
+
+  root.MergeCoplanarFaces(true, true);
+  EXPECT_EQ(Faces(root), 6);
+  EXPECT_EQ(CountOf(root, EntityType::kEdge), 12);
+  EXPECT_TRUE(root.IsManifoldSolid());
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (!IsRecording()) return;
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(Faces(root), 12);
+  EXPECT_EQ(CountOf(root, EntityType::kEdge), 18);
+  EXPECT_TRUE(root.IsManifoldSolid());
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(MergingCoplanarFaces, OnlyFacesAlikeInPlaneMaterialsTextureAndVisibilityMerge) {
   enum class Difference { kNone, kFolded, kBackMaterial, kFrontMaterial, kOneTextured, kBothTextured, kHiddenLayer };
   const struct {

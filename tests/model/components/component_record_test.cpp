@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "model/annotations/font_manager.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/document/current_model.h"
 #include "model/document/thumbnail.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/topology/section_plane.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -80,15 +83,35 @@ TEST_F(ComponentRecord, KeepsTheMembersInOrderAndTheActivePlane) {
   read.Erase();
 }
 
-TEST_F(ComponentRecord, ASchemaThatCarriesTheFontManagerIsRefused) {
+TEST_F(ComponentRecord, OnlySchemaTenCarriesTheFontManagerAfterTheActivePlane) {
   CComponent& source = *new CComponent;
-  const Bytes bytes = Store(source);
-  CComponent& read = *new CComponent;
-  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 10); }),
-            mfc::ArchiveCause::kBadSchema);
-  EXPECT_EQ(ArchiveCauseOf([&] { Load(bytes, read, mfc::kNewestSaveVersion, &CComponent::kClass, 9); }), std::nullopt);
+  const Bytes component_only = Store(source);
+  const Bytes with_fonts = [&] {
+    const mfc::ScopedSaveVersion save_version(mfc::kNewestSaveVersion);
+    return StoreToBytes([&](CArchive& archive) {
+      source.Serialize(archive);
+      model.GetFontManager()->Serialize(archive);
+    });
+  }();
+  ASSERT_GT(with_fonts.size(), component_only.size());
+  // The number of bytes that reading the record for a component schema leaves.
+  const auto unread = [&](const Bytes& bytes, int32_t schema) {
+    auto table = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(mfc::kNewestSaveVersion));
+    table->Add(&CComponent::kClass, schema);
+    const mfc::ScopedVersionMap active(std::move(table));
+    CComponent& read = *new CComponent;
+    const utils::ScopeExit erase([&] { read.Erase(); });
+    return LoadFromBytes(bytes, [&](CArchive& archive) { read.Serialize(archive); });
+  };
+  EXPECT_EQ(unread(with_fonts, 10), 0u);
+  EXPECT_EQ(unread(with_fonts, 9), with_fonts.size() - component_only.size());
+  EXPECT_EQ(unread(with_fonts, 11), with_fonts.size() - component_only.size());
+  {
+    const CurrentModelGuard none(nullptr);
+    EXPECT_EQ(ArchiveCauseOf([&] { unread(with_fonts, 10); }), mfc::ArchiveCause::kBadSchema)
+        << "without a model nothing can read the fonts";
+  }
   source.Erase();
-  read.Erase();
 }
 
 TEST_F(ComponentRecord, KeepsTheLastOfTwoRepositoryDictionaries) {
@@ -144,6 +167,38 @@ TEST_F(ComponentRecord, ADefinitionReadWithoutAThumbnailGetsOne) {
   EXPECT_EQ(read.GetInsertionPoint(), CPoint3d(1, 2, 3));
   definition.Erase();
   read.Erase();
+}
+
+TEST_F(ComponentRecord, ARecordThatListsAComponentAmongItsElementsIsRefused) {
+  CComponentDefinition& definition = *CComponentDefinition::Create(u"Loop");
+  const auto stored = [&] {
+    const mfc::ScopedSaveVersion save_version(mfc::kNewestSaveVersion);
+    return StoreToBytes([&](CArchive& archive) { archive.WriteObject(&definition); });
+  };
+  const Bytes empty = stored();
+  definition.AddElement(new CComponentInstance);
+  const Bytes full = stored();
+  // The record of the member is replaced by a reference to the definition, the first object of the stream.
+  size_t count_at = 0;
+  while (empty[count_at] == full[count_at]) ++count_at;
+  const auto after_count = static_cast<std::ptrdiff_t>(count_at + sizeof(int32_t));
+  Bytes bytes(full.begin(), full.begin() + after_count);
+  bytes.insert(bytes.end(), {0x02, 0x00});
+  bytes.insert(bytes.end(), empty.begin() + after_count, empty.end());
+
+  std::optional<mfc::ArchiveCause> cause;
+  LoadFromBytes(bytes, [&](CArchive& archive) {
+    cause = ArchiveCauseOf([&] { archive.ReadObject<CComponentDefinition>(); });
+    // Freed as a failed load frees what it made: a component's own parts first, which the archive then forgets.
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      if (auto* component = DynamicDownCast<CComponent>(archive.GetCreatedObject(index))) component->EraseOwnParts();
+    }
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      CEntity::Destroy(DynamicDownCast<CEntity>(archive.GetCreatedObject(index)));
+    }
+  });
+  EXPECT_EQ(cause, mfc::ArchiveCause::kBadData);
+  definition.Erase();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -118,6 +119,29 @@ TEST_F(ImageTest, TheOutlineHidesTogetherAndACopyStartsWithClearFlags) {
   const CImage copy(*image);
   EXPECT_FALSE(copy.IsAlwaysInFront());
   EXPECT_TRUE(copy.IsDrawnInFront());
+}
+
+TEST_F(ImageTest, TheDistanceIsWhereThePickRayMeetsThePlaneOfTheFace) {
+  recording::RecordingPickHelper pick;
+  pick.ray_point = {10, 10, 100};
+  pick.ray_direction = {0, 0, -1};
+  double nearest = -1;
+  double farthest = -1;
+  ASSERT_TRUE(image->GetDistanceRange(pick, nearest, farthest));
+  EXPECT_DOUBLE_EQ(nearest, 100);
+  EXPECT_DOUBLE_EQ(farthest, 100);
+
+  nearest = farthest = -1;
+  pick.ray_direction = {1, 0, 0};
+  EXPECT_FALSE(image->GetDistanceRange(pick, nearest, farthest)) << "a ray along the face never meets its plane";
+  CComponentDefinition* empty = CComponentDefinition::Create(u"empty", DefinitionKind::kImage);
+  root.GetDefinitionList()->AddDefinition(empty);
+  auto* lost = static_cast<CImage*>(empty->CreateInstance());
+  root.AddElement(lost);
+  pick.ray_direction = {0, 0, -1};
+  EXPECT_FALSE(lost->GetDistanceRange(pick, nearest, farthest)) << "without a face there is no plane";
+  EXPECT_EQ(nearest, -1);
+  EXPECT_EQ(farthest, -1);
 }
 
 }  // namespace

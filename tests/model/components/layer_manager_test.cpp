@@ -181,6 +181,18 @@ TEST_F(LayerManager, OldRecordsNameTheDefaultLayerDefaultAndTheCurrentLayerByNam
   ASSERT_NE(loaded->GetCurrentLayer(), nullptr);
   EXPECT_EQ(loaded->GetCurrentLayer()->GetName(), quillo_ustring(u"Layer0"));
   EXPECT_NE(loaded->GetCurrentLayer(), old_default);
+
+  // A current name that no listed layer bears leaves no current layer, and nothing to show.
+  EntityPtr<CLayerManager> unnamed = Reload(
+      [&](CArchive& archive) {
+        archive.WriteObject(nullptr);
+        archive.WriteInt(1);
+        archive.WriteObject(source->GetAt(1));
+        archive << quillo_ustring(u"Attic");
+      },
+      /*manager_schema=*/1);
+  EXPECT_THAT(NamesOf(*unnamed), ElementsAre(u"Layer0"));
+  EXPECT_EQ(unnamed->GetCurrentLayer(), nullptr);
 }
 
 TEST_F(LayerManager, LoadingRepairsTheDefaultLayerAndShowsTheCurrentOne) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "model/components/component_cs.h"
+#include "model/components/layer.h"
 #include "model/components/tavik_view.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/geometry/line3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/geometry/vector3d.h"
+#include "quillo/mfc/exception.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -37,6 +39,22 @@ TEST_F(DrawingAxes, TheRecordHoldsTwelveDoublesAndAZeroAxisResetsAll) {
   EXPECT_EQ(loaded->GetOrigin(), CPoint3d());
   EXPECT_EQ(loaded->GetXAxis(), geometry::kXAxis);
   EXPECT_EQ(loaded->GetYAxis(), geometry::kYAxis);
+}
+
+/// A layer whose record cannot be written, as when the disk fills up.
+class UnwritableLayer : public CLayer {
+ protected:
+  void Store(CArchive& /*archive*/) const override { mfc::ThrowArchiveException(mfc::ArchiveCause::kBadData); }
+};
+
+TEST_F(DrawingAxes, AFailureOfTheElementPartFailsTheStore) {
+  EntityPtr<CLayer> layer(new UnwritableLayer);
+  EntityPtr<CTavikCS> axes(new CTavikCS);
+  axes->SetLayer(layer.get());
+  EXPECT_EQ(ArchiveCauseOf([&] { StoreToBytes([&](CArchive& archive) { axes->Serialize(archive); }); }),
+            mfc::ArchiveCause::kBadData)
+      << "a broken record must not count as saved";
+  axes->SetLayer(nullptr);
 }
 
 TEST_F(DrawingAxes, TransformationsKeepDirectionsAndOnlyRigidOnesApply) {

@@ -10,11 +10,14 @@
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_geometry.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/thumbnail.h"
 #include "model/entity/attribute.h"
+#include "model/entity/attribute_named.h"
 #include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -26,6 +29,7 @@
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_page.h"
 #include "model/schemas/schema.h"
+#include "model/schemas/schema_file.h"
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_zip_file.h"
 #include "model/topology/arc_curve.h"
@@ -347,6 +351,52 @@ TEST_F(ModelFile, ACutFileIsNotAModelFileWithinItsHeaderAndFailsBeyond) {
   }
   // The failed loads emptied their models while this one stayed open, so no id is issued twice.
   EXPECT_GT(CEntity().GetId(), issued);
+}
+
+// What each version's table names decides which records a file of that version can hold; -1 is a class that the
+// table lacks.
+TEST(ModelFileAlone, EachVersionsTableNamesTheDocumentsClassesWithTheirSchemas) {
+  constexpr std::array<int32_t, 10> kVersions = {16000, 15000, 14000, 13000, 8000, 7000, 6000, 5000, 4000, 3000};
+  struct Row {
+    const mfc::CRuntimeClass* runtime_class;
+    std::array<int32_t, 10> schemas;
+  };
+  const Row rows[] = {
+      {&CBrixelonModel::kClass, {25, 24, 24, 22, 22, 22, 18, 12, 12, 10}},
+      {&CAttributeNamed::kClass, {1, 1, 1, 1, 1, 1, 0, 0, 0, -1}},
+      {&CAttribute::kClass, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1}},
+      {&CThumbnail::kClass, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+      {&CSchemaFile::kClass, {1, 1, 1, -1, -1, -1, -1, -1, -1, -1}},
+      {&CSchemaZipFile::kClass, {1, 1, 1, -1, -1, -1, -1, -1, -1, -1}},
+      {&CSchemaFilterFile::kClass, {0, 0, 0, -1, -1, -1, -1, -1, -1, -1}},
+      {&CConstructionGeometry::kClass, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    for (size_t index = 0; index < kVersions.size(); ++index) {
+      SCOPED_TRACE(testing::Message() << row.runtime_class->GetName() << " in " << kVersions[index]);
+      const mfc::CVersionMap& table = mfc::GetVersionMap(kVersions[index]);
+      const int32_t expected = row.schemas[index];
+      ASSERT_EQ(table.Contains(row.runtime_class), expected >= 0);
+      if (expected >= 0) {
+        EXPECT_EQ(table.GetVersion(row.runtime_class), expected);
+      }
+    }
+  }
+}
+
+// Without another open model no id can be issued twice, so the failed load starts the ids again.
+TEST(ModelFileAlone, AFailedLoadIntoTheOnlyOpenModelStartsTheIdsAgain) {
+  std::string saved;
+  {
+    const ModelPtr source = NewModel();
+    source->SetName(u"Cut");
+    saved = SaveToBytes(*source);
+  }
+  const ModelPtr only = NewModel();
+  for (int count = 0; count < 1000; ++count) CEntity();
+  const int32_t issued = CEntity().GetId();
+  EXPECT_FALSE(LoadInto(*only, saved.substr(0, saved.size() / 2)).read);
+  EXPECT_LT(CEntity().GetId(), issued - 900);
 }
 
 /// A circle of four edges on one arc curve, added to the component.

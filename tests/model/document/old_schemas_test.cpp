@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/annotations/dimension_style.h"
 #include "model/annotations/font_manager.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
+#include "model/components/construction_point.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
@@ -127,6 +129,44 @@ TEST_F(OldSchemas, AHandBuiltStreamOfEachOlderSchemaIsReadToItsLastByte) {
     EXPECT_EQ(loaded->GetSchemaManager()->GetSchemas().size(), 0u) << "an old schema file makes no schema";
     EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
   }
+}
+
+/// The oldest files, of schema 0, list the model's elements on their own, and a null among them is read past.
+TEST_F(OldSchemas, TheElementsOfASchemaZeroFileComeIntoTheRootAndANullAmongThemIsSkipped) {
+  CConstructionPoint first(CPoint3d(1, 0, 0));
+  CConstructionPoint second(CPoint3d(0, 2, 0));
+  const Bytes bytes = [&] {
+    const CurrentModelGuard current(&model);
+    return StoreToBytes([&](CArchive& archive) {
+      archive << quillo_ustring(u"Velmora page");
+      mfc::CVersionInfo(0, 1, 22).Serialize(archive);  // the first version with a class-version table
+      archive << int32_t{1394014830};
+      mfc::CVersionMap table;
+      for (const auto& [name, version] : mfc::GetVersionMap(mfc::kNewestSaveVersion).GetVersions()) {
+        table.Add(name, version);
+      }
+      table.Add(&CBrixelonModel::kClass, 0);
+      archive.WriteObject(&table);
+      model.GetCamera().StoreOldRecord(archive);
+      archive << int32_t{0};  // no loose vertices
+      archive << int32_t{3};
+      archive.WriteObject(&first);
+      archive.WriteObject(nullptr);
+      archive.WriteObject(&second);
+    });
+  }();
+  const ModelPtr loaded = NewModel();
+  bool read = false;
+  EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { read = loaded->Load(archive); }), 0u);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(loaded->GetLoadStatus(), LoadStatus::kLoaded);
+  std::vector<CDrawingElement*> elements;
+  loaded->GetRootComponent()->GetElements(elements);
+  ASSERT_EQ(elements.size(), 2u);
+  const auto* point = dynamic_cast<const CConstructionPoint*>(elements.back());
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetPosition(), CPoint3d(0, 2, 0));
+  EXPECT_EQ(mfc::GetActiveVersionMap(), nullptr);
 }
 
 }  // namespace

@@ -141,8 +141,10 @@ TEST_F(PlaneLoopClipperTest, EachPointTakesTheSmoothedNormalOfTheUseThatLeavesIt
   std::vector<CEdgeUse*> uses;
   const CEdgeUse* const first = face->GetOuterLoop()->GetFirstEdgeUse();
   for (CEdgeUse* use = const_cast<CEdgeUse*>(first); uses.size() < 4; use = use->GetNext()) uses.push_back(use);
+  // The last one is stored pointing away from the face, and is turned round.
   for (size_t index = 0; index < uses.size(); ++index) {
-    uses[index]->SetNormalIndex(normals.AppendNormal(CUnitVector3d(static_cast<double>(index), 0, 1)));
+    const CUnitVector3d normal(static_cast<double>(index), 0, 1);
+    uses[index]->SetNormalIndex(normals.AppendNormal(index == 3 ? -normal : normal));
   }
   PlaneLoopClipper clipper(face, nullptr, true);
   clipper.SetFace(face, nullptr, &normals);

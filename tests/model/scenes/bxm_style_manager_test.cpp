@@ -138,6 +138,12 @@ TEST_F(StyleManagers, SelectingTheActiveStyleDoesNothingAndRemovingTheSelectedOn
   EXPECT_TRUE(manager->RemoveStyleRecorded(other));
   EXPECT_EQ(manager->GetSelectedStyle(), nullptr);
   other->Erase();
+
+  manager->SelectStyle(manager->GetStyles().front(), /*apply=*/false);
+  RecordedCodes codes(kStyleNotification);
+  manager->RemoveAll();
+  EXPECT_EQ(manager->GetSelectedStyle(), nullptr);
+  EXPECT_THAT(codes.Codes(), ElementsAre(1));
 }
 
 TEST_F(StyleManagers, TheRecordKeepsTheStylesTheSelectionAndTheActiveCopy) {
@@ -155,6 +161,25 @@ TEST_F(StyleManagers, TheRecordKeepsTheStylesTheSelectionAndTheActiveCopy) {
   EXPECT_FALSE(read->HasStyle(read->GetActiveStyle()));
   EXPECT_TRUE(read->IsActiveModified());
   EXPECT_TRUE(read->GetActiveStyle()->GetStyle().ItemsEqual(manager->GetActiveStyle()->GetStyle()));
+}
+
+TEST_F(StyleManagers, ANullStyleInTheRecordIsSkipped) {
+  const EntityPtr<CBxmStyle> kept(Named("Kept"));
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);  // the entity's attributes
+    archive << int32_t{2};
+    archive.WriteObject(nullptr);
+    archive.WriteObject(kept.get());
+    archive.WriteObject(kept.get());
+    archive.WriteObject(nullptr);
+    archive << false;
+  });
+  EntityPtr<CBxmStyleManager> read(new CBxmStyleManager(&model));
+  EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { read->Serialize(archive); }), 0u);
+  EXPECT_THAT(NamesOf(*read), ElementsAre("Kept"));
+  ASSERT_NE(read->GetSelectedStyle(), nullptr);
+  EXPECT_EQ(read->GetSelectedStyle()->GetName(), "Kept");
+  EXPECT_EQ(read->GetActiveStyle(), nullptr);
 }
 
 TEST_F(StyleManagers, ARecordWithoutStylesBringsBackTheDefaultSet) {

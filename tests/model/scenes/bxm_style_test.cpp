@@ -139,4 +139,20 @@ TEST_F(StyleEntityUndo, RenamingToTheSameNameRecordsAndPostsNothing) {
   EXPECT_THAT(codes.Codes(), testing::Contains(4));
 }
 
+TEST_F(StyleEntityUndo, UndoingAResetBringsBackTheContentsAndThePath) {
+  EntityPtr<CBxmStyle> style = Named("Ink");
+  style->SetPath("ink.style");
+  style->GetStyle().SetItem(item::kEdgeColorMode, XmlVariant(int32_t{2}));
+  const utils::Guid guid = style->GetGuid();
+  StartOperation();
+  style->Reset();
+  CommitOperation();
+  EXPECT_TRUE(style->GetPath().IsEmpty());
+  EXPECT_NE(style->GetGuid(), guid);
+  Undo();
+  EXPECT_EQ(style->GetPath(), "ink.style");
+  EXPECT_EQ(style->GetStyle().GetItem(item::kEdgeColorMode).AsInt(), 2);
+  EXPECT_EQ(style->GetGuid(), guid);
+}
+
 }  // namespace

@@ -196,6 +196,28 @@ TEST(Camera, ANonFiniteEyeLoadsAsTheDefaultOrientation) {
   EXPECT_TRUE(loaded.IsValid());
 }
 
+TEST(Camera, ASecondReferenceToAStoredCameraIsCopiedToo) {
+  const CCamera camera({0, -10, 0}, {0, 0, 0}, {0, 0, 1});
+  const ScopedSaveVersion save_version(16000);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(&camera);
+    archive.WriteObject(&camera);
+  });
+  auto map = std::make_unique<quillo::mfc::CVersionMap>();
+  map->Add(&CCamera::kClass, 5);
+  quillo::mfc::ScopedVersionMap versions(std::move(map));
+  CCamera first;
+  CCamera second;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            first.SerializeByCopy(archive, false);
+                            second.SerializeByCopy(archive, false);
+                          }),
+            0u);
+  EXPECT_TRUE(first.IsEqual(camera));
+  EXPECT_TRUE(second.IsEqual(camera));
+}
+
 TEST(Camera, ShortRecordIsEndOfFile) {
   Bytes bytes = StoreCamera(CCamera(), 16000);
   bytes.resize(bytes.size() - 1);

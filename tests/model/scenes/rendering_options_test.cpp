@@ -17,6 +17,7 @@
 #include "quillo/os/system_info.h"
 #include "tests/model/scenes/recorded_notifications.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/model/model_test.h"
 
 namespace {
 
@@ -261,6 +262,22 @@ TEST_F(RenderingOptions, Schemas16And18HoldOneFlagInPlaceOfTheEdgeGroup) {
   EXPECT_TRUE(loaded_18->GetModelTransparency());
   EXPECT_FALSE(loaded_18->GetMaterialTransparency());
   EXPECT_EQ(loaded_18->GetTransparencySort(), 1);
+}
+
+TEST_F(RenderingOptions, Schema33EndsWithTheMipmappingOfTheOwningModel) {
+  options.SetRenderMode(3);
+  Bytes bytes = Store(6000);  // the layout of schema 32, which schema 33 follows with one flag
+  bytes.push_back(1);
+  const ModelPtr model = NewModel();
+  model->SetMipmapping(false);
+  auto map = std::make_unique<quillo::mfc::CVersionMap>();
+  map->Add(&CRenderingOptions::kClass, 33);
+  map->Add(&CEntity::kClass, quillo::mfc::GetVersionMap(6000).GetVersion(&CEntity::kClass));
+  const quillo::mfc::ScopedVersionMap versions(std::move(map));
+  CRenderingOptions& loaded = *model->GetRenderingOptions();
+  EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { loaded.Serialize(archive); }), 0u);
+  EXPECT_TRUE(model->IsMipmapping());
+  EXPECT_EQ(loaded.GetRenderMode(), 3);
 }
 
 TEST_F(RenderingOptions, TheFirstTransparentMaterialSwitchesMaterialTransparencyOnOnce) {

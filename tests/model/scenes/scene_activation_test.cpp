@@ -8,11 +8,14 @@
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/selection_set.h"
+#include "model/materials/background_image.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/rendering_options_override.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_page.h"
+#include "model/topology/polyline3d.h"
+#include "model/topology/section_plane.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
@@ -21,7 +24,8 @@ namespace {
 
 using quillo::utils::CLocalTime;
 
-constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes | kSceneLayers;
+constexpr int32_t kRemembered = kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes | kSceneLayers |
+                                kSceneHiddenGeometry | kSceneSectionPlanes;
 
 /// Keeps the names of the scene notifications in the order posted, with the stage of the activation ones.
 class SceneEvents : public quillo::IObserver {
@@ -63,6 +67,8 @@ class SceneActivation : public ModelTest {
     model.GetShadowInfo()->SetDisplayShadows(hour > 12);
     if (model.GetAxes()) model.GetAxes()->SetOrigin(eye);
     if (CLayer* trees = Trees()) trees->SetHidden(hour < 12);
+    if (marker_) marker_->SetHidden(hour < 12);
+    if (cut_) model.GetRootComponent()->SetActiveSectionPlane(hour < 12 ? cut_ : nullptr);
     auto* scene = new CViewPage(quillo_ustring(name), {}, 0);
     Scenes().InsertPage(scene);
     scene->SetUseCamera(true);
@@ -70,6 +76,8 @@ class SceneActivation : public ModelTest {
     scene->SetUseShadowInfo(true);
     scene->SetUseAxes(true);
     scene->SetUseHiddenLayers(true);
+    scene->SetUseHiddenGeometry(true);
+    scene->SetUseSectionPlanes(true);
     scene->UpdateFromView(model, nullptr, nullptr, kRemembered, false);
     // A scene of the selected style would take the style's working copy on activation.
     scene->SetStyle(nullptr);
@@ -85,11 +93,32 @@ class SceneActivation : public ModelTest {
     return trees || in ? trees : layers->AddLayer(u"Trees");
   }
 
+  /// The first element of the kind in the root of the model.
+  template <typename T>
+  static T* FirstInRoot(CBrixelonModel& in) {
+    CComponent* root = in.GetRootComponent();
+    for (int index = 0; root && index < root->GetCount(); ++index) {
+      if (T* found = DynamicDownCast<T>(root->GetAt(index))) return found;
+    }
+    return nullptr;
+  }
+
   EntityPtr<CPageList> own_list_;
+  /// A line that the morning hides and a section plane that only the morning cuts with, for the tests that add them.
+  CPolyline3d* marker_ = nullptr;
+  CSectionPlane* cut_ = nullptr;
 };
 
 TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   ASSERT_NE(model.GetPageList(), nullptr);
+  ASSERT_NE(model.GetRootComponent(), nullptr);
+  marker_ = new CPolyline3d;
+  marker_->AddPoint(CPoint3d(0, 0, 0));
+  marker_->AddPoint(CPoint3d(1, 0, 0));
+  model.GetRootComponent()->AddElement(marker_);
+  cut_ = new CSectionPlane;
+  cut_->SetPlane(CPlane3d(CVector3d(0, 0, -1), 3));
+  model.GetRootComponent()->AddElement(cut_);
   AddScene("Morning", {0, -50, 10}, 1, 9);
   AddScene("Evening", {50, 0, 10}, 3, 18);
   const ModelPtr reloaded = SaveAndReload(model);
@@ -106,6 +135,12 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(0, -50, 10));
   ASSERT_NE(Trees(reloaded.get()), nullptr);
   EXPECT_TRUE(Trees(reloaded.get())->IsHidden());
+  CPolyline3d* marker = FirstInRoot<CPolyline3d>(*reloaded);
+  CSectionPlane* cut = FirstInRoot<CSectionPlane>(*reloaded);
+  ASSERT_NE(marker, nullptr);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_TRUE(marker->IsHiddenFlagSet());
+  EXPECT_EQ(reloaded->GetRootComponent()->GetActiveSectionPlane(), cut);
   EXPECT_THAT(events.events,
               testing::ElementsAre(std::string(kPageActivationNotification) + " 0",
                                    std::string(kPageActivationNotification) + " 1", kActivatePageNotification));
@@ -117,6 +152,8 @@ TEST_F(SceneActivation, ScenesGiveBackWhatTheyRememberAfterAReload) {
   EXPECT_TRUE(reloaded->GetShadowInfo()->GetDisplayShadows());
   EXPECT_THAT(reloaded->GetAxes()->GetOrigin(), PointNear(50, 0, 10));
   EXPECT_FALSE(Trees(reloaded.get())->IsHidden());
+  EXPECT_FALSE(marker->IsHiddenFlagSet());
+  EXPECT_EQ(reloaded->GetRootComponent()->GetActiveSectionPlane(), nullptr);
 }
 
 TEST_F(SceneActivation, ASceneWithoutTheCameraLeavesTheModelsCamera) {
@@ -125,6 +162,29 @@ TEST_F(SceneActivation, ASceneWithoutTheCameraLeavesTheModelsCamera) {
   model.GetCamera().SetOrientation({9, 9, 9}, {0, 0, 0}, {0, 0, 1});
   scene->Activate();
   EXPECT_THAT(model.GetCamera().GetEye(), PointNear(9, 9, 9));
+}
+
+TEST_F(SceneActivation, TheCameraBringsTheScenesPhotoOrNone) {
+  CViewPage* plain = AddScene("Plain", {0, -50, 10}, 2, 12);
+  CViewPage* matched = AddScene("Matched", {50, 0, 10}, 2, 12);
+  auto* photo = new CBackgroundImage;
+  matched->SetBackgroundImage(photo);
+  matched->Activate();
+  EXPECT_EQ(model.GetBackgroundImage(), photo);
+  EXPECT_EQ(photo->GetUseCount(), 2);
+  plain->Activate();
+  EXPECT_EQ(model.GetBackgroundImage(), nullptr);
+  EXPECT_EQ(photo->GetUseCount(), 1);
+}
+
+TEST_F(SceneActivation, AspectsWithoutTheirObjectsAreLeftAlone) {
+  auto* scene = new CViewPage(u"Bare", {}, kSceneRenderingOptions | kSceneShadowInfo | kSceneAxes);
+  Scenes().InsertPage(scene);
+  model.GetRenderingOptions()->SetRenderMode(3);
+  model.GetShadowInfo()->SetLight(44);
+  scene->Activate();
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 3);
+  EXPECT_EQ(model.GetShadowInfo()->GetLight(), 44);
 }
 
 TEST_F(SceneActivation, SettingTheShadowBitAgainTakesTheModelsSettings) {

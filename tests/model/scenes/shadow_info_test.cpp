@@ -51,6 +51,8 @@ TEST_F(ShadowInfo, FreshSettingsCastShadowsOfMidsummerAfternoon) {
 }
 
 TEST_F(ShadowInfo, SunOfAPlaceAndMoment) {
+  // Whatever the machine's own zone.
+  const ScopedEnvironment zone("TZ", "NZST-12NZDT");
   shadows.SetLocation(u"USA", u"Somewhere", -90, 45);
   EXPECT_EQ(shadows.GetTZOffset(), -6);
   shadows.SetShadowTime(Wall(2024, 6, 21, 13, 30));

@@ -143,6 +143,9 @@ TEST_F(StylePackages, AListEntryEqualToAWatermarkOfTheModelIsThatWatermark) {
   const CWatermarkList list({nullptr, NewWatermark("W", false, 6)});
   const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(&list); });
 
+  // The image goes into the package under the bare name of its file, whichever separator that name used.
+  EXPECT_THAT(document, testing::Not(testing::ContainsRegex(R"(path="[^"]*\\)")));
+
   CWatermarkList read;
   ASSERT_TRUE(InRootOf(document)->ReadObject(&read)) << document;
   ASSERT_EQ(read.GetCount(), 2);

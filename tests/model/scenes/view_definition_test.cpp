@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "quillo/geometry/bounding_box3d.h"
@@ -53,6 +54,25 @@ TEST(ViewDefinition, PickRaysPassThroughTheProjectedPoint) {
     ASSERT_TRUE(view->ProjectPoint(point, window));
     const CLine3d ray = view->GetPickRay({window.x, window.y});
     EXPECT_NEAR(point.DistanceToLine(ray), 0, 1e-6);
+  }
+}
+
+TEST(ViewDefinition, PickPlanesHoldWhatShowsInTheirRectangle) {
+  CViewDefinition perspective({10, -20, 5}, {0, 0, 0}, {0, 0, 1});
+  perspective.SetViewportAndFieldOfView(40, 640, 480);
+  CViewDefinition parallel = perspective;
+  parallel.SetPerspective(false);
+  const CPoint3d picked(1, 2, 0.5);
+  const CPoint3d beside(6, 2, 0.5);
+  for (const CViewDefinition* view : {&perspective, &parallel}) {
+    CPoint3d window;
+    ASSERT_TRUE(view->ProjectPoint(picked, window));
+    const CViewDefinition::Planes planes = view->GetPickPlanesAroundPixel({window.x, window.y}, 4);
+    for (size_t side = 0; side < 5; ++side) EXPECT_LT(planes[side].Evaluate(picked), 0) << side;
+    int sides_passed = 0;
+    for (size_t side = 0; side < 4; ++side) sides_passed += planes[side].Evaluate(beside) > 0 ? 1 : 0;
+    EXPECT_GT(sides_passed, 0);
+    EXPECT_EQ(planes[5].Evaluate(picked), std::numeric_limits<double>::infinity());
   }
 }
 

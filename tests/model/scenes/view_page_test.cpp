@@ -10,6 +10,7 @@
 #include "model/materials/background_image.h"
 #include "model/scenes/bxm_style.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/version_info.h"
@@ -201,6 +202,29 @@ TEST_F(ViewPage, UndoingARenameKeepsTheScenePhoto) {
   EXPECT_EQ(scene.GetName(), u"Scene 1");
 }
 
+TEST_F(ViewPage, TheScenePhotoIsKeptAsAPngOfDefaultCompression) {
+  auto photo = std::make_unique<quillo::imageutils::ImageRep>();
+  photo->Create(48, 32, quillo::imageutils::PixelType::kRGBA);
+  const auto color = [](int32_t x, int32_t y) {
+    return CColor(static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 7), static_cast<uint8_t>(x * y),
+                  static_cast<uint8_t>(255 - x));
+  };
+  for (int32_t x = 0; x < 48; ++x) {
+    for (int32_t y = 0; y < 32; ++y) photo->SetPixelColor(x, y, color(x, y));
+  }
+  quillo::imageutils::EncodedImage expected;
+  ASSERT_TRUE(
+      expected.SetFromImageRep(*photo, quillo::imageutils::ImageType::kPng, quillo::imageutils::kDefaultPngLevel));
+  scene.SetSceneImage(std::move(photo));
+  const Bytes record = Store(16000);
+  // The photo ends the record: its encoded bytes after their count.
+  const Bytes tail(record.end() - static_cast<std::ptrdiff_t>(expected.GetLength()), record.end());
+  EXPECT_EQ(tail, Bytes(expected.GetBytes(), expected.GetBytes() + expected.GetLength()));
+  const EntityPtr<CViewPage> loaded = Load(record, 16000);
+  ASSERT_NE(loaded->GetSceneImage(), nullptr);
+  EXPECT_EQ(loaded->GetSceneImage()->GetPixelColor(47, 31), color(47, 31));
+}
+
 TEST_F(ViewPage, ACutShortListOfSectionPlanesEndsTheRead) {
   const Bytes bytes = StoreToBytes([&](CArchive& archive) {
     archive.WriteObject(nullptr);
@@ -242,6 +266,28 @@ TEST_F(ViewPage, AnErasedStyleIsForgotten) {
   EXPECT_EQ(scene.GetStyle(), style);
   style->Erase();
   EXPECT_EQ(scene.GetStyle(), nullptr);
+}
+
+TEST_F(ViewPage, AStyleHeldThroughAModelResetIsStillForgotten) {
+  auto* style = new CBxmStyle;
+  scene.SetStyle(style);
+  scene.OnModelEvent(nullptr);
+  style->Erase();
+  EXPECT_EQ(scene.GetStyle(), nullptr);
+}
+
+TEST_F(ViewPage, CopiedOptionsBringTheirStyle) {
+  auto* style = new CBxmStyle;
+  const EntityPtr<CBxmStyle> style_owner(style);
+  CViewPage& other = *new CViewPage(u"Other", u"", 0);
+  const EntityPtr<CViewPage> other_owner(&other);
+  other.SetUseRenderingOptions(true);
+  other.GetRenderingOptions()->SetRenderMode(3);
+  other.SetStyle(style);
+  scene.SetUseRenderingOptions(true);
+  scene.CopySettingsFrom(other);
+  EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 3);
+  EXPECT_EQ(scene.GetStyle(), style);
 }
 
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {

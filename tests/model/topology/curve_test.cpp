@@ -359,6 +359,17 @@ TEST_F(Curves, ASoundCurveChecksCleanTwice) {
   EXPECT_EQ(again.report, "");
 }
 
+TEST_F(Curves, TheLenientCheckFindsAMissingEndAsANullEntity) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  EXPECT_EQ(CheckEntity(curve, CheckMode::kLenient).result, Validity::kValid);
+  curve->SetLastEdge(nullptr);
+  const CheckOutcome found = CheckEntity(curve, CheckMode::kLenient);
+  EXPECT_EQ(found.result, Validity::kFatal);
+  EXPECT_THAT(found.report, HasSubstr("NULL pointer to a CEntity"));
+  EXPECT_EQ(curve->GetFirstEdge(), chain.edges.front()) << "nothing is repaired";
+}
+
 TEST_F(Curves, RebuildingTheEndsCountsTheChainThroughAnEdge) {
   auto* curve = new CCurve;
   const Chain chain = BuildChain(root, curve, kOpenPath, false, {1});

@@ -121,6 +121,33 @@ TEST_F(FaceRecord, FilesBefore71ShareATransparentMaterialWithTheEmptySide) {
   glass->Erase();
 }
 
+TEST_F(FaceTest, OlderRecordsGiveTheBackTheFrontMaterial) {
+  // Without loops the record ends with the back material, a null reference here. Schema 1 reads a flag in its place,
+  // which two more zero bytes make 0.
+  auto* const face = new CFace;
+  root.AddElement(face);
+  auto* const paint = new CMaterial;
+  face->SetMaterial(paint);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { face->Serialize(archive); });
+  Bytes with_flag = bytes;
+  with_flag.insert(with_flag.end(), {0, 0});
+  for (const int32_t schema : {1, 2}) {
+    auto map = std::make_unique<mfc::CVersionMap>(mfc::GetVersionMap(16000));
+    map->Add(&CFace::kClass, schema);
+    const mfc::ScopedVersionMap reading(std::move(map));
+    auto* const read = new CFace;
+    LoadFromBytes(schema == 1 ? with_flag : bytes, [&](CArchive& archive) { read->Serialize(archive); });
+    CMaterial* const front = read->GetMaterial();
+    ASSERT_NE(front, nullptr) << schema;
+    EXPECT_EQ(read->GetBackMaterial(), front) << schema;
+    EXPECT_EQ(front->GetUseCount(), 2) << schema;
+    read->Erase();
+    front->Erase();
+  }
+  face->SetMaterial(nullptr);
+  paint->Erase();
+}
+
 TEST_F(FaceTest, TheLoopCountOfARecordIsBoundedByWhatTheLoopArrayHolds) {
   auto* const face = new CFace;
   root.AddElement(face);
@@ -171,6 +198,24 @@ TEST_F(FaceTest, AFaceThatListsAnotherFacesLoopErasesOnlyItsOwn) {
   EXPECT_EQ(second->GetOuterLoop()->GetEdgeUseCount(), 4);
 }
 
+TEST_F(FaceTest, AHoleMadeOuterLeavesItsSlotAndAFaceWithoutLoopsAppendsItsOuterLoop) {
+  CFace* const holed = sketch.Face(Square(0, 0, 10), {Square(4, 4, 2)});
+  CLoop* const outer = holed->GetOuterLoop();
+  CLoop* const hole = holed->GetLoop(1);
+  holed->SetOuterLoop(hole);
+  ASSERT_EQ(holed->GetLoopCount(), 1);
+  EXPECT_EQ(holed->GetOuterLoop(), hole);
+  EXPECT_EQ(hole->GetFace(), holed);
+  EXPECT_EQ(outer->GetFace(), nullptr) << "the replaced loop is no longer held";
+
+  auto* const empty = new CFace;
+  root.AddElement(empty);
+  empty->SetOuterLoop(outer);
+  ASSERT_EQ(empty->GetLoopCount(), 1);
+  EXPECT_EQ(empty->GetOuterLoop(), outer);
+  EXPECT_EQ(outer->GetFace(), empty);
+}
+
 TEST_F(FaceTest, RepairStoresAPlaneThatFitsAllVertices) {
   CFace* const face = sketch.Face(Square(0, 0, 1));
   face->SetPlane(CPlane3d(CVector3d(0, 0, 1), -0.5));
@@ -199,15 +244,40 @@ TEST_F(FaceTest, RepairDropsASecondListingOfAHoleAndKeepsTheHole) {
   EXPECT_EQ(CheckEntity(face).report, "");
 }
 
-TEST_F(FaceTest, ABentFaceThatNoPlaneFitsStaysInvalidInRepair) {
-  CFace* const bent = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
-  const CPlane3d plane = bent->GetPlane();
+TEST_P(FaceEditing, RepairSplitsABentFaceIntoPlanarTrianglesOfItsComponent) {
+  const std::vector<CPoint3d> bent_corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}};
+  CFace* const bent = sketch.Face(bent_corners);
   EXPECT_EQ(CheckEntity(bent, CheckMode::kCheck).result, Validity::kRepairable);
   const CheckOutcome repair = CheckEntity(bent, CheckMode::kRepair);
-  EXPECT_EQ(repair.result, Validity::kInvalid);
+  EXPECT_EQ(repair.result, Validity::kValid);
   EXPECT_THAT(repair.report, HasSubstr("The plane equation for CFace"));
-  EXPECT_THAT(repair.report, Not(HasSubstr("fixed")));
-  EXPECT_TRUE(bent->GetPlane().IsEqual(plane, true, 1e-12));
+  EXPECT_THAT(repair.report, HasSubstr(" - fixed\n"));
+  std::vector<const CFace*> faces;
+  for (const CDrawingElement* element : root.GetElementSet()) {
+    if (element->GetType() == EntityType::kFace) faces.push_back(static_cast<const CFace*>(element));
+  }
+  ASSERT_EQ(faces.size(), 2u);
+  double area = 0;
+  for (const CFace* face : faces) {
+    EXPECT_TRUE(face->AreVerticesOnPlane());
+    area += face->GetArea();
+  }
+  EXPECT_GT(area, 1);
+  const CheckOutcome again = CheckEntity(&root, CheckMode::kCheck);
+  EXPECT_EQ(again.result, Validity::kValid);
+  EXPECT_EQ(again.report, "");
+
+  // Outside a component there is nothing to put triangles in: the face stays, invalid, its line ended.
+  const std::vector<CEdge*> ring = sketch.Ring({{5, 0, 0}, {6, 0, 0}, {6, 1, 0.5}, {5, 1, 0}});
+  std::vector<CEdge*> edges = ring;
+  auto* const loose = new CFace(4, edges.data(), CPlane3d(CVector3d(0, 0, 1), 0));
+  const CPlane3d plane = loose->GetPlane();
+  const CheckOutcome refused = CheckEntity(loose, CheckMode::kRepair);
+  EXPECT_EQ(refused.result, Validity::kInvalid);
+  EXPECT_THAT(refused.report, testing::EndsWith("is not valid\n"));
+  EXPECT_THAT(refused.report, Not(HasSubstr("is not valid - fixed")));
+  EXPECT_TRUE(loose->GetPlane().IsEqual(plane, true, 1e-12));
+  loose->Erase();
 }
 
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {

@@ -171,4 +171,22 @@ TEST_F(MeshTextures, RefusedWritesLeaveTheDiskAlone) {
   EXPECT_EQ(ReadTestFile(existing), "old");
 }
 
+TEST_F(MeshTextures, WithoutOverwritingOnlyAFileThatMayBeWrittenIsReplaced) {
+  CTextureWriter writer;
+  ASSERT_EQ(writer.LoadEntity(PaintedSquare(0, Textured("brick.png", 1, 1))), 1);
+  const std::filesystem::path target = TestFolder() / "brick.png";
+  const quillo_ustring path(target.string().c_str());
+  WriteTestFile(target, "old");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+  EXPECT_EQ(writer.WriteTexture(1, path, false, 0), 2);
+  EXPECT_EQ(ReadTestFile(target), "old");
+  EXPECT_EQ(writer.WriteTexture(1, path, true, 0), 0);
+  EXPECT_NE(ReadTestFile(target), "old");
+
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  WriteTestFile(target, "old");
+  EXPECT_EQ(writer.WriteTexture(1, path, false, 0), 0);
+  EXPECT_NE(ReadTestFile(target), "old");
+}
+
 }  // namespace

@@ -176,6 +176,19 @@ TEST_P(Openings, TheTotalFaceCountAddsTheCuttingInstancesOfEveryLevel) {
   EXPECT_EQ(winged->GetTotalFaceCount(), 3);
 }
 
+TEST_P(Openings, AWindowPlacedInsideItselfIsCountedAndCutOnce) {
+  CComponentInstance* const itself = window->CreateInstance();
+  window->AddElement(itself);
+  const CPerimeterFinder* const finder = window->GetPerimeterFinder();
+  ASSERT_EQ(finder->GetInstanceCount(), 1);
+  EXPECT_EQ(finder->GetTotalFaceCount(), 1);
+  Glue(CTransformation::Translation({4, 4, 0}));
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 1);
+  EXPECT_NEAR(wall->GetArea(), 94, 1e-9);
+  window->RemoveElement(itself);
+  itself->Erase();
+}
+
 TEST_P(Openings, AnOpeningIsInsideAPolygonOnlyWithoutTouchingItsBoundary) {
   const CComponentInstance* const glued = Glue(CTransformation::Translation({4, 4, 0}));
   std::vector<CRelationship*> glue;
@@ -216,6 +229,15 @@ TEST_P(Openings, AfterASplitTheWindowStaysWithTheHalfItsOpeningLiesIn) {
     EXPECT_NEAR(half->GetArea(), 44, 1e-9);
   }
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Openings, AWindowWhoseOpeningOnlyPartlyLiesInAFaceDrawnInsideItsWallStaysWithTheWall) {
+  Glue(CTransformation::Translation({4, 4, 0}));
+  // The face holds the centre of the window, (5, 5.5), but not the whole opening, which lies inside the wall.
+  CFace* const inner = sketch.Face({{3, 3, 0}, {5.5, 3, 0}, {5.5, 6, 0}, {3, 6, 0}});
+  wall->AddInnerLoop(inner->GetOuterLoop());
+  EXPECT_EQ(wall->NewOpeningLoopEnumerator()->GetCount(), 1);
+  EXPECT_EQ(inner->NewOpeningLoopEnumerator()->GetCount(), 0);
 }
 
 TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {

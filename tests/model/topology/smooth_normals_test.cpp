@@ -178,6 +178,7 @@ TEST_F(SmoothNormals, ACachedNormalIsTurnedToTheFallbacksSide) {
   const int index = normals.AppendNormal(CUnitVector3d(0, 0.6, -0.8));
   use->SetNormalIndex(index);
   EXPECT_TRUE(normals.GetNormal(use).IsEqual(CVector3d(0, -0.6, 0.8), 1e-12));
+  EXPECT_TRUE(face->GetVertexNormal(use).IsEqual(CVector3d(0, -0.6, 0.8), 1e-12)) << "the face shades with it too";
   use->SetNormalIndex(-1);
   EXPECT_TRUE(normals.GetNormal(use).IsEqual(CVector3d(0, 0, 1), 0));
   use->SetNormalIndex(index + 1);

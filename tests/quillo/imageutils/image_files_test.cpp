@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <string>
+
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/image_filters.h"
 #include "quillo/imageutils/jpeg_decoder.h"
@@ -66,6 +69,22 @@ TEST(ImageFiles, ABmpWithoutAnyAlphaLoadsAsRgb) {
     ASSERT_TRUE(encoded.SetFromImageRep(image, ImageType::kBmp, 0) && image.LoadFromEncoded(encoded));
     EXPECT_EQ(image.GetPixelType(), alpha == 0 ? PixelType::kRGB : PixelType::kRGBA);
   }
+}
+
+// The header of a damaged picture may claim more pixels than any model holds; they are not asked for.
+TEST(ImageFiles, APictureWhoseHeaderClaimsOverHalfAGigabyteIsNotDecoded) {
+  ImageRep image;
+  Paint(image, 2, 2, PixelType::kRGBA, CColor(1, 2, 3, 4));
+  EncodedImage encoded;
+  ASSERT_TRUE(encoded.SetFromImageRep(image, ImageType::kBmp, 0));
+  std::string bytes(reinterpret_cast<const char*>(encoded.GetBytes()), encoded.GetLength());
+  const auto claim = [&](int32_t side) {
+    for (const size_t offset : {18u, 22u}) std::memcpy(bytes.data() + offset, &side, sizeof side);
+    return image.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  };
+  EXPECT_TRUE(claim(2));
+  EXPECT_FALSE(claim(12'000)) << "576 million bytes";
+  EXPECT_FALSE(image.IsValid());
 }
 
 TEST(ImageFiles, AJpegIsReducedIntoTheCornerOfItsBounds) {
