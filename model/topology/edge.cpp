@@ -23,7 +23,14 @@ CEdge::CEdge(CVertex* start, CVertex* end, bool split_curves) : start_(start), e
     mfc::ThrowMemoryException();
   }
   if (start_) start_->AddEdge(this, split_curves);
-  if (end_) end_->AddEdge(this, split_curves);
+  if (!end_) return;
+  try {
+    end_->AddEdge(this, split_curves);
+  } catch (...) {
+    // A constructor that throws runs no destructor: the start must not keep an edge that never was.
+    if (start_) start_->edges_.Remove(this);
+    throw;
+  }
 }
 
 CEdge::CEdge(const CEdge& other)
