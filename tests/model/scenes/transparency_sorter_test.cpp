@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_definition.h"
@@ -88,6 +90,26 @@ TEST_F(TransparencySorting, TheDepthSortRepairsAnOrderThatTheBoxCentresGetWrong)
   by_depth.Sort(view);
   ASSERT_EQ(DrawnHeights().size(), 2u);
   EXPECT_EQ(DrawnHeights().front(), 0);
+}
+
+TEST_F(TransparencySorting, AnElementWithoutADepthDoesNotUpsetTheOrderOfTheOthers) {
+  // Guides at both infinities give a box whose centre, and so whose depth, is not a number.
+  CComponentDefinition* endless = CComponentDefinition::Create(u"Endless");
+  root.GetDefinitionList()->AddDefinition(endless);
+  const double infinity = std::numeric_limits<double>::infinity();
+  endless->AddElement(new CConstructionPoint(CPoint3d(-infinity, 0, 0)));
+  endless->AddElement(new CConstructionPoint(CPoint3d(infinity, 0, 0)));
+  CComponentInstance* instance = endless->CreateInstance();
+  root.AddElement(instance);
+  instance->SetHidden(true);  // sorted, but drawn as nothing
+  CTransparencySorter sorter;
+  sorter.SetStrategy(CTransparencySorter::kBoxCenterSort, 4, view);
+  sorter.AddFace(Level(20), nullptr);
+  sorter.AddFace(Level(5), nullptr);
+  sorter.AddFace(nullptr, instance);
+  sorter.AddFace(Level(10), nullptr);
+  sorter.Sort(view);
+  EXPECT_THAT(DrawnHeights(), testing::ElementsAre(5, 10, 20));
 }
 
 TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore) {
