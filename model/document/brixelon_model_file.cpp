@@ -117,7 +117,8 @@ bool CBrixelonModel::LoadFromFile(const quillo_ustring& path) {
 bool CBrixelonModel::SaveToFile(const quillo_ustring& path) {
   const utils::ScopeExit newest([] { mfc::SetSaveVersion(mfc::kNewestSaveVersion); });
   if (utils::IsNullGuid(guid_) || IsModified()) utils::CreateGuid(guid_);
-  return platform::WriteThenReplace(path.ToUTF8(), [&](const std::string& draft) {
+  // A link at the path is written through: the file that it leads to is replaced, and the link stays.
+  return platform::WriteThenReplace(platform::ResolveLinks(path.ToUTF8()), [&](const std::string& draft) {
     mfc::CFile file;
     if (!file.Open(quillo_ustring(draft),
                    mfc::CFile::kModeCreate | mfc::CFile::kModeReadWrite | mfc::CFile::kShareExclusive)) {
