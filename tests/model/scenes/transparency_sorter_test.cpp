@@ -92,6 +92,27 @@ TEST_F(TransparencySorting, TheDepthSortRepairsAnOrderThatTheBoxCentresGetWrong)
   EXPECT_EQ(DrawnHeights().front(), 0);
 }
 
+TEST_F(TransparencySorting, SortingByBoxCentresDrawsImagesFirstWhateverTheirDepth) {
+  // An image nearest the eye, its own face at z = 0 in its frame, between two faces.
+  CComponentDefinition* picture = CComponentDefinition::Create(u"photo_image", DefinitionKind::kImage);
+  root.GetDefinitionList()->AddDefinition(picture);
+  Sketch(*picture).Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  CComponentInstance* image = picture->CreateInstance();
+  image->SetTransformation(CTransformation::Translation({0, 0, 50}));
+  root.AddElement(image);
+  ASSERT_EQ(image->GetType(), EntityType::kImage);
+  CTransparencySorter sorter;
+  sorter.SetStrategy(CTransparencySorter::kBoxCenterSort, 3, view);
+  sorter.AddFace(Level(10), nullptr);
+  sorter.AddFace(nullptr, image);
+  sorter.AddFace(Level(5), nullptr);
+  sorter.Sort(view);
+  const std::vector<double> heights = DrawnHeights();
+  ASSERT_GE(heights.size(), 3u);
+  EXPECT_EQ(heights.front(), 0) << "the image";
+  EXPECT_THAT(std::vector<double>(heights.end() - 2, heights.end()), testing::ElementsAre(5, 10));
+}
+
 TEST_F(TransparencySorting, AnElementWithoutADepthDoesNotUpsetTheOrderOfTheOthers) {
   // Guides at both infinities give a box whose centre, and so whose depth, is not a number.
   CComponentDefinition* endless = CComponentDefinition::Create(u"Endless");
