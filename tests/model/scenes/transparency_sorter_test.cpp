@@ -150,6 +150,37 @@ TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore
   EXPECT_EQ(DrawnHeights().size(), 2u);
 }
 
+TEST_F(TransparencySorting, TwoFacesAreOrderedByTheirPlanesAndLeftAsTheyAreWhenTheyCutEachOther) {
+  const auto square = [&](double low, double high, double z) {
+    return sketch.Face({{low, low, z}, {high, low, z}, {high, high, z}, {low, high, z}});
+  };
+  CFace* floor = square(0, 4, 0);
+  CFace* shelf = square(1, 3, 5);
+  CFace* aside = square(6, 8, 5);
+  // Through the floor along y = 2, rising with y.
+  CFace* ramp = sketch.Face({{1, 1, -1}, {3, 1, -1}, {3, 3, 1}, {1, 3, 1}}, {}, CUnitVector3d(CVector3d(0, -1, 1)));
+  struct Case {
+    const char* name;
+    CFace* behind_by_sort;    ///< item k
+    CFace* in_front_by_sort;  ///< item j
+    int order;
+  };
+  const std::vector<Case> cases = {
+      {"the one sorted in front is in front", floor, shelf, 1},
+      {"the one sorted in front is behind", shelf, floor, -1},
+      {"parallel, apart on the screen", aside, floor, 1},
+      {"cutting each other", floor, ramp, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSimpleNNSSort sorter(view, 2);
+    sorter.AddFace(c.in_front_by_sort, nullptr);
+    sorter.AddFace(c.behind_by_sort, nullptr);
+    ASSERT_EQ(sorter.GetItems().size(), 2u);
+    EXPECT_EQ(sorter.ComparePair(1, 0), c.order);
+  }
+}
+
 TEST_F(TransparencySorting, AFaceIsOrderedAgainstAnInstancesBoxByTheSideItLiesOnAndWhatItCovers) {
   // A block [0, 2]^3 placed at (1, 1, 0), so that it fills [1, 3] x [1, 3] x [0, 2], and a sheet placed likewise,
   // flat at z = 0.
