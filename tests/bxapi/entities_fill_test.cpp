@@ -11,10 +11,12 @@
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/layer.h"
 #include "brixelon/library.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "brixelon/vertex.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/cpu_time.h"
@@ -157,6 +159,68 @@ TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   EXPECT_EQ(census.faces, 0u);
   EXPECT_EQ(census.edges, 0u);
   EXPECT_EQ(census.vertices, 0u);
+}
+
+// The layer enters the key, so the same positions on two layers are two faces, over the same edges; each layer joins
+// the model. An edge that both loops give takes the flags of the later one.
+TEST_F(Fill, TheSamePositionsOnTwoLayersAreTwoFacesOnSharedEdgesWithTheLaterLoopsFlags) {
+  BXLayerHandle layers[2] = {};
+  for (BXLayerHandle& layer : layers) ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(layers[0], "Walls"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(layers[1], "Roof"), BX_RESULT_SUCCESS);
+  uint32_t layers_before = 0;
+  ASSERT_EQ(BXModelGetNumLayers(model_, &layers_before), BX_RESULT_SUCCESS);
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  BXLoopInputHandle first = Input::Loop({a, b, c, d});
+  ASSERT_EQ(BXLoopInputEdgeSetHidden(first, 0, true), BX_RESULT_SUCCESS);
+  BXLoopInputHandle second = Input::Loop({a, b, c, d});
+  ASSERT_EQ(BXLoopInputEdgeSetSoft(second, 0, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLoopInputEdgeSetSmooth(second, 0, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), input.Face(first), layers[0]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), input.Face(second), layers[1]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+
+  EXPECT_EQ(CensusOf(model_).edges, 4u);
+  BXFaceHandle faces[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  for (int i = 0; i < 2; ++i) {
+    BXLayerHandle layer = nullptr;
+    ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(faces[i]), &layer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(layer, layers[i]);
+  }
+  uint32_t layers_after = 0;
+  ASSERT_EQ(BXModelGetNumLayers(model_, &layers_after), BX_RESULT_SUCCESS);
+  EXPECT_EQ(layers_after, layers_before + 2);
+
+  BXEdgeHandle edges[4] = {};
+  ASSERT_EQ(BXEntitiesGetEdges(EntitiesOf(model_), false, 4, edges, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  int shared_by_both = 0;
+  for (BXEdgeHandle edge : edges) {
+    uint32_t uses = 0;
+    ASSERT_EQ(BXEdgeGetNumFaces(edge, &uses), BX_RESULT_SUCCESS);
+    if (uses == 2) ++shared_by_both;
+    BXVertexHandle start = nullptr, end = nullptr;
+    ASSERT_EQ(BXEdgeGetStartVertex(edge, &start), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetEndVertex(edge, &end), BX_RESULT_SUCCESS);
+    BXPoint3d from{}, to{};
+    ASSERT_EQ(BXVertexGetPosition(start, &from), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXVertexGetPosition(end, &to), BX_RESULT_SUCCESS);
+    const bool first_edge = from.y == 0 && to.y == 0;  // a to b
+    bool hidden = true, soft = false, smooth = false;
+    ASSERT_EQ(BXDrawingElementGetHidden(BXEdgeToDrawingElement(edge), &hidden), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetSoft(edge, &soft), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetSmooth(edge, &smooth), BX_RESULT_SUCCESS);
+    EXPECT_FALSE(hidden) << "the later loop shows the edge again";
+    EXPECT_EQ(soft, first_edge);
+    EXPECT_EQ(smooth, first_edge);
+  }
+  EXPECT_EQ(shared_by_both, 4);
 }
 
 // The grid of n by n unit squares over shared positions: n^2 faces and 2n(n + 1) edges.
