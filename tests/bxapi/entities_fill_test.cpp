@@ -16,6 +16,8 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "brixelon/texture.h"
+#include "brixelon/uv_helper.h"
 #include "brixelon/vertex.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
@@ -159,6 +161,52 @@ TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   EXPECT_EQ(census.faces, 0u);
   EXPECT_EQ(census.edges, 0u);
   EXPECT_EQ(census.vertices, 0u);
+}
+
+// Three correspondences place the texture of a textured material: the corners of a 4 by 3 rectangle take the corners
+// of the image, whatever size one repetition of the texture has.
+TEST_F(Fill, TextureCoordinatesPlaceTheTextureOnTheSide) {
+  const std::vector<uint8_t> pixels(4 * 2 * 4, 128);
+  BXTextureHandle texture = nullptr;
+  ASSERT_EQ(BXTextureCreateFromImageData(&texture, 4, 2, 32, pixels.data()), BX_RESULT_SUCCESS);
+  BXMaterialHandle tiles = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&tiles), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetTexture(tiles, texture), BX_RESULT_SUCCESS);
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  const uint32_t face = input.Face({a, b, c, d});
+  BXMaterialInput placed{};
+  placed.material = tiles;
+  placed.num_uv_coords = 3;
+  placed.vertex_indices[0] = a;
+  placed.vertex_indices[1] = b;
+  placed.vertex_indices[2] = d;
+  placed.uv_coords[1][0] = 1;
+  placed.uv_coords[2][1] = 1;
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+
+  BXFaceHandle made = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
+  BXMaterialHandle front = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(made, &front), BX_RESULT_SUCCESS);
+  EXPECT_EQ(front, tiles);
+  BXUVHelperHandle helper = nullptr;
+  ASSERT_EQ(BXFaceGetUVHelper(made, true, false, nullptr, &helper), BX_RESULT_SUCCESS);
+  const struct {
+    BXPoint3d point;
+    double u, v;
+  } cases[] = {{{0, 0, 0}, 0, 0}, {{2, 1.5, 0}, 0.5, 0.5}, {{4, 3, 0}, 1, 1}};
+  for (const auto& c : cases) {
+    BXPoint3d uvq{};
+    ASSERT_EQ(BXUVHelperGetFrontUVQ(helper, &c.point, &uvq), BX_RESULT_SUCCESS);
+    EXPECT_NEAR(uvq.x / uvq.z, c.u, 1e-9) << c.point.x;
+    EXPECT_NEAR(uvq.y / uvq.z, c.v, 1e-9) << c.point.x;
+  }
+  EXPECT_EQ(BXUVHelperRelease(&helper), BX_RESULT_SUCCESS);
 }
 
 // The layer enters the key, so the same positions on two layers are two faces, over the same edges; each layer joins
