@@ -163,6 +163,36 @@ TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   EXPECT_EQ(census.vertices, 0u);
 }
 
+// A position that welds onto its neighbour loses its edge, and the curve records count the edges that were built: of
+// the four left, edges 1 and 2 form the curve, and a record naming edge 4 makes none.
+TEST_F(Fill, CurvesCountTheEdgesLeftAfterWelding) {
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), welded = input.Vertex(0.0001, 0, 0), b = input.Vertex(4, 0, 0),
+                 c = input.Vertex(4, 3, 0), d = input.Vertex(0, 3, 0);
+  BXLoopInputHandle loop = Input::Loop({a, welded, b, c, d});
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 1, 2), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 4, 4), BX_RESULT_SUCCESS);
+  input.Face(loop);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), true), BX_RESULT_SUCCESS);
+
+  BXEdgeHandle edges[5] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetEdges(EntitiesOf(model_), false, 5, edges, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  std::set<BXCurveHandle> curves;
+  for (uint32_t i = 0; i < count; ++i) {
+    BXVertexHandle start = nullptr;
+    ASSERT_EQ(BXEdgeGetStartVertex(edges[i], &start), BX_RESULT_SUCCESS);
+    BXPoint3d from{};
+    ASSERT_EQ(BXVertexGetPosition(start, &from), BX_RESULT_SUCCESS);
+    const bool on_curve = from.x == 4;  // from b to c and from c to d
+    BXCurveHandle curve = nullptr;
+    EXPECT_EQ(BXEdgeGetCurve(edges[i], &curve), on_curve ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE) << i;
+    if (curve) curves.insert(curve);
+  }
+  EXPECT_EQ(curves.size(), 1u);
+}
+
 // Three correspondences place the texture of a textured material: the corners of a 4 by 3 rectangle take the corners
 // of the image, whatever size one repetition of the texture has.
 TEST_F(Fill, TextureCoordinatesPlaceTheTextureOnTheSide) {
