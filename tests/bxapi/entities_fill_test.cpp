@@ -163,6 +163,22 @@ TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   EXPECT_EQ(census.vertices, 0u);
 }
 
+// A corner half an inch off the plane of the others still gives a face, on the least-squares plane of all four: its
+// normal leans towards -x and -y alike, unlike the plane of any three corners.
+TEST_F(Fill, ALoopThatIsNotPlanarGivesAFaceOnTheLeastSquaresPlane) {
+  Input input;
+  input.Face({input.Vertex(0, 0, 0), input.Vertex(10, 0, 0), input.Vertex(10, 10, 0.5), input.Vertex(0, 10, 0)});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  BXFaceHandle face = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &face, &count), BX_RESULT_SUCCESS);
+  BXVector3d normal{};
+  ASSERT_EQ(BXFaceGetNormal(face, &normal), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(normal.x, -0.025, 0.001);
+  EXPECT_NEAR(normal.y, normal.x, 1e-9);
+  EXPECT_GT(normal.z, 0.99);
+}
+
 // A position that welds onto its neighbour loses its edge, and the curve records count the edges that were built: of
 // the four left, edges 1 and 2 form the curve, and a record naming edge 4 makes none.
 TEST_F(Fill, CurvesCountTheEdgesLeftAfterWelding) {
