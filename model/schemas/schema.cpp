@@ -129,6 +129,13 @@ void CSchema::CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map) {
     }
     imported_.push_back(copy);
   }
+  if (root_ == this) {
+    // A member that no import reaches (its import of this schema was cut as a cycle) is copied as well: attributes
+    // of the tree may hold its types.
+    for (CSchema* member : source.tree_members_) {
+      if (!FindSchemaInTree(member->GetName())) RegisterInTree(new CSchema(*member, this, map));
+    }
+  }
   if (root_ == this && source.package_) SetZipFile(new CSchemaZipFile(*source.package_));
 }
 
