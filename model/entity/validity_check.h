@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/validity_report.h"
 #include "quillo/os/localization.h"
+#include "quillo/utils/hash_tables.h"
 
 enum class CheckMode : int32_t {
   kCheck = 0,
@@ -32,9 +31,9 @@ class ValidityResults {
   friend class ValidityCheck;
 
   /// Both go by serial, since a repair frees entities.
-  absl::flat_hash_map<uint64_t, Validity> problems_;
+  utils::FlatHashMap<uint64_t, Validity> problems_;
   /// How many findings there had been when the entity was found valid.
-  absl::flat_hash_map<uint64_t, uint64_t> valid_at_;
+  utils::FlatHashMap<uint64_t, uint64_t> valid_at_;
 };
 
 /// The check of one entity. Validate() runs the frame that all classes share: the switch, the null and class tests,

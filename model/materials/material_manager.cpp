@@ -219,7 +219,7 @@ quillo_ustring CMaterialManager::MakeUniqueName(const quillo_ustring& base) cons
   quillo_ustring stem = base;
   stem.TrimRight(kDigits);
   // Each name is folded once, so that a long list is not walked once per candidate.
-  absl::flat_hash_set<std::u16string> taken;
+  utils::FlatHashSet<std::u16string> taken;
   const auto fold = [](const quillo_ustring& name) {
     std::u16string folded(name.View());
     for (char16_t& unit : folded) unit = utils::ToUpper(unit);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ustring.h"
 
@@ -148,7 +147,7 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
 
   std::vector<CMaterial*> materials_;
   /// The same materials, for the membership tests.
-  absl::flat_hash_set<const CMaterial*> members_;
+  utils::FlatHashSet<const CMaterial*> members_;
   CMaterial* current_ = nullptr;
   std::unique_ptr<CTexturePlacement> current_placement_;
   quillo::utils::ObserverRegistration registration_{this};
