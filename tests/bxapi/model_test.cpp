@@ -418,6 +418,26 @@ TEST(ModelContents, ScenesAreAddedUpToANullEntryAndEachOnce) {
   EXPECT_EQ(BXSceneRelease(&third), BX_RESULT_SUCCESS);
 }
 
+// A layer or a scene has one owner: another model's is not taken over, or each model's release would erase it.
+TEST(ModelContents, LayersAndScenesOfAnotherModelStayThere) {
+  Model first;
+  Model second;
+  BXLayerHandle walls = NewLayer("Walls");
+  ASSERT_EQ(BXModelAddLayers(first, 1, &walls), BX_RESULT_SUCCESS);
+  BXLayerHandle first_default = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(first, &first_default), BX_RESULT_SUCCESS);
+  const BXLayerHandle taken[] = {walls, first_default};
+  EXPECT_EQ(BXModelAddLayers(second, 2, taken), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayersOf(second).size(), 1u);
+  EXPECT_EQ(LayersOf(first).size(), 2u);
+
+  BXSceneHandle scene = NewScene();
+  ASSERT_EQ(BXModelAddScenes(first, 1, &scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddScenes(second, 1, &scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(SceneCount(second), 0u);
+  EXPECT_EQ(SceneCount(first), 1u);
+}
+
 TEST(ModelContents, TheSceneListNeedsEmptySlotsAndClearsThoseItDoesNotFill) {
   Model model;
   BXSceneHandle slots[5] = {};
