@@ -17,6 +17,7 @@
 
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
@@ -311,6 +312,25 @@ TEST(ModelContents, ADefinitionWhoseNameIsTakenIsNumberedByTheCountOfDefinitions
     expected.push_back(c.expected);
     EXPECT_EQ(DefinitionNames(model), expected) << "each definition is listed once, under its own name";
   }
+}
+
+// A definition has one owner: another model's is neither listed nor placed, or each model's release would erase it.
+TEST(ModelContents, ADefinitionOfAnotherModelStaysThere) {
+  Model first;
+  Model second;
+  BXComponentDefinitionHandle door = NewDefinition("Door");
+  ASSERT_EQ(BXModelAddComponentDefinitions(first, 1, &door), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddComponentDefinitions(second, 1, &door), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle placed = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &placed), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(second, &root), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddInstance(root, placed, nullptr), BX_RESULT_FAILED);
+  uint32_t listed = 1;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(second, &listed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(listed, 0u);
+  EXPECT_EQ(DefinitionNames(first), std::vector<std::string>{"Door"});
+  EXPECT_EQ(BXComponentInstanceRelease(&placed), BX_RESULT_SUCCESS);
 }
 
 TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
