@@ -129,6 +129,13 @@ void CSchema::CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map) {
     }
     imported_.push_back(copy);
   }
+  if (root_ == this) {
+    // A member that no import reaches (its import of this schema was cut as a cycle) is copied as well: attributes
+    // of the tree may hold its types.
+    for (CSchema* member : source.tree_members_) {
+      if (!FindSchemaInTree(member->GetName())) RegisterInTree(new CSchema(*member, this, map));
+    }
+  }
   if (root_ == this && source.package_) SetZipFile(new CSchemaZipFile(*source.package_));
 }
 
@@ -201,7 +208,7 @@ void CSchema::Swap(CEntity& other) {
   for (CSchemaType* type : types_) CEntity::SetParent(type, this);
   for (CSchemaType* type : schema.types_) CEntity::SetParent(type, &schema);
   CEntity::Swap(other);
-  if (selected_type_ != schema.selected_type_) PostChange(SchemaChange::kSelectionChanged);
+  if (GetSelectedType() != schema.GetSelectedType()) PostChange(SchemaChange::kSelectionChanged);
 }
 
 quillo_ustring CSchema::GetName() const { return title_.IsEmpty() ? file_name_ : title_; }
@@ -377,9 +384,12 @@ bool CSchema::SelectType(CSchemaType* type) {
 bool CSchema::SelectInTree(CSchemaType* type, std::vector<const CSchema*>& visited) {
   if (WasVisited(visited, this)) return false;
   const bool is_root = root_ == this;
+  // The change is recorded on the root: its snapshot and swap take the whole tree, so that the attributes of one
+  // schema never refer into another schema's snapshot.
+  CSchema* const recorder = root_ ? root_ : this;
   if (!type) {
     if (selected_type_) {
-      NotifyChanged();
+      recorder->NotifyChanged();
       selected_type_ = nullptr;
       DropSelectionCopy();
     }
@@ -389,7 +399,7 @@ bool CSchema::SelectInTree(CSchemaType* type, std::vector<const CSchema*>& visit
   }
   if (std::find(types_.begin(), types_.end(), type) != types_.end()) {
     if (!is_root && root_) root_->SelectType(nullptr);
-    NotifyChanged();
+    recorder->NotifyChanged();
     selected_type_ = type;
     DropSelectionCopy();
     if (is_root) PostChange(SchemaChange::kSelectionChanged);
