@@ -1,9 +1,11 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/entity/entity.h"
@@ -133,6 +135,9 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
   /// Erases a current material that is not listed, and leaves none current.
   void DropCurrentMaterial();
 
+  /// Called by a material whose name has changed, so that the index of names follows.
+  void OnMaterialRenamed(CMaterial& material, const quillo_ustring& old_name);
+
   static void PostNotification(CMaterial* material, MaterialEvent kind);
   /// The current model's; null without one.
   static CMaterialManager* GetActiveManager();
@@ -143,12 +148,23 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
 
  private:
   bool IsNameTaken(const quillo_ustring& candidate) const;
+  void IndexName(CMaterial* material, const quillo_ustring& name);
+  /// False when the material was not indexed under that name.
+  bool UnindexName(CMaterial* material, const quillo_ustring& name);
+  void ClearNameIndex();
   void Purge(bool internal_only);
   void EraseLoadedStray(CMaterial* material);
 
   std::vector<CMaterial*> materials_;
   /// The same materials, for the membership tests.
   absl::flat_hash_set<const CMaterial*> members_;
+  /// The same materials by their name folded to upper case, for finding by name and making unique names.
+  absl::flat_hash_map<std::u16string, std::vector<CMaterial*>> by_name_;
+  /// For a folded stem without trailing digits, a number such that the stem followed by any smaller number from 1 is
+  /// a listed name: where the search for a free number starts.
+  mutable absl::flat_hash_map<std::u16string, int32_t> free_number_floor_;
+  /// Listed names holding a null unit, which the comparisons end at: while there are any, finding scans the list.
+  int32_t names_with_null_units_ = 0;
   CMaterial* current_ = nullptr;
   std::unique_ptr<CTexturePlacement> current_placement_;
   quillo::utils::ObserverRegistration registration_{this};
