@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "absl/container/flat_hash_set.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
 #include "bxapi/handles.h"
@@ -18,6 +17,7 @@
 #include "model/topology/vertex.h"
 #include "quillo/geometry/arc3d.h"
 #include "quillo/geometry/unit_vector3d.h"
+#include "quillo/utils/hash_tables.h"
 
 using namespace bxapi;
 
@@ -38,7 +38,7 @@ bool IsFreeEdge(const CEdge& edge) { return edge.GetUseCount() == 0 && !edge.Get
 
 /// The result of accepting the edges as one chain, each starting where the one before ends; nothing is changed.
 BXResult CheckChain(std::span<CEdge* const> edges) {
-  absl::flat_hash_set<const CEdge*> seen = {edges[0]};
+  quillo::utils::FlatHashSet<const CEdge*> seen = {edges[0]};
   if (!IsFreeEdge(*edges[0])) return BX_RESULT_FAILED;
   for (size_t index = 1; index < edges.size(); ++index) {
     const CEdge* edge = edges[index];
@@ -78,7 +78,7 @@ void EraseCurveEdges(CCurve* curve) {
   EntitySetOf<CEdge> connected;
   curve->CollectEdgesFrom(edges.front()->GetStartVertex(), connected);
   curve->CollectEdgesFrom(edges.front()->GetEndVertex(), connected);
-  absl::flat_hash_set<const CEdge*> listed(edges.begin(), edges.end());
+  quillo::utils::FlatHashSet<const CEdge*> listed(edges.begin(), edges.end());
   for (CEdge* edge : connected) {
     if (listed.insert(edge).second) edges.push_back(edge);
   }

@@ -1,7 +1,5 @@
 #include "bxapi/entities.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -29,6 +27,7 @@
 #include "model/topology/loop_ring.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace bxapi {
 
@@ -139,7 +138,7 @@ BXResult CollectElements(const CComponent& list, ElementTest test, uint32_t capa
 // The distinct curves behind the list's standalone edges, in the order first met; at most `limit` of them.
 std::vector<CCurve*> CollectStandaloneCurves(const CComponent& list, bool arcs_only, size_t limit) {
   std::vector<CCurve*> curves;
-  absl::flat_hash_set<const CCurve*> seen;
+  quillo::utils::FlatHashSet<const CCurve*> seen;
   WalkList(list, [&](const CDrawingElement& element) {
     CCurve* const curve = StandaloneCurveOf(element, arcs_only);
     if (curve && seen.insert(curve).second) curves.push_back(curve);

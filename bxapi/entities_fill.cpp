@@ -1,7 +1,5 @@
 #include "bxapi/entities_fill.h"
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <absl/container/inlined_vector.h>
 #include <zlib.h>
 
@@ -31,6 +29,7 @@
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point2d.h"
 #include "quillo/geometry/tolerant_sort.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace bxapi {
 
@@ -285,7 +284,7 @@ class Fill {
 
   // Takes the edges that belong to no list out of the model again, each once, leaving their vertices in the table.
   static void Discard(const std::vector<CEdge*>& edges) {
-    absl::flat_hash_set<CEdge*> discarded;
+    quillo::utils::FlatHashSet<CEdge*> discarded;
     for (CEdge* edge : edges) {
       // The set is asked first: an edge that the loop holds twice may be freed already.
       if (!discarded.insert(edge).second || edge->GetParent()) continue;
@@ -303,7 +302,7 @@ class Fill {
   std::unique_ptr<COctree> octree_;
   std::vector<CVertex*> table_;
   std::vector<CVertex*> own_vertices_;
-  absl::flat_hash_map<uint32_t, absl::InlinedVector<MadeFace, 1>> faces_;
+  quillo::utils::FlatHashMap<uint32_t, absl::InlinedVector<MadeFace, 1>> faces_;
 };
 
 }  // namespace

@@ -3,8 +3,6 @@
 // The geometry input: a caller's description of vertices, loops and faces in memory, which BXEntitiesFill builds into
 // an entity list, and the loop input that the face family also reads alone. These records touch no model.
 
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "brixelon/geometry_input.h"
 #include "bxapi/handles.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/utils/hash_tables.h"
 
 class CEdge;
 
@@ -62,7 +61,7 @@ struct LoopInput : LoopInputRecord {
   bool AddVertexIndex(uint32_t index);
 
  private:
-  absl::flat_hash_set<uint32_t> long_loop_indices_;
+  quillo::utils::FlatHashSet<uint32_t> long_loop_indices_;
 };
 
 /// How one side of a face is painted: the material, and the first `count` pairs of texture coordinates that position

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "model/annotations/bx_font.h"
 #include "model/entity/entity_container.h"
+#include "quillo/utils/hash_tables.h"
 
 /// The fonts of a model, in the order of their addition, which is also their order in the file. It hands out the font
 /// of a look, making it when missing, and its check mends use counts and missing or unused fonts.
@@ -32,7 +31,7 @@ class CFontManager : public CEntity, public IEntityContainer {
       int32_t count;
     };
     /// By serial, the index of the font's entry.
-    absl::flat_hash_map<uint64_t, size_t> index_;
+    utils::FlatHashMap<uint64_t, size_t> index_;
     std::vector<Entry> entries_;
   };
 

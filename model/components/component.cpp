@@ -377,19 +377,23 @@ void CComponent::EmptyEdgeUseNormals() {
 
 // Definitions
 
+// Definitions nest as deep as a file says, so the walk keeps its own stack of the components still to look into. A
+// definition met before has given all it holds already; asking it again only costs time on shared nesting.
 void CComponent::CollectDefinitions(CEntitySet& definitions, bool recursive) const {
-  for (CDrawingElement* element : instances_and_annotations_) {
-    if (!IsInstanceLikeType(element->GetType())) continue;
-    CComponentDefinition* definition = static_cast<CComponentInstance*>(element)->GetDefinition();
-    if (!definition) continue;
-    // A definition met before has given all it holds already; asking it again only costs time on shared nesting.
-    if (!definitions.Insert(definition)) continue;
-    if (recursive) definition->CollectDefinitions(definitions, true);
-  }
-  for (CDrawingElement* element : elements_) {
-    if (element->GetType() != EntityType::kImage) continue;
-    CComponentDefinition* definition = static_cast<CComponentInstance*>(element)->GetDefinition();
-    if (definition && definitions.Insert(definition) && recursive) definition->CollectDefinitions(definitions, true);
+  std::vector<const CComponent*> pending{this};
+  while (!pending.empty()) {
+    const CComponent* component = pending.back();
+    pending.pop_back();
+    const auto collect = [&](CDrawingElement* element) {
+      CComponentDefinition* definition = static_cast<CComponentInstance*>(element)->GetDefinition();
+      if (definition && definitions.Insert(definition) && recursive) pending.push_back(definition);
+    };
+    for (CDrawingElement* element : component->instances_and_annotations_) {
+      if (IsInstanceLikeType(element->GetType())) collect(element);
+    }
+    for (CDrawingElement* element : component->elements_) {
+      if (element->GetType() == EntityType::kImage) collect(element);
+    }
   }
 }
 

@@ -1,6 +1,3 @@
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -14,6 +11,7 @@
 #include "model/operations/entity_set_transformer.h"
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 
 namespace {
@@ -57,7 +55,7 @@ void CComponent::RecomputePlacedBounds() const {
     }
     return stale;
   };
-  absl::flat_hash_set<const CComponent*> entered{this};
+  utils::FlatHashSet<const CComponent*> entered{this};
   std::vector<Visit> path{{this, stale_placed(*this)}};
   while (!path.empty()) {
     Visit& top = path.back();
@@ -223,8 +221,8 @@ class CComponent::TransformedBounds {
             {box.z.min + offset.z, box.z.max + offset.z}};
   }
 
-  absl::flat_hash_map<Key, CBoundingBox3d> boxes_;
-  absl::flat_hash_set<const CComponent*> open_;
+  utils::FlatHashMap<Key, CBoundingBox3d> boxes_;
+  utils::FlatHashSet<const CComponent*> open_;
 };
 
 void CComponent::AddToBounds(const CTransformation& transformation, CBoundingBox3d& box) const {

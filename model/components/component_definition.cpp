@@ -1,8 +1,5 @@
 #include "model/components/component_definition.h"
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -18,6 +15,7 @@
 #include "model/entity/entity_set.h"
 #include "model/entity/erasure_signal.h"
 #include "model/topology/perimeter_finder.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/typed_value.h"
@@ -326,8 +324,8 @@ bool IsComponent(const CEntity* entity) { return entity && entity->IsKindOf(&CCo
 // Shared nesting makes the plain recursion exponential, so each definition is counted once. A definition that holds
 // itself at any depth counts no placements through that loop. Counts wrap at 32 bits.
 int CComponentDefinition::CountPlacements() const {
-  absl::flat_hash_map<const CComponentDefinition*, uint32_t> counted;
-  absl::flat_hash_set<const CComponentDefinition*> expanding;
+  utils::FlatHashMap<const CComponentDefinition*, uint32_t> counted;
+  utils::FlatHashSet<const CComponentDefinition*> expanding;
   std::vector<std::pair<const CComponentDefinition*, bool>> stack{{this, false}};
   while (!stack.empty()) {
     auto [definition, expanded] = stack.back();
@@ -385,7 +383,7 @@ bool CComponentDefinition::HasInstanceInside(const CComponentDefinition* definit
 
 bool CComponentDefinition::AllPlacementsInFileDefinitions() const {
   // Memoised, since shared nesting would repeat the walk below each definition.
-  absl::flat_hash_map<const CComponentDefinition*, bool> known;
+  utils::FlatHashMap<const CComponentDefinition*, bool> known;
   std::vector<const CComponentDefinition*> visiting;
   auto passes = [&](auto& self, const CComponentDefinition& definition) -> bool {
     if (const auto found = known.find(&definition); found != known.end()) return found->second;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +9,7 @@
 #include "model/components/component.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/utils/guid.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 class CComponentBehavior;
@@ -241,7 +240,7 @@ class CComponentDefinition : public CComponent {
   /// A deque, so that erasing the instances in order, as releasing a model does, moves none of the others.
   std::deque<CComponentInstance*> instances_;
   /// How often each instance is listed, so that a definition with many instances answers HasInstance() at once.
-  absl::flat_hash_map<const CComponentInstance*, int32_t> listed_instances_;
+  utils::FlatHashMap<const CComponentInstance*, int32_t> listed_instances_;
   CComponentBehavior* behavior_ = nullptr;
   DefinitionKind kind_ = DefinitionKind::kComponent;
   CThumbnail* thumbnail_ = nullptr;

@@ -353,22 +353,23 @@ void CComponent::DrawBackEdges(ITavikView& view) {
   const bool as_selected = IsDrawnAsSelected(*this, view);
   const bool in_locked = as_selected && IsInLockedInstance(view);
   for (CDrawingElement* element : elements_) {
-    if (element->GetType() == EntityType::kEdge) {
-      CEdge& edge = AsEdge(*element);
-      CColor color;
-      if (as_selected) {
-        color = SelectionColor(options, in_locked);
-      } else if (edge.IsSelected() && options) {
-        color = options->GetHighlightColor();
-      } else {
-        color = edge.GetDrawColor(view);
-      }
-      color.SetAlpha(kBackEdgeAlpha);
-      view.SetColor(color);
-      edge.DrawEdge(view, kEdgeModeBack);
-    } else if (IsInstanceOrGroup(*element)) {
-      static_cast<CComponentInstance*>(element)->DrawBackEdges(view);
+    if (element->GetType() != EntityType::kEdge) continue;
+    CEdge& edge = AsEdge(*element);
+    CColor color;
+    if (as_selected) {
+      color = SelectionColor(options, in_locked);
+    } else if (edge.IsSelected() && options) {
+      color = options->GetHighlightColor();
+    } else {
+      color = edge.GetDrawColor(view);
     }
+    color.SetAlpha(kBackEdgeAlpha);
+    view.SetColor(color);
+    edge.DrawEdge(view, kEdgeModeBack);
+  }
+  // The component's own edges first, then those of its instances and groups.
+  for (CDrawingElement* element : elements_) {
+    if (IsInstanceOrGroup(*element)) static_cast<CComponentInstance*>(element)->DrawBackEdges(view);
   }
 }
 

@@ -1,10 +1,9 @@
-#include <absl/container/flat_hash_set.h>
-
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/face_area_filter.h"
 #include "model/topology/face.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ class FaceAreaSum {
   }
 
   IFaceAreaFilter* filter_;
-  absl::flat_hash_set<const CComponent*> open_;
+  utils::FlatHashSet<const CComponent*> open_;
 };
 
 }  // namespace

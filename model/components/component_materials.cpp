@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -20,6 +18,7 @@
 #include "model/scenes/rendering_options.h"
 #include "model/topology/face.h"
 #include "model/topology/section_plane.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/scoped_value.h"
 #include "quillo/utils/typed_value.h"
 
@@ -104,7 +103,7 @@ void CComponent::AddMaterialUses() {
 }
 
 void CComponent::CollectUsedMaterials(std::vector<CMaterial*>& materials) const {
-  absl::flat_hash_set<const CMaterial*> listed(materials.begin(), materials.end());
+  utils::FlatHashSet<const CMaterial*> listed(materials.begin(), materials.end());
   auto add = [&](CMaterial* material) {
     if (material && listed.insert(material).second) materials.push_back(material);
   };

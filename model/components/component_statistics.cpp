@@ -1,7 +1,5 @@
 #include "model/components/component_statistics.h"
 
-#include <absl/container/flat_hash_map.h>
-
 #include <algorithm>
 #include <set>
 
@@ -15,6 +13,7 @@
 #include "model/materials/material_manager.h"
 #include "model/scenes/bxm_style_manager.h"
 #include "quillo/os/localization.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -162,7 +161,7 @@ struct CComponentStatistics::Walk {
   CComponentStatistics& statistics_;
   std::vector<Node> nodes_;
   /// Not walked, so it may go by address.
-  absl::flat_hash_map<const CComponent*, size_t> index_;
+  utils::FlatHashMap<const CComponent*, size_t> index_;
   std::vector<size_t> finished_;
 };
 

@@ -310,7 +310,7 @@ void CDefinitionList::EraseDefinition(CComponentDefinition* definition) {
 }
 
 void CDefinitionList::EraseUnusedOffPath(const CInstancePath& path) {
-  absl::flat_hash_set<const CComponentDefinition*> on_path;
+  utils::FlatHashSet<const CComponentDefinition*> on_path;
   for (int index = 0; index < path.GetCount(); ++index) {
     if (const CComponentInstance* instance = path.GetInstanceAt(index)) on_path.insert(instance->GetDefinition());
   }
@@ -361,11 +361,11 @@ constexpr int32_t kUnplaced = -1;
 /// The pass in which each definition is placed: 1 for those whose instances all lie in the root (or that have none),
 /// then one more than the latest pass of the definitions holding its instances. A definition whose instances lie in a
 /// component that is neither the root nor listed, or in itself at any depth, is never placed.
-absl::flat_hash_map<const CComponentDefinition*, int32_t> PlacementPasses(
+utils::FlatHashMap<const CComponentDefinition*, int32_t> PlacementPasses(
     const CComponent* root, const std::vector<CComponentDefinition*>& definitions) {
-  absl::flat_hash_set<const CComponentDefinition*> listed(definitions.begin(), definitions.end());
-  absl::flat_hash_map<const CComponentDefinition*, int32_t> pass;
-  absl::flat_hash_set<const CComponentDefinition*> on_stack;
+  utils::FlatHashSet<const CComponentDefinition*> listed(definitions.begin(), definitions.end());
+  utils::FlatHashMap<const CComponentDefinition*, int32_t> pass;
+  utils::FlatHashSet<const CComponentDefinition*> on_stack;
   for (const CComponentDefinition* start : definitions) {
     if (pass.contains(start)) continue;
     std::vector<std::pair<const CComponentDefinition*, bool>> stack{{start, false}};
@@ -442,7 +442,7 @@ void CDefinitionList::SortSelfByNesting() {
 // A walk from each definition to the definitions that hold its instances, which must never come back to one on the way.
 bool CDefinitionList::HasSelfNesting() const {
   enum class Mark : uint8_t { kOnPath, kDone };
-  absl::flat_hash_map<const CComponentDefinition*, Mark> marks;
+  utils::FlatHashMap<const CComponentDefinition*, Mark> marks;
   for (const CComponentDefinition* start : definitions_) {
     if (marks.contains(start)) continue;
     std::vector<std::pair<const CComponentDefinition*, size_t>> path{{start, 0}};

@@ -2,8 +2,6 @@
 
 #include <absl/container/btree_map.h>
 #include <absl/container/btree_set.h>
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "quillo/utils/guid.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 /// The definitions of a model, each listed once whatever the depth of its instances. The list is their parent and keeps
@@ -147,11 +146,11 @@ class CDefinitionList : public CEntity, public IEntityContainer {
   /// Upper-case names, filled only while the duplicates are checked; while it holds any, names are looked up here.
   absl::btree_set<std::u16string> checked_names_;
   // So that a model of many groups finds and names its definitions without a scan.
-  absl::flat_hash_set<const CComponentDefinition*> members_;
+  utils::FlatHashSet<const CComponentDefinition*> members_;
   /// The upper-case names of the members, with their numbers.
-  absl::flat_hash_map<std::u16string, int32_t> name_counts_;
+  utils::FlatHashMap<std::u16string, int32_t> name_counts_;
   /// For a base name, a number below which every numbered name is known to be taken.
-  mutable absl::flat_hash_map<std::u16string, int32_t> first_free_number_;
+  mutable utils::FlatHashMap<std::u16string, int32_t> first_free_number_;
 };
 
 class CDefinitionIterator : public IEntityIterator {

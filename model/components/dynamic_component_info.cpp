@@ -1,7 +1,5 @@
 #include "model/components/dynamic_component_info.h"
 
-#include <absl/container/flat_hash_map.h>
-
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "platform/c_locale.h"
 #include "quillo/os/localization.h"
 #include "quillo/os/user_locale.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/to_integer.h"
 
 namespace {
@@ -55,7 +54,7 @@ const std::array<DynamicAttributeMeta, 22>& ReservedNames() {
 
 const DynamicAttributeMeta* FindReservedName(const quillo_ustring& key) {
   static const auto* const index = [] {
-    auto* built = new absl::flat_hash_map<std::u16string_view, const DynamicAttributeMeta*>;
+    auto* built = new utils::FlatHashMap<std::u16string_view, const DynamicAttributeMeta*>;
     for (const DynamicAttributeMeta& meta : ReservedNames()) {
       built->emplace(std::u16string_view(meta.key.begin(), meta.key.GetLength()), &meta);
     }

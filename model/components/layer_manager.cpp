@@ -1,7 +1,5 @@
 #include "model/components/layer_manager.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "model/components/layer.h"
 #include "model/entity/entity_container.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 
 /// The layers of a component, in the order of their creation or loading. The first is the default layer. It keeps the
@@ -163,11 +161,11 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
 
   std::vector<CLayer*> layers_;
   /// The listed layers, and how many bear each name ignoring case, so that lookups and unique names do not scan.
-  absl::flat_hash_set<const CEntity*> members_;
-  absl::flat_hash_map<std::u16string, int32_t> name_counts_;
+  utils::FlatHashSet<const CEntity*> members_;
+  utils::FlatHashMap<std::u16string, int32_t> name_counts_;
   /// By wanted name, folded: the number at which GetUniqueName() last found a free name. Every lower number was taken
   /// then, and stays taken until a name leaves the counts, which forgets all of these.
-  mutable absl::flat_hash_map<std::u16string, int> unique_name_starts_;
+  mutable utils::FlatHashMap<std::u16string, int> unique_name_starts_;
   CLayer* current_ = nullptr;
   int32_t palette_index_ = 0;
   bool posting_ = false;

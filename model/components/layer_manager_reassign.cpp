@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <vector>
 
 #include "model/components/component.h"
@@ -7,6 +5,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ void LeaveLayer(CDrawingElement& element, const CLayer* layer) {
 // The same walk as IsLayerUsed(): each definition once, from a stack of its own.
 void CLayerManager::MoveElementsToDefaultLayer(const CLayer* layer, CComponent& component) {
   if (!layer) return;
-  absl::flat_hash_set<const CComponent*> searched{&component};
+  utils::FlatHashSet<const CComponent*> searched{&component};
   std::vector<CComponent*> pending{&component};
   const auto search_later = [&](CComponent* next) {
     if (next && searched.insert(next).second) pending.push_back(next);

@@ -1,10 +1,9 @@
-#include <absl/container/flat_hash_map.h>
-
 #include "model/components/layer_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "quillo/mfc/archive.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -17,9 +16,9 @@ constexpr int32_t kSchemaWithCurrentLayerObject = 3;
 constexpr char16_t kOldDefaultName[] = u"Default";
 
 /// The stray current layers of the files being read, and the listed layers that stand in for them.
-absl::flat_hash_map<const CLayer*, CLayer*>& Replacements() {
+utils::FlatHashMap<const CLayer*, CLayer*>& Replacements() {
   // Only reads use it, so it may end with the library.
-  static absl::flat_hash_map<const CLayer*, CLayer*> replacements;
+  static utils::FlatHashMap<const CLayer*, CLayer*> replacements;
   return replacements;
 }
 

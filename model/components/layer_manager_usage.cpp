@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <vector>
 
 #include "model/components/component.h"
@@ -8,6 +6,7 @@
 #include "model/components/definition_list.h"
 #include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ bool LiesOn(const CDrawingElement& element, const CLayer* layer) {
 // Definitions are shared by many instances and nested in each other, so each is searched once, from a stack of its
 // own. Any hit answers, so the order of the search does not matter.
 bool CLayerManager::IsLayerUsed(const CLayer* layer, const CComponent& component) {
-  absl::flat_hash_set<const CComponent*> searched{&component};
+  utils::FlatHashSet<const CComponent*> searched{&component};
   std::vector<const CComponent*> pending{&component};
   const auto search_later = [&](const CComponent* next) {
     if (next && searched.insert(next).second) pending.push_back(next);

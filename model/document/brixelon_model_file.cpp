@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/file.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr uint32_t kNumberWithGuid = 1046;
 /// make and so does not free; the attributes in it are the archive's.
 void FreeContainersOfSharedAttributes(CArchive& archive) {
   const std::vector<CObject*> created = archive.GetCreatedObjects();
-  const absl::flat_hash_set<const CObject*> made(created.begin(), created.end());
+  const utils::FlatHashSet<const CObject*> made(created.begin(), created.end());
   for (CObject* object : created) {
     auto* entity = DynamicDownCast<CEntity>(object);
     CAttributeContainer* container = entity ? entity->GetAttributeContainer() : nullptr;
@@ -117,7 +116,8 @@ bool CBrixelonModel::LoadFromFile(const quillo_ustring& path) {
 bool CBrixelonModel::SaveToFile(const quillo_ustring& path) {
   const utils::ScopeExit newest([] { mfc::SetSaveVersion(mfc::kNewestSaveVersion); });
   if (utils::IsNullGuid(guid_) || IsModified()) utils::CreateGuid(guid_);
-  return platform::WriteThenReplace(path.ToUTF8(), [&](const std::string& draft) {
+  // A link at the path is written through: the file that it leads to is replaced, and the link stays.
+  return platform::WriteThenReplace(platform::ResolveLinks(path.ToUTF8()), [&](const std::string& draft) {
     mfc::CFile file;
     if (!file.Open(quillo_ustring(draft),
                    mfc::CFile::kModeCreate | mfc::CFile::kModeReadWrite | mfc::CFile::kShareExclusive)) {

@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <vector>
 
 #include "model/components/component.h"
@@ -19,6 +17,7 @@
 #include "model/scenes/view_definition.h"
 #include "quillo/geometry/geo_location.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/typed_value.h"
 
 namespace {
@@ -91,7 +90,7 @@ void CBrixelonModel::CollectLocationSnapshots(CEntitySet& snapshots, const CComp
   if (!component) return;
   // Each definition is walked once, however often it is placed.
   std::vector<const CComponent*> pending{component};
-  absl::flat_hash_set<const CComponent*> walked{component};
+  utils::FlatHashSet<const CComponent*> walked{component};
   while (!pending.empty()) {
     const CComponent* current = pending.back();
     pending.pop_back();

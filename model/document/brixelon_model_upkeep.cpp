@@ -1,6 +1,3 @@
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <functional>
 #include <vector>
 
@@ -29,6 +26,7 @@
 #include "quillo/os/file_system.h"
 #include "quillo/os/localization.h"
 #include "quillo/os/path.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/local_time.h"
 
 void CBrixelonModel::Purge(bool as_undo_operation) {
@@ -134,7 +132,7 @@ void CBrixelonModel::ShareEqualImages() {
   // Equal images have equal encoded bytes, so the bytes find the first holder of each image without comparing all
   // pairs; IsEqual() confirms the match.
   std::vector<CDib*> firsts;
-  absl::flat_hash_map<std::string, size_t> by_bytes;
+  utils::FlatHashMap<std::string, size_t> by_bytes;
   for (const ImageHolder& holder : CollectImageHolders()) {
     CDib* image = holder.image;
     if (!image->HasEncodedImage()) continue;
@@ -181,7 +179,7 @@ bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {
 void CBrixelonModel::AdoptLayersByName(CComponent& component, CLayerManager& layers) {
   // Each definition is walked once, however often it is placed.
   std::vector<CComponent*> pending{&component};
-  absl::flat_hash_set<const CComponent*> walked{&component};
+  utils::FlatHashSet<const CComponent*> walked{&component};
   while (!pending.empty()) {
     CComponent* current = pending.back();
     pending.pop_back();

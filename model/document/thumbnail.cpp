@@ -67,8 +67,9 @@ utils::RefPtr<CDib> ReadEncodedImage(CArchive& archive, bool* dropped) {
   // A file may give several owners the same image, and one that is dropped here may still be named later.
   // The archive holds one use of it, however often the file names it.
   if (!archive.IsDeferred(image)) {
-    image->AddRef();
+    // The use is taken once the archive holds it, so that a deferral that fails takes none.
     archive.AddDeferredObject(image, [](CObject* object) { static_cast<CDib*>(object)->Release(); });
+    image->AddRef();
   }
   return image->HasEncodedImage() ? utils::RefPtr<CDib>(image) : nullptr;
 }

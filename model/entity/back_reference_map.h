@@ -1,7 +1,6 @@
 #pragma once
 
 #include <absl/container/btree_map.h>
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/inlined_vector.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "model/entity/erasure_signal.h"
+#include "quillo/utils/hash_tables.h"
 
 /// Who refers to whom in one model: for each referenced entity, the dimensions, texts and others that must hear when it
 /// changes. Null arguments and entities that nobody refers to make every operation do nothing. A referrer leaves the
@@ -66,7 +66,7 @@ class CBackReferenceMap {
   /// By the serials of the referenced entities.
   absl::btree_map<uint64_t, std::unique_ptr<Entry>> entries_;
   /// For each watched referrer, the serials of the entries that may list it; never walked.
-  absl::flat_hash_map<const CEntity*, absl::InlinedVector<uint64_t, 2>> referenced_by_;
+  utils::FlatHashMap<const CEntity*, absl::InlinedVector<uint64_t, 2>> referenced_by_;
   ErasureWatcher referrer_watch_{[this](CEntity* referrer) { DropReferrer(referrer); }};
   bool enabled_ = true;
 };

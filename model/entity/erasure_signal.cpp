@@ -1,16 +1,17 @@
 #include "model/entity/erasure_signal.h"
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "quillo/utils/hash_tables.h"
+
 namespace {
 
 // Both exist only while they are in use, so neither depends on the order in which static objects end.
-using WatcherMap = absl::flat_hash_map<const CEntity*, absl::InlinedVector<ErasureWatcher*, 2>>;
+using WatcherMap = utils::FlatHashMap<const CEntity*, absl::InlinedVector<ErasureWatcher*, 2>>;
 WatcherMap* watchers = nullptr;
 std::vector<CEntity*>* kept_entities = nullptr;
 

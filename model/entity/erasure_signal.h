@@ -3,12 +3,11 @@
 // With recording off Erase() frees at once, and no database listener hears of it. These are the two ways to hold
 // entities that others may erase: KeepErasedAlive for the length of an algorithm, a watcher for longer.
 
-#include <absl/container/flat_hash_set.h>
-
 #include <functional>
 #include <utility>
 
 #include "model/entity/entity.h"
+#include "quillo/utils/hash_tables.h"
 
 /// Puts off the deletion of erased entities until the outermost such scope ends. Everything else about an erasure
 /// happens as usual, so a work list can keep plain pointers and skip those that answer IsErased().
@@ -52,7 +51,7 @@ class ErasureWatcher {
   void Unregister(const CEntity* entity);
 
   Handler on_erased_;
-  absl::flat_hash_set<const CEntity*> watched_;
+  utils::FlatHashSet<const CEntity*> watched_;
 };
 
 /// A pointer that becomes null when its entity is erased.

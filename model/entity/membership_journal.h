@@ -1,10 +1,11 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/inlined_vector.h>
 
 #include <cstddef>
 #include <vector>
+
+#include "quillo/utils/hash_tables.h"
 
 class CEntity;
 class IEntityContainer;
@@ -40,7 +41,7 @@ class MembershipJournal {
 
   std::vector<Entry> entries_;
   size_t count_ = 0;
-  absl::flat_hash_map<const CEntity*, absl::InlinedVector<size_t, 2>> slots_of_entity_;
+  quillo::utils::FlatHashMap<const CEntity*, absl::InlinedVector<size_t, 2>> slots_of_entity_;
   /// May still list slots whose entries were taken out.
-  absl::flat_hash_map<const IEntityContainer*, std::vector<size_t>> slots_of_container_;
+  quillo::utils::FlatHashMap<const IEntityContainer*, std::vector<size_t>> slots_of_container_;
 };

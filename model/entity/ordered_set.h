@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "model/entity/entity_container.h"
+#include "quillo/utils/hash_tables.h"
 
 template <typename Pointer>
 class COrderedEntitySetIterator;
@@ -158,7 +157,7 @@ class OrderedSet {
   // The end of a walk may close up the slots, which changes neither the members nor their order.
   mutable int32_t live_iterators_ = 0;
   mutable bool compaction_pending_ = false;
-  mutable absl::flat_hash_map<ConstPointer, uint32_t> slot_of_;
+  mutable quillo::utils::FlatHashMap<ConstPointer, uint32_t> slot_of_;
   mutable std::vector<Pointer> slots_;
 };
 

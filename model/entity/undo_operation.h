@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "model/entity/undo_codes.h"
 #include "model/entity/undo_open_close.h"
 #include "model/entity/undo_record.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 class CUndoManager;
@@ -102,7 +101,7 @@ class CUndoOperation {
   MembershipJournal removed_;
   OrderedSet<CEntity*> created_;
   OrderedSet<CEntity*> erased_;
-  absl::flat_hash_set<const CEntity*> created_and_erased_;
+  utils::FlatHashSet<const CEntity*> created_and_erased_;
   std::vector<CUndoOpenClose> editing_records_;
   bool applied_ = true;
   /// Stays set when an exception breaks off an undo or a redo.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/validity_report.h"
 #include "quillo/os/localization.h"
+#include "quillo/utils/hash_tables.h"
 
 enum class CheckMode : int32_t {
   kCheck = 0,
@@ -31,8 +30,8 @@ enum class Validity : int32_t {
 /// The list of edges of a vertex, indexed for the checks of its edges: the edges it holds, and for each vertex at an
 /// edge's far end the positions of the edges that lead there, in list order.
 struct VertexEdgeIndex {
-  absl::flat_hash_set<const CEntity*> edges;
-  absl::flat_hash_map<const CEntity*, absl::InlinedVector<int32_t, 2>> toward;
+  utils::FlatHashSet<const CEntity*> edges;
+  utils::FlatHashMap<const CEntity*, absl::InlinedVector<int32_t, 2>> toward;
 };
 
 /// What one run of checks has found, so that each problem is reported once. A check without it goes less deep.
@@ -47,11 +46,11 @@ class ValidityResults {
   };
 
   /// Both go by serial, since a repair frees entities.
-  absl::flat_hash_map<uint64_t, Validity> problems_;
+  utils::FlatHashMap<uint64_t, Validity> problems_;
   /// How many findings there had been when the entity was found valid.
-  absl::flat_hash_map<uint64_t, uint64_t> valid_at_;
+  utils::FlatHashMap<uint64_t, uint64_t> valid_at_;
   /// By the vertex's serial.
-  absl::flat_hash_map<uint64_t, StoredVertexEdgeIndex> vertex_edges_;
+  utils::FlatHashMap<uint64_t, StoredVertexEdgeIndex> vertex_edges_;
 };
 
 /// The check of one entity. Validate() runs the frame that all classes share: the switch, the null and class tests,

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +8,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ustring.h"
 
@@ -157,12 +155,12 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
 
   std::vector<CMaterial*> materials_;
   /// The same materials, for the membership tests.
-  absl::flat_hash_set<const CMaterial*> members_;
+  utils::FlatHashSet<const CMaterial*> members_;
   /// The same materials by their name folded to upper case, for finding by name and making unique names.
-  absl::flat_hash_map<std::u16string, std::vector<CMaterial*>> by_name_;
+  utils::FlatHashMap<std::u16string, std::vector<CMaterial*>> by_name_;
   /// For a folded stem without trailing digits, a number such that the stem followed by any smaller number from 1 is
   /// a listed name: where the search for a free number starts.
-  mutable absl::flat_hash_map<std::u16string, int32_t> free_number_floor_;
+  mutable utils::FlatHashMap<std::u16string, int32_t> free_number_floor_;
   /// Listed names holding a null unit, which the comparisons end at: while there are any, finding scans the list.
   int32_t names_with_null_units_ = 0;
   CMaterial* current_ = nullptr;

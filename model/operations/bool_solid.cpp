@@ -1,7 +1,5 @@
 #include "model/operations/bool_solid.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -27,6 +25,7 @@
 #include "model/topology/vertex.h"
 #include "quillo/geometry/line3d.h"
 #include "quillo/geometry/tolerance.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -222,7 +221,7 @@ bool IntersectFaces(CComponent* first, CComponent* second, std::vector<CEdge*>& 
   tree.SetBounds(second->GetBounds());
   for (CFace* face : FacesOf(*second)) tree.Insert(face);
 
-  absl::flat_hash_set<const CFace*> done;
+  utils::FlatHashSet<const CFace*> done;
   bool made = false;
   for (CFace* face : FacesOf(*first)) {
     if (self) done.insert(face);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "model/entity/entity_set.h"
+#include "quillo/utils/hash_tables.h"
 
 class CBrixelonModel;
 class IEntityIterator;
@@ -42,7 +41,7 @@ class CCopier {
   /// Null when nothing was read back.
   CEntity* CopyOne(CEntity* entity);
   /// Each object of the last write, shared ones included, to what the last read made of it.
-  const absl::flat_hash_map<const quillo::mfc::CObject*, quillo::mfc::CObject*>& GetCopyMap() const { return copies_; }
+  const utils::FlatHashMap<const quillo::mfc::CObject*, quillo::mfc::CObject*>& GetCopyMap() const { return copies_; }
 
  private:
   void MapShared(quillo::mfc::CArchive& archive);
@@ -51,6 +50,6 @@ class CCopier {
   int32_t written_count_ = 0;
   std::vector<std::unique_ptr<IEntityIterator>> shared_;
   std::vector<std::pair<const quillo::mfc::CObject*, uint32_t>> written_;
-  absl::flat_hash_map<const quillo::mfc::CObject*, quillo::mfc::CObject*> copies_;
+  utils::FlatHashMap<const quillo::mfc::CObject*, quillo::mfc::CObject*> copies_;
   CEntitySet attachments_;
 };

@@ -1,7 +1,5 @@
 #include "model/operations/merge_controller.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -28,6 +26,7 @@
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/segment_intersection.h"
 #include "quillo/geometry/tolerance.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/progress_reporter.h"
 
@@ -311,7 +310,7 @@ void CMergeController::IntersectNewEdges() {
   const double xz_threshold = extent(0) * extent(2) / 9;
   const double yz_threshold = extent(1) * extent(2) / 9;
 
-  absl::flat_hash_set<const CEdge*> done;
+  utils::FlatHashSet<const CEdge*> done;
   for (CEdge* edge : EdgesOfNewSet()) {
     done.insert(edge);
     const CPoint3d& start = edge->GetStartVertex()->GetPosition();

@@ -292,12 +292,12 @@ CComponentInstance* CSectionPlaneSlice::CreateGroup(CBrixelonModel& model, CMate
   CComponentInstance* instance = group->CreateInstance();
   instance->SetMaterial(material);
   active->AddElement(instance);
+  // Aligning a definition moves the instances it has by then; one placed after that would be misplaced, so every
+  // slice is built before any is aligned.
   root_->BuildGeometry();
+  for (const std::unique_ptr<CDefinitionSlice>& slice : definitions_) slice->BuildGeometry();
   root_->AlignToPlane();
-  for (const std::unique_ptr<CDefinitionSlice>& slice : definitions_) {
-    slice->BuildGeometry();
-    slice->AlignToPlane();
-  }
+  for (const std::unique_ptr<CDefinitionSlice>& slice : definitions_) slice->AlignToPlane();
   root_->SetTargetDefinition(nullptr);
   for (const std::unique_ptr<CDefinitionSlice>& slice : definitions_) slice->SetTargetDefinition(nullptr);
   return instance;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_set.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "model/entity/entity.h"
 #include "model/entity/entity_container.h"
 #include "quillo/utils/guid.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 
 class CBxmStyle;
@@ -158,7 +157,7 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
   static inline bool notifications_suppressed_ = false;
 
   std::vector<CBxmStyle*> styles_;
-  absl::flat_hash_set<const CBxmStyle*> members_;
+  utils::FlatHashSet<const CBxmStyle*> members_;
   CBxmStyle* selected_ = nullptr;
   CBxmStyle* active_ = nullptr;
   bool active_modified_ = false;

@@ -1,12 +1,11 @@
 #include "model/topology/curve.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include "model/entity/dependents_walk.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/utils/hash_tables.h"
 
 constinit const CRuntimeClass CCurve::kClass =
     CRuntimeClass::Persistent<CCurve, CEntity>("CCurve", {4, 4, 4, 4, 4, 4, 4, 4, 4, 3});
@@ -142,7 +141,7 @@ CEdge* CCurve::GetOnlyNextEdgeAt(const CEdge* edge, const CVertex* vertex) const
 int CCurve::GetEdges(std::vector<CEdge*>& edges) const {
   if (!first_edge_) return static_cast<int>(edges.size());
   // A chain that never reaches its last edge would otherwise be walked for ever.
-  absl::flat_hash_set<const CEdge*> walked = {first_edge_};
+  utils::FlatHashSet<const CEdge*> walked = {first_edge_};
   edges.push_back(first_edge_);
   const CEdge* current = first_edge_;
   CVertex* vertex = EndAlongCurve(first_edge_);
@@ -195,7 +194,7 @@ int CCurve::CollectEdgesFrom(CVertex* vertex, EntitySetOf<CEdge>& edges) const {
 
 int CCurve::CountEdgesToEnd() const {
   if (!first_edge_) return 0;
-  absl::flat_hash_set<const CEdge*> walked = {first_edge_};
+  utils::FlatHashSet<const CEdge*> walked = {first_edge_};
   int count = 1;
   const CEdge* current = first_edge_;
   CVertex* vertex = EndAlongCurve(first_edge_);

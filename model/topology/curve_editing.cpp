@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -13,6 +11,7 @@
 #include "quillo/geometry/arc3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/geometry/unit_vector3d.h"
+#include "quillo/utils/hash_tables.h"
 
 using geometry::DifferByAtMost;
 using geometry::Tolerance;
@@ -50,7 +49,7 @@ void CCurve::ResetEndsFrom(CEdge* edge) {
 
   CEdge* junction = nullptr;
   CEdge* current = edge;
-  absl::flat_hash_set<const CEdge*> walked = {edge};
+  utils::FlatHashSet<const CEdge*> walked = {edge};
   bool closed = false;
   while (vertex) {
     if (!junction && vertex->GetEdgeCount() != 2 && HasHardEdgeOffCurve(vertex, this)) junction = current;
@@ -254,7 +253,7 @@ void CCurve::DetachEdgesIn(CComponent* component) {
     std::vector<CEntity*> items;
     size_t next = 0;
   };
-  absl::flat_hash_set<const CComponent*> searched;
+  utils::FlatHashSet<const CComponent*> searched;
   std::vector<Frame> stack;
   const auto enter = [&](CComponent* entered) {
     if (!searched.insert(entered).second) return;
@@ -350,7 +349,7 @@ void CCurve::MoveVertexTo(CVertex* vertex, CPoint3d& scratch, const CPoint3d& po
     const CTransformation transformation = target * CTransformation::UniformScaling(scale) * source.Inverse();
     NotifyChanged();
     ApplyTransform(transformation);
-    absl::flat_hash_set<const CVertex*> moved;
+    utils::FlatHashSet<const CVertex*> moved;
     for (CVertex* each : vertices) {
       if (moved.insert(each).second) each->SetPosition(transformation * each->GetPosition());
     }
@@ -358,7 +357,7 @@ void CCurve::MoveVertexTo(CVertex* vertex, CPoint3d& scratch, const CPoint3d& po
   }
 
   const CUnitVector3d direction(position - fixed);
-  absl::flat_hash_set<const CVertex*> moved;
+  utils::FlatHashSet<const CVertex*> moved;
   for (CVertex* each : vertices) {
     if (!moved.insert(each).second) continue;
     const double distance = (each->GetPosition() - fixed).Length();

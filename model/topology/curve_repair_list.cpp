@@ -1,20 +1,18 @@
 #include "model/topology/curve_repair_list.h"
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 
 #include "model/entity/erasure_signal.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
 /// Where each curve's record is, and which edges it holds, so that a large file costs no more than its edges.
 struct RepairIndex {
-  absl::flat_hash_map<const CCurve*, size_t> record_of_curve;
-  absl::flat_hash_set<std::pair<const CCurve*, const CEdge*>> edges;
+  utils::FlatHashMap<const CCurve*, size_t> record_of_curve;
+  utils::FlatHashSet<std::pair<const CCurve*, const CEdge*>> edges;
 };
 
 RepairIndex& Index() {

@@ -1,9 +1,8 @@
-#include <absl/container/flat_hash_set.h>
-
 #include "model/entity/validity_check.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
+#include "quillo/utils/hash_tables.h"
 
 bool CCurve::HasBadJunction(const CVertex* vertex) const {
   if (!vertex || vertex->GetEdgeCount() <= 2 || CountEdgesAt(vertex, nullptr) != 2) return false;
@@ -66,7 +65,7 @@ void CCurve::CheckValidity(ValidityCheck& check) {
       return;
     }
 
-    absl::flat_hash_set<const CVertex*> examined;
+    utils::FlatHashSet<const CVertex*> examined;
     for (const CEdge* edge : edges) {
       for (const CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
         if (!vertex || !examined.insert(vertex).second) continue;

@@ -1,12 +1,15 @@
 #include "model/topology/edge.h"
 
 #include "model/entity/dependents_walk.h"
+#include "model/entity/undo_operation.h"
+#include "model/entity/undo_recording.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/proximity.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/mfc/exception.h"
 
 constinit const CRuntimeClass CEdge::kClass =
     CRuntimeClass::Persistent<CEdge, CDrawingElement>("CEdge", ClassSchemas::Always(2));
@@ -14,8 +17,20 @@ constinit const CRuntimeClass CEdge::kClass =
 CEdge::CEdge() = default;
 
 CEdge::CEdge(CVertex* start, CVertex* end, bool split_curves) : start_(start), end_(end) {
+  // A full vertex refuses the edge before either end has taken it; the edge is then not made, for undo neither.
+  if (!CVertex::HasRoomForEdges(start, start == end ? 2 : 1) || !CVertex::HasRoomForEdges(end, 1)) {
+    if (CUndoOperation* operation = GetRecordingOperation()) operation->ForgetFreed(this);
+    mfc::ThrowMemoryException();
+  }
   if (start_) start_->AddEdge(this, split_curves);
-  if (end_) end_->AddEdge(this, split_curves);
+  if (!end_) return;
+  try {
+    end_->AddEdge(this, split_curves);
+  } catch (...) {
+    // A constructor that throws runs no destructor: the start must not keep an edge that never was.
+    if (start_) start_->edges_.Remove(this);
+    throw;
+  }
 }
 
 CEdge::CEdge(const CEdge& other)
@@ -95,6 +110,7 @@ void CEdge::LeaveVertex(CVertex* vertex) {
 
 void CEdge::SetStartVertex(CVertex* vertex, bool split_curves) {
   if (vertex == start_) return;
+  if (!CVertex::HasRoomForEdges(vertex, 1)) mfc::ThrowMemoryException();
   NotifyChanged();
   CVertex* old = start_;
   start_ = vertex;
@@ -104,6 +120,7 @@ void CEdge::SetStartVertex(CVertex* vertex, bool split_curves) {
 
 void CEdge::SetEndVertex(CVertex* vertex, bool split_curves) {
   if (vertex == end_) return;
+  if (!CVertex::HasRoomForEdges(vertex, 1)) mfc::ThrowMemoryException();
   NotifyChanged();
   CVertex* old = end_;
   end_ = vertex;

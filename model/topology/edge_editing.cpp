@@ -16,6 +16,7 @@
 #include "model/topology/octree.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/proximity.h"
+#include "quillo/mfc/exception.h"
 #include "quillo/utils/to_integer.h"
 
 namespace {
@@ -71,6 +72,7 @@ CEdge* CEdge::SplitAtPoint(CVertex* vertex) {
   if (!geometry::IsPointOnSegment(start_->GetPosition(), end_->GetPosition(), vertex->GetPosition(), kTolerance)) {
     return nullptr;
   }
+  if (!CVertex::HasRoomForEdges(vertex, 2)) mfc::ThrowMemoryException();
   NotifyChanged();
   CEntity* parent = GetParent();
   const bool reversed_in_curve = IsReversedInCurve();
@@ -213,6 +215,8 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
     }
   }
   if (!vertex || vertex->GetEdgeCount() != 2) return false;
+  CVertex* const far_end = other->GetOtherVertex(vertex);
+  if (!CVertex::HasRoomForEdges(far_end, 1)) mfc::ThrowMemoryException();
 
   // The merged curve, and the other edge itself, may be erased and freed before this ends.
   const KeepErasedAlive keep_erased;
@@ -242,7 +246,6 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
   }
   InvalidateFaceBounds();
 
-  CVertex* far_end = other->GetOtherVertex(vertex);
   vertex->RemoveEdge(this, true);
   far_end->AddEdge(this, false);
   NotifyChanged();
@@ -341,6 +344,7 @@ bool AreFacesCoplanar(const CFace* first, const CFace* second) {
 
 CEdge* CEdge::SplitAt(CVertex* vertex) {
   if (!start_ || !end_ || !vertex || vertex == start_ || vertex == end_) return nullptr;
+  if (!CVertex::HasRoomForEdges(vertex, 2)) mfc::ThrowMemoryException();
   NotifyChanged();
   // Absorbing the edges below can erase, and with recording off free, entities met later.
   const KeepErasedAlive keep_erased;

@@ -1,7 +1,5 @@
 #include "model/topology/face.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "model/topology/face_enumerators.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
+#include "quillo/utils/hash_tables.h"
 
 constinit const CRuntimeClass CFace::kClass =
     CRuntimeClass::Persistent<CFace, CDrawingElement>("CFace", ClassSchemas::Always(3));
@@ -45,7 +44,7 @@ void CFace::Erase() {
   ReleaseUseOf(back_material_, true);
   // A damaged face can list a loop twice, or a loop of another face: it erases
   // only its own, each once.
-  absl::flat_hash_set<const CLoop*> erased;
+  utils::FlatHashSet<const CLoop*> erased;
   for (int index = 0; index < loops_.GetCount(); ++index) {
     CLoop* const loop = GetLoop(index);
     loops_[index] = nullptr;
@@ -169,7 +168,7 @@ void CFace::RemoveInnerLoops() {
   NotifyChanged();
   // As in Erase(): only loops of this face go, each once, and the set is asked before a loop that may be freed. A
   // second listing of the outer loop only leaves the array.
-  absl::flat_hash_set<const CLoop*> erased = {GetLoop(0)};
+  utils::FlatHashSet<const CLoop*> erased = {GetLoop(0)};
   while (loops_.GetCount() > 1) {
     CLoop* const loop = GetLoop(loops_.GetCount() - 1);
     loops_.RemoveAt(loops_.GetCount() - 1);

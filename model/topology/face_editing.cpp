@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <vector>
 
 #include "model/components/component_definition.h"
@@ -19,6 +17,7 @@
 #include "quillo/geometry/polygon2d.h"
 #include "quillo/geometry/tolerance.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -283,7 +282,7 @@ void CFace::RemoveMisplacedLoops() {
   std::vector<CLoop*> in_hole;
   std::vector<CLoop*> coincident;
   FindLoopPlacementProblems(outside, in_hole, coincident, true);
-  absl::flat_hash_set<const CLoop*> removed;
+  utils::FlatHashSet<const CLoop*> removed;
   for (const std::vector<CLoop*>* list : {&outside, &in_hole}) {
     for (CLoop* loop : *list) {
       if (!removed.insert(loop).second || !HasLoop(loop)) continue;

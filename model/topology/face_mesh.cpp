@@ -1,6 +1,5 @@
 #include "model/topology/face_mesh.h"
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "model/topology/smooth_normals.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/polygon_mesh.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/to_integer.h"
 
 namespace {
@@ -105,7 +105,7 @@ class FaceUsesByPoint {
             quillo::utils::ToInt64(std::floor(point.z / kWidth))};
   }
 
-  absl::flat_hash_map<Cell, absl::InlinedVector<Entry, 1>> cells_;
+  utils::FlatHashMap<Cell, absl::InlinedVector<Entry, 1>> cells_;
   bool usable_ = true;
 };
 

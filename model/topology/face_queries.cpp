@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "quillo/geometry/geom_filter.h"
 #include "quillo/geometry/line_range3d.h"
 #include "quillo/geometry/polygon2d.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -288,7 +287,7 @@ void CFace::FindLoopPlacementProblems(std::vector<CLoop*>& outside, std::vector<
 
 bool CFace::HasLoopWithRepeatedVertex() const {
   for (int index = 0; index < loops_.GetCount(); ++index) {
-    absl::flat_hash_set<const CVertex*> seen;
+    utils::FlatHashSet<const CVertex*> seen;
     for (CEdgeUse* use : RingOf(GetLoop(index))) {
       if (!seen.insert(use->GetStartVertex()).second) return true;
     }

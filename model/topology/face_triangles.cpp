@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_map.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "model/topology/octree.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/polygon_mesh.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ class TriangleBuilder {
   CPlane3d plane_;
   std::vector<CFace*>& faces_;
   std::vector<CEdge*>& edges_;
-  absl::flat_hash_map<const CEdge*, EdgeFlags> flags_;
+  utils::FlatHashMap<const CEdge*, EdgeFlags> flags_;
 };
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <absl/container/flat_hash_set.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
 #include "model/topology/vertex.h"
+#include "quillo/utils/hash_tables.h"
 
 // With undo recording off an erased use is freed at once: every step below reads the neighbours it needs before it
 // erases anything.
@@ -119,7 +118,7 @@ CEdgeUse* CLoop::InsertUsesReversedAfter(CEdgeUse* use, int count, CEdge** edges
 
 CEdgeUse* CLoop::InsertPathAfter(CEdgeUse* use, CVertex* vertex, CEdge* first, CEdge* last) {
   NotifyChanged();
-  absl::flat_hash_set<const CEdge*> walked;
+  utils::FlatHashSet<const CEdge*> walked;
   CEdgeUse* previous = use;
   CVertex* at = vertex;
   for (CEdge* edge = first; edge && walked.insert(edge).second;) {

@@ -1,9 +1,8 @@
-#include <absl/container/flat_hash_set.h>
-
 #include "model/topology/edge_use.h"
 #include "model/topology/loop.h"
 #include "model/topology/loop_ring.h"
 #include "quillo/mfc/archive.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void CLoop::Load(CArchive& archive) {
 // The uses of an old record have linked themselves. Later passes walk the ring, so it must lead back to its first use
 // through uses of this loop.
 void CLoop::CheckRingOfOldRecord(CArchive& archive) const {
-  absl::flat_hash_set<const CEdgeUse*> visited;
+  utils::FlatHashSet<const CEdgeUse*> visited;
   const CEdgeUse* use = first_use_;
   do {
     const CEdgeUse* const next = use->GetNext();

@@ -1,7 +1,5 @@
 #include "model/topology/mesh_texture_coords.h"
 
-#include <absl/container/flat_hash_set.h>
-
 #include <cmath>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "quillo/geometry/vector3d.h"
 #include "quillo/os/file_system.h"
 #include "quillo/os/path.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
@@ -352,7 +351,7 @@ int CTextureWriter::WriteTexture(int id, const quillo_ustring& path, bool overwr
 bool CTextureWriter::WriteAllTextures(const quillo_ustring& folder, bool short_names, bool overwrite) {
   bool all_written = true;
   // The names of the entries before the current one, as a scan of them would find them.
-  absl::flat_hash_set<std::u16string> earlier_names;
+  utils::FlatHashSet<std::u16string> earlier_names;
   for (size_t index = 0; index < entries_.size(); ++index) {
     Entry& entry = entries_[index];
     if (!entry.texture) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/inlined_vector.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point2d.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 class CDrawingElement;
@@ -131,5 +131,5 @@ class CTextureWriter {
   std::vector<Entry> entries_;
   /// The indices of each texture's entries, in ascending order, so that a search finds the first that fits without
   /// looking at the entries of other textures. Only looked up, never walked in its own order.
-  absl::flat_hash_map<const CTexture*, absl::InlinedVector<int, 2>> entries_of_texture_;
+  utils::FlatHashMap<const CTexture*, absl::InlinedVector<int, 2>> entries_of_texture_;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "model/base_types.h"
 #include "model/entity/db_listener.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/utils/hash_tables.h"
 
 /// Welds vertices: hands out the vertex already placed within the tolerance, on every axis and in distance, of a
 /// position, or places a new one. Each node holds one vertex and splits space into eight octants about it, so the tree
@@ -70,8 +69,8 @@ class COctree : public CDBListener {
   size_t linked_count_ = 0;
   /// The nodes by cells twice the tolerance wide. A search that finds one near vertex there needs no walk of the tree,
   /// which a sorted input makes as deep as it is long; only a choice between several near vertices asks the tree.
-  absl::flat_hash_map<CellKey, std::vector<Node*>> grid_;
-  absl::flat_hash_map<const CEntity*, Node*> node_of_vertex_;
+  utils::FlatHashMap<CellKey, std::vector<Node*>> grid_;
+  utils::FlatHashMap<const CEntity*, Node*> node_of_vertex_;
   std::unique_ptr<class ErasureWatcher> watcher_;
 };
 

@@ -195,7 +195,7 @@ void CPerimeterFinder::Find(const CComponent& component, const CTransformation& 
 }
 
 void CPerimeterFinder::CollectInPlane(const CComponent& component, const CPlane3d& plane) {
-  absl::flat_hash_map<const CVertex*, CVertex*> copies;
+  utils::FlatHashMap<const CVertex*, CVertex*> copies;
   const std::unique_ptr<IEntityIterator> entities = component.NewIterator();
   for (CEntity* entity = nullptr; entities->Next(entity);) {
     if (auto* edge = DynamicDownCast<CEdge>(entity)) {
@@ -213,7 +213,7 @@ void CPerimeterFinder::CollectInPlane(const CComponent& component, const CPlane3
   }
 }
 
-void CPerimeterFinder::AddEdgeCopy(CEdge* edge, absl::flat_hash_map<const CVertex*, CVertex*>& copies) {
+void CPerimeterFinder::AddEdgeCopy(CEdge* edge, utils::FlatHashMap<const CVertex*, CVertex*>& copies) {
   CVertex* ends[2] = {nullptr, nullptr};
   const CVertex* const sources[2] = {edge->GetStartVertex(), edge->GetEndVertex()};
   for (int index = 0; index < 2; ++index) {

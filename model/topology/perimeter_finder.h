@@ -1,10 +1,9 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <vector>
 
 #include "model/base_types.h"
+#include "quillo/utils/hash_tables.h"
 
 class CComponent;
 class CComponentInstance;
@@ -53,7 +52,7 @@ class CPerimeterFinder {
 
  private:
   void CollectInPlane(const CComponent& component, const CPlane3d& plane);
-  void AddEdgeCopy(CEdge* edge, absl::flat_hash_map<const CVertex*, CVertex*>& copies);
+  void AddEdgeCopy(CEdge* edge, utils::FlatHashMap<const CVertex*, CVertex*>& copies);
   void BuildPerimeter(const CPlane3d& plane);
   void SortEdgesByMidpoint();
   void RemoveDanglingChain(CVertex* vertex);
@@ -66,7 +65,7 @@ class CPerimeterFinder {
   std::vector<CEntity*> edges_;
   std::vector<CEntity*> faces_;
   std::vector<CComponentInstance*> instances_;
-  absl::flat_hash_map<const CEdge*, CEdge*> source_edges_;
+  utils::FlatHashMap<const CEdge*, CEdge*> source_edges_;
 };
 
 /// The glue plane of a frame: its XY plane, facing along its z axis.

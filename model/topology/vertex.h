@@ -46,6 +46,10 @@ class CVertex : public CEntity {
   CEdge* GetEdge(int index) const { return edges_.GetAt(index); }
   static CEdge* GetEdge(const CVertex* vertex, int index) { return vertex ? vertex->GetEdge(index) : nullptr; }
   const CShortArray<CEdge>& GetEdges() const { return edges_; }
+  /// Whether the list can take `count` more edges. A null vertex can.
+  static bool HasRoomForEdges(const CVertex* vertex, int count) {
+    return GetEdgeCount(vertex) + count <= CShortArray<CEdge>::kMaxCount;
+  }
   bool HasEdge(const CEdge* edge) const { return edges_.Contains(edge); }
   bool IsFirstEdge(const CEdge* edge) const { return !edges_.IsEmpty() && edges_[0] == edge; }
   bool IsEndOf(const CEdge* edge) const;
@@ -79,7 +83,8 @@ class CVertex : public CEntity {
   /// Empties the cached bounds of every face that uses the vertex. Records nothing.
   void InvalidateFaceBounds() const;
   /// Appends the edge. With `split_curves`, a curve that runs through the vertex is first split there, so that no
-  /// vertex lies inside a curve once a third edge meets it.
+  /// vertex lies inside a curve once a third edge meets it. A full list throws the memory exception, and nothing
+  /// changes.
   void AddEdge(CEdge* edge, bool split_curves);
   /// Takes out the edge; the order of the others stays. With `merge_arcs`, two arcs of one circle that now meet here
   /// alone (other edges being soft) become one curve.

@@ -110,6 +110,7 @@ class DeferredHeals {
 }  // namespace
 
 void CVertex::AddEdge(CEdge* edge, bool split_curves) {
+  if (!HasRoomForEdges(this, 1)) mfc::ThrowMemoryException();
   NotifyChanged();
   CEdge* first = nullptr;
   CEdge* second = nullptr;

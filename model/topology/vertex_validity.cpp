@@ -1,8 +1,7 @@
-#include <absl/container/flat_hash_set.h>
-
 #include "model/entity/validity_check.h"
 #include "model/topology/edge.h"
 #include "model/topology/vertex.h"
+#include "quillo/utils/hash_tables.h"
 
 void CVertex::CheckValidity(ValidityCheck& check) {
   CEntity::CheckValidity(check);
@@ -42,7 +41,7 @@ void CVertex::CheckEdgeList(ValidityCheck& check) {
 
   if (!check.IsLenient()) {
     // Pairs are compared only when a hash set has seen a repeat, so that a vertex of many edges costs no more.
-    absl::flat_hash_set<const CEdge*> seen;
+    utils::FlatHashSet<const CEdge*> seen;
     bool repeated = false;
     for (const CEdge* edge : edges_) repeated |= edge && !seen.insert(edge).second;
     for (int first = 0; repeated && first < edges_.GetCount(); ++first) {

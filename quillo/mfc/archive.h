@@ -1,7 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <bit>
 #include <concepts>
 #include <cstddef>
@@ -14,6 +12,7 @@
 
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/object.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 namespace quillo::mfc {
@@ -291,14 +290,14 @@ class CArchive {
   uint32_t map_count_ = 1;
   int32_t object_schema_ = kNoSchema;
   int32_t depth_ = 0;
-  absl::flat_hash_map<const CObject*, uint32_t> object_indices_;
-  absl::flat_hash_map<const CRuntimeClass*, uint32_t> class_indices_;
+  utils::FlatHashMap<const CObject*, uint32_t> object_indices_;
+  utils::FlatHashMap<const CRuntimeClass*, uint32_t> class_indices_;
   std::vector<LoadEntry> load_table_;  ///< index i is at i - 1
   /// The map count at which an address was last forgotten. An entry with a higher index is a new object.
-  absl::flat_hash_map<const CObject*, uint32_t> forgotten_at_;
+  utils::FlatHashMap<const CObject*, uint32_t> forgotten_at_;
   CArchive* older_loading_archive_ = nullptr;
   std::vector<DeferredObject> deferred_;
-  absl::flat_hash_map<const CObject*, size_t> deferred_places_;
+  utils::FlatHashMap<const CObject*, size_t> deferred_places_;
 };
 
 }  // namespace quillo::mfc

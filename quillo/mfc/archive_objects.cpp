@@ -172,7 +172,13 @@ void CObject::LeaveLoadingArchives() const noexcept {
 void CArchive::AddDeferredObject(CObject* object, Releaser release) {
   if (!object || deferred_places_.contains(object)) return;
   deferred_.push_back({object, release});
-  deferred_places_.emplace(object, deferred_.size() - 1);
+  // Both or neither: an object deferred without its place would be released after its destructor had run.
+  try {
+    deferred_places_.emplace(object, deferred_.size() - 1);
+  } catch (...) {
+    deferred_.pop_back();
+    throw;
+  }
 }
 
 uint32_t CArchive::TakeNextIndex() {

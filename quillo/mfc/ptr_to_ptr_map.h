@@ -1,8 +1,8 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-
 #include <cstddef>
+
+#include "quillo/utils/hash_tables.h"
 
 namespace quillo::mfc {
 
@@ -34,7 +34,7 @@ class PtrToPtrMap {
   bool IsEmpty() const { return map_.empty(); }
 
  private:
-  absl::flat_hash_map<const T*, T*> map_;
+  utils::FlatHashMap<const T*, T*> map_;
 };
 
 }  // namespace quillo::mfc

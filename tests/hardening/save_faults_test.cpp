@@ -182,6 +182,29 @@ TEST_F(SaveFaults, ASaveOverAnExistingFileKeepsItsPermissions) {
   }
 }
 
+TEST_F(SaveFaults, ASaveThroughALinkReplacesTheFileThatItLeadsToAndKeepsTheLink) {
+  // The link lies in another folder than its file, and the draft goes beside the file.
+  fs::create_directory("elsewhere");
+  WriteTestFile("elsewhere/model.bxm", old_bytes_);
+  fs::permissions("elsewhere/model.bxm", fs::perms(0640));
+  fs::create_symlink("../elsewhere/model.bxm", "saves/link.bxm");
+  const auto expect_link_to = [&](const std::string& bytes) {
+    EXPECT_EQ(fs::read_symlink("saves/link.bxm"), "../elsewhere/model.bxm");
+    EXPECT_EQ(fs::status("elsewhere/model.bxm").permissions(), fs::perms(0640));
+    EXPECT_THAT(NamesIn("saves"), testing::ElementsAre("link.bxm", "target.bxm"));
+    EXPECT_THAT(NamesIn("elsewhere"), testing::ElementsAre("model.bxm"));
+    EXPECT_TRUE(SameButForTheTimeOfSave(ReadTestFile("elsewhere/model.bxm"), bytes));
+  };
+  {
+    const FileCallFault fault(FileCall::kRename, 1, EIO);
+    EXPECT_EQ(BXModelSaveToFile(new_model_, "saves/link.bxm"), BX_RESULT_FILE_ERROR);
+  }
+  expect_link_to(old_bytes_);
+  ASSERT_EQ(BXModelSaveToFile(new_model_, "saves/link.bxm"), BX_RESULT_SUCCESS);
+  expect_link_to(new_bytes_);
+  EXPECT_EQ(ReadTestFile("saves/target.bxm"), old_bytes_);
+}
+
 /// Saves the model of the file at `source` over `target` in a child process, which is killed once it has been
 /// saving for `delay`.
 void SaveAndKill(const std::string& source, const std::string& target, std::chrono::microseconds delay) {

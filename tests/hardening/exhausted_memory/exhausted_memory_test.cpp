@@ -1,11 +1,19 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "brixelon/brixelon.h"
+#include "fuzz/every_class_model.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
 #include "quillo/utils/notification_center.h"
+#include "quillo/utils/ref_ptr.h"
+#include "tests/support/test_folder.h"
 
 // The program's own allocation functions: they count the allocations, and the one that a test picks fails as an
 // exhausted heap would.
@@ -62,6 +70,26 @@ class AllocationFault {
   int64_t GetCount() const { return allocations; }
 };
 
+BXModelStatistics StatisticsOf(BXModelHandle model) {
+  BXModelStatistics statistics{};
+  EXPECT_EQ(BXModelGetStatistics(model, &statistics), BX_RESULT_SUCCESS);
+  return statistics;
+}
+
+bool operator==(const BXModelStatistics& a, const BXModelStatistics& b) {
+  return a.edges == b.edges && a.faces == b.faces && a.component_instances == b.component_instances &&
+         a.groups == b.groups && a.images == b.images && a.component_definitions == b.component_definitions &&
+         a.layers == b.layers && a.materials == b.materials;
+}
+
+/// Whether two files of one model differ at most in the time of their save, which their head holds.
+bool SameButForTheTimeOfSave(const std::string& a, const std::string& b) {
+  constexpr size_t kHeadSize = 128;
+  return a.size() == b.size() && a.compare(kHeadSize, std::string::npos, b, kHeadSize) == 0;
+}
+
+const auto kFailedCall = testing::AnyOf(BX_RESULT_FILE_ERROR, BX_RESULT_EXCEPTION);
+
 class CountingObserver : public quillo::IObserver {
  public:
   void OnNotification(const char*, void*) override { ++notifications; }
@@ -101,6 +129,196 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
       }
     }
   }
+}
+
+// The trials below fail allocations throughout a call: each gives 7 or 11 and leaves the library working.
+class ExhaustedMemory : public testing::Test {
+ protected:
+  ExhaustedMemory() {
+    BXInitialize();
+    const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
+    const CurrentModelGuard current(model.get());
+    fuzzing::FillWithEveryClass(*model, TestFolder().string());
+    WriteTestFile("every_class.bxm", fuzzing::SaveModelToBytes(*model, 16000, false));
+  }
+
+  /// Loads the file, which must work.
+  static BXModelHandle Load(const char* path) {
+    BXModelHandle model = nullptr;
+    EXPECT_EQ(BXModelCreateFromFile(&model, path), BX_RESULT_SUCCESS);
+    return model;
+  }
+};
+
+TEST_F(ExhaustedMemory, MakingAModelThatRunsOutGives11AndTheNextModelWorks) {
+  int64_t count = 0;
+  {
+    const AllocationFault counting(0);
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    count = counting.GetCount();
+    BXModelRelease(&model);
+  }
+  for (int64_t failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    BXModelHandle model = nullptr;
+    BXResult result;
+    bool reached = false;
+    {
+      const AllocationFault fault(failing);
+      result = BXModelCreate(&model);
+      reached = fault.GetCount() >= failing;
+    }
+    if (reached) {
+      ASSERT_EQ(result, BX_RESULT_EXCEPTION);
+      EXPECT_EQ(model, nullptr);
+    } else {
+      // The first making filled what lasts, and later ones need fewer allocations.
+      ASSERT_EQ(result, BX_RESULT_SUCCESS);
+      BXModelRelease(&model);
+    }
+    BXModelHandle next = nullptr;
+    ASSERT_EQ(BXModelCreate(&next), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelSaveToFile(next, "next.bxm"), BX_RESULT_SUCCESS);
+    BXModelRelease(&next);
+  }
+}
+
+TEST_F(ExhaustedMemory, ALoadThatRunsOutGives7Or11AndTheNextLoadWorks) {
+  BXModelHandle expected = Load("every_class.bxm");
+  const BXModelStatistics expected_statistics = StatisticsOf(expected);
+  BXModelRelease(&expected);
+  int64_t count = 0;
+  {
+    const AllocationFault counting(0);
+    BXModelHandle model = Load("every_class.bxm");
+    count = counting.GetCount();
+    BXModelRelease(&model);
+  }
+  for (int64_t failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    BXModelHandle model = nullptr;
+    BXResult result;
+    {
+      const AllocationFault fault(failing);
+      result = BXModelCreateFromFile(&model, "every_class.bxm");
+    }
+    if (result == BX_RESULT_SUCCESS) {
+      // Only an allocation that the load can do without may fail unnoticed, and the model is then the whole one.
+      EXPECT_TRUE(StatisticsOf(model) == expected_statistics);
+      BXModelRelease(&model);
+    } else {
+      ASSERT_THAT(result, kFailedCall);
+      EXPECT_EQ(model, nullptr);
+    }
+    BXModelHandle again = Load("every_class.bxm");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(StatisticsOf(again) == expected_statistics);
+    BXModelRelease(&again);
+  }
+}
+
+/// A grid of squares, welded at their corners.
+BXGeometryInputHandle GridInput(uint32_t side) {
+  BXGeometryInputHandle input = nullptr;
+  BXGeometryInputCreate(&input);
+  for (uint32_t y = 0; y <= side; ++y) {
+    for (uint32_t x = 0; x <= side; ++x) {
+      const BXPoint3d point{double(x), double(y), 0};
+      BXGeometryInputAddVertex(input, &point);
+    }
+  }
+  for (uint32_t y = 0; y < side; ++y) {
+    for (uint32_t x = 0; x < side; ++x) {
+      BXLoopInputHandle loop = nullptr;
+      BXLoopInputCreate(&loop);
+      const uint32_t corner = y * (side + 1) + x;
+      for (const uint32_t index : {corner, corner + 1, corner + side + 2, corner + side + 1}) {
+        BXLoopInputAddVertexIndex(loop, index);
+      }
+      BXGeometryInputAddFace(input, &loop, nullptr);
+    }
+  }
+  return input;
+}
+
+TEST_F(ExhaustedMemory, AFillThatRunsOutGives7Or11AndLeavesAModelThatSavesLoadsAndFillsAgain) {
+  constexpr uint32_t kSide = 4;
+  BXGeometryInputHandle grid = GridInput(kSide);
+  int64_t count = 0;
+  {
+    BXModelHandle model = nullptr;
+    BXModelCreate(&model);
+    BXEntitiesHandle entities = nullptr;
+    BXModelGetEntities(model, &entities);
+    const AllocationFault counting(0);
+    ASSERT_EQ(BXEntitiesFill(entities, grid, true), BX_RESULT_SUCCESS);
+    count = counting.GetCount();
+    BXModelRelease(&model);
+  }
+  for (int64_t failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    BXModelHandle model = nullptr;
+    BXModelCreate(&model);
+    BXEntitiesHandle entities = nullptr;
+    BXModelGetEntities(model, &entities);
+    BXResult result;
+    {
+      const AllocationFault fault(failing);
+      result = BXEntitiesFill(entities, grid, true);
+    }
+    if (result != BX_RESULT_SUCCESS) {
+      ASSERT_THAT(result, kFailedCall);
+    }
+    ASSERT_EQ(BXModelSaveToFile(model, "filled.bxm"), BX_RESULT_SUCCESS);
+    BXModelHandle reloaded = Load("filled.bxm");
+    EXPECT_TRUE(StatisticsOf(reloaded) == StatisticsOf(model));
+    BXModelRelease(&reloaded);
+    BXModelHandle fresh = nullptr;
+    BXModelCreate(&fresh);
+    BXEntitiesHandle fresh_entities = nullptr;
+    BXModelGetEntities(fresh, &fresh_entities);
+    ASSERT_EQ(BXEntitiesFill(fresh_entities, grid, true), BX_RESULT_SUCCESS);
+    EXPECT_EQ(StatisticsOf(fresh).faces, int32_t{kSide * kSide});
+    BXModelRelease(&fresh);
+    BXModelRelease(&model);
+  }
+  BXGeometryInputRelease(&grid);
+}
+
+TEST_F(ExhaustedMemory, ASaveThatRunsOutGives7Or11AndLeavesTheOldFileWhole) {
+  BXModelHandle model = Load("every_class.bxm");
+  ASSERT_EQ(BXModelSaveToFile(model, "target.bxm"), BX_RESULT_SUCCESS);
+  const std::string saved = ReadTestFile("target.bxm");
+  BXModelHandle old_model = nullptr;
+  BXModelCreate(&old_model);
+  int64_t count = 0;
+  {
+    const AllocationFault counting(0);
+    ASSERT_EQ(BXModelSaveToFile(model, "counted.bxm"), BX_RESULT_SUCCESS);
+    count = counting.GetCount();
+  }
+  ASSERT_EQ(BXModelSaveToFile(old_model, "target.bxm"), BX_RESULT_SUCCESS);
+  const std::string old_bytes = ReadTestFile("target.bxm");
+  for (int64_t failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    BXResult result;
+    {
+      const AllocationFault fault(failing);
+      result = BXModelSaveToFile(model, "target.bxm");
+    }
+    if (result == BX_RESULT_SUCCESS) {
+      EXPECT_TRUE(SameButForTheTimeOfSave(ReadTestFile("target.bxm"), saved));
+      ASSERT_EQ(BXModelSaveToFile(old_model, "target.bxm"), BX_RESULT_SUCCESS);
+      continue;
+    }
+    ASSERT_THAT(result, kFailedCall);
+    EXPECT_EQ(ReadTestFile("target.bxm"), old_bytes);
+  }
+  ASSERT_EQ(BXModelSaveToFile(model, "target.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(SameButForTheTimeOfSave(ReadTestFile("target.bxm"), saved));
+  BXModelRelease(&old_model);
+  BXModelRelease(&model);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ constexpr bool kHeapIsTheSanitizers = false;
 constexpr bool kHeapIsTheSanitizers = false;
 #endif
 
-/// The library, loaded for as long as this lives, and the exports that a short session calls.
+/// A library, loaded for as long as this lives, and the exports that a short session calls.
 class LoadedLibrary {
  public:
-  LoadedLibrary() : library_(dlopen(BRIXELON_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL)) {}
+  explicit LoadedLibrary(const char* file = BRIXELON_LIBRARY_FILE) : library_(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {}
   ~LoadedLibrary() {
     if (library_) dlclose(library_);
   }
@@ -95,8 +95,17 @@ TEST(LibraryLoading, TheLibraryLoadsAndUnloadsRepeatedlyWithoutALeak) {
       RunSession(library);
       if (HasFatalFailure()) return;
     }
-    // Unloaded for real: nothing in it asked to stay.
+    {
+      // The library's objects once more, with a call that draws, which the interface does not.
+      const LoadedLibrary drawing(BRIXELON_DRAWING_MODULE_FILE);
+      ASSERT_TRUE(drawing.IsLoaded()) << dlerror();
+      const auto draw = drawing.Find<int()>("DrawASquare");
+      ASSERT_TRUE(draw);
+      EXPECT_GT(draw(), 0) << "the face took the default options";
+    }
+    // Unloaded for real: nothing in them asked to stay.
     EXPECT_EQ(dlopen(BRIXELON_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen(BRIXELON_DRAWING_MODULE_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr);
     if (cycle + 1 == kWarmUpCycles) in_use_after_warm_up = BytesInUse();
   }
   if (!kHeapIsTheSanitizers) {

@@ -146,6 +146,19 @@ TEST_F(ComponentDrawing, EveryPassOverAModelOfEveryKindPopsWhatItPushes) {
   }
 }
 
+TEST_F(ComponentDrawing, TheBackEdgesOfAComponentComeBeforeThoseOfItsInstances) {
+  CComponentDefinition* part = NewDefinition(u"Part");
+  Sketch(*part).EdgeBetween(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
+  Place(*part, root, CTransformation::Translation(CVector3d(0, 5, 0)));
+  Sketch(root).EdgeBetween(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
+  root.DrawBackEdges(view);
+  const std::vector<recording::DrawnItem> segments = view.ItemsOfKind("DrawSegment");
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_NEAR(segments[0].start.y, 0, 1e-9) << "the root's own edge, though the instance comes first";
+  EXPECT_NEAR(segments[1].start.y, 5, 1e-9);
+  EXPECT_TRUE(IsBalanced());
+}
+
 TEST_F(ComponentDrawing, HiddenAndSoftEdgesAreDashedOnlyWhenTheOptionsShowThem) {
   struct Case {
     bool hidden;

@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/definition_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_definition.h"
 #include "quillo/geometry/unit_vector3d.h"
@@ -99,6 +105,58 @@ TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore
   without_strategy.AddFace(Level(4), nullptr);
   without_strategy.Sort(view);
   EXPECT_EQ(DrawnHeights().size(), 2u);
+}
+
+TEST_F(TransparencySorting, AFaceIsOrderedAgainstAnInstancesBoxByTheSideItLiesOnAndWhatItCovers) {
+  // A block [0, 2]^3 placed at (1, 1, 0), so that it fills [1, 3] x [1, 3] x [0, 2], and a sheet placed likewise,
+  // flat at z = 0.
+  const auto definition_of = [&](const char16_t* name, std::initializer_list<double> heights) {
+    CComponentDefinition* definition = CComponentDefinition::Create(name);
+    root.GetDefinitionList()->AddDefinition(definition);
+    for (const double z : heights) Sketch(*definition).Face({{0, 0, z}, {2, 0, z}, {2, 2, z}, {0, 2, z}});
+    CComponentInstance* instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation({1, 1, 0}));
+    root.AddElement(instance);
+    return instance;
+  };
+  CComponentInstance* block = definition_of(u"Block", {0, 2});
+  CComponentInstance* sheet = definition_of(u"Sheet", {0});
+  const auto square = [&](double low, double high, double z) {
+    return sketch.Face({{low, low, z}, {high, low, z}, {high, high, z}, {low, high, z}});
+  };
+  CFace* above = square(2, 4, 5);      // over a corner of the block
+  CFace* below = square(2, 4, -5);     // under it
+  CFace* aside = square(5, 7, 5);      // over nothing of it
+  CFace* through = square(2, 4, 1.5);  // cutting it, nearer the eye than its centre
+  CFace* coplanar = square(2, 4, 0);   // in the sheet's plane
+  struct Case {
+    const char* name;
+    CFace* face;
+    CComponentInstance* instance;
+    bool face_is_q;  ///< the face is the item sorted behind
+    int order;       ///< -1: the item sorted in front lies behind the other
+  };
+  const std::vector<Case> cases = {
+      {"in front and sorted behind", above, block, true, -1},
+      {"in front and sorted in front", above, block, false, 1},
+      {"behind and sorted behind", below, block, true, 1},
+      {"behind and sorted in front", below, block, false, -1},
+      {"in front of nothing of it", aside, block, true, 1},
+      {"cutting it, sorted behind", through, block, true, -1},
+      {"cutting it, sorted in front", through, block, false, 1},
+      {"in the plane of a flat box", coplanar, sheet, true, 1},
+  };
+  for (const bool perspective : {false, true}) {
+    camera.GetCamera().SetPerspective(perspective);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (perspective ? ", perspective" : ", parallel"));
+      CSimpleNNSSort sorter(view, 2);
+      sorter.AddFace(nullptr, c.instance);
+      sorter.AddFace(c.face, nullptr);
+      ASSERT_EQ(sorter.GetItems().size(), 2u);
+      EXPECT_EQ(c.face_is_q ? sorter.ComparePair(1, 0) : sorter.ComparePair(0, 1), c.order);
+    }
+  }
 }
 
 TEST(TransparencyOutcodes, CodeEachAxisAndMatchAsTheBoxesLieTowardsTheEye) {

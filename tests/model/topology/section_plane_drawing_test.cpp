@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -9,6 +13,7 @@
 #include "model/scenes/rendering_options.h"
 #include "model/topology/section_plane.h"
 #include "model/topology/section_transition.h"
+#include "quillo/geometry/bounding_box3d.h"
 #include "tests/model/topology/drawing_fixture.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/recording_view.h"
@@ -176,6 +181,51 @@ TEST_F(SectionPlaneDrawing, TwoInstancesShareOneDefinitionCutAndTheCutBecomesAGr
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+/// Every edge of the definition where the placement puts it, through the instances inside.
+void CollectPlacedEdges(const CComponentDefinition& definition, const CTransformation& placement,
+                        std::vector<std::pair<CPoint3d, CPoint3d>>& edges) {
+  for (int index = 0; index < definition.GetCount(); ++index) {
+    const CDrawingElement* element = definition.GetAt(index);
+    if (const auto* edge = dynamic_cast<const CEdge*>(element)) {
+      edges.emplace_back(placement * edge->GetStartVertex()->GetPosition(),
+                         placement * edge->GetEndVertex()->GetPosition());
+    } else if (const auto* instance = dynamic_cast<const CComponentInstance*>(element)) {
+      CollectPlacedEdges(*instance->GetDefinition(), placement * instance->GetTransformation(), edges);
+    }
+  }
+}
+
+TEST_F(SectionPlaneDrawing, AGroupOfTheCutKeepsEachPieceWhereItWasCutThroughASharedNestedDefinition) {
+  // A post placed in the root, and again inside a frame: both reach the post's one cut, the root's first.
+  CComponentDefinition* post = CComponentDefinition::Create(u"post");
+  CComponentDefinition* frame = CComponentDefinition::Create(u"frame");
+  model.GetDefinitionList()->AddDefinition(post);
+  model.GetDefinitionList()->AddDefinition(frame);
+  Sketch(*post).Face({{0, 0, 0}, {4, 0, 0}, {4, 0, 10}, {0, 0, 10}}, {}, CVector3d(0, -1, 0));
+  root.AddElement(post->CreateInstance());
+  CComponentInstance* inner = post->CreateInstance();
+  inner->SetTransformation(CTransformation::Translation({10, 0, 0}));
+  frame->AddElement(inner);
+  root.AddElement(frame->CreateInstance());
+  CSectionPlaneSlice slice(&root);
+  slice.Update(CPlane3d(0, 0, 1, -5), view);
+  ASSERT_EQ(slice.GetDefinitionSlices().size(), 2u);
+
+  CComponentInstance* group = slice.CreateGroup(model, nullptr, u"cut", u"section");
+  ASSERT_NE(group, nullptr);
+  std::vector<std::pair<CPoint3d, CPoint3d>> edges;
+  CollectPlacedEdges(*group->GetDefinition(), group->GetTransformation(), edges);
+  ASSERT_EQ(edges.size(), 2u);
+  std::vector<double> lefts;
+  for (const auto& [start, end] : edges) {
+    EXPECT_NEAR(start.z, 5, 1e-9);
+    EXPECT_NEAR(end.z, 5, 1e-9);
+    lefts.push_back(std::min(start.x, end.x));
+  }
+  EXPECT_THAT(lefts, testing::UnorderedElementsAre(testing::DoubleNear(0, 1e-9), testing::DoubleNear(10, 1e-9)));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndComesBack) {
   sketch.Face(Square(0, 0, 10));
   CSectionPlane* from = AddSectionPlane(CPlane3d(0, 0, 1, -1));
@@ -200,6 +250,45 @@ TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndCo
   leaving[0]->Finish();
   EXPECT_FALSE(from->IsActive());
   EXPECT_TRUE(from->GetPlane().IsEqual(CPlane3d(0, 0, 1, -1), true));
+}
+
+TEST_F(SectionPlaneDrawing, PlanesPairByComponentFromTheLastAndAPlaneAloneSlidesInFromBehindTheBox) {
+  sketch.Face(Square(0, 0, 10));
+  CComponentDefinition* part = CComponentDefinition::Create(u"part");
+  model.GetDefinitionList()->AddDefinition(part);
+  Sketch(*part).Face(Square(0, 0, 2));
+  const auto plane_in = [](CComponent& component, double height) {
+    auto* plane = new CSectionPlane;
+    plane->SetPlane(CPlane3d(0, 0, 1, -height));
+    component.AddElement(plane);
+    return plane;
+  };
+  CSectionPlane* root_before = plane_in(root, 1);
+  CSectionPlane* part_before = plane_in(*part, 1);
+  CSectionPlane* root_after = plane_in(root, 2);
+  CSectionPlane* part_after = plane_in(*part, 2);
+  CSectionPlane* root_alone = plane_in(root, 3);
+  const auto transitions =
+      CreateSectionTransitions({root_before, part_before}, {root_after, part_after, root_alone}, &view, true);
+  ASSERT_EQ(transitions.size(), 3u);
+  EXPECT_EQ(transitions[0]->GetSource(), part_before);
+  EXPECT_EQ(transitions[0]->GetTarget(), part_after);
+  EXPECT_EQ(transitions[1]->GetSource(), root_before);
+  EXPECT_EQ(transitions[1]->GetTarget(), root_after);
+  EXPECT_EQ(transitions[2]->GetSource(), nullptr);
+  EXPECT_EQ(transitions[2]->GetTarget(), root_alone);
+
+  // Half the diagonal of the root's box behind its centre, across the plane's own normal.
+  const CBoundingBox3d box = root.GetBounds();
+  const double low = box.GetCenter().z - box.GetDiagonal() / 2;
+  const CPlane3d behind(CPoint3d(5, 5, low), CVector3d(0, 0, 1));
+  EXPECT_TRUE(transitions[2]->GetSourcePlane().IsEqual(behind, true));
+  transitions[2]->Interpolate(0);
+  EXPECT_TRUE(root_alone->GetPlane().IsEqual(behind, true));
+  transitions[2]->Interpolate(0.5);
+  EXPECT_NEAR(root_alone->GetPlane().Evaluate(CPoint3d(5, 5, (3 + low) / 2)), 0, 1e-9);
+  transitions[2]->Finish();
+  EXPECT_TRUE(root_alone->GetPlane().IsEqual(CPlane3d(0, 0, 1, -3), true));
 }
 
 TEST_F(SectionPlaneDrawing, ATransitionThatNeverMovedLeavesTheSectionCutDisplayAlone) {

@@ -192,3 +192,35 @@ TEST_P(ArcMerging, TwoArcsOfOneCircleLeftAloneAtAVertexBecomeOneCurveUnlessAHard
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(Vertices, AVertexOfSixtyFiveThousandFiveHundredAndThirtyFiveEdgesRefusesAnotherLeavingEveryEdgeAsItWas) {
+  EdgeBuilder builder(model);
+  auto* const hub = new CVertex(CPoint3d(0, 0, 0));
+  for (int i = 0; i < CShortArray<CEdge>::kMaxCount; ++i) builder.Edge(hub, new CVertex(CPoint3d(1, i * 0.01, 0)));
+  CEdge* const edge = builder.Edge(CPoint3d(0, -1, 0), CPoint3d(0, 1, 0));
+  CVertex* const end = edge->GetEndVertex();
+  auto* const loose = new CVertex(CPoint3d(-1, 0, 0));
+  Checkpoint();
+
+  EXPECT_ANY_THROW(new CEdge(loose, hub, false));
+  EXPECT_ANY_THROW(edge->SetEndVertex(hub, false));
+  EXPECT_ANY_THROW(edge->SplitAtPoint(hub));
+  EXPECT_EQ(hub->GetEdgeCount(), CShortArray<CEdge>::kMaxCount);
+  EXPECT_FALSE(loose->HasEdges());
+  EXPECT_EQ(edge->GetEndVertex(), end);
+  EXPECT_TRUE(end->HasEdge(edge));
+  // Undoing the operation of the refusals finds nothing of the edge that was not made.
+  edge->SetHidden(true);
+  if (IsRecording()) {
+    CommitOperation();
+    Undo();
+    EXPECT_FALSE(edge->IsHiddenFlagSet());
+    EXPECT_EQ(edge->GetEndVertex(), end);
+    EXPECT_EQ(builder.Root().GetCount(), CShortArray<CEdge>::kMaxCount + 1);
+  }
+  loose->Erase();
+}
+
+}  // namespace
