@@ -49,7 +49,9 @@ CBrixelonModel* NewModel() { return new CBrixelonModel(/*no_undo=*/false); }
 BXResult ReadModelFile(CBrixelonModel& model, const quillo_ustring& path) {
   bool read = false;
   {
-    const CheckValidity::EnableChecks checks;
+    // The checks are off again after the load, whatever they were before it.
+    CheckValidity::SetValidityCheckSkipped(false);
+    const quillo::utils::ScopeExit checks_off([] { CheckValidity::SetValidityCheckSkipped(true); });
     read = model.LoadFromFile(path);
   }
   if (!read) return BX_RESULT_FILE_ERROR;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "quillo/utils/scoped_value.h"
 #include "quillo/utils/ustring.h"
@@ -30,6 +31,8 @@ class CheckValidity {
   };
 
   static bool IsValidityCheckSkipped() { return skipped_; }
+  /// Sets the switch for good, not for a scope, and gives its former value.
+  static bool SetValidityCheckSkipped(bool skipped) { return std::exchange(skipped_, skipped); }
 
   template <typename... Values>
   static void AppendReport(const quillo_ustring& format, const Values&... values) {

@@ -11,10 +11,14 @@
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/layer.h"
 #include "brixelon/library.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "brixelon/texture.h"
+#include "brixelon/uv_helper.h"
+#include "brixelon/vertex.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/cpu_time.h"
@@ -149,6 +153,30 @@ TEST_F(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
   EXPECT_EQ(materials, 1u);
 }
 
+// A layer has one owner: a face filled into one model is not put on another model's layer, which goes with that model.
+TEST_F(Fill, AFaceIsNotPutOnALayerOfAnotherModel) {
+  BXModelHandle other = nullptr;
+  ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
+  BXLayerHandle foreign = nullptr;
+  ASSERT_EQ(BXLayerCreate(&foreign), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(other, 1, &foreign), BX_RESULT_SUCCESS);
+  Input input;
+  const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, foreign), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
+
+  BXFaceHandle made = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
+  BXLayerHandle layer = nullptr, default_layer = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(made), &layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(layer, default_layer);
+  const std::string path = (TestFolder() / "foreign-layer.bxm").string();
+  EXPECT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
+}
+
 TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   Input input;
   input.Face({input.Vertex(0, 0, 0), input.Vertex(1, 1, 1), input.Vertex(3, 3, 3)});
@@ -157,6 +185,160 @@ TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   EXPECT_EQ(census.faces, 0u);
   EXPECT_EQ(census.edges, 0u);
   EXPECT_EQ(census.vertices, 0u);
+}
+
+// A corner half an inch off the plane of the others still gives a face, on the least-squares plane of all four: its
+// normal leans towards -x and -y alike, unlike the plane of any three corners.
+TEST_F(Fill, ALoopThatIsNotPlanarGivesAFaceOnTheLeastSquaresPlane) {
+  Input input;
+  input.Face({input.Vertex(0, 0, 0), input.Vertex(10, 0, 0), input.Vertex(10, 10, 0.5), input.Vertex(0, 10, 0)});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  BXFaceHandle face = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &face, &count), BX_RESULT_SUCCESS);
+  BXVector3d normal{};
+  ASSERT_EQ(BXFaceGetNormal(face, &normal), BX_RESULT_SUCCESS);
+  EXPECT_NEAR(normal.x, -0.025, 0.001);
+  EXPECT_NEAR(normal.y, normal.x, 1e-9);
+  EXPECT_GT(normal.z, 0.99);
+}
+
+// A position that welds onto its neighbour loses its edge, and the curve records count the edges that were built: of
+// the four left, edges 1 and 2 form the curve, and a record naming edge 4 makes none.
+TEST_F(Fill, CurvesCountTheEdgesLeftAfterWelding) {
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), welded = input.Vertex(0.0001, 0, 0), b = input.Vertex(4, 0, 0),
+                 c = input.Vertex(4, 3, 0), d = input.Vertex(0, 3, 0);
+  BXLoopInputHandle loop = Input::Loop({a, welded, b, c, d});
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 1, 2), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 4, 4), BX_RESULT_SUCCESS);
+  input.Face(loop);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), true), BX_RESULT_SUCCESS);
+
+  BXEdgeHandle edges[5] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetEdges(EntitiesOf(model_), false, 5, edges, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  std::set<BXCurveHandle> curves;
+  for (uint32_t i = 0; i < count; ++i) {
+    BXVertexHandle start = nullptr;
+    ASSERT_EQ(BXEdgeGetStartVertex(edges[i], &start), BX_RESULT_SUCCESS);
+    BXPoint3d from{};
+    ASSERT_EQ(BXVertexGetPosition(start, &from), BX_RESULT_SUCCESS);
+    const bool on_curve = from.x == 4;  // from b to c and from c to d
+    BXCurveHandle curve = nullptr;
+    EXPECT_EQ(BXEdgeGetCurve(edges[i], &curve), on_curve ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE) << i;
+    if (curve) curves.insert(curve);
+  }
+  EXPECT_EQ(curves.size(), 1u);
+}
+
+// Three correspondences place the texture of a textured material: the corners of a 4 by 3 rectangle take the corners
+// of the image, whatever size one repetition of the texture has.
+TEST_F(Fill, TextureCoordinatesPlaceTheTextureOnTheSide) {
+  const std::vector<uint8_t> pixels(4 * 2 * 4, 128);
+  BXTextureHandle texture = nullptr;
+  ASSERT_EQ(BXTextureCreateFromImageData(&texture, 4, 2, 32, pixels.data()), BX_RESULT_SUCCESS);
+  BXMaterialHandle tiles = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&tiles), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetTexture(tiles, texture), BX_RESULT_SUCCESS);
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  const uint32_t face = input.Face({a, b, c, d});
+  BXMaterialInput placed{};
+  placed.material = tiles;
+  placed.num_uv_coords = 3;
+  placed.vertex_indices[0] = a;
+  placed.vertex_indices[1] = b;
+  placed.vertex_indices[2] = d;
+  placed.uv_coords[1][0] = 1;
+  placed.uv_coords[2][1] = 1;
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+
+  BXFaceHandle made = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
+  BXMaterialHandle front = nullptr;
+  ASSERT_EQ(BXFaceGetFrontMaterial(made, &front), BX_RESULT_SUCCESS);
+  EXPECT_EQ(front, tiles);
+  BXUVHelperHandle helper = nullptr;
+  ASSERT_EQ(BXFaceGetUVHelper(made, true, false, nullptr, &helper), BX_RESULT_SUCCESS);
+  const struct {
+    BXPoint3d point;
+    double u, v;
+  } cases[] = {{{0, 0, 0}, 0, 0}, {{2, 1.5, 0}, 0.5, 0.5}, {{4, 3, 0}, 1, 1}};
+  for (const auto& c : cases) {
+    BXPoint3d uvq{};
+    ASSERT_EQ(BXUVHelperGetFrontUVQ(helper, &c.point, &uvq), BX_RESULT_SUCCESS);
+    EXPECT_NEAR(uvq.x / uvq.z, c.u, 1e-9) << c.point.x;
+    EXPECT_NEAR(uvq.y / uvq.z, c.v, 1e-9) << c.point.x;
+  }
+  EXPECT_EQ(BXUVHelperRelease(&helper), BX_RESULT_SUCCESS);
+}
+
+// The layer enters the key, so the same positions on two layers are two faces, over the same edges; each layer joins
+// the model. An edge that both loops give takes the flags of the later one.
+TEST_F(Fill, TheSamePositionsOnTwoLayersAreTwoFacesOnSharedEdgesWithTheLaterLoopsFlags) {
+  BXLayerHandle layers[2] = {};
+  for (BXLayerHandle& layer : layers) ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(layers[0], "Walls"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(layers[1], "Roof"), BX_RESULT_SUCCESS);
+  uint32_t layers_before = 0;
+  ASSERT_EQ(BXModelGetNumLayers(model_, &layers_before), BX_RESULT_SUCCESS);
+
+  Input input;
+  const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
+                 d = input.Vertex(0, 3, 0);
+  BXLoopInputHandle first = Input::Loop({a, b, c, d});
+  ASSERT_EQ(BXLoopInputEdgeSetHidden(first, 0, true), BX_RESULT_SUCCESS);
+  BXLoopInputHandle second = Input::Loop({a, b, c, d});
+  ASSERT_EQ(BXLoopInputEdgeSetSoft(second, 0, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLoopInputEdgeSetSmooth(second, 0, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), input.Face(first), layers[0]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), input.Face(second), layers[1]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+
+  EXPECT_EQ(CensusOf(model_).edges, 4u);
+  BXFaceHandle faces[2] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 2u);
+  for (int i = 0; i < 2; ++i) {
+    BXLayerHandle layer = nullptr;
+    ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(faces[i]), &layer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(layer, layers[i]);
+  }
+  uint32_t layers_after = 0;
+  ASSERT_EQ(BXModelGetNumLayers(model_, &layers_after), BX_RESULT_SUCCESS);
+  EXPECT_EQ(layers_after, layers_before + 2);
+
+  BXEdgeHandle edges[4] = {};
+  ASSERT_EQ(BXEntitiesGetEdges(EntitiesOf(model_), false, 4, edges, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  int shared_by_both = 0;
+  for (BXEdgeHandle edge : edges) {
+    uint32_t uses = 0;
+    ASSERT_EQ(BXEdgeGetNumFaces(edge, &uses), BX_RESULT_SUCCESS);
+    if (uses == 2) ++shared_by_both;
+    BXVertexHandle start = nullptr, end = nullptr;
+    ASSERT_EQ(BXEdgeGetStartVertex(edge, &start), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetEndVertex(edge, &end), BX_RESULT_SUCCESS);
+    BXPoint3d from{}, to{};
+    ASSERT_EQ(BXVertexGetPosition(start, &from), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXVertexGetPosition(end, &to), BX_RESULT_SUCCESS);
+    const bool first_edge = from.y == 0 && to.y == 0;  // a to b
+    bool hidden = true, soft = false, smooth = false;
+    ASSERT_EQ(BXDrawingElementGetHidden(BXEdgeToDrawingElement(edge), &hidden), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetSoft(edge, &soft), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEdgeGetSmooth(edge, &smooth), BX_RESULT_SUCCESS);
+    EXPECT_FALSE(hidden) << "the later loop shows the edge again";
+    EXPECT_EQ(soft, first_edge);
+    EXPECT_EQ(smooth, first_edge);
+  }
+  EXPECT_EQ(shared_by_both, 4);
 }
 
 // The grid of n by n unit squares over shared positions: n^2 faces and 2n(n + 1) edges.

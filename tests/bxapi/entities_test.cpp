@@ -8,7 +8,9 @@
 
 #include "brixelon/component_definition.h"
 #include "brixelon/component_instance.h"
+#include "brixelon/curve.h"
 #include "brixelon/drawing_element.h"
+#include "brixelon/edge.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
 #include "brixelon/group.h"
@@ -16,6 +18,7 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/geometry_input_builder.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -319,6 +322,47 @@ TEST_F(Placement, ImagesOfOnePictureBringTheirMaterialsUnderNamesOfTheirOwn) {
     return text;
   };
   EXPECT_EQ(material_name(second), material_name(first) + "1");
+}
+
+// Curves are found through the standalone edges of the list, each once, in the order their edges were added: an arc
+// is a curve and an arc curve, and a curve whose edges all bound a face is not found at all.
+TEST_F(Placement, CurvesAreFoundThroughStandaloneEdgesInTheOrderOfTheList) {
+  const BXPoint3d center{0, 0, 0}, start{5, 0, 0}, end{0, 5, 0};
+  const BXVector3d up{0, 0, 1};
+  BXArcCurveHandle arc = nullptr;
+  ASSERT_EQ(BXArcCurveCreate(&arc, &center, &start, &end, &up, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddArcCurves(root_, 1, &arc), BX_RESULT_SUCCESS);
+  const BXPoint3d points[] = {{20, 0, 0}, {21, 0, 0}, {22, 1, 0}};
+  BXEdgeHandle edges[2] = {};
+  ASSERT_EQ(BXEdgeCreate(&edges[0], &points[0], &points[1]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEdgeCreate(&edges[1], &points[1], &points[2]), BX_RESULT_SUCCESS);
+  BXCurveHandle plain = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&plain, edges, 2), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddCurves(root_, 1, &plain), BX_RESULT_SUCCESS);
+
+  Input input;  // a square whose four edges form one curve, all of them bounding the square's face
+  BXLoopInputHandle loop =
+      Input::Loop({input.Vertex(40, 0, 0), input.Vertex(44, 0, 0), input.Vertex(44, 4, 0), input.Vertex(40, 4, 0)});
+  ASSERT_EQ(BXLoopInputAddCurve(loop, 0, 3), BX_RESULT_SUCCESS);
+  input.Face(loop);
+  ASSERT_EQ(BXEntitiesFill(root_, input.handle(), false), BX_RESULT_SUCCESS);
+
+  uint32_t curves = 0, arcs = 0;
+  ASSERT_EQ(BXEntitiesGetNumCurves(root_, &curves), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesGetNumArcCurves(root_, &arcs), BX_RESULT_SUCCESS);
+  EXPECT_EQ(curves, 2u);
+  EXPECT_EQ(arcs, 1u);
+  BXCurveHandle found[3] = {};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetCurves(root_, 3, found, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(found[0], BXArcCurveToCurve(arc));
+  EXPECT_EQ(found[1], plain);
+  EXPECT_EQ(found[2], nullptr);
+  BXArcCurveHandle found_arcs[2] = {};
+  ASSERT_EQ(BXEntitiesGetArcCurves(root_, 2, found_arcs, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(found_arcs[0], arc);
 }
 
 }  // namespace

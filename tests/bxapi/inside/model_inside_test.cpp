@@ -251,6 +251,15 @@ TEST(ModelLoading, RepairableProblemsAreRepairedAndFatalOnesRefused) {
   EXPECT_TRUE(CheckValidity::IsValidityCheckSkipped()) << "the checks are off again";
 }
 
+TEST(ModelLoading, TheChecksAreOffAfterALoadWhateverTheyWereBefore) {
+  const std::string path = SaveWithProbe("checked.bxm", /*fatal=*/false);
+  const CheckValidity::EnableChecks on;
+  BXModelHandle loaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(CheckValidity::IsValidityCheckSkipped());
+  BXModelRelease(&loaded);
+}
+
 TEST(ModelLoading, AnExceptionDuringTheLoadLeavesNoModelBehind) {
   const std::string repairable = SaveWithProbe("repairable.bxm", /*fatal=*/false);
   const ScopedUndoManager none(nullptr);
