@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/container/inlined_vector.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -25,15 +27,30 @@ enum class Validity : int32_t {
   kFatal = 3,
 };
 
+/// The list of edges of a vertex, indexed for the checks of its edges: the edges it holds, and for each vertex at an
+/// edge's far end the positions of the edges that lead there, in list order.
+struct VertexEdgeIndex {
+  utils::FlatHashSet<const CEntity*> edges;
+  utils::FlatHashMap<const CEntity*, absl::InlinedVector<int32_t, 2>> toward;
+};
+
 /// What one run of checks has found, so that each problem is reported once. A check without it goes less deep.
 class ValidityResults {
  private:
   friend class ValidityCheck;
 
+  struct StoredVertexEdgeIndex {
+    VertexEdgeIndex index;
+    /// The findings when it was made; once they move on, a repair may have changed the list.
+    uint64_t made_at = 0;
+  };
+
   /// Both go by serial, since a repair frees entities.
   utils::FlatHashMap<uint64_t, Validity> problems_;
   /// How many findings there had been when the entity was found valid.
   utils::FlatHashMap<uint64_t, uint64_t> valid_at_;
+  /// By the vertex's serial.
+  utils::FlatHashMap<uint64_t, StoredVertexEdgeIndex> vertex_edges_;
 };
 
 /// The check of one entity. Validate() runs the frame that all classes share: the switch, the null and class tests,
@@ -113,6 +130,20 @@ class ValidityCheck {
   /// A valid result is not stored, so a shared part is checked once for each user. Where that is costly, this runs
   /// `check_part`, which gives the part's Validity, only if something was found since it last found the part valid.
   /// Use one form of check for a part. The result is as for Include().
+  /// The index of a vertex's edges that `make_index` filled, made again when something was found since it was made.
+  /// Null without the results.
+  template <typename MakeIndex>
+  const VertexEdgeIndex* IndexVertexEdges(const CEntity& vertex, MakeIndex make_index) {
+    if (!results_) return nullptr;
+    auto [stored, made] = results_->vertex_edges_.try_emplace(vertex.GetSerial());
+    if (made || stored->second.made_at != findings_) {
+      stored->second.index = {};
+      make_index(stored->second.index);
+      stored->second.made_at = findings_;
+    }
+    return &stored->second.index;
+  }
+
   template <typename CheckPart>
   bool IncludeOnce(const CEntity& part, CheckPart check_part) {
     const uint64_t serial = part.GetSerial();

@@ -95,6 +95,10 @@ void CMaterial::Swap(CEntity& other) {
                                  std::abs(transparency_ - material.transparency_) >= kTransparencyTolerance ||
                                  use_transparency_ != material.use_transparency_;
   std::swap(name_, material.name_);
+  if (name_ != material.name_) {
+    AnnounceRename(material.name_);
+    material.AnnounceRename(name_);
+  }
   std::swap(texture_, material.texture_);
   std::swap(internal_, material.internal_);
   std::swap(color_, material.color_);
@@ -116,7 +120,8 @@ void CMaterial::Swap(CEntity& other) {
 void CMaterial::SetName(const quillo_ustring& name) {
   if (name_ == name) return;
   NotifyChanged();
-  name_ = name;
+  const quillo_ustring old_name = std::exchange(name_, name);
+  AnnounceRename(old_name);
   PostNotification(this, MaterialEvent::kChanged);
 }
 
@@ -324,6 +329,10 @@ bool CMaterial::IsInternalInManager() const {
   return !manager || manager->Contains(this);
 }
 
+void CMaterial::AnnounceRename(const quillo_ustring& old_name) {
+  if (auto* manager = DynamicDownCast<CMaterialManager>(GetParent())) manager->OnMaterialRenamed(*this, old_name);
+}
+
 bool CMaterial::IsNameInternal() const { return name_.View().starts_with(u'*'); }
 
 bool CMaterial::ComputeColorShift(double& hue, double& saturation, double& lightness, bool& shift_hue) const {
@@ -350,7 +359,7 @@ bool CMaterial::IsEquivalent(const CMaterial& other) const {
 void CMaterial::CopyFrom(const CMaterial& other) {
   if (&other == this) return;
   NotifyChanged();
-  name_ = other.name_;
+  if (name_ != other.name_) AnnounceRename(std::exchange(name_, other.name_));
   internal_ = other.internal_;
   second_name_ = other.second_name_;
   type_ = other.type_;
@@ -473,7 +482,9 @@ void CMaterial::Load(CArchive& archive) {
 void CMaterial::LoadRecord(CArchive& archive, CTexture*& made) {
   const int32_t schema = GetClassSchema<CMaterial>();
   CEntity::Load(archive);
+  const quillo_ustring old_name = name_;
   archive >> name_;
+  if (name_ != old_name) AnnounceRename(old_name);
   if (schema < kSchemaWithoutSkippedValue && archive.ReadBool()) archive.ReadInt();
   LoadTexture(archive, schema, made);
   if (schema >= kSchemaWithUseCount && schema <= kLastSchemaWithUseCount) archive >> use_count_;
@@ -558,7 +569,9 @@ bool CMaterial::WriteXML(quillo::IXMLOutput& output) const {
 }
 
 bool CMaterial::ReadXML(quillo::IXMLInput& input) {
+  const quillo_ustring old_name = name_;
   bool complete = input.ReadStringLeaf("name", name_);
+  if (name_ != old_name) AnnounceRename(old_name);
   int32_t type = static_cast<int32_t>(type_);
   complete = input.ReadLeaf("type", type) && complete;
   type_ = static_cast<MaterialType>(type);

@@ -174,6 +174,8 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
 
  private:
   void UpdateTextureColorization();
+  /// Tells the manager that is the parent, which keeps an index of its materials' names.
+  void AnnounceRename(const quillo_ustring& old_name);
   double GetEffectiveTransparency() const { return use_transparency_ ? transparency_ : 0.0; }
   /// The mode that the texture's colour shift takes: 1 - colorize type.
   int32_t GetTextureColorMode() const;

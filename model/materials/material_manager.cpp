@@ -27,6 +27,27 @@ constexpr int32_t kSchemaWithSpareMaterial = 3;
 
 bool NamesMatch(const quillo_ustring& a, const quillo_ustring& b) { return a.CompareNoCase(b.View()) == 0; }
 
+/// The key of a name in the index: every unit in upper case, as the comparisons that ignore case see it.
+std::u16string FoldName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& unit : folded) unit = utils::ToUpper(unit);
+  return folded;
+}
+
+/// A comparison that ignores case stops at a null unit, which the index does not model.
+bool HasNullUnit(const quillo_ustring& name) { return name.View().find(u'\0') != std::u16string_view::npos; }
+
+/// The number that a name ends with, when the name is its stem followed by that number as MakeUniqueName() writes it;
+/// else 0.
+int32_t TrailingNumber(std::u16string_view name) {
+  const size_t digits_start = name.find_last_not_of(kDigits) + 1;
+  const std::u16string_view digits = name.substr(digits_start);
+  if (digits.empty() || digits.size() > 10 || digits.front() == u'0') return 0;
+  int64_t number = 0;
+  for (const char16_t digit : digits) number = number * 10 + (digit - u'0');
+  return number <= INT32_MAX ? static_cast<int32_t>(number) : 0;
+}
+
 }  // namespace
 
 constinit const CRuntimeClass CMaterialManager::kClass =
@@ -38,6 +59,7 @@ CMaterialManager::~CMaterialManager() = default;
 
 void CMaterialManager::Erase() {
   DropCurrentMaterial();
+  ClearNameIndex();
   for (CMaterial* material : std::exchange(materials_, {})) material->Erase();
   members_.clear();
   CEntity::Erase();
@@ -49,6 +71,7 @@ void CMaterialManager::Reset() {
     PostNotification(nullptr, MaterialEvent::kManagerReset);
   }
   DropCurrentMaterial();
+  ClearNameIndex();
   for (CMaterial* material : std::exchange(materials_, {})) {
     // A material that an undo operation holds has a negative id already.
     if (material->GetId() > 0) material->Erase();
@@ -70,6 +93,7 @@ void CMaterialManager::Add(CEntity* entity) {
   SetParent(material, this);
   if (!members_.insert(material).second) return;
   materials_.push_back(material);
+  IndexName(material, material->GetName());
   PostNotification(material, MaterialEvent::kAdded);
 }
 
@@ -79,12 +103,14 @@ bool CMaterialManager::Remove(CEntity* entity) {
   if (!Contains(material)) return false;
   materials_.erase(std::find(materials_.begin(), materials_.end(), material));
   members_.erase(material);
+  UnindexName(material, material->GetName());
   PostNotification(material, MaterialEvent::kRemoved);
   SetParent(material, nullptr);
   return true;
 }
 
 void CMaterialManager::RemoveAll() {
+  ClearNameIndex();
   for (CMaterial* material : std::exchange(materials_, {})) {
     members_.erase(material);
     if (CTexture* texture = material->GetTexture()) texture->ReleaseGLTexture(nullptr);
@@ -157,6 +183,12 @@ int CMaterialManager::GetCount(bool all) const {
 
 CMaterial* CMaterialManager::FindByName(const quillo_ustring& name) const {
   if (name.IsEmpty()) return nullptr;
+  if (names_with_null_units_ == 0 && !HasNullUnit(name)) {
+    const auto found = by_name_.find(FoldName(name.View()));
+    if (found == by_name_.end()) return nullptr;
+    if (found->second.size() == 1) return found->second.front();
+    // Several listed materials share the name: the first in list order wins.
+  }
   for (CMaterial* material : materials_) {
     if (NamesMatch(material->GetDisplayName(), name)) return material;
   }
@@ -218,18 +250,18 @@ bool CMaterialManager::IsNameTaken(const quillo_ustring& candidate) const {
 quillo_ustring CMaterialManager::MakeUniqueName(const quillo_ustring& base) const {
   quillo_ustring stem = base;
   stem.TrimRight(kDigits);
-  // Each name is folded once, so that a long list is not walked once per candidate.
-  utils::FlatHashSet<std::u16string> taken;
-  const auto fold = [](const quillo_ustring& name) {
-    std::u16string folded(name.View());
-    for (char16_t& unit : folded) unit = utils::ToUpper(unit);
-    return folded;
-  };
-  for (const CMaterial* material : materials_) taken.insert(fold(material->GetDisplayName()));
-  if (current_) taken.insert(fold(current_->GetName()));
-  for (int32_t n = 1;; ++n) {
+  // The search starts at the stem's floor, below which every number is listed already, and raises the floor over
+  // the listed names that it passes, so that numbering one material after another does not count from 1 each time.
+  int32_t& floor = free_number_floor_.try_emplace(FoldName(stem.View()), 1).first->second;
+  const std::u16string current_name = current_ ? FoldName(current_->GetName().View()) : std::u16string();
+  for (int32_t n = floor;; ++n) {
     quillo_ustring candidate = utils::Format("%s%d", stem, n);
-    if (!taken.contains(fold(candidate))) return candidate;
+    const std::u16string folded = FoldName(candidate.View());
+    if (by_name_.contains(folded)) {
+      if (n == floor) ++floor;
+      continue;
+    }
+    if (!current_ || folded != current_name) return candidate;
   }
 }
 
@@ -331,11 +363,13 @@ void CMaterialManager::Clear() {
   DropCurrentMaterial();
   materials_.clear();
   members_.clear();
+  ClearNameIndex();
 }
 
 void CMaterialManager::CopyFrom(const CMaterialManager& other) {
   materials_.clear();
   members_.clear();
+  ClearNameIndex();
   for (CMaterial* material : other.materials_) AddMaterial(material);
   current_ = other.current_;
 }
@@ -375,6 +409,43 @@ void CMaterialManager::DropCurrentMaterial() {
   if (model) model->SetNotificationsHeld(true);
   current->Erase();
   if (model) model->SetNotificationsHeld(was_held);
+}
+
+// The index of names
+
+void CMaterialManager::OnMaterialRenamed(CMaterial& material, const quillo_ustring& old_name) {
+  if (!members_.contains(&material) || !UnindexName(&material, old_name)) return;
+  IndexName(&material, material.GetName());
+}
+
+void CMaterialManager::IndexName(CMaterial* material, const quillo_ustring& name) {
+  by_name_[FoldName(name.View())].push_back(material);
+  if (HasNullUnit(name)) ++names_with_null_units_;
+}
+
+bool CMaterialManager::UnindexName(CMaterial* material, const quillo_ustring& name) {
+  const auto found = by_name_.find(FoldName(name.View()));
+  if (found == by_name_.end()) return false;
+  std::vector<CMaterial*>& holders = found->second;
+  const auto holder = std::find(holders.begin(), holders.end(), material);
+  if (holder == holders.end()) return false;
+  holders.erase(holder);
+  if (HasNullUnit(name)) --names_with_null_units_;
+  if (!holders.empty()) return true;
+  // The name is free again: the floor of its stem may not stay above its number.
+  const std::u16string key = found->first;
+  by_name_.erase(found);
+  const int32_t number = TrailingNumber(key);
+  if (number == 0) return true;
+  const auto floor = free_number_floor_.find(key.substr(0, key.find_last_not_of(kDigits) + 1));
+  if (floor != free_number_floor_.end() && floor->second > number) floor->second = number;
+  return true;
+}
+
+void CMaterialManager::ClearNameIndex() {
+  by_name_.clear();
+  free_number_floor_.clear();
+  names_with_null_units_ = 0;
 }
 
 void CMaterialManager::PostNotification(CMaterial* material, MaterialEvent kind) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/entity/entity.h"
@@ -132,6 +133,9 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
   /// Erases a current material that is not listed, and leaves none current.
   void DropCurrentMaterial();
 
+  /// Called by a material whose name has changed, so that the index of names follows.
+  void OnMaterialRenamed(CMaterial& material, const quillo_ustring& old_name);
+
   static void PostNotification(CMaterial* material, MaterialEvent kind);
   /// The current model's; null without one.
   static CMaterialManager* GetActiveManager();
@@ -142,12 +146,23 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
 
  private:
   bool IsNameTaken(const quillo_ustring& candidate) const;
+  void IndexName(CMaterial* material, const quillo_ustring& name);
+  /// False when the material was not indexed under that name.
+  bool UnindexName(CMaterial* material, const quillo_ustring& name);
+  void ClearNameIndex();
   void Purge(bool internal_only);
   void EraseLoadedStray(CMaterial* material);
 
   std::vector<CMaterial*> materials_;
   /// The same materials, for the membership tests.
   utils::FlatHashSet<const CMaterial*> members_;
+  /// The same materials by their name folded to upper case, for finding by name and making unique names.
+  utils::FlatHashMap<std::u16string, std::vector<CMaterial*>> by_name_;
+  /// For a folded stem without trailing digits, a number such that the stem followed by any smaller number from 1 is
+  /// a listed name: where the search for a free number starts.
+  mutable utils::FlatHashMap<std::u16string, int32_t> free_number_floor_;
+  /// Listed names holding a null unit, which the comparisons end at: while there are any, finding scans the list.
+  int32_t names_with_null_units_ = 0;
   CMaterial* current_ = nullptr;
   std::unique_ptr<CTexturePlacement> current_placement_;
   quillo::utils::ObserverRegistration registration_{this};

@@ -16,6 +16,47 @@ bool IncludeShared(ValidityCheck& check, T* part, bool shallow) {
                            [&] { return Validate(part, check.GetMode(), shallow ? nullptr : check.GetResults()); });
 }
 
+/// Below this many edges a vertex's list is scanned; above it, each of its edges would scan it, and it is indexed once.
+constexpr int kEdgesToIndex = 16;
+
+/// The index of the vertex's edges for this run, or null where the list is short or the check keeps no results.
+const VertexEdgeIndex* IndexOf(ValidityCheck& check, const CVertex* vertex) {
+  if (vertex->GetEdgeCount() <= kEdgesToIndex) return nullptr;
+  return check.IndexVertexEdges(*vertex, [vertex](VertexEdgeIndex& index) {
+    const CShortArray<CEdge>& edges = vertex->GetEdges();
+    for (int position = 0; position < edges.GetCount(); ++position) {
+      const CEdge* edge = edges[position];
+      if (!edge) continue;
+      index.edges.insert(edge);
+      index.toward[edge->GetOtherVertex(vertex)].push_back(position);
+    }
+  });
+}
+
+bool ListsEdge(ValidityCheck& check, const CVertex* vertex, const CEdge* edge) {
+  const VertexEdgeIndex* index = IndexOf(check, vertex);
+  if (!index) return vertex->HasEdge(edge);
+  return index->edges.contains(edge);
+}
+
+/// The last edge in the start's list, other than the edge itself, whose other vertex is the edge's end.
+CEdge* FindParallelEdge(ValidityCheck& check, const CEdge* edge, const CVertex* start, const CVertex* end) {
+  const CShortArray<CEdge>& edges = start->GetEdges();
+  if (const VertexEdgeIndex* index = IndexOf(check, start)) {
+    const auto toward = index->toward.find(end);
+    if (toward == index->toward.end()) return nullptr;
+    for (auto position = toward->second.rbegin(); position != toward->second.rend(); ++position) {
+      if (edges[*position] != edge) return edges[*position];
+    }
+    return nullptr;
+  }
+  for (int position = edges.GetCount() - 1; position >= 0; --position) {
+    CEdge* other = edges[position];
+    if (other && other != edge && other->GetOtherVertex(start) == end) return other;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void CEdge::CheckValidity(ValidityCheck& check) {
@@ -47,7 +88,7 @@ bool CEdge::CheckTopology(ValidityCheck& check) {
     return false;
   }
   for (CVertex* vertex : {start_, end_}) {
-    if (!vertex->HasEdge(this) && check.Repairs("%s is not referenced by %s", this, vertex))
+    if (!ListsEdge(check, vertex, this) && check.Repairs("%s is not referenced by %s", this, vertex))
       vertex->AddEdge(this, false);
   }
   if (curve_ && !curve_->IsKindOf(&CCurve::kClass)) {
@@ -59,19 +100,14 @@ bool CEdge::CheckTopology(ValidityCheck& check) {
     return false;
   }
 
-  const CShortArray<CEdge>& edges = start_->GetEdges();
-  for (int index = edges.GetCount() - 1; index >= 0; --index) {
-    CEdge* other = edges[index];
-    if (!other || other == this || other->GetOtherVertex(start_) != end_) continue;
-    if (!check.Repairs("%s and %s connect the same 2 vertices", this, other)) break;
-    // The other edge takes over this one, which then goes: nothing of it is left to check.
-    CComponent* const component = GetParentComponent();
-    other->MergeCoincident(this, component);
-    EraseMergingFaces(component, true, false);
-    check.SetResult(Validity::kValid);
-    return false;
-  }
-  return true;
+  CEdge* const other = FindParallelEdge(check, this, start_, end_);
+  if (!other || !check.Repairs("%s and %s connect the same 2 vertices", this, other)) return true;
+  // The other edge takes over this one, which then goes: nothing of it is left to check.
+  CComponent* const component = GetParentComponent();
+  other->MergeCoincident(this, component);
+  EraseMergingFaces(component, true, false);
+  check.SetResult(Validity::kValid);
+  return false;
 }
 
 void CEdge::CheckUses(ValidityCheck& check) {

@@ -10,7 +10,9 @@
 
 /// A small array of pointers with 16-bit count and capacity, in the order of their addition. It owns its storage but
 /// not the elements. The capacity grows by count / 8, at least 4 and at most 1,024 slots at a time, and stops at
-/// kMaxCount: an append beyond that throws the memory exception and leaves the array as it was.
+/// kMaxCount: an append beyond that throws the memory exception and leaves the array as it was. The elements may start
+/// past the first slot: a removal moves the shorter side of the gap, so taking the first element out moves none, and
+/// an append that finds the end taken moves them back to the first slot before the array would grow.
 template <typename T>
 class CShortArray {
  public:
@@ -30,7 +32,8 @@ class CShortArray {
       elements_ = std::make_unique<T*[]>(other.capacity_);
       capacity_ = other.capacity_;
     }
-    std::copy_n(other.elements_.get(), other.count_, elements_.get());
+    std::copy_n(other.begin(), other.count_, elements_.get());
+    start_ = 0;
     count_ = other.count_;
     return *this;
   }
@@ -43,17 +46,21 @@ class CShortArray {
   int GetCapacity() const { return capacity_; }
   bool IsEmpty() const { return count_ == 0; }
   /// The index must lie below the count.
-  T* GetAt(int index) const { return elements_[index]; }
-  T*& operator[](int index) { return elements_[index]; }
-  T* operator[](int index) const { return elements_[index]; }
-  void SetAt(int index, T* element) { elements_[index] = element; }
-  T* const* begin() const { return elements_.get(); }
-  T* const* end() const { return elements_.get() + count_; }
+  T* GetAt(int index) const { return elements_[start_ + index]; }
+  T*& operator[](int index) { return elements_[start_ + index]; }
+  T* operator[](int index) const { return elements_[start_ + index]; }
+  void SetAt(int index, T* element) { elements_[start_ + index] = element; }
+  T* const* begin() const { return elements_.get() + start_; }
+  T* const* end() const { return elements_.get() + start_ + count_; }
 
   /// Gives the new count.
   int Append(T* element) {
-    if (count_ + 1 > capacity_) Grow(count_ + 1);
-    elements_[count_] = element;
+    if (count_ + 1 > capacity_) {
+      Grow(count_ + 1);
+    } else if (start_ + count_ + 1 > capacity_) {
+      MoveToFront();
+    }
+    elements_[start_ + count_] = element;
     return ++count_;
   }
   void Reserve(int count) {
@@ -63,21 +70,23 @@ class CShortArray {
   void Resize(int count) {
     if (count_ >= count) return;
     Reserve(count);
+    if (start_ + count > capacity_) MoveToFront();
     count_ = static_cast<uint16_t>(count);
   }
   /// 0 frees the storage. Elements beyond the new capacity are dropped.
   void SetCapacity(int capacity) {
     if (capacity == 0) {
       elements_.reset();
-      count_ = capacity_ = 0;
+      start_ = count_ = capacity_ = 0;
       return;
     }
     if (capacity == capacity_) return;
     CheckCapacity(capacity);
     auto elements = std::make_unique<T*[]>(capacity);
     const int kept = std::min<int>(count_, capacity);
-    std::copy_n(elements_.get(), kept, elements.get());
+    std::copy_n(begin(), kept, elements.get());
     elements_ = std::move(elements);
+    start_ = 0;
     capacity_ = static_cast<uint16_t>(capacity);
     count_ = static_cast<uint16_t>(kept);
   }
@@ -89,21 +98,28 @@ class CShortArray {
     return true;
   }
   void RemoveAt(int index) {
-    std::copy(elements_.get() + index + 1, elements_.get() + count_, elements_.get() + index);
+    T** const first = elements_.get() + start_;
+    if (index < count_ / 2) {
+      std::copy_backward(first, first + index, first + index + 1);
+      ++start_;
+    } else {
+      std::copy(first + index + 1, first + count_, first + index);
+    }
     --count_;
   }
   /// -1 when absent.
   int Find(const T* element) const {
     for (int index = 0; index < count_; ++index) {
-      if (elements_[index] == element) return index;
+      if ((*this)[index] == element) return index;
     }
     return -1;
   }
   bool Contains(const T* element) const { return Find(element) >= 0; }
   /// Keeps the storage.
-  void Clear() { count_ = 0; }
+  void Clear() { start_ = count_ = 0; }
 
   void Swap(CShortArray& other) noexcept {
+    std::swap(start_, other.start_);
     std::swap(count_, other.count_);
     std::swap(capacity_, other.capacity_);
     std::swap(elements_, other.elements_);
@@ -121,11 +137,19 @@ class CShortArray {
     CheckCapacity(needed);
     const int capacity = std::min(std::max(capacity_ + GrowthStep(count_), needed), kMaxCount);
     auto elements = std::make_unique<T*[]>(capacity);
-    std::copy_n(elements_.get(), count_, elements.get());
+    std::copy_n(begin(), count_, elements.get());
     elements_ = std::move(elements);
+    start_ = 0;
     capacity_ = static_cast<uint16_t>(capacity);
   }
 
+  void MoveToFront() {
+    std::copy(begin(), end(), elements_.get());
+    start_ = 0;
+  }
+
+  /// The slot of the first element.
+  uint16_t start_ = 0;
   uint16_t count_ = 0;
   uint16_t capacity_ = 0;
   std::unique_ptr<T*[]> elements_;

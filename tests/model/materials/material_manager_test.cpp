@@ -69,6 +69,59 @@ TEST_F(MaterialManager, NamesAreFoundIgnoringCaseButNeverEmpty) {
   EXPECT_EQ(manager->FindByDescription(""), nullptr);
 }
 
+TEST_F(MaterialManager, NamesFollowRenamesRemovalsCopiesAndSwaps) {
+  CMaterial* first = Add("Brick1");
+  CMaterial* second = Add("Brick2");
+  Add("Brick3");
+  EXPECT_EQ(manager->MakeUniqueName("Brick"), "Brick4");
+  manager->RemoveMaterial(second);
+  EXPECT_EQ(manager->FindByName("brick2"), nullptr);
+  EXPECT_EQ(manager->MakeUniqueName("Brick"), "Brick2");
+  manager->AddMaterial(second);
+  EXPECT_EQ(manager->MakeUniqueName("Brick"), "Brick4");
+
+  first->SetName("Stone");
+  EXPECT_EQ(manager->FindByName("Brick1"), nullptr);
+  EXPECT_EQ(manager->FindByName("STONE"), first);
+  EXPECT_EQ(manager->MakeUniqueName("brick"), "brick1");
+
+  const EntityPtr<CMaterial> source(new CMaterial);
+  source->SetName("Slate");
+  first->CopyFrom(*source);
+  EXPECT_EQ(manager->FindByName("Stone"), nullptr);
+  EXPECT_EQ(manager->FindByName("slate"), first);
+
+  // Undo swaps a listed material with its former state; the former state itself is not listed.
+  const std::unique_ptr<CEntity> former = second->Clone();
+  static_cast<CMaterial&>(*former).SetName("Marble");
+  EXPECT_EQ(manager->FindByName("Marble"), nullptr);
+  second->Swap(*former);
+  EXPECT_EQ(manager->FindByName("marble"), second);
+  EXPECT_EQ(manager->FindByName("Brick2"), nullptr);
+  static_cast<CMaterial&>(*former).SetName("Brick2");
+  EXPECT_EQ(manager->FindByName("Brick2"), nullptr);
+
+  // A name held twice is found in list order, and stays found while either holds it.
+  CMaterial* twin_a = Add("Twin");
+  CMaterial* twin_b = Add("TWIN");
+  EXPECT_EQ(manager->FindByName("twin"), twin_a);
+  twin_a->SetName("Single");
+  EXPECT_EQ(manager->FindByName("twin"), twin_b);
+  manager->RemoveAll();
+  EXPECT_EQ(manager->FindByName("twin"), nullptr);
+  EXPECT_EQ(manager->MakeUniqueName("Brick"), "Brick1");
+}
+
+TEST_F(MaterialManager, ANullUnitEndsTheComparisonOfNames) {
+  CMaterial* cut = Add("Glass");
+  cut->SetName(quillo_ustring(std::u16string_view(u"Glass\0Blue", 10)));
+  EXPECT_EQ(manager->FindByName("GLASS"), cut);
+  EXPECT_EQ(manager->MakeUniqueName("Glass"), "Glass1");
+  manager->RemoveMaterial(cut);
+  EXPECT_EQ(manager->FindByName("Glass"), nullptr);
+  cut->Erase();
+}
+
 TEST_F(MaterialManager, AColourMaterialIsMadeOnceAndNeverATexturedOne) {
   const CColor red(255, 0, 0, 255);
   CMaterial* textured = Add("textured");

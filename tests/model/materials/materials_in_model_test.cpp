@@ -63,6 +63,28 @@ TEST_F(MaterialsInModel, UndoingTheColourTypeBringsTheTextureBack) {
   EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
 }
 
+TEST_F(MaterialsInModel, UndoingARenameAndARemovalFindsTheFormerNamesAgain) {
+  auto* material = new CMaterial;
+  material->SetName("Oak");
+  manager.AddMaterial(material);
+  StartOperation();
+  material->SetName("Pine");
+  CommitOperation();
+  Undo();
+  EXPECT_EQ(manager.FindByName("oak"), material);
+  EXPECT_EQ(manager.FindByName("pine"), nullptr);
+  Redo();
+  EXPECT_EQ(manager.FindByName("PINE"), material);
+  EXPECT_EQ(manager.MakeUniqueName("Oak"), "Oak1");
+
+  StartOperation();
+  manager.RemoveMaterial(material);
+  CommitOperation();
+  EXPECT_EQ(manager.FindByName("pine"), nullptr);
+  Undo();
+  EXPECT_EQ(manager.FindByName("pine"), material);
+}
+
 TEST_F(MaterialsInModel, UndoingACopyOverATexturedMaterialBringsItsTextureBack) {
   CMaterial* material = ListedTextured(CColor(9, 9, 9, 255));
   const CTexture* former = material->GetTexture();

@@ -185,6 +185,37 @@ TEST_P(Edges, TheCheckAddsAMissingReferenceAndReportsTwoEdgesOnTheSameVertices) 
   EXPECT_THAT(twins.report, HasSubstr("connect the same 2 vertices"));
 }
 
+TEST_P(Edges, TheSpokesOfAVertexAreRepairedAlikeWhateverTheirNumber) {
+  // Past a few edges the check indexes the vertex's list; the repairs and their order must not change with that.
+  EdgeBuilder builder(model);
+  const KeepErasedAlive keep;
+  for (const int spokes : {4, 40}) {
+    SCOPED_TRACE(spokes);
+    auto* hub = new CVertex(CPoint3d(0, 0, 100.0 * spokes));
+    std::vector<CEdge*> edges;
+    for (int index = 0; index < spokes; ++index) {
+      const double angle = 2 * std::numbers::pi * index / spokes;
+      edges.push_back(
+          builder.Edge(hub, new CVertex(hub->GetPosition() + CVector3d(std::cos(angle), std::sin(angle), 0))));
+    }
+    hub->RemoveEdge(edges[0], false);
+    CEdge* twin = builder.Edge(hub, edges[2]->GetEndVertex());
+
+    const CheckOutcome repair = CheckEntity(model.GetRootComponent(), CheckMode::kRepair);
+    const size_t unreferenced = repair.report.find("is not referenced by CVertex");
+    const size_t doubled = repair.report.find("connect the same 2 vertices - fixed");
+    ASSERT_NE(unreferenced, std::string::npos);
+    ASSERT_NE(doubled, std::string::npos);
+    EXPECT_LT(unreferenced, doubled);
+    EXPECT_EQ(repair.report.find("connect the same 2 vertices", doubled + 1), std::string::npos);
+    EXPECT_TRUE(edges[2]->IsErased());
+    EXPECT_FALSE(twin->IsErased());
+    EXPECT_TRUE(hub->HasEdge(edges[0]));
+    EXPECT_EQ(hub->GetEdgeCount(), spokes);
+    EXPECT_EQ(CheckEntity(model.GetRootComponent()).result, Validity::kValid);
+  }
+}
+
 TEST_F(ModelTest, EdgesAndVerticesComeBackFromEveryVersionInTheirOrder) {
   EdgeBuilder builder(model);
   std::vector<CEdge*> path = builder.Path({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 0, 0.5}});

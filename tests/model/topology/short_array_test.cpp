@@ -50,6 +50,47 @@ TEST(ShortArray, RemovesTheFirstOccurrenceKeepingTheOrder) {
   EXPECT_EQ(array.Find(&b), -1);
 }
 
+TEST(ShortArray, RemovalsFromEitherEndKeepTheOrderAndTheCapacityOfAPlainArray) {
+  Item items[8];
+  CShortArray<Item> array;
+  std::vector<Item*> expected;
+  for (Item& item : items) {
+    array.Append(&item);
+    expected.push_back(&item);
+  }
+  const int capacity = array.GetCapacity();
+  const auto listed = [&] { return std::vector<Item*>(array.begin(), array.end()); };
+  // The first, one near the front, one near the end and the last.
+  for (const int index : {0, 1, 4, 4}) {
+    array.RemoveAt(index);
+    expected.erase(expected.begin() + index);
+    ASSERT_EQ(listed(), expected) << index;
+  }
+  // Appends fill the freed slots before the array grows.
+  for (int index = 0; index < 4; ++index) {
+    array.Append(&items[index]);
+    expected.push_back(&items[index]);
+  }
+  EXPECT_EQ(listed(), expected);
+  EXPECT_EQ(array.GetCapacity(), capacity);
+  EXPECT_EQ(array[0], expected[0]);
+  EXPECT_EQ(array.Find(expected[2]), 2);
+
+  array.RemoveAt(0);
+  expected.erase(expected.begin());
+  const CShortArray<Item> copy(array);
+  CShortArray<Item> swapped;
+  swapped.Swap(array);
+  EXPECT_EQ(std::vector<Item*>(copy.begin(), copy.end()), expected);
+  EXPECT_EQ(std::vector<Item*>(swapped.begin(), swapped.end()), expected);
+  swapped.RemoveAt(0);
+  swapped.SetCapacity(3);
+  EXPECT_EQ(std::vector<Item*>(swapped.begin(), swapped.end()),
+            (std::vector<Item*>{expected[1], expected[2], expected[3]}));
+  swapped.Append(&items[7]);
+  EXPECT_EQ(swapped[3], &items[7]);
+}
+
 TEST(ShortArray, SetCapacityDropsTheElementsBeyondItAndAnEmptySourceKeepsTheStorage) {
   Item a, b, c;
   CShortArray<Item> array;
