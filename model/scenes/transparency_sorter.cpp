@@ -405,9 +405,11 @@ void CBboxCenterSort::AddFace(CFace* face, CDrawingElement* element) {
 }
 
 void CBboxCenterSort::Sort(ITavikView& view) {
-  // Images count as greater than everything else, so that they come last and are drawn first.
+  // Images count as greater than everything else, so that they come last and are drawn first. A depth that is not a
+  // number, as of a box that reaches infinity both ways, counts as the farthest, so that the order stays strict.
   std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
     if (a.image != b.image) return b.image;
+    if (std::isnan(b.depth)) return !std::isnan(a.depth);
     return a.depth < b.depth;
   });
   for (auto record = records_.rbegin(); record != records_.rend(); ++record) record->element->Draw(view);

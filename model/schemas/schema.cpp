@@ -129,6 +129,13 @@ void CSchema::CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map) {
     }
     imported_.push_back(copy);
   }
+  if (root_ == this) {
+    // A member that no import reaches (its import of this schema was cut as a cycle) is copied as well: attributes
+    // of the tree may hold its types.
+    for (CSchema* member : source.tree_members_) {
+      if (!FindSchemaInTree(member->GetName())) RegisterInTree(new CSchema(*member, this, map));
+    }
+  }
   if (root_ == this && source.package_) SetZipFile(new CSchemaZipFile(*source.package_));
 }
 
@@ -195,13 +202,21 @@ void CSchema::Swap(CEntity& other) {
   std::swap(own_selected_type_, schema.own_selected_type_);
   std::swap(included_files_, schema.included_files_);
   std::swap(import_locations_, schema.import_locations_);
-  // The members now owned by each side belong to its tree.
-  for (CSchema* member : tree_members_) member->root_ = root_;
-  for (CSchema* member : schema.tree_members_) member->root_ = schema.root_;
-  for (CSchemaType* type : types_) CEntity::SetParent(type, this);
-  for (CSchemaType* type : schema.types_) CEntity::SetParent(type, &schema);
+  // What each side now holds belongs to it, and the members to its tree.
+  const auto adopt = [](CSchema& owner) {
+    for (CSchema* member : owner.tree_members_) {
+      member->root_ = owner.root_;
+      CEntity::SetParent(member, &owner);
+    }
+    for (CSchemaType* type : owner.types_) CEntity::SetParent(type, &owner);
+    for (CSchemaEnum* enumeration : owner.enums_) CEntity::SetParent(enumeration, &owner);
+    for (CSchemaEnum* enumeration : owner.refused_enums_) CEntity::SetParent(enumeration, &owner);
+    for (CSchemaAttribute* attribute : owner.global_attributes_) CEntity::SetParent(attribute, &owner);
+  };
+  adopt(*this);
+  adopt(schema);
   CEntity::Swap(other);
-  if (selected_type_ != schema.selected_type_) PostChange(SchemaChange::kSelectionChanged);
+  if (GetSelectedType() != schema.GetSelectedType()) PostChange(SchemaChange::kSelectionChanged);
 }
 
 quillo_ustring CSchema::GetName() const { return title_.IsEmpty() ? file_name_ : title_; }
@@ -377,9 +392,12 @@ bool CSchema::SelectType(CSchemaType* type) {
 bool CSchema::SelectInTree(CSchemaType* type, std::vector<const CSchema*>& visited) {
   if (WasVisited(visited, this)) return false;
   const bool is_root = root_ == this;
+  // The change is recorded on the root: its snapshot and swap take the whole tree, so that the attributes of one
+  // schema never refer into another schema's snapshot.
+  CSchema* const recorder = root_ ? root_ : this;
   if (!type) {
     if (selected_type_) {
-      NotifyChanged();
+      recorder->NotifyChanged();
       selected_type_ = nullptr;
       DropSelectionCopy();
     }
@@ -389,7 +407,7 @@ bool CSchema::SelectInTree(CSchemaType* type, std::vector<const CSchema*>& visit
   }
   if (std::find(types_.begin(), types_.end(), type) != types_.end()) {
     if (!is_root && root_) root_->SelectType(nullptr);
-    NotifyChanged();
+    recorder->NotifyChanged();
     selected_type_ = type;
     DropSelectionCopy();
     if (is_root) PostChange(SchemaChange::kSelectionChanged);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_definition.h"
@@ -90,6 +92,47 @@ TEST_F(TransparencySorting, TheDepthSortRepairsAnOrderThatTheBoxCentresGetWrong)
   EXPECT_EQ(DrawnHeights().front(), 0);
 }
 
+TEST_F(TransparencySorting, SortingByBoxCentresDrawsImagesFirstWhateverTheirDepth) {
+  // An image nearest the eye, its own face at z = 0 in its frame, between two faces.
+  CComponentDefinition* picture = CComponentDefinition::Create(u"photo_image", DefinitionKind::kImage);
+  root.GetDefinitionList()->AddDefinition(picture);
+  Sketch(*picture).Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  CComponentInstance* image = picture->CreateInstance();
+  image->SetTransformation(CTransformation::Translation({0, 0, 50}));
+  root.AddElement(image);
+  ASSERT_EQ(image->GetType(), EntityType::kImage);
+  CTransparencySorter sorter;
+  sorter.SetStrategy(CTransparencySorter::kBoxCenterSort, 3, view);
+  sorter.AddFace(Level(10), nullptr);
+  sorter.AddFace(nullptr, image);
+  sorter.AddFace(Level(5), nullptr);
+  sorter.Sort(view);
+  const std::vector<double> heights = DrawnHeights();
+  ASSERT_GE(heights.size(), 3u);
+  EXPECT_EQ(heights.front(), 0) << "the image";
+  EXPECT_THAT(std::vector<double>(heights.end() - 2, heights.end()), testing::ElementsAre(5, 10));
+}
+
+TEST_F(TransparencySorting, AnElementWithoutADepthDoesNotUpsetTheOrderOfTheOthers) {
+  // Guides at both infinities give a box whose centre, and so whose depth, is not a number.
+  CComponentDefinition* endless = CComponentDefinition::Create(u"Endless");
+  root.GetDefinitionList()->AddDefinition(endless);
+  const double infinity = std::numeric_limits<double>::infinity();
+  endless->AddElement(new CConstructionPoint(CPoint3d(-infinity, 0, 0)));
+  endless->AddElement(new CConstructionPoint(CPoint3d(infinity, 0, 0)));
+  CComponentInstance* instance = endless->CreateInstance();
+  root.AddElement(instance);
+  instance->SetHidden(true);  // sorted, but drawn as nothing
+  CTransparencySorter sorter;
+  sorter.SetStrategy(CTransparencySorter::kBoxCenterSort, 4, view);
+  sorter.AddFace(Level(20), nullptr);
+  sorter.AddFace(Level(5), nullptr);
+  sorter.AddFace(nullptr, instance);
+  sorter.AddFace(Level(10), nullptr);
+  sorter.Sort(view);
+  EXPECT_THAT(DrawnHeights(), testing::ElementsAre(5, 10, 20));
+}
+
 TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore) {
   CTransparencySorter sorter;
   sorter.SetStrategy(CTransparencySorter::kDepthSort, 2, view);
@@ -105,6 +148,37 @@ TEST_F(TransparencySorting, AFullSorterAndAFaceBehindTheNearPlaneDrawNothingMore
   without_strategy.AddFace(Level(4), nullptr);
   without_strategy.Sort(view);
   EXPECT_EQ(DrawnHeights().size(), 2u);
+}
+
+TEST_F(TransparencySorting, TwoFacesAreOrderedByTheirPlanesAndLeftAsTheyAreWhenTheyCutEachOther) {
+  const auto square = [&](double low, double high, double z) {
+    return sketch.Face({{low, low, z}, {high, low, z}, {high, high, z}, {low, high, z}});
+  };
+  CFace* floor = square(0, 4, 0);
+  CFace* shelf = square(1, 3, 5);
+  CFace* aside = square(6, 8, 5);
+  // Through the floor along y = 2, rising with y.
+  CFace* ramp = sketch.Face({{1, 1, -1}, {3, 1, -1}, {3, 3, 1}, {1, 3, 1}}, {}, CUnitVector3d(CVector3d(0, -1, 1)));
+  struct Case {
+    const char* name;
+    CFace* behind_by_sort;    ///< item k
+    CFace* in_front_by_sort;  ///< item j
+    int order;
+  };
+  const std::vector<Case> cases = {
+      {"the one sorted in front is in front", floor, shelf, 1},
+      {"the one sorted in front is behind", shelf, floor, -1},
+      {"parallel, apart on the screen", aside, floor, 1},
+      {"cutting each other", floor, ramp, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSimpleNNSSort sorter(view, 2);
+    sorter.AddFace(c.in_front_by_sort, nullptr);
+    sorter.AddFace(c.behind_by_sort, nullptr);
+    ASSERT_EQ(sorter.GetItems().size(), 2u);
+    EXPECT_EQ(sorter.ComparePair(1, 0), c.order);
+  }
 }
 
 TEST_F(TransparencySorting, AFaceIsOrderedAgainstAnInstancesBoxByTheSideItLiesOnAndWhatItCovers) {

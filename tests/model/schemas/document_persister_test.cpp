@@ -11,6 +11,7 @@
 #include "quillo/xml/xml_output.h"
 #include "quillo/zip/unzipper.h"
 #include "quillo/zip/zipper.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_folder.h"
 
 namespace quillo {
@@ -99,6 +100,24 @@ TEST(DocumentPersister, WritesItsPartsAndCountsRevisions) {
     EXPECT_THAT(ReadTestFile("parts/documentProperties.xml"), HasSubstr(expected));
   }
   EXPECT_TRUE(fs::is_empty(TestTempFolder()));
+}
+
+TEST(DocumentPersister, TimesHoldTheLocalFieldsAndAZ) {
+  // Whatever the machine's own zone.
+  const ScopedEnvironment zone("TZ", "EST5EDT");
+  platform::ScopedManualClock clock(kNoonOfNewYear2020);
+  ASSERT_TRUE(Note().SaveToFile("note.zip"));
+  Unpack("note.zip");
+  EXPECT_THAT(ReadTestFile("parts/documentProperties.xml"),
+              HasSubstr("<dp:created>2020-01-01T07:00:00Z</dp:created><dp:modified>2020-01-01T07:00:00Z"));
+  WriteEditedPackage("documentProperties.xml", "T07:00:00Z</dp:created>", "T08:00:00</dp:created>");
+  for (const auto& [package, created] :
+       {std::pair{"note.zip", kNoonOfNewYear2020}, std::pair{"edited.zip", kNoonOfNewYear2020 + 3600}}) {
+    Note loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(package, false)) << package;
+    EXPECT_EQ(loaded.GetProperties().GetCreated().GetSeconds(), created) << package;
+    EXPECT_EQ(loaded.GetProperties().GetModified().GetSeconds(), kNoonOfNewYear2020) << package;
+  }
 }
 
 TEST(DocumentPersister, ReadsBackWhatItWroteAndKeepsTheFilesOnRequest) {

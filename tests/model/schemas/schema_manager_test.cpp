@@ -6,6 +6,7 @@
 #include "model/components/component_definition.h"
 #include "model/entity/attribute_named.h"
 #include "model/schemas/schema.h"
+#include "model/schemas/schema_attribute.h"
 #include "model/schemas/schema_type.h"
 #include "tests/model/schemas/schema_fixtures.h"
 #include "tests/support/model/model_test.h"
@@ -153,6 +154,38 @@ TEST_F(SchemaManagers, UndoingASelectionGivesBackTheFormerOneAndPosts) {
   EXPECT_EQ(changes.posted.back().kind, SchemaChange::kSelectionChanged);
   Redo();
   EXPECT_EQ(walls->GetSelectedType(), walls->FindType("Door"));
+}
+
+TEST_F(SchemaManagers, UndoingASelectionInAnImportKeepsTheTreeWhole) {
+  CSchema* root = NewSchema("R", "urn:r", "r");
+  CSchema* parts = NewSchema("A", "urn:a", "a");
+  Import(*root, *parts);
+  CSchemaType* part = AddType(*parts, "Part", {"Size"});
+  CSchemaType* holder = AddType(*root, "Holder", {"Part"});
+  holder->GetAttributes().front()->SetComplexType(part);
+  manager->AddSchema(root);
+  StartOperation();
+  ASSERT_TRUE(root->SelectType(part));
+  CommitOperation();
+  const Recorder<SchemaChangedRecord> changes(kSchemaChanged);
+  Undo();
+  EXPECT_EQ(root->GetSelectedType(), nullptr);
+  ASSERT_NE(root->FindSchemaInTree("A"), nullptr);
+  EXPECT_EQ(root->FindSchemaInTree("A")->GetParent(), root);
+  EXPECT_EQ(root->FindType("a:Part")->GetParent(), root->FindSchemaInTree("A"));
+  ASSERT_FALSE(changes.posted.empty());
+  EXPECT_EQ(changes.posted.back().kind, SchemaChange::kSelectionChanged);
+  // A new operation drops the undone one, and with it all that its undo put aside.
+  StartOperation();
+  ASSERT_TRUE(root->SelectType(root->FindType("Holder")));
+  CommitOperation();
+  const CSchemaType* held = root->FindType("Holder")->GetAttributes().front()->GetComplexType();
+  EXPECT_EQ(held, root->FindType("a:Part"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetAttributes().size(), 1U);
+  Undo();
+  EXPECT_EQ(root->GetSelectedType(), nullptr);
+  EXPECT_EQ(root->FindType("Holder")->GetAttributes().front()->GetComplexType(), root->FindType("a:Part"));
 }
 
 }  // namespace

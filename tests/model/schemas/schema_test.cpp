@@ -169,4 +169,28 @@ TEST_F(SchemaTree, ACopyOutlivesItsSourceWithOneCopyOfASharedImport) {
   EXPECT_EQ(copy->FindSchemaInTree("A")->GetImportedSchemas()[0], copy->FindSchemaInTree("C")->GetImportedSchemas()[0]);
 }
 
+TEST_F(SchemaTree, ACopyTakesAMemberThatNoImportReaches) {
+  // M imports the root, whose import of M was cut as a cycle; a base type of M still gave Wall an attribute.
+  CSchema* m = NewSchema("M", "urn:m", "m");
+  m->SetRoot(root);
+  root->RegisterInTree(m);
+  m->AddImportedSchema(root);
+  CSchemaType* post = AddType(*m, "Post", {"Depth"});
+  auto* post_attribute = new CSchemaAttribute("urn:m:Post");
+  post_attribute->SetComplexType(post);
+  wall->AddAttribute(post_attribute);
+
+  auto* copy = new CSchema(*root, nullptr);
+  root->Erase();
+  root = copy;
+  const CSchema* m_copy = copy->FindSchemaInTree("M");
+  ASSERT_NE(m_copy, nullptr);
+  EXPECT_EQ(m_copy->GetRoot(), copy);
+  EXPECT_EQ(m_copy->GetImportedSchemas()[0], copy);
+  const CSchemaType* held = copy->FindType("Wall")->GetAttributes()[1]->GetComplexType();
+  EXPECT_EQ(held, m_copy->FindType("urn:m:Post"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetAttributes().size(), 1U);
+}
+
 }  // namespace

@@ -280,6 +280,22 @@ TEST_P(FaceEditing, RepairSplitsABentFaceIntoPlanarTrianglesOfItsComponent) {
   loose->Erase();
 }
 
+// The repair of a whole component meets the bent face among its others and splits it while it walks them.
+TEST_P(FaceEditing, RepairingAComponentSplitsItsBentFacesAndKeepsTheRest) {
+  sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  sketch.Face({{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
+  sketch.Face({{6, 0, 0}, {7, 0, 0}, {7, 1, -0.5}, {6, 1, 0}});
+  EXPECT_EQ(CheckEntity(&root, CheckMode::kRepair).result, Validity::kValid);
+  int faces = 0;
+  for (const CDrawingElement* element : root.GetElementSet()) {
+    if (element->GetType() != EntityType::kFace) continue;
+    ++faces;
+    EXPECT_TRUE(static_cast<const CFace*>(element)->AreVerticesOnPlane());
+  }
+  EXPECT_EQ(faces, 5);
+  EXPECT_EQ(CheckEntity(&root, CheckMode::kCheck).report, "");
+}
+
 TEST_F(FaceTest, TheLenientCheckLeavesOutLoopOwnershipAndPlacement) {
   CFace* const face = sketch.Face(Square(0, 0, 10), {Square(1, 1, 6), Square(2, 2, 2)});
   // The small hole lies inside the large one.

@@ -11,11 +11,13 @@
 #include "model/components/definition_list.h"
 #include "model/operations/section_plane_slice.h"
 #include "model/scenes/rendering_options.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/section_plane.h"
 #include "model/topology/section_transition.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "tests/model/topology/drawing_fixture.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/geometry_matchers.h"
 #include "tests/support/recording_view.h"
 
 namespace {
@@ -250,6 +252,22 @@ TEST_F(SectionPlaneDrawing, APlaneTurnsThroughTheHalfwayNormalToItsOppositeAndCo
   leaving[0]->Finish();
   EXPECT_FALSE(from->IsActive());
   EXPECT_TRUE(from->GetPlane().IsEqual(CPlane3d(0, 0, 1, -1), true));
+}
+
+TEST_F(SectionPlaneDrawing, APlaneTurningToItsOppositeShowsItsFaceToTheCameraHalfway) {
+  sketch.Face(Square(0, 0, 10));
+  CSectionPlane* from = AddSectionPlane(CPlane3d(0, 0, 1, -1));
+  CSectionPlane* to = AddSectionPlane(CPlane3d(0, 0, -1, 2));
+  for (const double along : {1.0, -1.0}) {
+    const CViewDefinition camera(CPoint3d(-100 * along, 5, 5), CPoint3d(0, 5, 5), CVector3d(0, 0, 1));
+    view.camera = &camera;
+    const auto transitions = CreateSectionTransitions({from}, {to}, &view, true);
+    ASSERT_EQ(transitions.size(), 1u);
+    transitions[0]->Interpolate(0.5);
+    EXPECT_THAT(CVector3d(to->GetPlane().GetNormal()), VectorNear(along, 0, 0, 1e-9)) << along;
+    transitions[0]->Finish();
+    view.camera = nullptr;
+  }
 }
 
 TEST_F(SectionPlaneDrawing, PlanesPairByComponentFromTheLastAndAPlaneAloneSlidesInFromBehindTheBox) {
