@@ -5,6 +5,7 @@
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/entity.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "quillo/utils/ustring.h"
@@ -42,10 +43,7 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
     return true;
   }
   // One definition, one owner: listed by two models, it would be erased by both.
-  if (const auto* owner = DynamicDownCast<CDefinitionList>(definition->GetParent())) {
-    const CBrixelonModel* const owner_model = owner->GetModel();
-    if (owner_model && target->GetModel() && owner_model != target->GetModel()) return false;
-  }
+  if (IsHeldByAnotherModel(*definition, target->GetModel())) return false;
   if (const quillo_ustring name = FreeNameFor(*definition, *list); name != definition->GetName()) {
     definition->SetName(name);
   }
@@ -63,6 +61,12 @@ void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   const quillo_ustring& name = material->GetName();
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);
+}
+
+bool IsHeldByAnotherModel(const CEntity& held, const CBrixelonModel* model) {
+  const CEntity* const owner = held.GetParent();
+  const CBrixelonModel* const owner_model = owner ? owner->GetModel() : nullptr;
+  return owner_model && model && owner_model != model;
 }
 
 }  // namespace bxapi

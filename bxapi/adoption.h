@@ -3,8 +3,10 @@
 // Bringing an object made elsewhere into a model: a component definition into an entity list's definitions, and a
 // material into a model's material manager.
 
+class CBrixelonModel;
 class CComponent;
 class CComponentDefinition;
+class CEntity;
 class CMaterial;
 class CMaterialManager;
 class quillo_ustring;
@@ -16,8 +18,8 @@ namespace bxapi {
 /// by the number of listed definitions, made unique with "#1", "#2", .... What the definition uses (its nested
 /// definitions, and the layers and materials of its elements) joins the model as well. The name in use is reported to
 /// `name_used` when one is given; so is the name of a definition that is listed already, which is left as it is.
-/// False, with nothing done, when the target cannot hold an instance of the definition: the definition itself, or one
-/// that holds the target at some depth.
+/// False, with nothing done, when the target cannot hold an instance of the definition: the definition itself, one
+/// that holds the target at some depth, or one that another model lists.
 bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* target,
                               quillo_ustring* name_used = nullptr);
 
@@ -26,5 +28,9 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 /// null, or when it or another manager lists the material already: a material has one owner. The addition is
 /// journaled while undo records.
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material);
+
+/// Whether a manager or list of a model other than `model` holds the layer, material or definition. Such an object
+/// goes with its model, so nothing of `model` may keep it. False when either has no model.
+bool IsHeldByAnotherModel(const CEntity& held, const CBrixelonModel* model);
 
 }  // namespace bxapi

@@ -53,9 +53,12 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
   return CatchAll([&] {
     CDrawingElement& target = *Unwrap(element);
     CMaterial* const new_material = Unwrap(material);
+    // A material that another model lists goes with that model, and would leave the element on a freed material.
+    if (new_material && IsHeldByAnotherModel(*new_material, target.GetModel())) return BX_RESULT_FAILED;
     target.SetMaterial(new_material);
-    if (!new_material) return;
+    if (!new_material) return BX_RESULT_SUCCESS;
     AdoptMaterial(GetModelMaterialManager(target.GetModel()), new_material);
+    return BX_RESULT_SUCCESS;
   });
 }
 

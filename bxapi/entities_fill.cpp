@@ -189,21 +189,13 @@ class Fill {
     list_.AddElement(face);
     if (input.reverse) face->Reverse();
     AddInnerLoops(input.inner_loops, *face);
-    if (CLayer* layer = Unwrap(input.layer); layer && !IsOtherModelsLayer(*layer)) {
+    if (CLayer* layer = Unwrap(input.layer); layer && !IsHeldByAnotherModel(*layer, list_.GetModel())) {
       face->SetLayer(layer);
       AdoptLayer(LayerManagerFor(list_), layer);
     }
     ApplyMaterialInput(*face, input.BackMaterial(), /*front=*/false);
     ApplyMaterialInput(*face, input.FrontMaterial(), /*front=*/true);
     return face;
-  }
-
-  // A layer that another model lists goes with that model: a face of this list on it would be left on a freed layer.
-  bool IsOtherModelsLayer(const CLayer& layer) const {
-    const CEntity* const owner = layer.GetParent();
-    const CBrixelonModel* const owner_model = owner ? owner->GetModel() : nullptr;
-    const CBrixelonModel* const list_model = list_.GetModel();
-    return owner_model && list_model && owner_model != list_model;
   }
 
   // A repeated face input over the same positions, lying in the same plane, is the other side of the face made first.
@@ -267,7 +259,8 @@ class Fill {
 
   void ApplyMaterialInput(CFace& face, const MaterialInputRecord& input, bool front) {
     CMaterial* const material = Unwrap(input.material);
-    if (!material) return;
+    // A material that another model lists goes with that model, and would leave the side on a freed material.
+    if (!material || IsHeldByAnotherModel(*material, list_.GetModel())) return;
     CComponent* const top = TopComponentAbove(&face);
     CMaterialManager* const manager = top ? top->GetMaterialManager() : nullptr;
     if (input.count == 0) {

@@ -28,7 +28,8 @@ BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, B
 
 /* Paints the element with the material, or clears it with null. A material that no model or definition holds yet
  * joins the element's model, renamed when its name is empty or taken; one held elsewhere stays with its owner.
- * Joins an undo operation that is open, opens none. Results: 2 element null. */
+ * Joins an undo operation that is open, opens none. Results: 2 element null; 6, with nothing changed, for a
+ * material that another model holds while the element belongs to a model. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */

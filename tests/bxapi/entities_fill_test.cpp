@@ -153,27 +153,38 @@ TEST_F(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
   EXPECT_EQ(materials, 1u);
 }
 
-// A layer has one owner: a face filled into one model is not put on another model's layer, which goes with that model.
-TEST_F(Fill, AFaceIsNotPutOnALayerOfAnotherModel) {
+// A layer or a material has one owner: a face of one model is neither put on another model's layer nor painted with
+// its material, which go with that model.
+TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   BXModelHandle other = nullptr;
   ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
-  BXLayerHandle foreign = nullptr;
-  ASSERT_EQ(BXLayerCreate(&foreign), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelAddLayers(other, 1, &foreign), BX_RESULT_SUCCESS);
+  BXLayerHandle foreign_layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&foreign_layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(other, 1, &foreign_layer), BX_RESULT_SUCCESS);
+  BXMaterialHandle foreign_material = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&foreign_material), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMaterials(other, 1, &foreign_material), BX_RESULT_SUCCESS);
   Input input;
   const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
-  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, foreign), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, foreign_layer), BX_RESULT_SUCCESS);
+  BXMaterialInput side{};
+  side.material = foreign_material;
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
-
   BXFaceHandle made = nullptr;
   uint32_t count = 0;
   ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
+  const BXDrawingElementHandle element = BXFaceToDrawingElement(made);
+  EXPECT_EQ(BXDrawingElementSetMaterial(element, foreign_material), BX_RESULT_FAILED);
+  ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
+
   BXLayerHandle layer = nullptr, default_layer = nullptr;
-  ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(made), &layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementGetLayer(element, &layer), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
   EXPECT_EQ(layer, default_layer);
-  const std::string path = (TestFolder() / "foreign-layer.bxm").string();
+  BXMaterialHandle material = nullptr;
+  EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_NO_VALUE);
+  const std::string path = (TestFolder() / "foreign.bxm").string();
   EXPECT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
 }
 
