@@ -41,6 +41,11 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
     if (name_used) *name_used = definition->GetName();
     return true;
   }
+  // One definition, one owner: listed by two models, it would be erased by both.
+  if (const auto* owner = DynamicDownCast<CDefinitionList>(definition->GetParent())) {
+    const CBrixelonModel* const owner_model = owner->GetModel();
+    if (owner_model && target->GetModel() && owner_model != target->GetModel()) return false;
+  }
   if (const quillo_ustring name = FreeNameFor(*definition, *list); name != definition->GetName()) {
     definition->SetName(name);
   }

@@ -30,6 +30,7 @@
 #include "quillo/geometry/point2d.h"
 #include "quillo/geometry/tolerant_sort.h"
 #include "quillo/utils/hash_tables.h"
+#include "quillo/utils/reserve_more.h"
 
 namespace bxapi {
 
@@ -109,7 +110,8 @@ CComponent* TopComponentAbove(CEntity* entity) {
 }
 
 /// One call of the fill: its vertex table, its octree and its face map. Destroying it erases the vertices of the
-/// call that no edge took up, also when an exception ends the call.
+/// call that no edge took up, also when an exception ends the call; such an exception first erases the edges made for
+/// a face that no list took yet.
 class Fill {
  public:
   Fill(CComponent& list, const GeometryInputRecord& input, bool weld)
@@ -119,8 +121,15 @@ class Fill {
   ~Fill() { EraseUnusedVertices(); }
 
   void Run() {
-    MakeVertexTable();
-    for (const FaceInputRecord& face : input_.faces) FillFace(face);
+    try {
+      MakeVertexTable();
+      for (const FaceInputRecord& face : input_.faces) FillFace(face);
+    } catch (...) {
+      for (CEdge* edge : pending_edges_) {
+        if (!edge->GetParent()) EraseFreeEdge(edge);
+      }
+      throw;
+    }
   }
 
  private:
@@ -175,17 +184,26 @@ class Fill {
       return nullptr;
     }
     for (CEdge* edge : outer.edges) Join(list_, edge);
+    pending_edges_.clear();
     auto* const face = new CFace(outer.Count(), outer.edges.data(), plane);
     list_.AddElement(face);
     if (input.reverse) face->Reverse();
     AddInnerLoops(input.inner_loops, *face);
-    if (CLayer* layer = Unwrap(input.layer)) {
+    if (CLayer* layer = Unwrap(input.layer); layer && !IsOtherModelsLayer(*layer)) {
       face->SetLayer(layer);
       AdoptLayer(LayerManagerFor(list_), layer);
     }
     ApplyMaterialInput(*face, input.BackMaterial(), /*front=*/false);
     ApplyMaterialInput(*face, input.FrontMaterial(), /*front=*/true);
     return face;
+  }
+
+  // A layer that another model lists goes with that model: a face of this list on it would be left on a freed layer.
+  bool IsOtherModelsLayer(const CLayer& layer) const {
+    const CEntity* const owner = layer.GetParent();
+    const CBrixelonModel* const owner_model = owner ? owner->GetModel() : nullptr;
+    const CBrixelonModel* const list_model = list_.GetModel();
+    return owner_model && list_model && owner_model != list_model;
   }
 
   // A repeated face input over the same positions, lying in the same plane, is the other side of the face made first.
@@ -210,7 +228,12 @@ class Fill {
       CVertex* const b = table_[loop.vertex_indices[(i + 1) % m]];
       if (!a || !b || a == b) continue;  // welded into one vertex: no edge
       CEdge* edge = FindEdgeBetween(a, b);
-      if (!edge) edge = new CEdge(a, b, false);
+      if (!edge) {
+        // Room first, so that every new edge is known until a list takes it.
+        quillo::utils::ReserveMore(pending_edges_, 1);
+        edge = new CEdge(a, b, false);
+        pending_edges_.push_back(edge);
+      }
       const EdgeInputFlags& flags = loop.edge_flags[i];
       edge->SetSoft(flags.soft);
       edge->SetHidden(flags.hidden);
@@ -237,6 +260,7 @@ class Fill {
       if (list) {
         for (CEdge* edge : hole.edges) Join(*list, edge);
       }
+      pending_edges_.clear();
       face.AddInnerLoop(new CLoop(hole.Count(), hole.edges.data(), normal));
     }
   }
@@ -283,18 +307,24 @@ class Fill {
   }
 
   // Takes the edges that belong to no list out of the model again, each once, leaving their vertices in the table.
-  static void Discard(const std::vector<CEdge*>& edges) {
+  // They are all the edges made since the last list took some.
+  void Discard(const std::vector<CEdge*>& edges) {
     quillo::utils::FlatHashSet<CEdge*> discarded;
     for (CEdge* edge : edges) {
       // The set is asked first: an edge that the loop holds twice may be freed already.
       if (!discarded.insert(edge).second || edge->GetParent()) continue;
-      for (CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-        if (!vertex) continue;
-        vertex->RemoveEdge(edge, false);
-        edge->ClearVertex(vertex);
-      }
-      edge->Erase();
+      EraseFreeEdge(edge);
     }
+    pending_edges_.clear();
+  }
+
+  static void EraseFreeEdge(CEdge* edge) {
+    for (CVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
+      if (!vertex) continue;
+      vertex->RemoveEdge(edge, false);
+      edge->ClearVertex(vertex);
+    }
+    edge->Erase();
   }
 
   CComponent& list_;
@@ -302,6 +332,8 @@ class Fill {
   std::unique_ptr<COctree> octree_;
   std::vector<CVertex*> table_;
   std::vector<CVertex*> own_vertices_;
+  /// The edges made since a list last took the edges of a loop, or they were discarded.
+  std::vector<CEdge*> pending_edges_;
   quillo::utils::FlatHashMap<uint32_t, absl::InlinedVector<MadeFace, 1>> faces_;
 };
 

@@ -153,14 +153,17 @@ BXResult BXFaceCreate(BXFaceHandle* face, const BXPoint3d points[], BXLoopInputH
 
 BXResult BXFaceCreateSimple(BXFaceHandle* face, const BXPoint3d points[], uint32_t count) {
   if (!points) return BX_RESULT_NULL_INPUT;
-  // A loop through the points in their order, without flags or curves.
-  LoopInputRecord loop;
-  if (count >= 3) {
-    loop.vertex_indices.resize(count);
-    for (uint32_t index = 0; index < count; ++index) loop.vertex_indices[index] = index;
-    loop.edge_flags.resize(count);
-  }
-  return CreateFace(face, points, loop);
+  // Building the loop is work of the call too: a long one may exhaust memory.
+  return CatchAll([&] {
+    // A loop through the points in their order, without flags or curves.
+    LoopInputRecord loop;
+    if (count >= 3) {
+      loop.vertex_indices.resize(count);
+      for (uint32_t index = 0; index < count; ++index) loop.vertex_indices[index] = index;
+      loop.edge_flags.resize(count);
+    }
+    return CreateFace(face, points, loop);
+  });
 }
 
 BXResult BXFaceAddInnerLoop(BXFaceHandle face, const BXPoint3d points[], BXLoopInputHandle* loop_input) {

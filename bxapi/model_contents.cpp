@@ -7,6 +7,7 @@
 #include "brixelon/model.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entities.h"
 #include "bxapi/entity.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
@@ -236,9 +237,9 @@ BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHand
     const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
       if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
-      // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it.
-      CLayer* layer = Unwrap(layers[index]);
-      if (!manager->Contains(layer)) manager->AddLayerJournaled(layer);
+      // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it; one
+      // that another model lists stays there, or both models would erase it.
+      bxapi::AdoptLayer(manager, Unwrap(layers[index]));
     }
     return BX_RESULT_SUCCESS;
   });
@@ -294,9 +295,9 @@ BXResult BXModelAddScenes(BXModelHandle model, uint32_t count, const BXSceneHand
     CPageList& pages = *Unwrap(model)->GetPageList();
     for (uint32_t index = 0; index < count; ++index) {
       if (!scenes[index]) return BX_RESULT_INVALID_OBJECT;
-      // A scene listed twice would be erased twice with the list.
+      // A scene listed twice, here or in another model's list, would be erased twice.
       CViewPage* scene = Unwrap(scenes[index]);
-      if (pages.IndexOf(scene) < 0) pages.InsertPage(scene);
+      if (pages.IndexOf(scene) < 0 && !scene->GetParent()) pages.InsertPage(scene);
     }
     return BX_RESULT_SUCCESS;
   });

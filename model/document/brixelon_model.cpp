@@ -67,13 +67,20 @@ ScopedSceneSuppression::~ScopedSceneSuppression() {
 CBrixelonModel::CBrixelonModel(bool no_undo)
     : no_undo_(no_undo), camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
   ++live_models;
-  InitManagers();
-  SetDefaultCamera();
-  if (!no_undo_) {
-    undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
-    if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
+  try {
+    InitManagers();
+    SetDefaultCamera();
+    if (!no_undo_) {
+      undo_manager_ = std::make_unique<CUndoManager>(this, CUndoManager::kDefaultLevelLimit);
+      if (!GetCurrentUndoManager()) SetCurrentUndoManager(undo_manager_.get());
+    }
+    ConnectToUndo();
+  } catch (...) {
+    // The managers made so far have registered with others, which must not hear from them once they are freed.
+    const CUndoRecordingGuard suspended;
+    Dismantle();
+    throw;
   }
-  ConnectToUndo();
 }
 
 CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
@@ -148,7 +155,9 @@ void CBrixelonModel::ConnectToUndo() {
   CUndoManager::AddListener(undo_manager_.get(), watermark_manager_);
 }
 
-CBrixelonModel::~CBrixelonModel() {
+CBrixelonModel::~CBrixelonModel() { Dismantle(); }
+
+void CBrixelonModel::Dismantle() {
   utils::PostNotification(kDeleteModelNotification, this);
   if (undo_manager_) undo_manager_->GetBroadcaster().BroadcastModelDestroyed(this);
   ReleaseManagers();

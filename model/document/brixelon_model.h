@@ -371,6 +371,8 @@ class CBrixelonModel : public CObject, public CDBListener {
 
   /// The layers post their changes, and the contributors and the model hear of the operations.
   void ConnectToUndo();
+  /// The destructor's work, also for a constructor that throws, whose destructor never runs.
+  void Dismantle();
   void CheckAfterLoading();
   /// True when the model is known to be valid: it was, or a repair made it so.
   bool CheckBeforeSaving();

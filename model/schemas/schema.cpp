@@ -202,11 +202,19 @@ void CSchema::Swap(CEntity& other) {
   std::swap(own_selected_type_, schema.own_selected_type_);
   std::swap(included_files_, schema.included_files_);
   std::swap(import_locations_, schema.import_locations_);
-  // The members now owned by each side belong to its tree.
-  for (CSchema* member : tree_members_) member->root_ = root_;
-  for (CSchema* member : schema.tree_members_) member->root_ = schema.root_;
-  for (CSchemaType* type : types_) CEntity::SetParent(type, this);
-  for (CSchemaType* type : schema.types_) CEntity::SetParent(type, &schema);
+  // What each side now holds belongs to it, and the members to its tree.
+  const auto adopt = [](CSchema& owner) {
+    for (CSchema* member : owner.tree_members_) {
+      member->root_ = owner.root_;
+      CEntity::SetParent(member, &owner);
+    }
+    for (CSchemaType* type : owner.types_) CEntity::SetParent(type, &owner);
+    for (CSchemaEnum* enumeration : owner.enums_) CEntity::SetParent(enumeration, &owner);
+    for (CSchemaEnum* enumeration : owner.refused_enums_) CEntity::SetParent(enumeration, &owner);
+    for (CSchemaAttribute* attribute : owner.global_attributes_) CEntity::SetParent(attribute, &owner);
+  };
+  adopt(*this);
+  adopt(schema);
   CEntity::Swap(other);
   if (GetSelectedType() != schema.GetSelectedType()) PostChange(SchemaChange::kSelectionChanged);
 }

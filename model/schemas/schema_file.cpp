@@ -1,5 +1,8 @@
 #include "model/schemas/schema_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/exception.h"
 
@@ -25,8 +28,11 @@ void SkipNestedFiles(CArchive& archive) {
   const int32_t count = archive.ReadInt();
   if (count < 0) archive.Fail(mfc::ArchiveCause::kBadData);
   for (int32_t i = 0; i < count; ++i) {
-    // A reference to a file read before would be owned twice, so the archive refuses it.
-    std::unique_ptr<CSchemaFile> nested(archive.ReadNewObject<CSchemaFile>());
+    // A dropped file may be named again by a later reference, so the archive frees a new one when the load ends.
+    const uint32_t first = archive.GetMapCount();
+    CSchemaFile* nested = archive.ReadObject<CSchemaFile>();
+    const std::vector<CObject*> created = archive.GetCreatedObjects(first);
+    if (std::find(created.begin(), created.end(), nested) != created.end()) archive.AddDeferredObject(nested);
   }
 }
 

@@ -161,7 +161,9 @@ bool CSchema::CopySchemaFilesTo(const quillo_ustring& folder) const {
   // Included files are packed as well, for their types to come back when the package is read.
   for (const CSchema* schema : schemas) {
     for (const quillo_ustring& included : schema->included_files_) {
-      if (utils::IsFile(included) && schema->MayReadSchemaFile(included) && !copy_relative(included)) return false;
+      // Packed under the name that the reader found, which may differ from the location in case and separators.
+      const quillo_ustring file = FindFileIgnoringCase(included);
+      if (utils::IsFile(file) && schema->MayReadSchemaFile(file) && !copy_relative(file)) return false;
     }
   }
   return true;

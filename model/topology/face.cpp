@@ -36,6 +36,8 @@ CFace::CFace(const CPlane3d& plane, CLoop* outer) : plane_(plane) {
 }
 
 CFace::CFace(int count, CEdge** edges, const CPlane3d& plane) : plane_(plane) {
+  // Room first: a loop that could not be kept would be left in its edges.
+  loops_.Reserve(1);
   loops_.Append(new CLoop(count, edges, this));
 }
 

@@ -2,6 +2,7 @@
 
 #include <absl/container/inlined_vector.h>
 
+#include <functional>
 #include <vector>
 
 #include "model/components/component.h"
@@ -25,22 +26,40 @@ CLoop::CLoop(const CLoop& other)
 CLoop::CLoop(CEdgeUse* first, CFace* face) : face_(face), first_use_(first) { GiveUsesToThis(); }
 
 CLoop::CLoop(CLoop* source) : outer_(false), convex_(source->convex_) {
-  CEdgeUse* previous = nullptr;
-  for (CEdgeUse* use : RingOf(source)) previous = new CEdgeUse(use->GetEdge(), use->IsReversed(), previous, this);
+  BuildOrTakeBack([&] {
+    CEdgeUse* previous = nullptr;
+    for (CEdgeUse* use : RingOf(source)) previous = new CEdgeUse(use->GetEdge(), use->IsReversed(), previous, this);
+  });
 }
 
 CLoop::CLoop(int count, CEdge** edges, CFace* face) : face_(face) {
   const CVector3d normal = face ? face->GetPlane().GetNormal() : CVector3d(0, 0, 1);
-  BuildFromEdges(count, edges, normal);
-  if (!HasPositiveWinding(normal)) Reverse();
+  BuildOrTakeBack([&] {
+    BuildFromEdges(count, edges, normal);
+    if (!HasPositiveWinding(normal)) Reverse();
+  });
 }
 
 CLoop::CLoop(int count, CEdge** edges, const CVector3d& normal) : outer_(false), convex_(false) {
-  BuildFromEdges(count, edges, normal);
-  if (HasPositiveWinding(normal)) Reverse();
+  BuildOrTakeBack([&] {
+    BuildFromEdges(count, edges, normal);
+    if (HasPositiveWinding(normal)) Reverse();
+  });
 }
 
-CLoop::CLoop(const CVector3d& normal, int count, CEdge** edges) { BuildFromEdges(count, edges, normal); }
+CLoop::CLoop(const CVector3d& normal, int count, CEdge** edges) {
+  BuildOrTakeBack([&] { BuildFromEdges(count, edges, normal); });
+}
+
+void CLoop::BuildOrTakeBack(const std::function<void()>& build) {
+  try {
+    build();
+  } catch (...) {
+    // A constructor that throws runs no destructor: the edges must not keep uses of a loop that never was.
+    EraseUses();
+    throw;
+  }
+}
 
 void CLoop::GiveUsesToThis() {
   for (CEdgeUse* use : RingOf(this)) use->SetLoop(this);
@@ -48,6 +67,11 @@ void CLoop::GiveUsesToThis() {
 
 void CLoop::Erase() {
   NotifyChanged();
+  EraseUses();
+  CEntity::Erase();
+}
+
+void CLoop::EraseUses() {
   // Each erased use moves the entry on, to null after the last.
   while (first_use_ && first_use_->GetLoop() == this) {
     CEdgeUse* const use = first_use_;
@@ -56,7 +80,6 @@ void CLoop::Erase() {
     if (first_use_ == use) first_use_ = nullptr;
   }
   first_use_ = nullptr;
-  CEntity::Erase();
 }
 
 void CLoop::Swap(CEntity& other) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "model/entity/entity.h"
@@ -179,6 +180,10 @@ class CLoop : public CEntity {
   bool VisitDependents(DependentsWalk& walk) override;
 
  private:
+  /// Runs a constructor's building of the ring; when it throws, erases the uses made so far and throws on.
+  void BuildOrTakeBack(const std::function<void()>& build);
+  void EraseUses();
+
   static constexpr int kMinCycleCap = 10000;
 
   /// The most uses a ring of this loop may have: GetEdgeUseCount() stops past it.

@@ -10,6 +10,7 @@
 #include "model/entity/undo_recording.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/bounding_box3d.h"
+#include "quillo/utils/reserve_more.h"
 #include "quillo/utils/to_integer.h"
 
 struct COctree::Node {
@@ -170,10 +171,21 @@ COctree::Node* COctree::Find(const CPoint3d& position, bool insert, CVertex* ver
 
   auto node = std::make_unique<Node>();
   node->position = vertex ? vertex->GetPosition() : position;
-  Hold(*node, vertex ? vertex : new CVertex(position), vertex == nullptr);
+  // Room in every table first: once the vertex is made, only the watch can fail, and then the vertex goes again.
+  utils::ReserveMore(nodes_, 1);
+  std::vector<Node*>& cell = grid_[CellOf(node->position)];
+  utils::ReserveMore(cell, 1);
+  node_of_vertex_.reserve(node_of_vertex_.size() + 1);
+  CVertex* const held = vertex ? vertex : new CVertex(position);
+  try {
+    Hold(*node, held, vertex == nullptr);
+  } catch (...) {
+    if (!vertex) held->Erase();
+    throw;
+  }
   Node* added = node.get();
   nodes_.push_back(std::move(node));
-  grid_[CellOf(added->position)].push_back(added);
+  cell.push_back(added);
   return added;
 }
 
@@ -198,10 +210,11 @@ void COctree::LinkPendingNodes() {
 }
 
 void COctree::Hold(Node& node, CVertex* vertex, bool made) {
+  // The watch first, which changes nothing when it fails.
+  watcher_->Watch(vertex);
   node.vertex = vertex;
   node.made = made;
   node_of_vertex_[vertex] = &node;
-  watcher_->Watch(vertex);
 }
 
 CVertex* COctree::FindOrCreateVertex(const CPoint3d& position) { return Find(position, true, nullptr)->vertex; }

@@ -3,6 +3,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -113,11 +114,15 @@ class GuardedTable : protected Table {
     return Emplace(std::forward<Arguments>(arguments)...).first;
   }
 
-  /// Makes room for `count` elements in all, growing as the dependency's table would.
+  /// Makes room for `count` elements in all, growing as the dependency's table would: insertions up to that count
+  /// then allocate nothing and cannot fail for want of memory.
   void reserve(size_type count) {
-    if (count > Growth()) {
-      MoveToCapacity(
-          absl::container_internal::NormalizeCapacity(absl::container_internal::GrowthToLowerboundCapacity(count)));
+    if (count == 0) return;
+    const size_t capacity = Table::capacity();
+    if (count > Growth() || (erased_ && capacity > absl::container_internal::Group::kWidth &&
+                             (count - 1) * uint64_t{32} > capacity * uint64_t{25})) {
+      MoveToCapacity(std::max(capacity, absl::container_internal::NormalizeCapacity(
+                                            absl::container_internal::GrowthToLowerboundCapacity(count))));
     }
   }
 

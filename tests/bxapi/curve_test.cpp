@@ -242,7 +242,15 @@ TEST_F(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
     BXResult expected;
   };
   BXEdgeHandle free_edge = NewEdge({2, 0, 0}, {3, 0, 0});
+  // A triangle whose first edge continues the free edge.
+  const BXPoint3d corners[] = {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 3), BX_RESULT_SUCCESS);
+  const BXEdgeHandle bounding = ListOf<BXEdgeHandle>(face, BXFaceGetEdges)[0];
+  ASSERT_THAT(PositionOf(StartOf(bounding)), IsPoint(3, 0, 0));
   const std::vector<Case> cases = {
+      {"an edge of a face first", {bounding}, BX_RESULT_FAILED},
+      {"an edge of a face later", {free_edge, bounding}, BX_RESULT_FAILED},
       {"an edge of a curve first", {second, free_edge}, BX_RESULT_FAILED},
       {"an edge of a curve later", {backwards, first}, BX_RESULT_FAILED},
       {"an edge that runs backwards", {free_edge, backwards}, BX_RESULT_FAILED},
@@ -256,6 +264,7 @@ TEST_F(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
               refused.expected);
     EXPECT_EQ(made, nullptr);
   }
+  EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
   // The curve still holds its two edges, joined as they were.
   EXPECT_THAT(EdgesOf(curve), ElementsAre(first, second));
   EXPECT_EQ(EndOf(first), StartOf(second));

@@ -153,6 +153,30 @@ TEST_F(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
   EXPECT_EQ(materials, 1u);
 }
 
+// A layer has one owner: a face filled into one model is not put on another model's layer, which goes with that model.
+TEST_F(Fill, AFaceIsNotPutOnALayerOfAnotherModel) {
+  BXModelHandle other = nullptr;
+  ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
+  BXLayerHandle foreign = nullptr;
+  ASSERT_EQ(BXLayerCreate(&foreign), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(other, 1, &foreign), BX_RESULT_SUCCESS);
+  Input input;
+  const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
+  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, foreign), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
+
+  BXFaceHandle made = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
+  BXLayerHandle layer = nullptr, default_layer = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(made), &layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(layer, default_layer);
+  const std::string path = (TestFolder() / "foreign-layer.bxm").string();
+  EXPECT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
+}
+
 TEST_F(Fill, ACollinearLoopLeavesNoEdgeOrVertex) {
   Input input;
   input.Face({input.Vertex(0, 0, 0), input.Vertex(1, 1, 1), input.Vertex(3, 3, 3)});

@@ -245,12 +245,8 @@ TEST_F(MaterialTest, AMaterialThatSomethingElseHoldsIsNotReleased) {
   EXPECT_EQ(handle, material_);
   ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), nullptr), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXMaterialRelease(&material_), BX_RESULT_SUCCESS);
-  // The face leaves its edges, which take their vertices with them.
-  BXEdgeHandle edges[3] = {};
-  uint32_t edge_count = 0;
-  ASSERT_EQ(BXFaceGetEdges(face, 3, edges, &edge_count), BX_RESULT_SUCCESS);
+  // A face of no entity list takes its edges with it.
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
-  for (BXEdgeHandle& edge : edges) EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
 
   // A layer's colour.
   BXLayerHandle layer = nullptr;

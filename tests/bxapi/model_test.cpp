@@ -17,6 +17,7 @@
 
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
@@ -313,6 +314,25 @@ TEST(ModelContents, ADefinitionWhoseNameIsTakenIsNumberedByTheCountOfDefinitions
   }
 }
 
+// A definition has one owner: another model's is neither listed nor placed, or each model's release would erase it.
+TEST(ModelContents, ADefinitionOfAnotherModelStaysThere) {
+  Model first;
+  Model second;
+  BXComponentDefinitionHandle door = NewDefinition("Door");
+  ASSERT_EQ(BXModelAddComponentDefinitions(first, 1, &door), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddComponentDefinitions(second, 1, &door), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle placed = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &placed), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(second, &root), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddInstance(root, placed, nullptr), BX_RESULT_FAILED);
+  uint32_t listed = 1;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(second, &listed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(listed, 0u);
+  EXPECT_EQ(DefinitionNames(first), std::vector<std::string>{"Door"});
+  EXPECT_EQ(BXComponentInstanceRelease(&placed), BX_RESULT_SUCCESS);
+}
+
 TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
   Model model;
   const BXComponentDefinitionHandle held[] = {NewDefinition("A"), NewDefinition("B"), NewDefinition("C")};
@@ -416,6 +436,26 @@ TEST(ModelContents, ScenesAreAddedUpToANullEntryAndEachOnce) {
 
   // The model's release erases each of its scenes once; the third is still the test's.
   EXPECT_EQ(BXSceneRelease(&third), BX_RESULT_SUCCESS);
+}
+
+// A layer or a scene has one owner: another model's is not taken over, or each model's release would erase it.
+TEST(ModelContents, LayersAndScenesOfAnotherModelStayThere) {
+  Model first;
+  Model second;
+  BXLayerHandle walls = NewLayer("Walls");
+  ASSERT_EQ(BXModelAddLayers(first, 1, &walls), BX_RESULT_SUCCESS);
+  BXLayerHandle first_default = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(first, &first_default), BX_RESULT_SUCCESS);
+  const BXLayerHandle taken[] = {walls, first_default};
+  EXPECT_EQ(BXModelAddLayers(second, 2, taken), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayersOf(second).size(), 1u);
+  EXPECT_EQ(LayersOf(first).size(), 2u);
+
+  BXSceneHandle scene = NewScene();
+  ASSERT_EQ(BXModelAddScenes(first, 1, &scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddScenes(second, 1, &scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(SceneCount(second), 0u);
+  EXPECT_EQ(SceneCount(first), 1u);
 }
 
 TEST(ModelContents, TheSceneListNeedsEmptySlotsAndClearsThoseItDoesNotFill) {

@@ -131,6 +131,19 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
   }
 }
 
+TEST(ExhaustedMemoryOfAFace, AFaceWhoseLoopCannotBeHeldGives11AndTheNextOneIsMade) {
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  BXFaceHandle face = nullptr;
+  {
+    // The first allocation is the loop through the corners.
+    const AllocationFault fault(1);
+    EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_EXCEPTION);
+  }
+  EXPECT_EQ(face, nullptr);
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+}
+
 // The trials below fail allocations throughout a call: each gives 7 or 11 and leaves the library working.
 class ExhaustedMemory : public testing::Test {
  protected:

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "model/topology/enumerators.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -98,6 +100,67 @@ TEST_P(Shells, AnEdgeOfThreeFacesMakesJunctionsAndTheSetGrowsAcrossThem) {
   EXPECT_EQ(CFaceShell::BoundaryEdgeSide(set.GetShell(1)->GetJunctions().front()), 0);
   fin->SetOperandMark(5);
   EXPECT_NE(CFaceShell::BoundaryEdgeSide(set.GetShell(1)->GetJunctions().front()), 0);
+}
+
+/// The use of the edge in the face's loops.
+CEdgeUse* UseOf(const CFace* face, const CEdge* edge) {
+  const std::unique_ptr<CEnumEdgeUse> uses = face->NewEdgeUseEnumerator();
+  for (CEdgeUse* use = nullptr; uses->Next(use);) {
+    if (use->GetEdge() == edge) return use;
+  }
+  return nullptr;
+}
+
+TEST_P(Shells, TheSideAcrossABoundaryEdgeFollowsTheBestAlignedFaceOfAnotherKind) {
+  // Four faces on the edge from (0, 0, 0) to (10, 0, 0): the floor, which asks, runs along the edge facing up, so
+  // that its side across the edge points to +y with the edge's length; a wall above and one below, facing -y and +y;
+  // a slope up into +y, half way between up and -y; and a floor on the -y side facing down.
+  CFace* const floor = sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  CFace* const above = sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, {}, {0, -1, 0});
+  CFace* const below = sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 0, -10}, {0, 0, -10}}, {}, {0, 1, 0});
+  CFace* const slope =
+      sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, 10, 10}, {0, 10, 10}}, {}, CVector3d(0, -1, 1) / std::sqrt(2.0));
+  CFace* const opposed = sketch.Face({{0, 0, 0}, {10, 0, 0}, {10, -10, 0}, {0, -10, 0}}, {}, {0, 0, -1});
+  CEdge* const edge = sketch.EdgeBetween({0, 0, 0}, {10, 0, 0});
+  const CEdgeUse* const asking = UseOf(floor, edge);
+  ASSERT_NE(asking, nullptr);
+  ASSERT_EQ(edge->GetUseCount(), 5);
+  // Of two equally aligned faces the first in the ring decides.
+  const CFace* first_wall = nullptr;
+  for (const CEdgeUse* use = edge->GetFirstUse(); !first_wall; use = use->GetPartner()) {
+    if (use->GetFace() == above || use->GetFace() == below) first_wall = use->GetFace();
+  }
+
+  const double half = 10 / std::sqrt(2.0);
+  struct Case {
+    const char* what;
+    std::vector<CFace*> others;  // of kind 2; every other face is of the floor's kind
+    CFace* flipped;
+    CFace* shared;  // of kind 6
+    double side;
+  };
+  const std::vector<Case> cases = {
+      {"only faces of the floor's kind", {}, nullptr, nullptr, 0},
+      {"the wall above", {above}, nullptr, nullptr, -10},
+      {"the wall below", {below}, nullptr, nullptr, 10},
+      {"the slope aligns better than the wall", {above, slope}, nullptr, nullptr, -half},
+      {"both walls align alike", {above, below}, nullptr, nullptr, first_wall == above ? -10.0 : 10.0},
+      {"an exactly opposed face never wins", {opposed}, nullptr, nullptr, 0},
+      {"a flipped wall counts the other way", {above}, above, nullptr, 10},
+      {"a flipped wall that both shells share turns back against the asking use", {}, above, above, -10},
+      {"a flipped floor keeps its side", {above}, floor, nullptr, -10},
+      {"a flipped floor still prefers the slope", {above, slope}, floor, nullptr, -half},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CFace* face : {floor, above, below, slope, opposed}) {
+      face->SetOperandMark(1);
+      face->SetFlipBit(face == c.flipped);
+    }
+    for (CFace* face : c.others) face->SetOperandMark(2);
+    if (c.shared) c.shared->SetOperandMark(CFaceShell::kSharedOppositeFacing);
+    EXPECT_NEAR(CFaceShell::BoundaryEdgeSide(asking), c.side, 1e-9);
+  }
 }
 
 TEST_P(Shells, TheOuterSkinOfAFinOnABoxTakesInTheBoxAndErasesNothing) {

@@ -170,6 +170,9 @@ TEST_F(SchemaManagers, UndoingASelectionInAnImportKeepsTheTreeWhole) {
   const Recorder<SchemaChangedRecord> changes(kSchemaChanged);
   Undo();
   EXPECT_EQ(root->GetSelectedType(), nullptr);
+  ASSERT_NE(root->FindSchemaInTree("A"), nullptr);
+  EXPECT_EQ(root->FindSchemaInTree("A")->GetParent(), root);
+  EXPECT_EQ(root->FindType("a:Part")->GetParent(), root->FindSchemaInTree("A"));
   ASSERT_FALSE(changes.posted.empty());
   EXPECT_EQ(changes.posted.back().kind, SchemaChange::kSelectionChanged);
   // A new operation drops the undone one, and with it all that its undo put aside.

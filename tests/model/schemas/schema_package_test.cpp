@@ -169,22 +169,27 @@ TEST_F(SchemaPackages, ASchemaComesBackFromTheModelFileWithoutItsSources) {
 
 TEST_F(SchemaPackages, AnIncludedFilesFilterIsPackedAndHoldsAfterTheModelFileIsReadAgain) {
   fs::create_directories("top");
-  WriteTestFile("top/walls.xsd", SchemaDocument(R"(<xs:include schemaLocation="common.xsd"/>)"));
+  fs::create_directories("top/sub");
+  // The second include names its file in another case and with a backslash.
+  WriteTestFile("top/walls.xsd", SchemaDocument(R"(<xs:include schemaLocation="common.xsd"/>
+    <xs:include schemaLocation="sub\Extra.XSD"/>)"));
   WriteTestFile("top/common.xsd", SchemaDocument(R"(<xs:complexType name="Note">
     <xs:attribute name="Comment" type="xs:string"/><xs:attribute name="Text" type="xs:string"/>
     </xs:complexType>)"));
   WriteTestFile("top/common.xsd.filter", "Note\n{\nText\n}\n");
+  WriteTestFile("top/sub/extra.xsd", SchemaDocument(R"(<xs:complexType name="Extra"/>)"));
   CSchema* imported = Import("top/walls.xsd", kSchemaImported);
   ASSERT_NE(imported, nullptr);
-  EXPECT_THAT(Describe(*imported), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+  EXPECT_THAT(Describe(*imported), ElementsAre("urn:walls:Extra filtered:", "urn:walls:Note: Comment(hidden) Text"));
   ASSERT_TRUE(imported->GetZipFile()->SaveAs("walls.bxc", false));
-  EXPECT_THAT(Unpack("walls.bxc"), testing::IsSupersetOf({"Schemas/common.xsd", "Schemas/common.xsd.filter"}));
+  EXPECT_THAT(Unpack("walls.bxc"),
+              testing::IsSupersetOf({"Schemas/common.xsd", "Schemas/common.xsd.filter", "Schemas/sub/extra.xsd"}));
   fs::remove_all("top");
 
   ModelPtr reloaded = SaveAndReload(model);
   const CSchema* restored = reloaded->GetSchemaManager()->FindSchema("walls");
   ASSERT_NE(restored, nullptr);
-  EXPECT_THAT(Describe(*restored), ElementsAre("urn:walls:Note: Comment(hidden) Text"));
+  EXPECT_THAT(Describe(*restored), ElementsAre("urn:walls:Extra filtered:", "urn:walls:Note: Comment(hidden) Text"));
 }
 
 TEST_F(SchemaPackages, ALoadCutAmongThePackagesFreesThemAndLeavesNoWorkFolder) {

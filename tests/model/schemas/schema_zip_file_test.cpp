@@ -100,6 +100,29 @@ TEST(SchemaFile, TheOldRecordIsReadWithItsFilterAndStoringWritesNothing) {
   EXPECT_TRUE(StoreToBytes([&](CArchive& archive) { file.Serialize(archive); }).empty());
 }
 
+TEST(SchemaFile, ANestedFileMayBeNamedAgainByALaterReference) {
+  // One nested file in the first list, named again in both lists: each reference is its index.
+  const CSchemaFile named;
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    archive << quillo_ustring("a") << quillo_ustring("b");
+    archive.WriteInt(0);
+    archive.WriteInt(2);
+    archive.WriteClass(&CSchemaFile::kClass);
+    archive.MapObject(&named);
+    archive << quillo_ustring("c") << quillo_ustring("d");
+    for (int32_t field : {0, 0, 0}) archive.WriteInt(field);
+    archive.WriteBool(false);
+    archive.WriteObject(&named);
+    archive.WriteInt(1);
+    archive.WriteObject(&named);
+    archive.WriteBool(false);
+  });
+  CSchemaFile file;
+  EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { file.Serialize(archive); }), 0U);
+  EXPECT_EQ(file.GetSecondText(), "b");
+  EXPECT_EQ(file.GetFilter(), nullptr);
+}
+
 TEST(SchemaFile, ANegativeLengthOrCountFailsTheOldRecordsAndAnOverlongOneEndsTheFile) {
   // Empty texts (two for a file, one for a filter), then the length of the bytes; for a file also the first of its
   // two counts of nested files.

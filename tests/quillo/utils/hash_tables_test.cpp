@@ -139,6 +139,23 @@ TEST(HashTables, ErasedPlacesAndFailedGrowthsLoseNothing) {
   }
 }
 
+TEST(HashTables, InsertionsWithinAReservationAllocateNothing) {
+  // Also after erasures, whose places the table would otherwise clear by growing.
+  for (const int size : {0, 5, 20, 100, 1000}) {
+    for (const int erased : {0, 1, size / 2}) {
+      for (const int added : {1, 3, 50}) {
+        SCOPED_TRACE(testing::Message() << size << " less " << erased << " and " << added << " more");
+        Set set;
+        for (int number = 0; number < size; ++number) set.insert(number);
+        for (int number = 0; number < erased; ++number) set.erase(number);
+        set.reserve(set.size() + added);
+        const AllocationLimit limit(0);
+        for (int number = size; number < size + added; ++number) EXPECT_TRUE(set.insert(number).second);
+      }
+    }
+  }
+}
+
 TEST(HashTables, AnElementWhoseConstructionThrowsIsLeftOut) {
   const int living = Fragile::living;
   {
