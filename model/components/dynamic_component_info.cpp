@@ -53,15 +53,16 @@ const std::array<DynamicAttributeMeta, 22>& ReservedNames() {
 }
 
 const DynamicAttributeMeta* FindReservedName(const quillo_ustring& key) {
-  static const auto* const index = [] {
-    auto* built = new utils::FlatHashMap<std::u16string_view, const DynamicAttributeMeta*>;
+  // Made on first use and destroyed at unload, before the names that it points into.
+  static const utils::FlatHashMap<std::u16string_view, const DynamicAttributeMeta*> index = [] {
+    utils::FlatHashMap<std::u16string_view, const DynamicAttributeMeta*> built;
     for (const DynamicAttributeMeta& meta : ReservedNames()) {
-      built->emplace(std::u16string_view(meta.key.begin(), meta.key.GetLength()), &meta);
+      built.emplace(std::u16string_view(meta.key.begin(), meta.key.GetLength()), &meta);
     }
     return built;
   }();
-  const auto found = index->find(std::u16string_view(key.begin(), key.GetLength()));
-  return found == index->end() ? nullptr : found->second;
+  const auto found = index.find(std::u16string_view(key.begin(), key.GetLength()));
+  return found == index.end() ? nullptr : found->second;
 }
 
 struct UnitsKeyword {
@@ -251,8 +252,10 @@ class DynamicComponentRowBuilder {
     if (!IsEmptyValue(label)) meta->label = label.GetString();
     if (meta->label.IsEmpty()) meta->label = key;
 
-    const quillo_ustring access = StringOf(Meta(key, u"_access"));
-    if (access.IsEmpty() || access == u"NONE") return meta;
+    // Hidden without an access text or with "NONE"; an empty text is an access like any other.
+    const CTypedValue access_value = Meta(key, u"_access");
+    const quillo_ustring access = StringOf(access_value);
+    if (access_value.GetType() != utils::ValueType::kString || access == u"NONE") return meta;
     meta->kind = Kind::kString;
     const quillo_ustring units = StringOf(Meta(key, u"_units"));
     for (const UnitsKeyword& keyword : kUnitsKeywords) {

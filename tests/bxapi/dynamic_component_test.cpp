@@ -196,6 +196,15 @@ TEST_F(DynamicComponent, RecordsShowTheirKeyLabelVisibilityAndValue) {
   EXPECT_THAT(slots, ElementsAre(all[0], all[1], all[2], all[3], nullptr)) << "the slot beyond the count is left";
 }
 
+TEST_F(DynamicComponent, OnlyAMissingAccessTextOrNoneHidesAnAttribute) {
+  Set("empty", String("e"));
+  Set("_empty_access", String(""));
+  Set("number", String("n"));
+  Set("_number_access", Int(1));
+  Info info(instance);
+  EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", true, "e"}, Shown{"number", "number", false, ""}));
+}
+
 TEST_F(DynamicComponent, ListOptionsDecodeHexDigitsOfEitherCaseAndALaterLabelWins) {
   Set("_v_access", String("LIST"));
   Set("_v_options", String("a%2fb=1&A%2FB=2&%4Gx=3&first=4&second=4&%4=5&cut=6=7"));

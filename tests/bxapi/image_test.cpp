@@ -9,6 +9,10 @@
 
 #include "brixelon/component_definition.h"
 #include "brixelon/component_instance.h"
+#include "brixelon/drawing_element.h"
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/material.h"
 #include "tests/bxapi/component_family_support.h"
 #include "tests/support/test_folder.h"
 
@@ -146,6 +150,39 @@ TEST_F(ImageFamily, APictureBecomesAnImageOfOneInchPerPixelNamedAfterItsFile) {
   EXPECT_EQ(BXImageFromEntity(BXImageToEntity(image)), image);
   EXPECT_EQ(BXImageFromDrawingElement(BXImageToDrawingElement(image)), image);
   EXPECT_EQ(BXComponentInstanceFromEntity(BXImageToEntity(image)), nullptr);
+}
+
+TEST_F(ImageFamily, ItsDefinitionHoldsOneUpwardRectangleOfThePicturesSizePaintedWithItOnBothSides) {
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentInstanceGetDefinition(reinterpret_cast<BXComponentInstanceHandle>(image), &definition),
+            BX_RESULT_SUCCESS);
+  BXEntitiesHandle contents = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &contents), BX_RESULT_SUCCESS);
+  uint32_t edges = 0;
+  ASSERT_EQ(BXEntitiesGetNumEdges(contents, false, &edges), BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 4u);
+  BXFaceHandle faces[2] = {nullptr, nullptr};
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(contents, 2, faces, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+
+  double area = 0;
+  ASSERT_EQ(BXFaceGetArea(faces[0], &area), BX_RESULT_SUCCESS);
+  EXPECT_DOUBLE_EQ(area, 4 * 2);
+  BXVector3d normal{};
+  ASSERT_EQ(BXFaceGetNormal(faces[0], &normal), BX_RESULT_SUCCESS);
+  EXPECT_EQ(normal.z, 1);
+
+  BXMaterialHandle front = nullptr, back = nullptr;
+  ASSERT_EQ(BXDrawingElementGetMaterial(BXFaceToDrawingElement(faces[0]), &front), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceGetBackMaterial(faces[0], &back), BX_RESULT_SUCCESS);
+  EXPECT_EQ(front, back);
+  int32_t type = -1;
+  ASSERT_EQ(BXMaterialGetType(front, &type), BX_RESULT_SUCCESS);
+  EXPECT_EQ(type, BX_MATERIAL_TYPE_TEXTURED);
+  BXTextureHandle texture = nullptr;
+  ASSERT_EQ(BXMaterialGetTexture(front, &texture), BX_RESULT_SUCCESS);
+  EXPECT_NE(texture, nullptr);
 }
 
 TEST_F(ImageFamily, AHalfScaleHalvesTheSizeInInchesButNotInPixels) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "tests/bxapi/texture_fixtures.h"
+
 namespace {
 
 TEST(MeshHelperArguments, GiveTheirCodesInOrder) {
@@ -35,6 +41,88 @@ TEST(MeshHelperArguments, GiveTheirCodesInOrder) {
   EXPECT_EQ(BXMeshHelperGetNormals(set, 1, nullptr, &count), BX_RESULT_NULL_OUTPUT);
   EXPECT_EQ(set, reinterpret_cast<BXMeshHelperHandle>(0x10));
   EXPECT_EQ(count, 7u);
+}
+
+using Positions = std::map<std::pair<double, double>, std::pair<double, double>>;
+
+/// The front texture position (s/q, t/q) of each corner of the mesh, by the corner's x and y. Releases the mesh.
+Positions FrontPositions(BXMeshHelperHandle mesh) {
+  uint32_t points = 0;
+  EXPECT_EQ(BXMeshHelperGetNumVertices(mesh, &points), BX_RESULT_SUCCESS);
+  std::vector<BXPoint3d> positions(points), stq(points);
+  uint32_t count = 0;
+  EXPECT_EQ(BXMeshHelperGetVertices(mesh, points, positions.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMeshHelperGetFrontSTQCoords(mesh, points, stq.data(), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, points);
+  Positions by_corner;
+  for (uint32_t i = 0; i < count; ++i) {
+    by_corner[{positions[i].x, positions[i].y}] = {stq[i].x / stq[i].z, stq[i].y / stq[i].z};
+  }
+  EXPECT_EQ(BXMeshHelperRelease(&mesh), BX_RESULT_SUCCESS);
+  return by_corner;
+}
+
+TEST(MeshHelperTextures, TheFacesMaterialsAndAUVHelperGiveTheirOwnCoordinates) {
+  ScopedModel model;
+  BXMaterialHandle wall = MaterialFromFile(ImageFile(TestFolder() / "wall.png", 30), 48, 24);
+  BXFaceHandle face = PaintedSquare(model.entities(), 0, 96, wall);
+
+  BXMeshHelperHandle plain = nullptr;
+  ASSERT_EQ(BXMeshHelperCreate(&plain, face), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontPositions(plain),
+            (Positions{{{0, 0}, {0, 0}}, {{96, 0}, {2, 0}}, {{96, 96}, {2, 4}}, {{0, 96}, {0, 4}}}));
+
+  // A helper prepared for neither side maps each point to its own x and y.
+  BXUVHelperHandle helper = nullptr;
+  ASSERT_EQ(BXFaceGetUVHelper(face, false, false, nullptr, &helper), BX_RESULT_SUCCESS);
+  BXMeshHelperHandle mapped = nullptr;
+  ASSERT_EQ(BXMeshHelperCreateWithUVHelper(&mapped, face, helper), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXUVHelperRelease(&helper), BX_RESULT_SUCCESS) << "the mesh keeps a copy";
+  EXPECT_EQ(FrontPositions(mapped),
+            (Positions{{{0, 0}, {0, 0}}, {{96, 0}, {96, 0}}, {{96, 96}, {96, 96}}, {{0, 96}, {0, 96}}}));
+}
+
+TEST(MeshHelperTextures, ATextureWriterGivesTheCoordinatesOfTheImageThatItWrites) {
+  ScopedModel model;
+  BXGeometryInputHandle input = nullptr;
+  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  ASSERT_EQ(BXGeometryInputSetVertices(input, 4, corners), BX_RESULT_SUCCESS);
+  BXLoopInputHandle loop = nullptr;
+  ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+  for (uint32_t index = 0; index < 4; ++index) ASSERT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+  uint32_t face_index = 0;
+  ASSERT_EQ(BXGeometryInputAddFace(input, &loop, &face_index), BX_RESULT_SUCCESS);
+  // The corner (2, 2) pulled in to (0.8, 0.8) of the picture: a projective placement.
+  const BXMaterialInput placed = {4,
+                                  {{0, 0}, {1, 0}, {0.8, 0.8}, {0, 1}},
+                                  {0, 1, 2, 3},
+                                  MaterialFromFile(ImageFile(TestFolder() / "brick.png", 10), 1, 1)};
+  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face_index, &placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesFill(model.entities(), input, true), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+  const std::vector<BXFaceHandle> faces = FacesOf(model.entities());
+  ASSERT_EQ(faces.size(), 1u);
+
+  BXMeshHelperHandle plain = nullptr;
+  ASSERT_EQ(BXMeshHelperCreate(&plain, faces[0]), BX_RESULT_SUCCESS);
+  const Positions own = FrontPositions(plain);
+  EXPECT_NEAR(own.at({2, 2}).first, 0.8, 1e-9);
+
+  // The writer writes the part of the picture that the face shows, unwarped, so the corners span it whole.
+  BXTextureWriterHandle writer = nullptr;
+  ASSERT_EQ(BXTextureWriterCreate(&writer), BX_RESULT_SUCCESS);
+  int32_t front = 0, back = 0;
+  ASSERT_EQ(BXTextureWriterLoadFace(writer, faces[0], &front, &back), BX_RESULT_SUCCESS);
+  BXMeshHelperHandle written = nullptr;
+  ASSERT_EQ(BXMeshHelperCreateWithTextureWriter(&written, faces[0], writer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTextureWriterRelease(&writer), BX_RESULT_SUCCESS);
+  const Positions spanned = FrontPositions(written);
+  ASSERT_EQ(spanned.size(), 4u);
+  for (const auto& [corner, position] : spanned) {
+    EXPECT_NEAR(position.first, corner.first / 2, 1e-9) << corner.first << ", " << corner.second;
+    EXPECT_NEAR(position.second, corner.second / 2, 1e-9) << corner.first << ", " << corner.second;
+  }
 }
 
 }  // namespace

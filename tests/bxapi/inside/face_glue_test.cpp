@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "brixelon/face.h"
+#include "brixelon/mesh_helper.h"
 #include "brixelon/opening.h"
 #include "bxapi/handles.h"
 #include "model/components/component_behavior.h"
@@ -67,6 +70,27 @@ TEST_P(GluedToAFace, EveryGluedInstanceIsAttachedAndOnlyACuttingOneMakesAnOpenin
   double area = 0;
   EXPECT_EQ(BXFaceGetArea(face, &area), BX_RESULT_SUCCESS);
   EXPECT_NEAR(area, 94, 1e-9);
+
+  // The triangles leave the opening out as well.
+  BXMeshHelperHandle mesh = nullptr;
+  ASSERT_EQ(BXMeshHelperCreate(&mesh, face), BX_RESULT_SUCCESS);
+  uint32_t points = 0, triangles = 0;
+  ASSERT_EQ(BXMeshHelperGetNumVertices(mesh, &points), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMeshHelperGetNumTriangles(mesh, &triangles), BX_RESULT_SUCCESS);
+  EXPECT_EQ(points, 8u);
+  std::vector<BXPoint3d> positions(points);
+  std::vector<uint32_t> corners(size_t{3} * triangles);
+  ASSERT_EQ(BXMeshHelperGetVertices(mesh, points, positions.data(), &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMeshHelperGetVertexIndices(mesh, 3 * triangles, corners.data(), &count), BX_RESULT_SUCCESS);
+  double mesh_area = 0;
+  for (size_t corner = 0; corner + 2 < corners.size(); corner += 3) {
+    const BXPoint3d& a = positions.at(corners[corner]);
+    const BXPoint3d& b = positions.at(corners[corner + 1]);
+    const BXPoint3d& c = positions.at(corners[corner + 2]);
+    mesh_area += ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+  }
+  EXPECT_NEAR(mesh_area, 94, 1e-9);
+  EXPECT_EQ(BXMeshHelperRelease(&mesh), BX_RESULT_SUCCESS);
 }
 
 TEST_P(GluedToAFace, AnOpeningHandedOutHoldsItsOutlineAndTheSpareSlotsStayAsTheyWere) {
