@@ -72,6 +72,31 @@ TEST_F(DefinitionOpenings, ACuttingRectangleReportsOneOutlineOfFourPointsAndFoll
   EXPECT_EQ(Count(), 0u);
 }
 
+TEST_F(DefinitionOpenings, AnOutlineIsACopyThatOutlivesTheGeometryAndFillsOnlyWhatIsAsked) {
+  window->GetBehavior()->SetCutsOpening(true);
+  BXOpeningHandle opening = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXComponentDefinitionGetOpenings(handle, 1, &opening, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  const std::vector<BXPoint3d> all = PointsOf(opening);
+  ASSERT_EQ(all.size(), 4u);
+
+  window->EraseElements();
+  const BXPoint3d untouched{-1, -2, -3};
+  BXPoint3d read[4] = {untouched, untouched, untouched, untouched};
+  ASSERT_EQ(BXOpeningGetPoints(opening, 2, read, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  for (int index = 0; index < 4; ++index) {
+    const BXPoint3d& expected = index < 2 ? all[index] : untouched;
+    EXPECT_EQ(read[index].x, expected.x) << index;
+    EXPECT_EQ(read[index].y, expected.y) << index;
+    EXPECT_EQ(read[index].z, expected.z) << index;
+  }
+  ASSERT_EQ(BXOpeningGetNumPoints(opening, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 4u) << "the copy does not follow the erased geometry";
+  EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
+}
+
 using DefinitionInAModel = BoxTest;
 
 TEST_F(DefinitionInAModel, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) {
