@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/annotations/annotation_anchor.h"
+#include "model/annotations/text.h"
+#include "model/annotations/text_style.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -19,6 +22,7 @@
 #include "model/materials/texture.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/geometry_matchers.h"
 
 namespace {
 
@@ -79,6 +83,30 @@ TEST_P(Exploding, AnInstanceLeavesPaintedCopiesInPlaceAndItsDefinitionWhole) {
   Undo();
   EXPECT_TRUE(FacesOf(root).empty());
   EXPECT_FALSE(instance->IsErased());
+}
+
+TEST_P(Exploding, ATextOutsideFollowsTheCopyOfWhatItPointedAtInside) {
+  CComponentDefinition* rail = model.CreateComponentDefinition(u"Rail");
+  auto* edge = new CEdge(new CVertex({0, 0, 0}), new CVertex({4, 0, 0}), false);
+  rail->AddElement(edge);
+  CComponentInstance* placed = Place(*rail, {10, 0, 0});
+  AnnotationAnchor anchor = AnnotationAnchor::FromEdgePoint(edge, {1, 0, 0});
+  anchor.AppendToPath({placed});
+  auto* text = new CText(u"rail", CText::kModelLeader, anchor, CVector3d(0, 5, 0), true);
+  text->SetFont(model.GetTextStyle()->GetLeaderFont(), false);
+  root.AddElement(text);
+  Checkpoint();
+
+  placed->Explode(nullptr, nullptr);
+  root.EraseElement(placed);
+  const CEntity* target = text->GetAnchor().GetEntity();
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(target, edge);
+  EXPECT_EQ(target->GetParent(), &root);
+  EXPECT_TRUE(text->GetAnchor().GetPath().IsEmpty());
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 0, 0));
+  EXPECT_EQ(edge->GetParent(), rail);
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 TEST_P(Exploding, ASoleGroupHandsOverItsOwnElementsAndASharedOneCopies) {
