@@ -20,9 +20,11 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/scenes/view_definition.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -107,6 +109,48 @@ TEST_P(Exploding, ATextOutsideFollowsTheCopyOfWhatItPointedAtInside) {
   EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 0, 0));
   EXPECT_EQ(edge->GetParent(), rail);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Exploding, IntoTheRootWithAViewAMarkedTextIsPinnedToTheScreenWhereItsAnchorShows) {
+  CComponentDefinition* sign = model.CreateComponentDefinition(u"Sign");
+  auto* pinned =
+      new CText(u"pinned", CText::kModelLeader, AnnotationAnchor::FromPoint({1, 2, 0}), CVector3d(0, 5, 0), true);
+  pinned->SetAuxFlag(true);
+  auto* loose =
+      new CText(u"loose", CText::kModelLeader, AnnotationAnchor::FromPoint({1, 2, 0}), CVector3d(0, 5, 0), true);
+  for (CText* text : {pinned, loose}) {
+    text->SetFont(model.GetTextStyle()->GetLeaderFont(), false);
+    sign->AddElement(text);
+  }
+  CComponentInstance* placed = Place(*sign, {10, 0, 0});
+  CViewDefinition camera;
+  camera.SetViewportAndFieldOfView(30, 200, 100);
+  recording::RecordingView view;
+  view.camera = &camera;
+  view.pixel_size = 0.1;
+  Checkpoint();
+
+  CEntitySet made;
+  placed->Explode(&view, &made);
+  root.EraseElement(placed);
+  std::vector<CText*> texts;
+  for (CEntity* entity : made) {
+    if (auto* text = DynamicDownCast<CText>(entity)) texts.push_back(text);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  for (const CText* text : texts) {
+    const bool was_marked = text->GetText() == "pinned";
+    EXPECT_FALSE(text->GetAuxFlag());
+    EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 2, 0));
+    EXPECT_EQ(text->HasLeader(), !was_marked) << text->GetText().ToUTF8();
+    if (!was_marked) continue;
+    // The anchor lies at (11, 2) in the root: 110 by 20 pixels of a 200 by 100 viewport.
+    EXPECT_NEAR(text->GetXOffset(), 0.55, 1e-9);
+    EXPECT_NEAR(text->GetYOffset(), 0.2, 1e-9);
+  }
+  // The definition keeps its texts as they were.
+  EXPECT_TRUE(pinned->GetAuxFlag());
+  EXPECT_TRUE(pinned->HasLeader());
 }
 
 TEST_P(Exploding, ASoleGroupHandsOverItsOwnElementsAndASharedOneCopies) {
