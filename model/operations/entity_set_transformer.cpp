@@ -180,7 +180,7 @@ void EntitySetTransformer::TransformVertex(CVertex* vertex, const CTransformatio
   }
 }
 
-void EntitySetTransformer::TransformInternal(const CTransformation& transformation, const CTransformation& second,
+void EntitySetTransformer::TransformInternal(const CTransformation& transformation, const CTransformation& /*second*/,
                                              ITavikView* path) {
   if (dependents_.IsEmpty()) CollectDependents(keep_instances_rigid_);
   for (CEntity* entity : dependents_.ToVector()) {
@@ -202,8 +202,9 @@ void EntitySetTransformer::TransformInternal(const CTransformation& transformati
     if (CDimension* dimension = As<CDimension>(key.get())) {
       dimension->TransformGeometry(transformation, mode_, code);
     } else if (CText* text = As<CText>(key.get())) {
-      // A text whose option byte is set follows the second transformation.
-      text->ApplyTransform(text->GetAuxFlag() ? second : transformation, mode_, code, path);
+      // Every text here takes the first transformation; its option byte only marks it for pinning to the screen
+      // when an instance is exploded, which needs the anchor where the text shows.
+      text->ApplyTransform(transformation, mode_, code, path);
     }
   }
   if (CBrixelonModel* model = GetCurrentModel()) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/annotations/annotation_anchor.h"
+#include "model/annotations/text.h"
+#include "model/annotations/text_style.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -17,8 +20,11 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/scenes/view_definition.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/geometry_matchers.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -79,6 +85,72 @@ TEST_P(Exploding, AnInstanceLeavesPaintedCopiesInPlaceAndItsDefinitionWhole) {
   Undo();
   EXPECT_TRUE(FacesOf(root).empty());
   EXPECT_FALSE(instance->IsErased());
+}
+
+TEST_P(Exploding, ATextOutsideFollowsTheCopyOfWhatItPointedAtInside) {
+  CComponentDefinition* rail = model.CreateComponentDefinition(u"Rail");
+  auto* edge = new CEdge(new CVertex({0, 0, 0}), new CVertex({4, 0, 0}), false);
+  rail->AddElement(edge);
+  CComponentInstance* placed = Place(*rail, {10, 0, 0});
+  AnnotationAnchor anchor = AnnotationAnchor::FromEdgePoint(edge, {1, 0, 0});
+  anchor.AppendToPath({placed});
+  auto* text = new CText(u"rail", CText::kModelLeader, anchor, CVector3d(0, 5, 0), true);
+  text->SetFont(model.GetTextStyle()->GetLeaderFont(), false);
+  root.AddElement(text);
+  Checkpoint();
+
+  placed->Explode(nullptr, nullptr);
+  root.EraseElement(placed);
+  const CEntity* target = text->GetAnchor().GetEntity();
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(target, edge);
+  EXPECT_EQ(target->GetParent(), &root);
+  EXPECT_TRUE(text->GetAnchor().GetPath().IsEmpty());
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 0, 0));
+  EXPECT_EQ(edge->GetParent(), rail);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Exploding, IntoTheRootWithAViewAMarkedTextIsPinnedToTheScreenWhereItsAnchorShows) {
+  CComponentDefinition* sign = model.CreateComponentDefinition(u"Sign");
+  auto* pinned =
+      new CText(u"pinned", CText::kModelLeader, AnnotationAnchor::FromPoint({1, 2, 0}), CVector3d(0, 5, 0), true);
+  pinned->SetAuxFlag(true);
+  auto* loose =
+      new CText(u"loose", CText::kModelLeader, AnnotationAnchor::FromPoint({1, 2, 0}), CVector3d(0, 5, 0), true);
+  for (CText* text : {pinned, loose}) {
+    text->SetFont(model.GetTextStyle()->GetLeaderFont(), false);
+    sign->AddElement(text);
+  }
+  CComponentInstance* placed = Place(*sign, {10, 0, 0});
+  CViewDefinition camera;
+  camera.SetViewportAndFieldOfView(30, 200, 100);
+  recording::RecordingView view;
+  view.camera = &camera;
+  view.pixel_size = 0.1;
+  Checkpoint();
+
+  CEntitySet made;
+  placed->Explode(&view, &made);
+  root.EraseElement(placed);
+  std::vector<CText*> texts;
+  for (CEntity* entity : made) {
+    if (auto* text = DynamicDownCast<CText>(entity)) texts.push_back(text);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  for (const CText* text : texts) {
+    const bool was_marked = text->GetText() == "pinned";
+    EXPECT_FALSE(text->GetAuxFlag());
+    EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 2, 0));
+    EXPECT_EQ(text->HasLeader(), !was_marked) << text->GetText().ToUTF8();
+    if (!was_marked) continue;
+    // The anchor lies at (11, 2) in the root: 110 by 20 pixels of a 200 by 100 viewport.
+    EXPECT_NEAR(text->GetXOffset(), 0.55, 1e-9);
+    EXPECT_NEAR(text->GetYOffset(), 0.2, 1e-9);
+  }
+  // The definition keeps its texts as they were.
+  EXPECT_TRUE(pinned->GetAuxFlag());
+  EXPECT_TRUE(pinned->HasLeader());
 }
 
 TEST_P(Exploding, ASoleGroupHandsOverItsOwnElementsAndASharedOneCopies) {

@@ -10,7 +10,11 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/entity_set.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
@@ -59,6 +63,54 @@ class ComponentTest : public ModelTest {
     return members;
   }
 };
+
+TEST_F(ComponentTest, ReplacingAMaterialOrALayerReachesFrontsBacksAndDefinitionsButNothingElse) {
+  CMaterialManager& materials = *model.GetMaterialManager();
+  CLayerManager& layers = *root.GetLayerManager();
+  auto material = [&](const char* name) {
+    auto* made = new CMaterial;
+    made->SetName(name);
+    materials.AddMaterial(made);
+    return made;
+  };
+  CMaterial* old_material = material("old");
+  CMaterial* new_material = material("new");
+  CMaterial* other_material = material("other");
+  CLayer* old_layer = layers.AddLayer(u"old");
+  CLayer* new_layer = layers.AddLayer(u"new");
+  CLayer* other_layer = layers.AddLayer(u"other");
+
+  CFace* front = Sketch(root).Face(Square(0, 0, 1));
+  front->SetMaterial(old_material);
+  front->SetBackMaterial(other_material);
+  front->SetLayer(old_layer);
+  CFace* back = Sketch(root).Face(Square(5, 0, 1));
+  back->SetMaterial(other_material);
+  back->SetBackMaterial(old_material);
+  back->SetLayer(other_layer);
+  CComponentDefinition* definition = model.CreateComponentDefinition(u"Box");
+  CComponentInstance* member = model.CreateComponentDefinition(u"Leg")->CreateInstance();
+  definition->AddElement(member);
+  member->SetMaterial(old_material);
+  member->SetLayer(old_layer);
+  CComponentInstance* placed = definition->CreateInstance();
+  root.AddElement(placed);
+  placed->SetMaterial(other_material);
+
+  EXPECT_TRUE(root.ReplaceMaterial(old_material, new_material));
+  EXPECT_EQ(front->GetMaterial(), new_material);
+  EXPECT_EQ(front->GetBackMaterial(), other_material);
+  EXPECT_EQ(back->GetMaterial(), other_material);
+  EXPECT_EQ(back->GetBackMaterial(), new_material);
+  EXPECT_EQ(member->GetMaterial(), new_material);
+  EXPECT_EQ(placed->GetMaterial(), other_material);
+
+  EXPECT_TRUE(root.ReplaceLayer(old_layer, new_layer));
+  EXPECT_EQ(front->GetLayer(), new_layer);
+  EXPECT_EQ(back->GetLayer(), other_layer);
+  EXPECT_EQ(member->GetLayer(), new_layer);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
 
 TEST_F(ComponentTest, KeepsTheOrderOfAPlainListWhileMembersComeAndGoDuringWalks) {
   std::vector<CEntity*> expected;

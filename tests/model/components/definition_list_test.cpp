@@ -7,6 +7,7 @@
 #include "model/components/component_instance.h"
 #include "model/components/construction_line.h"
 #include "model/components/construction_point.h"
+#include "model/entity/instance_path.h"
 #include "model/entity/validity_check.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
@@ -98,6 +99,8 @@ TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
   EXPECT_THAT(Names(CDefinitionList::SortByNesting(&root, list.GetDefinitions())),
               testing::ElementsAre(u"D2", u"D4", u"D1", u"D3"));
   EXPECT_TRUE(list.HasSelfNesting());
+  list.SortSelfByNesting();
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"D2", u"D4", u"D1", u"D3"));
 }
 
 TEST_F(DefinitionList, NestedDefinitionsReloadInEveryVersion) {
@@ -160,6 +163,76 @@ TEST_F(DefinitionList, PurgesADefinitionThatOnlyAnUnusedOneHeld) {
   Place(*used, root);
   list.PurgeUnused(/*non_components=*/false);
   EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"Used"));
+}
+
+TEST_F(DefinitionList, ErasingEmptyDefinitionsOffThePathWalksBackAndCatchesThoseEmptiedOnTheWay) {
+  CComponentDefinition* solid = Define(u"Solid");
+  Sketch(*solid).Face(Square(0, 0, 1));
+  CComponentDefinition* holder = Define(u"Holder");
+  CComponentDefinition* kept = Define(u"Kept");
+  CComponentDefinition* gone = Define(u"Gone");
+  Place(*gone, *holder);
+  Place(*gone, root);
+  Place(*holder, root);
+  CComponentInstance* on_path = Place(*kept, root);
+  CInstancePath path;
+  path.Push(on_path);
+
+  list.EraseUnusedOffPath(path);
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"Solid", u"Kept"));
+  ASSERT_EQ(root.GetCount(), 1);
+  EXPECT_TRUE(root.Contains(on_path));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(DefinitionList, LookupsByPathKindAndUse) {
+  CComponentDefinition* door = Define(u"Door");
+  CComponentDefinition* group = Define(u"Group");
+  group->SetKind(DefinitionKind::kGroup);
+  EXPECT_FALSE(list.HasDefinitionWithPath());
+  door->SetPath(u"/parts/Door.bxm");
+  EXPECT_TRUE(list.HasDefinitionWithPath());
+  EXPECT_EQ(list.FindByPath(u"/PARTS/door.BXM"), door);
+  EXPECT_EQ(list.FindByPath(u"/parts/Window.bxm"), nullptr);
+  EXPECT_EQ(list.GetGroupDefinitionCount(), 1);
+
+  EXPECT_TRUE(list.HasUnusedDefinitions());
+  CComponentDefinition* frame = Define(u"Frame");
+  Place(*door, root);
+  Place(*group, *frame);
+  Place(*frame, root);
+  EXPECT_FALSE(list.HasUnusedDefinitions());
+  struct Case {
+    CComponentDefinition* definition;
+    std::vector<const CComponent*> placed;
+    bool expected;
+  };
+  for (const Case& c : {Case{door, {&root}, true}, Case{group, {&root}, false}, Case{group, {&root, frame}, true},
+                        Case{frame, {}, false}}) {
+    EXPECT_EQ(CDefinitionList::AreInstancesPlaced(*c.definition, c.placed), c.expected)
+        << c.definition->GetName().ToUTF8() << " among " << c.placed.size();
+  }
+  // A definition without instances is placed in any company.
+  EXPECT_TRUE(CDefinitionList::AreInstancesPlaced(*Define(u"Spare"), {}));
+}
+
+TEST_F(DefinitionList, InsertingBeforeAListedDefinitionTakesItsPlaceAndOtherwiseAppends) {
+  CComponentDefinition* first = Define(u"First");
+  CComponentDefinition* last = Define(u"Last");
+  CComponentDefinition* middle = CComponentDefinition::Create(u"Middle");
+  list.InsertDefinitionBefore(middle, last);
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"First", u"Middle", u"Last"));
+  list.InsertDefinitionBefore(middle, first);
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"First", u"Middle", u"Last"));
+
+  ComponentNotifications heard;
+  CComponentDefinition* stray = CComponentDefinition::Create(u"Stray");
+  CComponentDefinition* tail = CComponentDefinition::Create(u"Tail");
+  list.InsertDefinitionBefore(tail, stray);
+  EXPECT_THAT(Names(list.GetDefinitions()), testing::ElementsAre(u"First", u"Middle", u"Last", u"Tail"));
+  EXPECT_EQ(tail->GetParent(), &list);
+  EXPECT_THAT(heard.Codes(), testing::Contains(ComponentNotificationCode::kDefinitionAdded));
+  list.AddDefinition(stray);
 }
 
 TEST_F(DefinitionList, AnnouncesAdditionAndRemovalButNotRemoveAll) {

@@ -6,10 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/layer_manager.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/support/model/model_test.h"
 
 namespace {
 
@@ -75,6 +79,72 @@ TEST_F(Selection, MembershipEventsAndMarks) {
   selection.Clear(/*unmark=*/true);
   EXPECT_FALSE(second->IsSelected());
   EXPECT_EQ(recorder.events.back(), std::make_pair(SelectionEvent::kCleared, static_cast<CEntity*>(nullptr)));
+}
+
+TEST_F(Selection, SelectingByModeRemovesTogglesOrAdds) {
+  struct Step {
+    SelectMode mode;
+    bool answer;
+    bool member;
+  };
+  for (const Step& step : {Step{SelectMode::kAdd, true, true}, Step{SelectMode::kAdd, false, true},
+                           Step{SelectMode::kToggle, false, false}, Step{SelectMode::kToggle, true, true},
+                           Step{SelectMode::kRemove, true, false}, Step{SelectMode::kRemove, false, false},
+                           Step{static_cast<SelectMode>(2), false, false}}) {
+    EXPECT_EQ(selection.Select(first, step.mode, /*mark=*/true), step.answer) << static_cast<int>(step.mode);
+    EXPECT_EQ(selection.Contains(first), step.member) << static_cast<int>(step.mode);
+    EXPECT_EQ(first->IsSelected(), step.member) << static_cast<int>(step.mode);
+  }
+}
+
+class SelectedInstances : public ModelTest {
+ protected:
+  CComponent& root = *model.GetRootComponent();
+  CComponentDefinition* definition = model.CreateComponentDefinition(u"Chair");
+  CComponentInstance* Place() {
+    CComponentInstance* instance = definition->CreateInstance();
+    root.AddElement(instance);
+    return instance;
+  }
+  CSelectionSet selection;
+};
+
+TEST_F(SelectedInstances, AllInstancesAreHeldOnlyWhenEveryOneIs) {
+  EXPECT_FALSE(selection.ContainsAllInstances(nullptr));
+  EXPECT_TRUE(selection.ContainsAllInstances(definition));
+  CComponentInstance* one = Place();
+  CComponentInstance* two = Place();
+  selection.Add(one, false);
+  EXPECT_FALSE(selection.ContainsAllInstances(definition));
+  selection.Add(two, false);
+  EXPECT_TRUE(selection.ContainsAllInstances(definition));
+}
+
+TEST_F(SelectedInstances, CopyingInstancesReplacesTheOtherSelectionWithTheHeldInstancesOfTheDefinition) {
+  CComponentInstance* one = Place();
+  Place();
+  CComponentInstance* three = Place();
+  CComponentInstance* other_chair = model.CreateComponentDefinition(u"Table")->CreateInstance();
+  root.AddElement(other_chair);
+  selection.Add(one, false);
+  selection.Add(three, false);
+  selection.Add(other_chair, false);
+
+  CSelectionSet copy;
+  EventRecorder recorder;
+  copy.AddListener(&recorder);
+  copy.EnableNotifications(/*flush=*/false);
+  copy.Add(other_chair, false);
+  recorder.events.clear();
+  selection.CopyInstancesTo(definition, &copy);
+  EXPECT_EQ(copy.GetCount(), 2);
+  EXPECT_TRUE(copy.Contains(one));
+  EXPECT_TRUE(copy.Contains(three));
+  EXPECT_THAT(recorder.events,
+              testing::UnorderedElementsAre(Pair(SelectionEvent::kAdded, one), Pair(SelectionEvent::kAdded, three)));
+  selection.CopyInstancesTo(nullptr, &copy);
+  selection.CopyInstancesTo(definition, nullptr);
+  EXPECT_EQ(copy.GetCount(), 2);
 }
 
 TEST_F(Selection, OnlyDrawingElementsAreMarked) {

@@ -148,6 +148,80 @@ TEST_F(MaterialManager, InternalMaterialsAreLeftOutOfTheVisibleCountAndWalk) {
   EXPECT_THAT(walked, ElementsAre("a", "b"));
 }
 
+TEST_F(MaterialManager, ACopyIsMadeOnlyForAnUnlistedMaterialAndNamedApartFromTheListedOnes) {
+  CMaterial* stone = Add("Stone");
+  stone->SetColor(CColor(10, 20, 30, 255));
+  const auto outsider = [](const char* name, CColor color) {
+    EntityPtr<CMaterial> material(new CMaterial);
+    material->SetName(name);
+    material->SetColor(color);
+    return material;
+  };
+  const EntityPtr<CMaterial> twin = outsider("Stone", CColor(10, 20, 30, 255));
+  const EntityPtr<CMaterial> grey = outsider("Stone", CColor(90, 90, 90, 255));
+  const EntityPtr<CMaterial> fresh = outsider("Brick", CColor(90, 90, 90, 255));
+
+  EXPECT_EQ(manager->AddMaterialCopy(nullptr, true), nullptr);
+  EXPECT_EQ(manager->AddMaterialCopy(stone, false), stone);
+  EXPECT_EQ(manager->AddMaterialCopy(twin.get(), /*reuse=*/true), stone);
+  EXPECT_EQ(manager->GetCount(), 1);
+
+  struct Case {
+    CMaterial* material;
+    bool reuse;
+    const char* name;
+  };
+  for (const Case& expected :
+       {Case{twin.get(), false, "Stone1"}, Case{grey.get(), true, "Stone2"}, Case{fresh.get(), false, "Brick"}}) {
+    CMaterial* copy = manager->AddMaterialCopy(expected.material, expected.reuse);
+    ASSERT_NE(copy, expected.material);
+    EXPECT_TRUE(manager->Contains(copy));
+    EXPECT_EQ(copy->GetName(), expected.name);
+    EXPECT_EQ(copy->GetColor(), expected.material->GetColor());
+  }
+  EXPECT_EQ(manager->GetCount(), 4);
+}
+
+TEST_F(MaterialManager, AskingForTheCurrentMaterialWithAddingListsAnUnlistedOne) {
+  CMaterial* stone = Add("Stone");
+  auto* picked = new CMaterial;
+  picked->SetName("Stone");
+  manager->SetCurrentMaterial(picked, nullptr);
+  EXPECT_EQ(manager->GetCurrentMaterial(false), picked);
+  EXPECT_EQ(manager->GetCount(), 1);
+  // An equivalent listed material stands in for the picked one, which goes.
+  const Recorder recorder(kMaterialNotification);
+  EXPECT_EQ(manager->GetCurrentMaterial(true), stone);
+  EXPECT_THAT(Kinds(recorder), ElementsAre(MaterialEvent::kCurrentSet));
+  EXPECT_EQ(manager->GetCount(), 1);
+  EXPECT_EQ(manager->GetCurrentMaterial(true), stone);
+
+  auto* tinted = new CMaterial;
+  tinted->SetName("Tint");
+  tinted->SetColor(CColor(1, 2, 3, 255));
+  manager->SetCurrentMaterial(tinted, nullptr);
+  CMaterial* listed = manager->GetCurrentMaterial(true);
+  EXPECT_NE(listed, tinted);
+  EXPECT_TRUE(manager->Contains(listed));
+  EXPECT_EQ(listed->GetName(), "Tint");
+  EXPECT_EQ(manager->GetCount(), 2);
+  manager->DropCurrentMaterial();
+}
+
+TEST_F(MaterialManager, ATextureIsFoundByItsFileNameInAnyCase) {
+  Add("plain");
+  CMaterial* textured = Add("textured");
+  auto* dib = new CDib;
+  dib->SetImageRep(Plain(2, 2, CColor(255, 0, 0, 255)));
+  textured->SetTexture(new CTexture("Red.jpg", dib, 1, 1));
+  textured->SetMaterialType(MaterialType::kTexture);
+  EXPECT_EQ(manager->FindByTextureFileName("RED.JPG"), textured);
+  EXPECT_EQ(manager->FindByTextureFileName("blue.jpg"), nullptr);
+  EXPECT_EQ(manager->FindByTextureFileName(""), nullptr);
+  EXPECT_EQ(manager->FindByDib(dib, false), textured);
+  EXPECT_EQ(manager->FindByDib(nullptr, false), nullptr);
+}
+
 TEST_F(MaterialManager, PurgingKeepsTheCurrentAndTheUsedMaterials) {
   CMaterial* used = Add("used");
   used->AddUse(false);

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "quillo/geometry/point2d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/guid.h"
 #include "quillo/utils/local_time.h"
@@ -27,6 +28,35 @@ TEST(XmlValues, MissingNumbersKeepTheirValues) {
   auto transform = geometry::CTransformation::Translation({1, 2, 3});
   EXPECT_FALSE(ReadTransformElement(*input, "t", transform));
   EXPECT_EQ(transform, geometry::CTransformation::Translation({5, 2, 3}));
+  EXPECT_EQ(CurrentName(*input), "r");
+}
+
+TEST(XmlValues, PlaneTuplesAreAnXAndAYAttributeAndAMissingOneKeepsItsValue) {
+  EXPECT_EQ(Written([](IXMLOutput& output) {
+              EXPECT_TRUE(WritePoint2dElement(output, "p", geometry::CPoint2d(1.5, -2)));
+              EXPECT_TRUE(WriteVector2dElement(output, "v", geometry::CVector2d(0.25, 3)));
+              EXPECT_TRUE(WritePoint2fElement(output, "pf", FloatPair{4, 0.5f}));
+              EXPECT_TRUE(WriteVector2fElement(output, "vf", FloatPair{-1, 8}));
+            }),
+            R"(<r><p x="1.5" y="-2" /><v x="0.25" y="3" /><pf x="4" y="0.5" /><vf x="-1" y="8" /></r>)");
+
+  const auto input = InRootOf("<r><p x='1.5' y='-2'/><v y='3'/><pf x='4'/><vf x='-1' y='8'/></r>");
+  geometry::CPoint2d point(9, 9);
+  geometry::CVector2d vector(9, 9);
+  FloatPair point_f{9, 9};
+  FloatPair vector_f{9, 9};
+  EXPECT_FALSE(ReadPoint2dElement(*input, "missing", point));
+  EXPECT_FALSE(ReadVector2fElement(*input, "missing", vector_f));
+  EXPECT_EQ(point, geometry::CPoint2d(9, 9));
+  EXPECT_TRUE(ReadPoint2dElement(*input, "p", point));
+  EXPECT_TRUE(ReadVector2dElement(*input, "v", vector));
+  EXPECT_TRUE(ReadPoint2fElement(*input, "pf", point_f));
+  EXPECT_TRUE(ReadVector2fElement(*input, "vf", vector_f));
+  EXPECT_EQ(point, geometry::CPoint2d(1.5, -2));
+  EXPECT_EQ(vector.x, 9);
+  EXPECT_EQ(vector.y, 3);
+  EXPECT_EQ(point_f, (FloatPair{4, 9}));
+  EXPECT_EQ(vector_f, (FloatPair{-1, 8}));
   EXPECT_EQ(CurrentName(*input), "r");
 }
 
