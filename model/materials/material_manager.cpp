@@ -92,8 +92,15 @@ void CMaterialManager::Add(CEntity* entity) {
   if (!material) return;
   SetParent(material, this);
   if (!members_.insert(material).second) return;
-  materials_.push_back(material);
-  IndexName(material, material->GetName());
+  // Listed and indexed, or neither: an allocation that fails leaves the manager as it was.
+  try {
+    materials_.push_back(material);
+    IndexName(material, material->GetName());
+  } catch (...) {
+    if (!materials_.empty() && materials_.back() == material) materials_.pop_back();
+    members_.erase(material);
+    throw;
+  }
   PostNotification(material, MaterialEvent::kAdded);
 }
 
@@ -419,7 +426,14 @@ void CMaterialManager::OnMaterialRenamed(CMaterial& material, const quillo_ustri
 }
 
 void CMaterialManager::IndexName(CMaterial* material, const quillo_ustring& name) {
-  by_name_[FoldName(name.View())].push_back(material);
+  const std::u16string key = FoldName(name.View());
+  std::vector<CMaterial*>& holders = by_name_[key];
+  try {
+    holders.push_back(material);
+  } catch (...) {
+    if (holders.empty()) by_name_.erase(key);
+    throw;
+  }
   if (HasNullUnit(name)) ++names_with_null_units_;
 }
 
