@@ -63,7 +63,7 @@ class GuardedTable : protected Table {
               other.hash_function(), other.key_eq(), other.get_allocator()) {
     for (const value_type& value : other) Emplace(value);
   }
-  GuardedTable(GuardedTable&& other) = default;
+  GuardedTable(GuardedTable&& other) noexcept = default;
   GuardedTable& operator=(const GuardedTable& other) {
     if (this != &other) {
       GuardedTable copy(other);
@@ -71,7 +71,7 @@ class GuardedTable : protected Table {
     }
     return *this;
   }
-  GuardedTable& operator=(GuardedTable&& other) = default;
+  GuardedTable& operator=(GuardedTable&& other) noexcept = default;
   ~GuardedTable() = default;
 
   using Table::begin;

@@ -247,7 +247,7 @@ TEST_F(Fill, CurvesCountTheEdgesLeftAfterWelding) {
 // Three correspondences place the texture of a textured material: the corners of a 4 by 3 rectangle take the corners
 // of the image, whatever size one repetition of the texture has.
 TEST_F(Fill, TextureCoordinatesPlaceTheTextureOnTheSide) {
-  const std::vector<uint8_t> pixels(4 * 2 * 4, 128);
+  const std::vector<uint8_t> pixels(size_t{4} * 2 * 4, 128);
   BXTextureHandle texture = nullptr;
   ASSERT_EQ(BXTextureCreateFromImageData(&texture, 4, 2, 32, pixels.data()), BX_RESULT_SUCCESS);
   BXMaterialHandle tiles = nullptr;

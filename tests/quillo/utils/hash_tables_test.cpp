@@ -196,7 +196,7 @@ TEST(HashTables, ACopyThatFailsPartWayLeavesNothingBehind) {
     FragileMap target;
     target.try_emplace(1, 1);
     Fragile::copying_barred = true;
-    EXPECT_THROW(FragileMap copy(map), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(FragileMap(map)), std::bad_alloc);
     EXPECT_THROW(target = map, std::bad_alloc);
     Fragile::copying_barred = false;
     EXPECT_EQ(Fragile::living, living + 41);
