@@ -170,7 +170,11 @@ void CEntity::Load(CArchive& archive) {
   if (schema == kSchemaWithSkippedNumber) {
     archive.ReadInt();
   } else if (schema >= kSchemaWithAttributes) {
-    if (auto* container = archive.ReadObject<CAttributeContainer>()) AdoptLoadedAttributes(archive, *container);
+    const uint32_t known_objects = archive.GetMapCount();
+    auto* container = archive.ReadObject<CAttributeContainer>();
+    // A container read before belongs to its first owner; one that no entity owns is the model's own.
+    if (container && archive.GetMapCount() == known_objects && !container->GetParent()) archive.Fail();
+    if (container) AdoptLoadedAttributes(archive, *container);
   }
 }
 

@@ -172,7 +172,6 @@ class CEntity : public CObject {
   /// The entity has been given a parent that is not null.
   virtual void OnParentSet(CEntity* /*parent*/) {}
 
-
   /// The usual setter: announces and makes the change only when the value differs, and tells whether it did.
   template <typename T>
   bool SetField(T& field, std::type_identity_t<T> value) {
