@@ -19,6 +19,7 @@
 #include "brixelon/texture.h"
 #include "brixelon/uv_helper.h"
 #include "brixelon/vertex.h"
+#include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/cpu_time.h"
@@ -31,6 +32,20 @@ struct Census {
   uint32_t edges = 0;
   size_t vertices = 0;
 };
+
+/// The material placed by three corners of a face: the first at (0, 0) of the texture, the second at (1, 0) and the
+/// third at (0, 1).
+BXMaterialInput PlacedByThreeCorners(BXMaterialHandle material, uint32_t first, uint32_t second, uint32_t third) {
+  BXMaterialInput placed{};
+  placed.material = material;
+  placed.num_uv_coords = 3;
+  placed.vertex_indices[0] = first;
+  placed.vertex_indices[1] = second;
+  placed.vertex_indices[2] = third;
+  placed.uv_coords[1][0] = 1;
+  placed.uv_coords[2][1] = 1;
+  return placed;
+}
 
 BXEntitiesHandle EntitiesOf(BXModelHandle model) {
   BXEntitiesHandle entities = nullptr;
@@ -178,10 +193,7 @@ TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   EXPECT_EQ(BXDrawingElementSetMaterial(element, foreign_material), BX_RESULT_FAILED);
   ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
 
-  BXLayerHandle layer = nullptr, default_layer = nullptr;
-  ASSERT_EQ(BXDrawingElementGetLayer(element, &layer), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
-  EXPECT_EQ(layer, default_layer);
+  EXPECT_EQ(LayerOf(element), DefaultLayerOf(model_));
   BXMaterialHandle material = nullptr;
   EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_NO_VALUE);
   const std::string path = (TestFolder() / "foreign.bxm").string();
@@ -258,14 +270,7 @@ TEST_F(Fill, TextureCoordinatesPlaceTheTextureOnTheSide) {
   const uint32_t a = input.Vertex(0, 0, 0), b = input.Vertex(4, 0, 0), c = input.Vertex(4, 3, 0),
                  d = input.Vertex(0, 3, 0);
   const uint32_t face = input.Face({a, b, c, d});
-  BXMaterialInput placed{};
-  placed.material = tiles;
-  placed.num_uv_coords = 3;
-  placed.vertex_indices[0] = a;
-  placed.vertex_indices[1] = b;
-  placed.vertex_indices[2] = d;
-  placed.uv_coords[1][0] = 1;
-  placed.uv_coords[2][1] = 1;
+  const BXMaterialInput placed = PlacedByThreeCorners(tiles, a, b, d);
   ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &placed), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
 
@@ -432,14 +437,8 @@ TEST(FillOwnership, MaterialsOfTheModelPaintADefinitionOnEverySideAndKeepTheirOn
   plain_leaves.material = leaves;
   BXMaterialInput plain_bark{};
   plain_bark.material = bark;
-  BXMaterialInput placed_bark{};  // bark has no texture: the placement fails and the side is painted plainly
-  placed_bark.material = bark;
-  placed_bark.num_uv_coords = 3;
-  placed_bark.vertex_indices[0] = a;
-  placed_bark.vertex_indices[1] = b;
-  placed_bark.vertex_indices[2] = e;
-  placed_bark.uv_coords[1][0] = 1;
-  placed_bark.uv_coords[2][1] = 1;
+  // Bark has no texture: the placement fails and the side is painted plainly.
+  const BXMaterialInput placed_bark = PlacedByThreeCorners(bark, a, b, e);
   const uint32_t floor = input.Face({a, b, c, d});
   const uint32_t floor_again = input.Face({d, c, b, a});
   const uint32_t wall = input.Face({a, b, e});

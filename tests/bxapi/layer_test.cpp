@@ -8,6 +8,7 @@
 #include "brixelon/material.h"
 #include "brixelon/model.h"
 #include "brixelon/scene.h"
+#include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
@@ -201,10 +202,7 @@ TEST_F(LayerInModel, ReleasingALayerPutsItsElementsOnTheDefaultLayerAndScenesFor
   ASSERT_EQ(BXSceneAddLayer(scene, walls_), BX_RESULT_SUCCESS);
 
   ASSERT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
-  BXLayerHandle on = nullptr, default_layer = nullptr;
-  ASSERT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
-  EXPECT_EQ(on, default_layer);
+  EXPECT_EQ(LayerOf(element), DefaultLayerOf(model_));
   uint32_t hidden = 99;
   ASSERT_EQ(BXSceneGetNumLayers(scene, &hidden), BX_RESULT_SUCCESS);
   EXPECT_EQ(hidden, 0u);

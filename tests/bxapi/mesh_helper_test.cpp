@@ -84,28 +84,12 @@ TEST(MeshHelperTextures, TheFacesMaterialsAndAUVHelperGiveTheirOwnCoordinates) {
 
 TEST(MeshHelperTextures, ATextureWriterGivesTheCoordinatesOfTheImageThatItWrites) {
   ScopedModel model;
-  BXGeometryInputHandle input = nullptr;
-  ASSERT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
-  const BXPoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
-  ASSERT_EQ(BXGeometryInputSetVertices(input, 4, corners), BX_RESULT_SUCCESS);
-  BXLoopInputHandle loop = nullptr;
-  ASSERT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
-  for (uint32_t index = 0; index < 4; ++index) ASSERT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
-  uint32_t face_index = 0;
-  ASSERT_EQ(BXGeometryInputAddFace(input, &loop, &face_index), BX_RESULT_SUCCESS);
-  // The corner (2, 2) pulled in to (0.8, 0.8) of the picture: a projective placement.
-  const BXMaterialInput placed = {4,
-                                  {{0, 0}, {1, 0}, {0.8, 0.8}, {0, 1}},
-                                  {0, 1, 2, 3},
-                                  MaterialFromFile(ImageFile(TestFolder() / "brick.png", 10), 1, 1)};
-  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face_index, &placed), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesFill(model.entities(), input, true), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
-  const std::vector<BXFaceHandle> faces = FacesOf(model.entities());
-  ASSERT_EQ(faces.size(), 1u);
+  const BXFaceHandle face =
+      ProjectiveSquare(model.entities(), MaterialFromFile(ImageFile(TestFolder() / "brick.png", 10), 1, 1));
+  ASSERT_NE(face, nullptr);
 
   BXMeshHelperHandle plain = nullptr;
-  ASSERT_EQ(BXMeshHelperCreate(&plain, faces[0]), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMeshHelperCreate(&plain, face), BX_RESULT_SUCCESS);
   const Positions own = FrontPositions(plain);
   EXPECT_NEAR(own.at({2, 2}).first, 0.8, 1e-9);
 
@@ -113,9 +97,9 @@ TEST(MeshHelperTextures, ATextureWriterGivesTheCoordinatesOfTheImageThatItWrites
   BXTextureWriterHandle writer = nullptr;
   ASSERT_EQ(BXTextureWriterCreate(&writer), BX_RESULT_SUCCESS);
   int32_t front = 0, back = 0;
-  ASSERT_EQ(BXTextureWriterLoadFace(writer, faces[0], &front, &back), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTextureWriterLoadFace(writer, face, &front, &back), BX_RESULT_SUCCESS);
   BXMeshHelperHandle written = nullptr;
-  ASSERT_EQ(BXMeshHelperCreateWithTextureWriter(&written, faces[0], writer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMeshHelperCreateWithTextureWriter(&written, face, writer), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXTextureWriterRelease(&writer), BX_RESULT_SUCCESS);
   const Positions spanned = FrontPositions(written);
   ASSERT_EQ(spanned.size(), 4u);

@@ -115,3 +115,23 @@ inline std::vector<BXFaceHandle> FacesOf(BXEntitiesHandle entities) {
   faces.resize(count);
   return faces;
 }
+
+/// The square from (0, 0) to (2, 2) in the entity list. Its front takes the texture by four corners whose texture
+/// positions no affine mapping reaches; (2, 2) is pulled in to (0.8, 0.8) of the picture.
+inline BXFaceHandle ProjectiveSquare(BXEntitiesHandle entities, BXMaterialHandle material) {
+  BXGeometryInputHandle input = nullptr;
+  EXPECT_EQ(BXGeometryInputCreate(&input), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+  EXPECT_EQ(BXGeometryInputSetVertices(input, 4, corners), BX_RESULT_SUCCESS);
+  BXLoopInputHandle loop = nullptr;
+  EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+  for (uint32_t index = 0; index < 4; ++index) EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+  uint32_t face_index = 0;
+  EXPECT_EQ(BXGeometryInputAddFace(input, &loop, &face_index), BX_RESULT_SUCCESS);
+  const BXMaterialInput placed = {4, {{0, 0}, {1, 0}, {0.8, 0.8}, {0, 1}}, {0, 1, 2, 3}, material};
+  EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(input, face_index, &placed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(entities, input, true), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+  const std::vector<BXFaceHandle> faces = FacesOf(entities);
+  return faces.empty() ? nullptr : faces.back();
+}

@@ -180,6 +180,29 @@ class ExhaustedMemory : public testing::Test {
     WriteTestFile("every_class.bxm", fuzzing::SaveModelToBytes(*model, 16000, false));
   }
 
+  /// How many allocations the call asks for when none fails.
+  template <typename Call>
+  static int64_t AllocationsOf(Call call) {
+    const AllocationFault counting(0);
+    call();
+    return counting.GetCount();
+  }
+
+  struct Outcome {
+    BXResult result;
+    bool reached;  ///< whether the call came to the failing allocation
+  };
+
+  /// Runs a call that makes a model with the n-th allocation failing. What a failed making leaves is kept out of the
+  /// leak check, and only that.
+  template <typename Call>
+  static Outcome WithFailingAllocation(int64_t failing, Call call) {
+    const LeftOutOfTheLeakCheck unchecked;
+    const AllocationFault fault(failing);
+    const BXResult result = call();
+    return {result, fault.GetCount() >= failing};
+  }
+
   /// Loads the file, which must work.
   static BXModelHandle Load(const char* path) {
     BXModelHandle model = nullptr;
@@ -189,25 +212,13 @@ class ExhaustedMemory : public testing::Test {
 };
 
 TEST_F(ExhaustedMemory, MakingAModelThatRunsOutGives11AndTheNextModelWorks) {
-  int64_t count = 0;
-  {
-    const AllocationFault counting(0);
-    BXModelHandle model = nullptr;
-    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-    count = counting.GetCount();
-    BXModelRelease(&model);
-  }
+  BXModelHandle counted = nullptr;
+  const int64_t count = AllocationsOf([&] { EXPECT_EQ(BXModelCreate(&counted), BX_RESULT_SUCCESS); });
+  BXModelRelease(&counted);
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
-    BXResult result;
-    bool reached = false;
-    {
-      const LeftOutOfTheLeakCheck unchecked;
-      const AllocationFault fault(failing);
-      result = BXModelCreate(&model);
-      reached = fault.GetCount() >= failing;
-    }
+    const auto [result, reached] = WithFailingAllocation(failing, [&] { return BXModelCreate(&model); });
     if (reached) {
       ASSERT_EQ(result, BX_RESULT_EXCEPTION);
       EXPECT_EQ(model, nullptr);
@@ -227,22 +238,14 @@ TEST_F(ExhaustedMemory, ALoadThatRunsOutGives7Or11AndTheNextLoadWorks) {
   BXModelHandle expected = Load("every_class.bxm");
   const BXModelStatistics expected_statistics = StatisticsOf(expected);
   BXModelRelease(&expected);
-  int64_t count = 0;
-  {
-    const AllocationFault counting(0);
-    BXModelHandle model = Load("every_class.bxm");
-    count = counting.GetCount();
-    BXModelRelease(&model);
-  }
+  BXModelHandle counted = nullptr;
+  const int64_t count = AllocationsOf([&] { counted = Load("every_class.bxm"); });
+  BXModelRelease(&counted);
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
-    BXResult result;
-    {
-      const LeftOutOfTheLeakCheck unchecked;
-      const AllocationFault fault(failing);
-      result = BXModelCreateFromFile(&model, "every_class.bxm");
-    }
+    const BXResult result =
+        WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
     if (result == BX_RESULT_SUCCESS) {
       // Only an allocation that the load can do without may fail unnoticed, and the model is then the whole one.
       EXPECT_TRUE(StatisticsOf(model) == expected_statistics);
@@ -285,17 +288,13 @@ BXGeometryInputHandle GridInput(uint32_t side) {
 TEST_F(ExhaustedMemory, AFillThatRunsOutGives7Or11AndLeavesAModelThatSavesLoadsAndFillsAgain) {
   constexpr uint32_t kSide = 4;
   BXGeometryInputHandle grid = GridInput(kSide);
-  int64_t count = 0;
-  {
-    BXModelHandle model = nullptr;
-    BXModelCreate(&model);
-    BXEntitiesHandle entities = nullptr;
-    BXModelGetEntities(model, &entities);
-    const AllocationFault counting(0);
-    ASSERT_EQ(BXEntitiesFill(entities, grid, true), BX_RESULT_SUCCESS);
-    count = counting.GetCount();
-    BXModelRelease(&model);
-  }
+  BXModelHandle counted = nullptr;
+  BXModelCreate(&counted);
+  BXEntitiesHandle counted_entities = nullptr;
+  BXModelGetEntities(counted, &counted_entities);
+  const int64_t count =
+      AllocationsOf([&] { EXPECT_EQ(BXEntitiesFill(counted_entities, grid, true), BX_RESULT_SUCCESS); });
+  BXModelRelease(&counted);
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
@@ -332,12 +331,7 @@ TEST_F(ExhaustedMemory, ASaveThatRunsOutGives7Or11AndLeavesTheOldFileWhole) {
   const std::string saved = ReadTestFile("target.bxm");
   BXModelHandle old_model = nullptr;
   BXModelCreate(&old_model);
-  int64_t count = 0;
-  {
-    const AllocationFault counting(0);
-    ASSERT_EQ(BXModelSaveToFile(model, "counted.bxm"), BX_RESULT_SUCCESS);
-    count = counting.GetCount();
-  }
+  const int64_t count = AllocationsOf([&] { EXPECT_EQ(BXModelSaveToFile(model, "counted.bxm"), BX_RESULT_SUCCESS); });
   ASSERT_EQ(BXModelSaveToFile(old_model, "target.bxm"), BX_RESULT_SUCCESS);
   const std::string old_bytes = ReadTestFile("target.bxm");
   for (int64_t failing = 1; failing <= count; ++failing) {

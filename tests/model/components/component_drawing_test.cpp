@@ -192,7 +192,6 @@ TEST_F(ComponentDrawing, HiddenAndSoftEdgesAreDashedOnlyWhenTheOptionsShowThem) 
 }
 
 TEST_F(ComponentDrawing, MembersOnHiddenLayersAreLeftOutAndTheDefaultLayerFollowsItsStandIn) {
-  Sketch sketch(root);
   CEdge* on_default = sketch.EdgeBetween(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
   CEdge* on_posts = sketch.EdgeBetween(CPoint3d(0, 1, 0), CPoint3d(1, 1, 0));
   CLayer* posts = root.GetLayerManager()->AddLayer(u"Posts");
@@ -272,7 +271,6 @@ TEST_F(ComponentDrawing, WireframeDrawsNoFaces) {
 }
 
 TEST_F(ComponentDrawing, AnEdgeOnACurveIsDrawnIntoTheItemBufferOncePerCurveInItsFirstEdgesColour) {
-  Sketch sketch(root);
   auto* curve = new CCurve;
   std::vector<CEdge*> chain = {sketch.EdgeBetween(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0)),
                                sketch.EdgeBetween(CPoint3d(1, 0, 0), CPoint3d(2, 0, 0)),
@@ -330,7 +328,6 @@ TEST_F(ComponentDrawing, ThePhotoIsDrawnWhereTheVisibleFacesAreAndTheMasksComeBa
 }
 
 TEST_F(ComponentDrawing, TransparentFacesAndInstancesWaitForTheTransparentPass) {
-  Sketch sketch(root);
   sketch.Face(Square(0, 0, 1));
   CFace* glass = sketch.Face(Square(5, 0, 2));
   auto* tint = new CMaterial;

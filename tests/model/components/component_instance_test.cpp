@@ -89,13 +89,7 @@ TEST_P(InstanceTest, SquaresItsAxesKeepingTheXAxisTheScalesAndTheMirroring) {
 TEST_P(InstanceTest, AUnitCubeEnclosesTheDeterminantOfItsPlacement) {
   CComponentDefinition* cube = CComponentDefinition::Create(u"Cube");
   root.GetDefinitionList()->AddDefinition(cube);
-  Sketch sides(*cube);
-  sides.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, CVector3d(0, 0, -1));
-  sides.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 0, 1));
-  sides.Face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {}, CVector3d(0, -1, 0));
-  sides.Face({{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 1, 0));
-  sides.Face({{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {}, CVector3d(-1, 0, 0));
-  sides.Face({{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {}, CVector3d(1, 0, 0));
+  Sketch(*cube).UnitCube();
   CComponentInstance* instance = Place(*cube);
   const struct {
     const char* name;

@@ -23,7 +23,7 @@ class ComponentPicking : public DrawingTest {
 
   std::vector<CDrawingElement*> HitElements() const {
     std::vector<CDrawingElement*> elements;
-    for (const recording::PickHit& hit : pick.hits) elements.push_back(hit.element);
+    for (const recording::PickHit& hit : picker.hits) elements.push_back(hit.element);
     return elements;
   }
 
@@ -35,26 +35,26 @@ class ComponentPicking : public DrawingTest {
 };
 
 TEST_F(ComponentPicking, PointPicksFindGuidesInsideNestedInstances) {
-  pick.picks_inside_instances = true;
-  pick.SetPointPick(1, 0, 0.01);
-  EXPECT_EQ(root.Pick(pick), 0) << "where the guide lies in its own definition";
-  EXPECT_TRUE(pick.hits.empty());
+  picker.picks_inside_instances = true;
+  picker.SetPointPick(1, 0, 0.01);
+  EXPECT_EQ(root.Pick(picker), 0) << "where the guide lies in its own definition";
+  EXPECT_TRUE(picker.hits.empty());
 
-  pick.SetPointPick(11, 5, 0.01);
-  EXPECT_EQ(root.Pick(pick), 1);
-  ASSERT_EQ(pick.hits.size(), 1u);
-  EXPECT_EQ(pick.hits[0].element, guide);
-  EXPECT_EQ(pick.hits[0].kind, 1) << "guides are hits of kind 1";
-  EXPECT_EQ(pick.log.Count("EnterInstance"), 4u) << "both instances, in each of the two picks";
+  picker.SetPointPick(11, 5, 0.01);
+  EXPECT_EQ(root.Pick(picker), 1);
+  ASSERT_EQ(picker.hits.size(), 1u);
+  EXPECT_EQ(picker.hits[0].element, guide);
+  EXPECT_EQ(picker.hits[0].kind, 1) << "guides are hits of kind 1";
+  EXPECT_EQ(picker.log.Count("EnterInstance"), 4u) << "both instances, in each of the two picks";
 
   CEdge* edge = Sketch(*inner).EdgeBetween(CPoint3d(0, 1, 0), CPoint3d(2, 1, 0));
-  pick.hits.clear();
-  pick.SetPointPick(11.5, 6, 0.01);
-  EXPECT_EQ(root.Pick(pick), 1);
-  ASSERT_EQ(pick.hits.size(), 1u);
-  EXPECT_EQ(pick.hits[0].element, edge);
-  EXPECT_EQ(pick.hits[0].kind, 0);
-  EXPECT_TRUE(pick.IsBalanced());
+  picker.hits.clear();
+  picker.SetPointPick(11.5, 6, 0.01);
+  EXPECT_EQ(root.Pick(picker), 1);
+  ASSERT_EQ(picker.hits.size(), 1u);
+  EXPECT_EQ(picker.hits[0].element, edge);
+  EXPECT_EQ(picker.hits[0].kind, 0);
+  EXPECT_TRUE(picker.IsBalanced());
   EXPECT_TRUE(IsBalanced());
 }
 
@@ -72,10 +72,10 @@ TEST_F(ComponentPicking, AWindowPickIsIncompleteWhileAMemberLiesPartlyOutside) {
   for (const Case& c :
        {Case{PickMode::kWindow, 5, 1, 2}, Case{PickMode::kWindow, 3, 1, 1}, Case{PickMode::kWindow, 1.5, 0, 1},
         Case{PickMode::kCrossing, 3, 1, 2}, Case{PickMode::kCrossing, 1.5, 1, 1}}) {
-    pick.hits.clear();
-    pick.SetWindowPick(c.mode, 0, 0, c.max_x, 2);
-    EXPECT_EQ(root.Pick(pick), c.result) << static_cast<int>(c.mode) << " " << c.max_x;
-    EXPECT_EQ(pick.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
+    picker.hits.clear();
+    picker.SetWindowPick(c.mode, 0, 0, c.max_x, 2);
+    EXPECT_EQ(root.Pick(picker), c.result) << static_cast<int>(c.mode) << " " << c.max_x;
+    EXPECT_EQ(picker.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
   }
 }
 
@@ -86,22 +86,22 @@ TEST_F(ComponentPicking, SelectingWholeInstancesReportsOneMemberOfADefinitionOnl
     size_t hits;
   };
   inner->AddElement(new CConstructionLine(CPoint3d(3, 0, 0), CPoint3d(3.5, 0, 0)));
-  pick.picks_inside_instances = true;
-  pick.selects_whole_instances = true;
+  picker.picks_inside_instances = true;
+  picker.selects_whole_instances = true;
   // The guide point lies at x = 11, the guide line from 13 to 13.5, at y = 5.
   for (const Case& c : {Case{PickMode::kWindow, 14, 1}, Case{PickMode::kWindow, 12, 0}, Case{PickMode::kPoint, 0, 0},
                         Case{PickMode::kPointFirstInDefinition, 0, 1}}) {
-    pick.hits.clear();
+    picker.hits.clear();
     if (c.mode == PickMode::kWindow) {
-      pick.SetWindowPick(c.mode, 10, 4, c.max_x, 6);
+      picker.SetWindowPick(c.mode, 10, 4, c.max_x, 6);
     } else {
-      pick.SetPointPick(11, 5, 0.01);
-      pick.mode = c.mode;
+      picker.SetPointPick(11, 5, 0.01);
+      picker.mode = c.mode;
     }
-    root.Pick(pick);
-    EXPECT_EQ(pick.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
+    root.Pick(picker);
+    EXPECT_EQ(picker.hits.size(), c.hits) << static_cast<int>(c.mode) << " " << c.max_x;
   }
-  EXPECT_TRUE(pick.IsBalanced());
+  EXPECT_TRUE(picker.IsBalanced());
 }
 
 TEST_F(ComponentPicking, ABoxPickOfAnInstanceTestsTheCornersThatTheSectionPlanesLeave) {
@@ -109,22 +109,22 @@ TEST_F(ComponentPicking, ABoxPickOfAnInstanceTestsTheCornersThatTheSectionPlanes
   root.EraseElement(outer_instance);
   CComponentInstance* instance = Place(*inner, root, CTransformation::Translation(CVector3d(0, 0, 5)));
 
-  pick.SetWindowPick(PickMode::kWindow, 0, -1, 3, 2);
-  EXPECT_EQ(instance->Pick(pick), 1);
+  picker.SetWindowPick(PickMode::kWindow, 0, -1, 3, 2);
+  EXPECT_EQ(instance->Pick(picker), 1);
   EXPECT_THAT(HitElements(), ElementsAre(instance)) << "the instance reports itself";
-  pick.hits.clear();
-  pick.SetWindowPick(PickMode::kWindow, 0, -1, 1.5, 2);
-  EXPECT_EQ(instance->Pick(pick) & kPickHit, 0u);
-  EXPECT_TRUE(pick.hits.empty());
+  picker.hits.clear();
+  picker.SetWindowPick(PickMode::kWindow, 0, -1, 1.5, 2);
+  EXPECT_EQ(instance->Pick(picker) & kPickHit, 0u);
+  EXPECT_TRUE(picker.hits.empty());
 
   auto* plane = new CSectionPlane;
   plane->SetPlane(CPlane3d(CVector3d(0, 0, 1), -10));  // keeps z >= 10, above the whole box
   root.AddElement(plane);
   CSectionPlaneStack stack;
   stack.PushLevel(plane);
-  pick.section_stack = &stack;
-  EXPECT_EQ(instance->Pick(pick), 2);
-  EXPECT_TRUE(pick.IsBalanced());
+  picker.section_stack = &stack;
+  EXPECT_EQ(instance->Pick(picker), 2);
+  EXPECT_TRUE(picker.IsBalanced());
   EXPECT_TRUE(IsBalanced());
 }
 

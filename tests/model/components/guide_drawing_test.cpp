@@ -113,17 +113,17 @@ TEST_F(GuideDrawing, SectionPlanesClipGuidesInDrawingAndPicking) {
   CSectionPlaneStack stack;
   stack.PushLevel(plane);
   view.section_plane_stack = &stack;
-  pick.section_stack = &stack;
+  picker.section_stack = &stack;
   view.detail_pass = true;
 
   CConstructionPoint behind(CPoint3d(1, 0, 0));
   behind.Draw(view);
   EXPECT_TRUE(helper.primitives.empty());
-  EXPECT_EQ(behind.Pick(pick), 2);
+  EXPECT_EQ(behind.Pick(picker), 2);
 
   CConstructionPoint shown_by_line(CPoint3d(1, 0, 0), CPoint3d(9, 0, 0));
-  pick.SetPointPick(5, 0, 0.01);
-  EXPECT_EQ(shown_by_line.Pick(pick) & kPickHit, kPickHit) << "the part of the line in front";
+  picker.SetPointPick(5, 0, 0.01);
+  EXPECT_EQ(shown_by_line.Pick(picker) & kPickHit, kPickHit) << "the part of the line in front";
   shown_by_line.Draw(view);
   const std::vector<recording::DrawnItem> lines = view.ItemsOfKind("DrawSegment");
   ASSERT_EQ(lines.size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(GuideDrawing, SectionPlanesClipGuidesInDrawingAndPicking) {
   EXPECT_TRUE(helper.primitives.empty()) << "the position itself is cut away";
 
   CConstructionLine cut_away(CPoint3d(0, 0, 0), CPoint3d(3, 0, 0));
-  EXPECT_EQ(cut_away.Pick(pick), 2);
+  EXPECT_EQ(cut_away.Pick(picker), 2);
   cut_away.Draw(view);
   EXPECT_TRUE(view.ItemsOfKind("DrawLine").empty());
 }
@@ -145,14 +145,14 @@ TEST_F(GuideDrawing, GuideLinesPickAsTheirRangeReaches) {
   CLineRange3d ray_range(CLine3d(CPoint3d(1, 0, 0), CVector3d(1, 0, 0)), false, true);
   CConstructionLine ray(ray_range);
   for (const Case& c : {Case{0.5, false}, Case{2, true}, Case{4.5, false}}) {
-    pick.SetPointPick(c.x, 0, 0.01);
-    EXPECT_EQ((segment.Pick(pick) & kPickHit) != 0, c.hit) << c.x;
+    picker.SetPointPick(c.x, 0, 0.01);
+    EXPECT_EQ((segment.Pick(picker) & kPickHit) != 0, c.hit) << c.x;
   }
-  pick.SetPointPick(100, 0, 0.01);
-  EXPECT_NE(ray.Pick(pick) & kPickHit, 0u);
-  pick.refused.insert(&segment);
-  pick.SetPointPick(2, 0, 0.01);
-  EXPECT_EQ(segment.Pick(pick), 0);
+  picker.SetPointPick(100, 0, 0.01);
+  EXPECT_NE(ray.Pick(picker) & kPickHit, 0u);
+  picker.refused.insert(&segment);
+  picker.SetPointPick(2, 0, 0.01);
+  EXPECT_EQ(segment.Pick(picker), 0);
 }
 
 }  // namespace

@@ -18,17 +18,6 @@ namespace {
 
 using testing::ElementsAre;
 
-/// The unit cube's six faces.
-void DrawCube(CComponent& component) {
-  Sketch sketch(component);
-  sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, CVector3d(0, 0, -1));
-  sketch.Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 0, 1));
-  sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {}, CVector3d(0, -1, 0));
-  sketch.Face({{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 1, 0));
-  sketch.Face({{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {}, CVector3d(-1, 0, 0));
-  sketch.Face({{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {}, CVector3d(1, 0, 0));
-}
-
 template <typename T>
 std::vector<T*> MembersOfType(const CComponent& component, EntityType type) {
   std::vector<T*> members;
@@ -54,7 +43,7 @@ class UniqueDefinitions : public WithAndWithoutUndo {
     knob = Define(u"Knob");
     Sketch(*knob).Face(Square(0, 0, 1));
     box = Define(u"Box");
-    DrawCube(*box);
+    Sketch(*box).UnitCube();
     paint = new CMaterial;
     paint->SetName(u"Paint");
     root.GetMaterialManager()->AddMaterial(paint);

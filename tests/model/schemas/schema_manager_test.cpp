@@ -20,6 +20,14 @@ class SchemaManagers : public ModelTest {
   SchemaManagers() { manager = new CSchemaManager(&model); }
   ~SchemaManagers() override { manager->Erase(); }
 
+  /// Selects the type in an operation of its own, which undo can take back.
+  bool SelectInOperation(CSchema& schema, CSchemaType* type) {
+    StartOperation();
+    const bool selected = schema.SelectType(type);
+    CommitOperation();
+    return selected;
+  }
+
   CAttributeNamed* Dictionary(CEntity* entity, const char* name) {
     return static_cast<CAttributeNamed*>(CEntity::FindAttribute(entity, EntityType::kAttributeNamed, name));
   }
@@ -141,9 +149,7 @@ TEST_F(SchemaManagers, UndoingASelectionGivesBackTheFormerOneAndPosts) {
   CSchemaType* door = AddType(*walls, "Door");
   manager->AddSchema(walls);
   walls->SelectType(wall);
-  StartOperation();
-  ASSERT_TRUE(walls->SelectType(door));
-  CommitOperation();
+  ASSERT_TRUE(SelectInOperation(*walls, door));
   const Recorder<SchemaChangedRecord> changes(kSchemaChanged);
   Undo();
   ASSERT_NE(walls->GetSelectedType(), nullptr);
@@ -164,9 +170,7 @@ TEST_F(SchemaManagers, UndoingASelectionInAnImportKeepsTheTreeWhole) {
   CSchemaType* holder = AddType(*root, "Holder", {"Part"});
   holder->GetAttributes().front()->SetComplexType(part);
   manager->AddSchema(root);
-  StartOperation();
-  ASSERT_TRUE(root->SelectType(part));
-  CommitOperation();
+  ASSERT_TRUE(SelectInOperation(*root, part));
   const Recorder<SchemaChangedRecord> changes(kSchemaChanged);
   Undo();
   EXPECT_EQ(root->GetSelectedType(), nullptr);
@@ -176,9 +180,7 @@ TEST_F(SchemaManagers, UndoingASelectionInAnImportKeepsTheTreeWhole) {
   ASSERT_FALSE(changes.posted.empty());
   EXPECT_EQ(changes.posted.back().kind, SchemaChange::kSelectionChanged);
   // A new operation drops the undone one, and with it all that its undo put aside.
-  StartOperation();
-  ASSERT_TRUE(root->SelectType(root->FindType("Holder")));
-  CommitOperation();
+  ASSERT_TRUE(SelectInOperation(*root, root->FindType("Holder")));
   const CSchemaType* held = root->FindType("Holder")->GetAttributes().front()->GetComplexType();
   EXPECT_EQ(held, root->FindType("a:Part"));
   ASSERT_NE(held, nullptr);

@@ -240,21 +240,38 @@ TEST_F(ModelTest, EdgesAndVerticesComeBackFromEveryVersionInTheirOrder) {
 
 namespace {
 
-TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
-  EdgeBuilder builder(model);
+/// The edges of a half circle of radius 1 about the origin, in the root component.
+std::vector<CEdge*> HalfCircle(EdgeBuilder& builder, int segments) {
   COctree octree;
   auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
-  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, 6, &builder.Root(), octree);
+  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, segments, &builder.Root(), octree);
   circle->Erase();
   octree.Clear();
-  std::vector<CEdge*> old_edges;
-  arc->GetEdges(old_edges);
+  std::vector<CEdge*> edges;
+  arc->GetEdges(edges);
+  return edges;
+}
+
+/// A loop of uses through the edges in their order, each run forward.
+CLoop* LoopThrough(const std::vector<CEdge*>& edges) {
+  auto* const loop = new CLoop();
+  CEdgeUse* previous = nullptr;
+  for (CEdge* edge : edges) previous = new CEdgeUse(edge, false, previous, loop);
+  return loop;
+}
+
+/// The edges followed by one more.
+std::vector<CEdge*> Closed(std::vector<CEdge*> edges, CEdge* closing) {
+  edges.push_back(closing);
+  return edges;
+}
+
+TEST_P(Edges, DividingTheLastEdgeOfAnArcRebuildsItIntoEqualArcsAlongTheLoop) {
+  EdgeBuilder builder(model);
+  const std::vector<CEdge*> old_edges = HalfCircle(builder, 6);
   ASSERT_EQ(old_edges.size(), 6u);
   CEdge* diameter = builder.Edge(old_edges.back()->GetEndVertex(), old_edges.front()->GetStartVertex());
-  auto* loop = new CLoop();
-  CEdgeUse* previous = nullptr;
-  for (CEdge* edge : old_edges) previous = new CEdgeUse(edge, false, previous, loop);
-  new CEdgeUse(diameter, false, previous, loop);
+  CLoop* const loop = LoopThrough(Closed(old_edges, diameter));
 
   std::vector<CEdge*> parts;
   old_edges.front()->Divide(3, &parts);
@@ -295,9 +312,7 @@ std::vector<CPoint3d> Corners(CEdgeUse* first) {
 TEST_F(ModelTest, UndoBringsBackTheEdgesVerticesAndUsesThatSplittingAndHealingChanged) {
   EdgeBuilder builder(model);
   std::vector<CEdge*> triangle = builder.Path({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, true);
-  auto* loop = new CLoop();
-  CEdgeUse* previous = nullptr;
-  for (CEdge* edge : triangle) previous = new CEdgeUse(edge, false, previous, loop);
+  CLoop* const loop = LoopThrough(triangle);
   CEdgeUse* first = loop->GetFirstEdgeUse();
   const std::vector<CPoint3d> before = Corners(first);
 
@@ -365,18 +380,6 @@ TEST_F(ModelTest, TwoCoplanarFacesMergeAcrossTheirEdgeOnlyWhenTheyFaceTheSameWay
 
 namespace {
 
-/// The edges of a half circle of radius 1 about the origin, in the root component.
-std::vector<CEdge*> HalfCircle(EdgeBuilder& builder, int segments) {
-  COctree octree;
-  auto* circle = new CArcCurve(CPoint3d(0, 0, 0), CVector3d(1, 0, 0), CVector3d(0, 0, 1), 0, 0);
-  CArcCurve* arc = circle->BuildEdges(0, std::numbers::pi, segments, &builder.Root(), octree);
-  circle->Erase();
-  octree.Clear();
-  std::vector<CEdge*> edges;
-  arc->GetEdges(edges);
-  return edges;
-}
-
 TEST_P(Edges, DividingAnArcGivesEveryNewEdgeTheLookAndAttributesOfItsFirstEdge) {
   EdgeBuilder builder(model);
   const std::vector<CEdge*> old_edges = HalfCircle(builder, 4);
@@ -403,12 +406,7 @@ TEST_P(Edges, AnArcThatThreeLoopsRunAlongIsLeftWholeAndLeavesNoOctreeBehind) {
   const std::vector<CEdge*> old_edges = HalfCircle(builder, 2);
   CEdge* const diameter = builder.Edge(old_edges.back()->GetEndVertex(), old_edges.front()->GetStartVertex());
   std::vector<CLoop*> loops;
-  for (int i = 0; i < 3; ++i) {
-    auto* loop = loops.emplace_back(new CLoop());
-    CEdgeUse* previous = nullptr;
-    for (CEdge* edge : old_edges) previous = new CEdgeUse(edge, false, previous, loop);
-    new CEdgeUse(diameter, false, previous, loop);
-  }
+  for (int i = 0; i < 3; ++i) loops.push_back(LoopThrough(Closed(old_edges, diameter)));
 
   std::vector<CEdge*> parts;
   old_edges.back()->Divide(2, &parts);

@@ -53,6 +53,16 @@ class Sketch {
     return face;
   }
 
+  /// The unit cube at the origin, each of its six faces facing out.
+  void UnitCube() {
+    Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, CVector3d(0, 0, -1));
+    Face({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 0, 1));
+    Face({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {}, CVector3d(0, -1, 0));
+    Face({{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {}, CVector3d(0, 1, 0));
+    Face({{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {}, CVector3d(-1, 0, 0));
+    Face({{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, {}, CVector3d(1, 0, 0));
+  }
+
  private:
   CComponent& component_;
   std::vector<CVertex*> vertices_;
