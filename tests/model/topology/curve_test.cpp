@@ -153,6 +153,21 @@ TEST_F(Curves, ResettingAClosedChainStartsItWhereAHardEdgeMeetsIt) {
   EXPECT_EQ(curve->GetLastEdge(), chain.edges[1]);
 }
 
+TEST_F(Curves, AnEdgeGivenAParentTakesItsCurveAlongButNotOutOfItsParent) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* definition = new CComponentDefinition;
+  root.GetDefinitionList()->AddDefinition(definition, /*announce=*/false);
+  EXPECT_EQ(curve->GetParent(), &root);
+  for (CEdge* edge : chain.edges) {
+    const CEntity* before = curve->GetParent();
+    root.RemoveElement(edge);
+    EXPECT_EQ(curve->GetParent(), before);
+    definition->AddElement(edge);
+    EXPECT_EQ(curve->GetParent(), definition);
+  }
+}
+
 class CurveEditing : public WithAndWithoutUndo {
  protected:
   CComponent& root = *model.GetRootComponent();
