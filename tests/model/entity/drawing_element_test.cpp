@@ -227,6 +227,38 @@ TEST_F(DrawingElement, FacesGroupByLayerMaterialOrTheirOwn) {
   face->SetMaterial(nullptr);
 }
 
+/// A view that puts the default layer's elements on another layer and passes a material down its instance path.
+class OverridingView : public OptionsView {
+ public:
+  CLayer* GetLayerOverride() override { return layer; }
+  CMaterial* GetPushedMaterial() override { return pushed; }
+  CLayer* layer = nullptr;
+  CMaterial* pushed = nullptr;
+};
+
+TEST_F(DrawingElementInModel, TheViewsOptionsAndOverridesDecideVisibilityAndMaterial) {
+  EntityPtr<CDrawingElement> element(new CDrawingElement);
+  element->SetHidden(true);
+  OverridingView view;
+  EXPECT_TRUE(element->IsHidden(&view));
+  view.options.SetDrawHidden(true);
+  EXPECT_FALSE(element->IsHidden(&view));
+
+  CLayer* roof = LayersOf(model).AddLayer(u"Roof");
+  roof->SetHiddenFlag(true);
+  view.layer = roof;
+  EXPECT_TRUE(element->IsHidden(&view));
+  EXPECT_FALSE(element->IsLayerHidden(nullptr));
+
+  EntityPtr<CMaterial> pushed(new CMaterial);
+  view.pushed = pushed.get();
+  EXPECT_EQ(element->GetEffectiveMaterial(view), pushed.get());
+  view.options.SetDisplayColorByLayer(true);
+  EXPECT_EQ(element->GetEffectiveMaterial(view), roof->GetMaterial());
+  view.layer = nullptr;
+  EXPECT_EQ(element->GetEffectiveMaterial(view), LayersOf(model).GetDefaultLayer()->GetMaterial());
+}
+
 TEST_F(DrawingElement, TheDrawColourIsTheSelectionsTheMaterialsOrTheForeground) {
   EntityPtr<CDrawingElement> element(new CDrawingElement);
   EntityPtr<CMaterial> material(new CMaterial);

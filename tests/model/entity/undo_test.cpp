@@ -256,6 +256,68 @@ TEST_F(UndoHistory, AbortRollsBackAtTheLastLevelAndRedoRollsBackFirst) {
   EXPECT_EQ(manager.GetOpenOperation(), nullptr);
 }
 
+TEST_F(UndoHistory, ACommitClosesEveryLevelAndOneWithNothingOpenStillNotifies) {
+  struct Observer : quillo::IObserver {
+    void OnNotification(const char* /*name*/, void* value) override { heard.push_back(*static_cast<int32_t*>(value)); }
+    std::vector<int32_t> heard;
+  } observer;
+  utils::ObserverRegistration registration(&observer, "Undo Notification");
+
+  manager.StartOperation(kCode, "Outer");
+  manager.StartOperation(kCode, "Inner");
+  manager.AbortOperation(0, true);
+  EXPECT_EQ(manager.GetNestingDepth(), 1);
+  cells[0].Set(1);
+  EXPECT_NE(manager.CommitOperation(), 0);
+  EXPECT_EQ(manager.GetNestingDepth(), 0);
+  EXPECT_EQ(manager.GetOpenOperation(), nullptr);
+  EXPECT_FALSE(manager.IsHistoryChanged());
+
+  EXPECT_EQ(manager.CommitOperation(), 0);
+  EXPECT_TRUE(manager.IsHistoryChanged());
+  {
+    const ScopedUndoRecording off(false);
+    EXPECT_EQ(manager.StartOperation(kCode, "Macro"), nullptr);
+    EXPECT_EQ(manager.OpenOperation(kCode, "Macro"), nullptr);
+    EXPECT_EQ(manager.CommitOperation(), 0);
+  }
+  EXPECT_THAT(observer.heard, testing::ElementsAre(1, 0, 0, 0));
+  EXPECT_EQ(cells[0].value, 1);
+}
+
+TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
+  auto* erased = new Cell;
+  const int32_t id = erased->GetId();
+  manager.StartOperation(kCode, "Macro");
+  erased->Erase();
+  manager.CommitOperation();
+  EXPECT_EQ(erased->GetId(), -id);
+  manager.UndoCommand();
+  EXPECT_EQ(erased->GetId(), id);
+  EXPECT_FALSE(erased->IsErased());
+  manager.RedoGroup();
+  EXPECT_EQ(erased->GetId(), -id);
+  manager.UndoCommand();
+
+  struct Tracked : Cell {
+    explicit Tracked(bool& freed) : freed(freed) {}
+    ~Tracked() override { freed = true; }
+    bool& freed;
+  };
+  bool freed = false;
+  manager.StartOperation(kCode, "Macro");
+  auto* created = new Tracked(freed);
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_LT(created->GetId(), 0);
+  EXPECT_FALSE(freed);
+  manager.ClearRedo();
+  EXPECT_TRUE(freed);
+
+  const ScopedUndoRecording off(false);
+  erased->Erase();
+}
+
 TEST_F(UndoHistory, LinkedOperationsAreOneStep) {
   Edit(1);
   Edit(2);
