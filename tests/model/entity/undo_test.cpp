@@ -353,7 +353,16 @@ TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
     const auto log = [] { return ReadTestFile(CUndoLog::GetGlobalPath().ToUTF8()); };
     const bool began_well = log() == "Start(Macro)Commit(1)\nUndo(Macro)\nRedo(Macro)\n";
     for (int value = 2; value <= 101; ++value) Edit(value);
-    std::exit(began_well && log().ends_with("Commit(101)\n~UndoOp(1)\n") ? 0 : 1);
+    const bool dropped_well = log().ends_with("Commit(101)\n~UndoOp(1)\n");
+    // The interface's general code is opened and committed without an entry.
+    manager.UndoCommand();
+    manager.OpenOperation(OperationCode::kGeneral, "Quiet");
+    cells[0].Set(7);
+    manager.CommitOperation(kCommitKeepingEmpty, /*skip_check=*/true);
+    manager.StartOperation(OperationCode::kGeneral, "Started");
+    manager.CommitOperation();
+    const bool quiet_well = log().ends_with("~UndoOp(1)\nUndo(Macro)\nStart(Started)");
+    std::exit(began_well && dropped_well && quiet_well ? 0 : 1);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TestTempFolder())) {
