@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/components/component.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
@@ -463,6 +464,24 @@ TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPasse
   target.NotifyReferrers(ReferenceEvent::kSplit);
   EXPECT_EQ(collected.GetCount(), 2);
   EXPECT_TRUE(collected.Contains(&staying));
+}
+
+TEST_F(Dependents, ARelationshipBringsItsDrivenEntityOrTheAncestorBesideTheDriverOnce) {
+  CComponent& root = *model.GetRootComponent();
+  CRelationshipMap& map = *root.GetRelationshipMap();
+  Cell driver, partner, holder, nested, stranger;
+  for (Cell* cell : {&driver, &partner, &holder}) CEntity::SetParent(cell, &root);
+  CEntity::SetParent(&nested, &holder);
+  std::vector<CRelationship*> links;
+  for (auto [from, to] : std::initializer_list<std::pair<Cell*, Cell*>>{
+           {&driver, &partner}, {&partner, &driver}, {&driver, &nested}, {&driver, &stranger}}) {
+    links.push_back(new CRelationship(from, to));
+    ASSERT_TRUE(map.AddRelationship(links.back()));
+  }
+  CEntitySet dependents;
+  EXPECT_TRUE(driver.CollectDependents(dependents));
+  EXPECT_EQ(dependents.ToVector(), (std::vector<CEntity*>{&driver, &partner, &holder, links[0], links[1], links[2]}));
+  map.EraseAll(true);
 }
 
 TEST_F(UndoHistory, EachStepPostsItsNotifications) {
