@@ -87,19 +87,27 @@ CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
     : camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
   ++live_models;
   const CurrentModelGuard current(this);
-  root_ = new CComponent;
-  root_->SetModel(this);
-  // The elements are shared, not copied: the definition takes them back when the save is done.
-  for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
-  root_->CopyAttributesFrom(&definition, /*share=*/true);
-  root_->TakeAttributesFrom(&definition);
-  behavior_ = definition.GetBehavior();
-  guid_ = definition.GetGuid();
-  InitManagers();
-  SetName(definition.GetName());
-  SetDescription(definition.GetDescription());
-  contributor_manager_->CopyNicknamesToProperties();
-  SetDefaultCamera();
+  try {
+    root_ = new CComponent;
+    root_->SetModel(this);
+    // The elements are shared, not copied: the definition takes them back when the save is done.
+    for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
+    root_->CopyAttributesFrom(&definition, /*share=*/true);
+    root_->TakeAttributesFrom(&definition);
+    behavior_ = definition.GetBehavior();
+    guid_ = definition.GetGuid();
+    InitManagers();
+    SetName(definition.GetName());
+    SetDescription(definition.GetDescription());
+    contributor_manager_->CopyNicknamesToProperties();
+    SetDefaultCamera();
+  } catch (...) {
+    // What the definition lent goes back to it before the rest is torn down, as no destructor runs.
+    const CUndoRecordingGuard suspended;
+    GiveBackTo(definition);
+    Dismantle();
+    throw;
+  }
 }
 
 void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
@@ -136,15 +144,20 @@ void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentD
   GetLayerManager()->KeepOnlyDefaultLayer();
   GetMaterialManager()->Clear();
   GetDefinitionList()->RemoveAll();
-  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
-  root_->RemoveAll(/*keep_owned=*/true);
-  behavior_ = nullptr;
-  definition.CopyAttributesFrom(root_, /*share=*/true);
-  definition.TakeAttributesFrom(root_);
+  GiveBackTo(definition);
   if (CLayerManager* layers = source.GetLayerManager()) layers->AdoptLayers();
   if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
   if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
   if (CFontManager* fonts = source.GetFontManager()) fonts->AdoptFonts();
+}
+
+void CBrixelonModel::GiveBackTo(CComponentDefinition& definition) {
+  behavior_ = nullptr;
+  if (!root_) return;
+  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
+  root_->RemoveAll(/*keep_owned=*/true);
+  definition.CopyAttributesFrom(root_, /*share=*/true);
+  definition.TakeAttributesFrom(root_);
 }
 
 void CBrixelonModel::ConnectToUndo() {
