@@ -65,10 +65,14 @@ struct Head {
   }
 };
 
+/// How far a head is read: the preview reader stops after the description, so that a damaged later field does not
+/// cost it the preview.
+enum class HeadExtent { kThroughDescription, kThroughThumbnail };
+
 /// Reads the fields of the head that the file holds, up to the thumbnail.
 class HeadReader {
  public:
-  HeadReader(CArchive& archive, Head& head) : archive_(archive), head_(head) {}
+  HeadReader(CArchive& archive, Head& head, HeadExtent extent) : archive_(archive), head_(head), extent_(extent) {}
 
   void Read() {
     if (!ReadModelFileHeader(archive_)) {
@@ -113,7 +117,7 @@ class HeadReader {
       behavior.Serialize(archive_);
     }
     if (number >= kNumberWithDescription) archive_ >> head_.description;
-    if (schema < kSchemaWithAttributes) return;
+    if (extent_ == HeadExtent::kThroughDescription || schema < kSchemaWithAttributes) return;
     head_.options = COptionsManager::CreateForModel();
     head_.options->Serialize(archive_);
     head_.attributes = archive_.ReadNewObject<CAttributeContainer>();
@@ -122,10 +126,11 @@ class HeadReader {
 
   CArchive& archive_;
   Head& head_;
+  HeadExtent extent_;
 };
 
 /// Reads the head with undo recording suspended; the file is read with others allowed to read it.
-void ReadHead(const quillo_ustring& path, Head& head) {
+void ReadHead(const quillo_ustring& path, Head& head, HeadExtent extent = HeadExtent::kThroughThumbnail) {
   mfc::CFile file;
   if (!file.Open(path, mfc::CFile::kModeRead | mfc::CFile::kShareDenyWrite)) {
     head.outcome = Head::Outcome::kNotOpened;
@@ -133,7 +138,7 @@ void ReadHead(const quillo_ustring& path, Head& head) {
   }
   const CUndoRecordingGuard suspended;
   CArchive archive(&file, CArchive::kLoad | CArchive::kNoFlushOnDelete, CArchive::kDefaultBufferSize);
-  if (mfc::RunGuarded([&] { HeadReader(archive, head).Read(); })) head.outcome = Head::Outcome::kFailed;
+  if (mfc::RunGuarded([&] { HeadReader(archive, head, extent).Read(); })) head.outcome = Head::Outcome::kFailed;
 }
 
 quillo_ustring PropertyText(const Head& head, const char16_t* key) {
@@ -193,7 +198,7 @@ PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDi
                                    quillo_ustring& description) {
   image = nullptr;
   Head head;
-  ReadHead(path, head);
+  ReadHead(path, head, HeadExtent::kThroughDescription);
   if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (!head.has_preview_field) return PreviewReadResult::kNoPreview;
   if (head.preview_without_data) return PreviewReadResult::kRejected;

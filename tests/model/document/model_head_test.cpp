@@ -106,6 +106,26 @@ TEST_F(ModelHead, ThePreviewReaderGivesTheImageOnlyWithItsData) {
             PreviewReadResult::kNotOpened);
 }
 
+TEST_F(ModelHead, ThePreviewReaderReadsNoFurtherThanTheDescription) {
+  model.SetDescription(u"Cut here");
+  model.SetPreviewImage(ImageOfBytes({1, 2, 3}));
+  const std::string bytes = ReadTestFile(Save("whole.bxm").ToUTF8());
+  const std::u16string text = u"Cut here";
+  const std::string stored(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  const size_t at = bytes.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  WriteTestFile(TestFolder() / "cut.bxm", bytes.substr(0, at + stored.size()));
+  const quillo_ustring cut((TestFolder() / "cut.bxm").string());
+  utils::RefPtr<CDib> image;
+  quillo_ustring description;
+  EXPECT_EQ(ReadModelPreview(cut, image, description), PreviewReadResult::kRead);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(description, u"Cut here");
+  // The head reader goes on to the options, which the file has lost.
+  ModelHeadTexts texts;
+  EXPECT_EQ(ReadModelHead(cut, image, texts), PreviewReadResult::kFailed);
+}
+
 TEST_F(ModelHead, MaterialsWithEqualImagesShareOneAfterAReload) {
   CMaterialManager& materials = *model.GetMaterialManager();
   for (const char16_t* name : {u"First", u"Second"}) {
