@@ -11,10 +11,15 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/materials/watermark.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/units_options.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
+#include "model/scenes/watermark_manager.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -158,6 +163,38 @@ TEST_F(ModelHead, ThePhotosOfTheModelAndItsScenesShareEqualImagesToo) {
   ASSERT_NE(reloaded_scene->GetBackgroundImage(), nullptr);
   ASSERT_NE(reloaded_model_photo->GetDib(), nullptr);
   EXPECT_EQ(reloaded_model_photo->GetDib(), reloaded_scene->GetBackgroundImage()->GetDib());
+}
+
+TEST_F(ModelHead, AStylesWatermarkSharesAnEqualImageAfterAReload) {
+  const auto watermark_of = [](const char* name) {
+    auto* watermark = new CWatermark(name);
+    watermark->SetDib(ImageOfBytes({9, 9, 9}).get());
+    return watermark;
+  };
+  // The first entry that is no separator.
+  const auto first_of = [](const std::vector<CWatermark*>& watermarks) -> const CWatermark* {
+    for (const CWatermark* watermark : watermarks) {
+      if (watermark) return watermark;
+    }
+    return nullptr;
+  };
+  model.GetWatermarkManager()->Add(watermark_of("Paper"));
+  auto* style = new CBxmStyle;
+  style->SetName("Sketchy");
+  style->GetStyle().SetItem(style_item::kWatermarks, quillo::XmlVariant(new CWatermarkList({watermark_of("Copy")})));
+  model.GetStyleManager()->AddStyle(style);
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CWatermark* paper = first_of(reloaded->GetWatermarkManager()->GetWatermarks());
+  ASSERT_NE(paper, nullptr);
+  ASSERT_NE(paper->GetDib(), nullptr);
+  const CWatermark* copy = nullptr;
+  for (const CBxmStyle* read : reloaded->GetStyleManager()->GetStyles()) {
+    const CWatermarkList* list = read->GetStyle().GetWatermarkList();
+    if (read->GetName() == u"Sketchy" && list) copy = first_of(list->GetWatermarks());
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, paper);
+  EXPECT_EQ(copy->GetDib(), paper->GetDib());
 }
 
 }  // namespace
