@@ -66,8 +66,8 @@ struct Head {
 };
 
 /// How far a head is read: the preview reader stops after the description, so that a damaged later field does not
-/// cost it the preview.
-enum class HeadExtent { kThroughDescription, kThroughThumbnail };
+/// cost it the preview, and the head reader reads no fields at all of a file older than the model's attributes.
+enum class HeadExtent { kThroughDescription, kThroughThumbnail, kThroughThumbnailOfNewerFiles };
 
 /// Reads the fields of the head that the file holds, up to the thumbnail.
 class HeadReader {
@@ -102,6 +102,7 @@ class HeadReader {
  private:
   void ReadFields(uint32_t number) {
     const int32_t schema = head_.schema;
+    if (extent_ == HeadExtent::kThroughThumbnailOfNewerFiles && schema < kSchemaWithAttributes) return;
     if (schema >= kSchemaWithTwoNumbers) {
       archive_.ReadInt();
       archive_.ReadInt();
@@ -210,7 +211,7 @@ PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDi
 PreviewReadResult ReadModelHead(const quillo_ustring& path, utils::RefPtr<CDib>& image, ModelHeadTexts& texts) {
   image = nullptr;
   Head head;
-  ReadHead(path, head);
+  ReadHead(path, head, HeadExtent::kThroughThumbnailOfNewerFiles);
   if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (head.schema < kSchemaWithAttributes || head.thumbnail_without_data) return PreviewReadResult::kRejected;
   texts.units = UnitName(LengthUnitOf(head), {"Inches", "Feet", "Millimeter", "Centimeter", "Meter"}, false);

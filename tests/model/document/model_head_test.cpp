@@ -111,7 +111,7 @@ TEST_F(ModelHead, ThePreviewReaderGivesTheImageOnlyWithItsData) {
             PreviewReadResult::kNotOpened);
 }
 
-TEST_F(ModelHead, ThePreviewReaderReadsNoFurtherThanTheDescription) {
+TEST_F(ModelHead, EachHeadReaderReadsOnlyTheFieldsItGives) {
   model.SetDescription(u"Cut here");
   model.SetPreviewImage(ImageOfBytes({1, 2, 3}));
   const std::string bytes = ReadTestFile(Save("whole.bxm").ToUTF8());
@@ -129,6 +129,14 @@ TEST_F(ModelHead, ThePreviewReaderReadsNoFurtherThanTheDescription) {
   // The head reader goes on to the options, which the file has lost.
   ModelHeadTexts texts;
   EXPECT_EQ(ReadModelHead(cut, image, texts), PreviewReadResult::kFailed);
+
+  // But it reads nothing past the table of a file older than the model's attributes, and so rejects it.
+  const std::string old_bytes = ReadTestFile(Save("old.bxm", 6000).ToUTF8());
+  const size_t old_at = old_bytes.find(stored);
+  ASSERT_NE(old_at, std::string::npos);
+  WriteTestFile(TestFolder() / "old_cut.bxm", old_bytes.substr(0, old_at + 2));
+  EXPECT_EQ(ReadModelHead(quillo_ustring((TestFolder() / "old_cut.bxm").string()), image, texts),
+            PreviewReadResult::kRejected);
 }
 
 TEST_F(ModelHead, MaterialsWithEqualImagesShareOneAfterAReload) {
