@@ -1,5 +1,7 @@
 #include <FreeImage.h>
 
+#include <cstring>
+
 #include "platform/bitmap.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/free_image_bridge.h"
@@ -136,9 +138,17 @@ bool ImageRep::FromFreeImageBitmap(FIBITMAP* bitmap) {
   for (const PixelType type : {PixelType::kRGB, PixelType::kRGBA, PixelType::kGrey}) {
     if (BytesPerPixel(type) != GetBitmapBytesPerPixel(bitmap)) continue;
     const int32_t padding = static_cast<int32_t>(FreeImage_GetPitch(bitmap) - FreeImage_GetLine(bitmap));
-    CreateFromData(GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), type, padding, GetBitmapPixels(bitmap));
+    CreateFromData(GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), type, padding, nullptr);
   }
-  return FlipVertical();
+  // The bitmap's rows run from the bottom up, the picture's from the top down.
+  if (!IsValid()) return false;
+  const size_t row_size = bytes_per_row_;
+  const uint8_t* source = GetBitmapPixels(bitmap) + static_cast<size_t>(height_) * row_size;
+  for (uint8_t *row = pixels_, *end = pixels_ + static_cast<size_t>(height_) * row_size; row != end; row += row_size) {
+    source -= row_size;
+    std::memcpy(row, source, row_size);
+  }
+  return true;
 }
 
 }  // namespace quillo::imageutils
