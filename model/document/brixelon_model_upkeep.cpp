@@ -101,8 +101,11 @@ std::vector<ImageHolder> CBrixelonModel::CollectImageHolders() const {
   for (CBackgroundImage* photo : photos) {
     holders.push_back({photo->GetDib(), [photo](CDib* image) { photo->SetDib(image); }});
   }
+  // Each watermark once: one given another image may have freed the image that its second listing names.
+  std::vector<CWatermark*> watermarks;
   const auto add_watermark = [&](CWatermark* watermark) {
-    if (!watermark) return;
+    if (!watermark || std::find(watermarks.begin(), watermarks.end(), watermark) != watermarks.end()) return;
+    watermarks.push_back(watermark);
     watermark->DropInvalidDib();
     holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
   };
