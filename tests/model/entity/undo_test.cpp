@@ -390,6 +390,37 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   EXPECT_EQ(references.NewIterator(&target), nullptr);
 }
 
+TEST(BackReferences, TheMatchWalkGivesTheAcceptedReferencedOldestFirstAndADisabledMapStandsStill) {
+  const ScopedUndoRecording off(false);
+  CBackReferenceMap references;
+  Cell first, second, third, referrer;
+  int calls = 0;
+  referrer.react = [&] { ++calls; };
+  for (Cell* referenced : {&third, &first, &second}) references.Add(referenced, &referrer);
+  const auto walk =
+      CBackReferenceMatchIterator::Create(&references, [&](const CEntity* entity) { return entity != &second; });
+  std::vector<CEntity*> met;
+  for (CEntity* entity = nullptr; walk->Next(entity);) met.push_back(entity);
+  EXPECT_THAT(met, testing::ElementsAre(static_cast<CEntity*>(&first), static_cast<CEntity*>(&third)));
+  walk->Reset();
+  CEntity* again = nullptr;
+  EXPECT_TRUE(walk->Next(again) && again == &first);
+  CEntity* untouched = &second;
+  EXPECT_FALSE(CBackReferenceMatchIterator::Create(nullptr)->Next(untouched));
+  EXPECT_EQ(untouched, &second);
+
+  references.SetEnabled(false);
+  references.Add(&first, &third);
+  references.Remove(&first, &referrer);
+  references.Notify(&first, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  const std::unique_ptr<IEntityIterator> referrers = references.NewIterator(&first);
+  ASSERT_NE(referrers, nullptr);
+  std::vector<CEntity*> listed;
+  for (CEntity* entity = nullptr; referrers->Next(entity);) listed.push_back(entity);
+  EXPECT_THAT(listed, testing::ElementsAre(static_cast<CEntity*>(&referrer)));
+}
+
 // A referrer may register with one model and end while another is current, so it cannot unregister itself.
 TEST(BackReferences, AReferrerLeavesEveryEntryWhenItEnds) {
   const ScopedUndoRecording off(false);
