@@ -1,7 +1,5 @@
 #include <FreeImage.h>
 
-#include <cstring>
-
 #include "platform/bitmap.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/free_image_bridge.h"
@@ -135,20 +133,14 @@ bool ImageRep::FromFreeImageBitmap(FIBITMAP* bitmap) {
   }
   if (!FreeImage_HasPixels(bitmap)) return false;
 
+  // The bitmap's rows run from the bottom up, the picture's from the top down; the library turns them over in place.
+  if (!FlipBitmap(bitmap)) return false;
   for (const PixelType type : {PixelType::kRGB, PixelType::kRGBA, PixelType::kGrey}) {
     if (BytesPerPixel(type) != GetBitmapBytesPerPixel(bitmap)) continue;
     const int32_t padding = static_cast<int32_t>(FreeImage_GetPitch(bitmap) - FreeImage_GetLine(bitmap));
-    CreateFromData(GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), type, padding, nullptr);
+    CreateFromData(GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), type, padding, GetBitmapPixels(bitmap));
   }
-  // The bitmap's rows run from the bottom up, the picture's from the top down.
-  if (!IsValid()) return false;
-  const size_t row_size = bytes_per_row_;
-  const uint8_t* source = GetBitmapPixels(bitmap) + static_cast<size_t>(height_) * row_size;
-  for (uint8_t *row = pixels_, *end = pixels_ + static_cast<size_t>(height_) * row_size; row != end; row += row_size) {
-    source -= row_size;
-    std::memcpy(row, source, row_size);
-  }
-  return true;
+  return IsValid();
 }
 
 }  // namespace quillo::imageutils
