@@ -305,6 +305,9 @@ TEST_F(UndoHistory, ACommitClosesEveryLevelAndOneWithNothingOpenStillNotifies) {
 
 TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
   auto* erased = new Cell;
+  auto* notes = new CAttributeNamed("notes");
+  erased->AddAttribute(notes);
+  notes->SetValue("key", CTypedValue(int32_t{5}));
   const int32_t id = erased->GetId();
   manager.StartOperation(kCode, "Macro");
   erased->Erase();
@@ -313,6 +316,11 @@ TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
   manager.UndoCommand();
   EXPECT_EQ(erased->GetId(), id);
   EXPECT_FALSE(erased->IsErased());
+  // The operation held the attributes too, and the entity kept its way to them.
+  ASSERT_NE(erased->GetAttributeContainer(), nullptr);
+  EXPECT_EQ(erased->GetAttributeContainer()->GetAt(0), notes);
+  EXPECT_EQ(notes->GetRefCount(), 1);
+  EXPECT_EQ(notes->GetValue("key").GetInt(), 5);
   manager.RedoGroup();
   EXPECT_EQ(erased->GetId(), -id);
   manager.UndoCommand();
