@@ -78,8 +78,12 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
   if (!layer) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     CDrawingElement& target = *Unwrap(element);
+    CLayer* const new_layer = Unwrap(layer);
+    // A layer that another model lists goes with that model, and would leave the element on a freed layer.
+    if (IsHeldByAnotherModel(*new_layer, target.GetModel())) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
-    target.SetLayer(Unwrap(layer));
+    target.SetLayer(new_layer);
+    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -129,6 +129,8 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
   return CatchAll([&] {
     CFace& object = *Unwrap(face);
     CMaterial* given = Unwrap(material);
+    // A material that another model lists goes with that model, and would leave the face on a freed material.
+    if (given && IsHeldByAnotherModel(*given, object.GetModel())) return BX_RESULT_FAILED;
     if (front) {
       object.SetMaterial(given);
     } else {
@@ -137,6 +139,7 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
     const CBrixelonModel* model = object.GetModel();
     const CComponent* root = model ? model->GetRootComponent() : nullptr;
     if (given && root) AdoptMaterial(root->GetMaterialManager(), given);
+    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -36,7 +36,8 @@ BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, B
 BX_EXPORT BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLayerHandle* layer);
 
 /* Puts the element on the layer, as one undo step. The layer is not added to the model's layers.
- * Results: 2 element null or layer null. */
+ * Results: 2 element null or layer null; 6, with nothing changed, for a layer that another model holds while the
+ * element belongs to a model. */
 BX_EXPORT BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer);
 
 /* The flags. The setters join an undo operation that is open and open none.

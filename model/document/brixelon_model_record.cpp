@@ -34,6 +34,7 @@
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_zip_file.h"
 #include "model/topology/curve_repair_list.h"
+#include "model/topology/edge.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
 #include "quillo/mfc/archive.h"
@@ -139,6 +140,7 @@ class ModelReader {
     {
       const mfc::ScopedVersionMap active(std::move(table));
       ReadParts();
+      EraseUnplacedEdges();
       if (model_.refresh_scene_photos_on_load_) model_.RefreshSceneImages();
       model_.ShareEqualImages();
     }
@@ -165,6 +167,15 @@ class ModelReader {
     if (number_ >= kNumberWithVersionMap) table = mfc::ReadVersionMap(archive_);
     if (!table) table = std::make_unique<mfc::CVersionMap>();
     return table;
+  }
+
+  /// A curve's record may name edges that no component lists, and nothing else would free them; an edge that a face
+  /// uses is left for the validity check.
+  void EraseUnplacedEdges() {
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* edge = DynamicDownCast<CEdge>(archive_.GetCreatedObject(index));
+      if (edge && !edge->IsErased() && !edge->GetParent() && !edge->HasUses()) edge->Erase();
+    }
   }
 
   void ReadParts() {

@@ -27,7 +27,13 @@ CEntity::CEntity() {
 
 CEntity::CEntity(const CEntity& other) : CObject(other), attributes_(other.attributes_) {}
 
-CEntity::~CEntity() { SignalErasure(); }
+CEntity::~CEntity() {
+  // Only an entity that was never erased nor destroyed can still be listed as made, when its constructor threw.
+  if (life_ != Life::kGone) {
+    if (CUndoOperation* operation = GetOpenUndoOperation()) operation->ForgetUnmade(this);
+  }
+  SignalErasure();
+}
 
 void CEntity::Erase() {
   if (life_ == Life::kGone) return;

@@ -67,6 +67,10 @@ void CUndoOperation::ForgetFreed(CEntity* entity) {
   ForgetRecords(entity);
 }
 
+void CUndoOperation::ForgetUnmade(const CEntity* entity) {
+  if (created_.Remove(entity)) created_and_erased_.insert(entity);
+}
+
 void CUndoOperation::ForgetRecords(CEntity* entity) {
   // A snapshot is freed with its record and may come back here: the record leaves the map before it is destroyed.
   // While the operation turns round, its walk over the records must not lose its place.

@@ -46,6 +46,9 @@ class CUndoOperation {
   /// operation lists of it goes, and an entity that it created counts as created and erased. Never called for the
   /// entities that the operation owns.
   void ForgetFreed(CEntity* entity);
+  /// An entity that this operation listed as created is freed without an erasure, as one whose constructor threw is:
+  /// it counts as created and erased.
+  void ForgetUnmade(const CEntity* entity);
   /// The container is about to add the entity. An addition and a removal of one pair cancel out.
   void RecordEntityAdded(CEntity* entity, IEntityContainer* container);
   /// The container has removed the entity.

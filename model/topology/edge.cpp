@@ -1,8 +1,6 @@
 #include "model/topology/edge.h"
 
 #include "model/entity/dependents_walk.h"
-#include "model/entity/undo_operation.h"
-#include "model/entity/undo_recording.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
 #include "model/topology/vertex.h"
@@ -19,7 +17,6 @@ CEdge::CEdge() = default;
 CEdge::CEdge(CVertex* start, CVertex* end, bool split_curves) : start_(start), end_(end) {
   // A full vertex refuses the edge before either end has taken it; the edge is then not made, for undo neither.
   if (!CVertex::HasRoomForEdges(start, start == end ? 2 : 1) || !CVertex::HasRoomForEdges(end, 1)) {
-    if (CUndoOperation* operation = GetRecordingOperation()) operation->ForgetFreed(this);
     mfc::ThrowMemoryException();
   }
   if (start_) start_->AddEdge(this, split_curves);

@@ -50,8 +50,18 @@ int LoadFlagsFor(FREE_IMAGE_FORMAT format) {
 }
 
 /// A damaged header can claim pixels by the gigabyte, and the decoder asks for all of them before it reads one. No
-/// picture that a model holds comes near this size once it is decoded, four bytes to a pixel at the least.
+/// picture that a model holds comes near this size once it is decoded, four bytes to a pixel at the least, nor has a
+/// side longer than a texture can be; a picture of millions of rows would cost a step for each of them.
 constexpr uint64_t kMaxDecodedBytes = uint64_t{512} << 20;
+constexpr uint64_t kMaxSide = 65535;
+
+/// Whether a bitmap, or the header of one, is small enough to be decoded and held.
+bool IsWithinDecodeLimits(FIBITMAP* bitmap) {
+  const uint64_t width = FreeImage_GetWidth(bitmap);
+  const uint64_t height = FreeImage_GetHeight(bitmap);
+  return width <= kMaxSide && height <= kMaxSide &&
+         width * height * std::max(FreeImage_GetBPP(bitmap), 32u) / 8 <= kMaxDecodedBytes;
+}
 
 /// Reads the header alone, where the format allows it, and leaves the stream at its start. An unreadable header is
 /// left for the full decode to refuse.
@@ -59,9 +69,7 @@ bool IsSmallEnoughToDecode(FREE_IMAGE_FORMAT format, FIMEMORY* stream) {
   if (!stream || !FreeImage_FIFSupportsNoPixels(format)) return true;
   const FreeImageBitmap header(FreeImage_LoadFromMemory(format, stream, LoadFlagsFor(format) | FIF_LOAD_NOPIXELS));
   FreeImage_SeekMemory(stream, 0, SEEK_SET);
-  if (!header) return true;
-  const uint64_t pixels = uint64_t{FreeImage_GetWidth(header.get())} * FreeImage_GetHeight(header.get());
-  return pixels * std::max(FreeImage_GetBPP(header.get()), 32u) / 8 <= kMaxDecodedBytes;
+  return !header || IsWithinDecodeLimits(header.get());
 }
 
 /// Null when the format is unknown or cannot hold the bitmap.
@@ -135,7 +143,10 @@ FreeImageBitmap DecodeImageFromMemory(const uint8_t* bytes, uint32_t length, Ima
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
     type = FreeImageFormatToImageType(format);
     if (!IsSmallEnoughToDecode(format, stream.get())) return FreeImageBitmap();
-    return NormaliseBitmap(FreeImageBitmap(FreeImage_LoadFromMemory(format, stream.get(), LoadFlagsFor(format))));
+    FreeImageBitmap bitmap(FreeImage_LoadFromMemory(format, stream.get(), LoadFlagsFor(format)));
+    // A format whose header cannot be read alone is measured once it is decoded.
+    if (bitmap && !IsWithinDecodeLimits(bitmap.get())) return FreeImageBitmap();
+    return NormaliseBitmap(std::move(bitmap));
   });
 }
 

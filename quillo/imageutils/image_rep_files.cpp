@@ -133,12 +133,14 @@ bool ImageRep::FromFreeImageBitmap(FIBITMAP* bitmap) {
   }
   if (!FreeImage_HasPixels(bitmap)) return false;
 
+  // The bitmap's rows run from the bottom up, the picture's from the top down; the library turns them over in place.
+  if (!FlipBitmap(bitmap)) return false;
   for (const PixelType type : {PixelType::kRGB, PixelType::kRGBA, PixelType::kGrey}) {
     if (BytesPerPixel(type) != GetBitmapBytesPerPixel(bitmap)) continue;
     const int32_t padding = static_cast<int32_t>(FreeImage_GetPitch(bitmap) - FreeImage_GetLine(bitmap));
     CreateFromData(GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), type, padding, GetBitmapPixels(bitmap));
   }
-  return FlipVertical();
+  return IsValid();
 }
 
 }  // namespace quillo::imageutils

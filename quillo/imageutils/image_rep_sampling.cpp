@@ -59,6 +59,39 @@ WarpCorner Interpolate(std::span<const WarpCorner, 4> corners, double u, double 
   return {mix(&WarpCorner::x), mix(&WarpCorner::y), mix(&WarpCorner::w)};
 }
 
+/// Where the pixels to add lie: `rows` runs of `run` bytes, `stride` bytes apart.
+struct PixelRuns {
+  const uint8_t* first;
+  size_t run;
+  size_t stride;
+  int32_t rows;
+};
+
+/// Adds each channel of the pixels to its sum. The channels are written out, so that a picture of a hundred million
+/// pixels costs one step per pixel.
+void AddChannels(const PixelRuns& runs, int32_t bytes_per_pixel, uint64_t (&sums)[4]) {
+  const uint8_t* row = runs.first;
+  for (int32_t y = 0; y < runs.rows; ++y, row += runs.stride) {
+    const uint8_t* const end = row + runs.run;
+    if (bytes_per_pixel == 4) {
+      for (const uint8_t* pixel = row; pixel != end; pixel += 4) {
+        sums[0] += pixel[0];
+        sums[1] += pixel[1];
+        sums[2] += pixel[2];
+        sums[3] += pixel[3];
+      }
+    } else if (bytes_per_pixel == 3) {
+      for (const uint8_t* pixel = row; pixel != end; pixel += 3) {
+        sums[0] += pixel[0];
+        sums[1] += pixel[1];
+        sums[2] += pixel[2];
+      }
+    } else {
+      for (const uint8_t* pixel = row; pixel != end; ++pixel) sums[0] += *pixel;
+    }
+  }
+}
+
 }  // namespace
 
 CColor ImageRep::GetPixelColor(int32_t x, int32_t y) const {
@@ -122,11 +155,19 @@ bool ImageRep::WarpFrom(const ImageRep& source, std::span<const WarpCorner, 4> c
 
 CColor ImageRep::AverageColor(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
   if (!HasPixel(x0, y0) || !HasPixel(x1, y1) || x0 > x1 || y0 > y1) return {};
-  ColorAverage average;
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) average.Add(GetPixelColor(x, y));
+  // Walks the rows by pointer: a texture's colour is the average of the whole picture, however large.
+  const PixelRuns runs{pixels_ + static_cast<size_t>(y0) * bytes_per_row_ + static_cast<size_t>(x0) * bytes_per_pixel_,
+                       static_cast<size_t>(x1 - x0 + 1) * bytes_per_pixel_, static_cast<size_t>(bytes_per_row_),
+                       y1 - y0 + 1};
+  uint64_t sums[4] = {};
+  AddChannels(runs, bytes_per_pixel_, sums);
+  const uint64_t count = static_cast<uint64_t>(x1 - x0 + 1) * static_cast<uint64_t>(y1 - y0 + 1);
+  if (pixel_type_ == PixelType::kGrey) {
+    const uint64_t grey = sums[0] / count;
+    return {grey, grey, grey, 255};
   }
-  return average.Get();
+  return {sums[kRedOffset] / count, sums[kGreenOffset] / count, sums[kBlueOffset] / count,
+          pixel_type_ == PixelType::kRGBA ? sums[kAlphaOffset] / count : 255};
 }
 
 CColor ImageRep::AverageColorAlongLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {

@@ -191,11 +191,15 @@ TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
   const BXDrawingElementHandle element = BXFaceToDrawingElement(made);
   EXPECT_EQ(BXDrawingElementSetMaterial(element, foreign_material), BX_RESULT_FAILED);
+  EXPECT_EQ(BXFaceSetFrontMaterial(made, foreign_material), BX_RESULT_FAILED);
+  EXPECT_EQ(BXFaceSetBackMaterial(made, foreign_material), BX_RESULT_FAILED);
+  EXPECT_EQ(BXDrawingElementSetLayer(element, foreign_layer), BX_RESULT_FAILED);
   ASSERT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
 
   EXPECT_EQ(LayerOf(element), DefaultLayerOf(model_));
   BXMaterialHandle material = nullptr;
   EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXFaceGetBackMaterial(made, &material), BX_RESULT_NO_VALUE);
   const std::string path = (TestFolder() / "foreign.bxm").string();
   EXPECT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
 }

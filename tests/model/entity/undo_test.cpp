@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
@@ -198,6 +199,21 @@ TEST_F(UndoHistory, WhatIsFreedWhileRecordingIsSuspendedLeavesTheOpenOperation) 
   EXPECT_EQ(cells[0].value, 0);
   manager.RedoGroup();
   EXPECT_EQ(cells[0].value, 1);
+}
+
+// Its own part of the making fails once the entity part has been recorded as made.
+struct Unmade : Cell {
+  Unmade() { throw std::runtime_error("no room"); }
+};
+
+TEST_F(UndoHistory, AnEntityWhoseConstructorThrowsIsNotLeftInTheOperation) {
+  manager.StartOperation(kCode, "Macro");
+  EXPECT_THROW(std::make_unique<Unmade>(), std::runtime_error);
+  EXPECT_TRUE(manager.GetOpenOperation()->IsEmpty());
+  cells[0].Set(5);
+  ASSERT_NE(manager.CommitOperation(0), 0);
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 0);
 }
 
 TEST_F(UndoHistory, AnEntityThatCannotBeCopiedKeepsItsStateOnUndo) {

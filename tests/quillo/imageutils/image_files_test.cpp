@@ -73,19 +73,23 @@ TEST(ImageFiles, ABmpWithoutAnyAlphaLoadsAsRgb) {
 }
 
 // The header of a damaged picture may claim more pixels than any model holds; they are not asked for.
-TEST(ImageFiles, APictureWhoseHeaderClaimsOverHalfAGigabyteIsNotDecoded) {
+TEST(ImageFiles, APictureWhoseHeaderClaimsOverHalfAGigabyteOrASideOver65535PixelsIsNotDecoded) {
   ImageRep image;
   Paint(image, 2, 2, PixelType::kRGBA, CColor(1, 2, 3, 4));
   EncodedImage encoded;
   ASSERT_TRUE(encoded.SetFromImageRep(image, ImageType::kBmp, 0));
   std::string bytes(reinterpret_cast<const char*>(encoded.GetBytes()), encoded.GetLength());
-  const auto claim = [&](int32_t side) {
-    for (const size_t offset : {18u, 22u}) std::memcpy(bytes.data() + offset, &side, sizeof side);
+  const auto claim = [&](int32_t width, int32_t height) {
+    std::memcpy(bytes.data() + 18, &width, sizeof width);
+    std::memcpy(bytes.data() + 22, &height, sizeof height);
     return image.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
   };
-  EXPECT_TRUE(claim(2));
-  EXPECT_FALSE(claim(12'000)) << "576 million bytes";
+  EXPECT_TRUE(claim(2, 2));
+  EXPECT_FALSE(claim(12'000, 12'000)) << "576 million bytes";
   EXPECT_FALSE(image.IsValid());
+  EXPECT_TRUE(claim(2, 65'535));
+  EXPECT_FALSE(claim(2, 65'536)) << "a side longer than any texture";
+  EXPECT_FALSE(claim(65'536, 2));
 }
 
 TEST(ImageFiles, AJpegIsReducedIntoTheCornerOfItsBounds) {

@@ -63,6 +63,30 @@ TEST(ImageRep, ConversionsWeighChannelsAndDropPadding) {
   EXPECT_EQ(image->AverageColor(), CColor(42, 42, 42, 255));
 }
 
+TEST(ImageRep, AnAverageTakesEachChannelOfTheRectangleAlone) {
+  for (const PixelType type : {PixelType::kRGB, PixelType::kRGBA, PixelType::kGrey}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    ImageRep image;
+    image.CreateFromData(4, 3, type, 3, nullptr);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) image.SetPixelColor(x, y, CColor(10 * x, 50 * y, 7 + x + y, 30 * x + y));
+    }
+    // Columns 1 and 2 of rows 1 and 2; each sum is truncated by the count.
+    uint64_t sums[4] = {};
+    for (int y = 1; y <= 2; ++y) {
+      for (int x = 1; x <= 2; ++x) {
+        const CColor color = image.GetPixelColor(x, y);
+        sums[0] += color.GetRedByte();
+        sums[1] += color.GetGreenByte();
+        sums[2] += color.GetBlueByte();
+        sums[3] += color.GetAlphaByte();
+      }
+    }
+    EXPECT_EQ(image.AverageColor(1, 1, 2, 2), CColor(sums[0] / 4, sums[1] / 4, sums[2] / 4, sums[3] / 4));
+    EXPECT_EQ(image.AverageColor(2, 1, 1, 2), CColor());
+  }
+}
+
 TEST(ImageRep, SamplingWrapsOrClamps) {
   const auto image = Greys(2, {0, 101, 200, 255});
   EXPECT_EQ(image->SampleColor(1, 1, false, true).GetRedByte(), 255);
