@@ -119,6 +119,29 @@ TEST(ImageFiles, AJpegIsReducedIntoTheCornerOfItsBounds) {
   EXPECT_EQ(image.GetWidth(), 200);
 }
 
+TEST(ImageFiles, FreeImageRescalesAndTellsAFilesFormatByItsContentFirst) {
+  ImageRep image;
+  Paint(image, 4, 2, PixelType::kRGB, CColor(10, 20, 30, 255));
+  ASSERT_TRUE(image.RescaleBox(2, 1));
+  EXPECT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(image.GetPixelColor(1, 0), CColor(10, 20, 30, 255));
+  ASSERT_TRUE(image.RescaleBilinear(6, 3));
+  EXPECT_EQ(image.GetHeight(), 3);
+  EXPECT_EQ(image.GetPixelColor(5, 2), CColor(10, 20, 30, 255));
+  EXPECT_FALSE(ImageRep().RescaleBox(2, 2));
+
+  ASSERT_TRUE(image.SaveToFile("a.png"));
+  WriteTestFile("a.jpg", ReadTestFile("a.png"));
+  WriteTestFile("b.bmp", "no picture");
+  constexpr int32_t kFreeImageBmp = 0;
+  constexpr int32_t kFreeImagePng = 13;
+  EXPECT_EQ(GetFileFormat("a.jpg"), kFreeImagePng);
+  EXPECT_EQ(GetFileFormat("b.bmp"), kFreeImageBmp);
+  CColor background;
+  EXPECT_FALSE(GetFileBackgroundColor("a.png", background));
+  EXPECT_FALSE(GetFileBackgroundColor("missing.png", background));
+}
+
 TEST(ImageTypes, ExtensionsAndSaveFlagsFollowTheirTables) {
   for (const auto& [extension, type] : {std::pair(u"JPEG", ImageType::kJpeg),
                                         {u"Tiff", ImageType::kTiff},
