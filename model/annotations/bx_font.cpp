@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int32_t kSchemaWithModelHeight = 1;
+/// Any class version but this one carries the model height.
+constexpr int32_t kSchemaWithoutModelHeight = 0;
 constexpr int32_t kMinPointSize = 1;
 constexpr int32_t kMaxPointSize = 1000;
 constexpr int32_t kRepairedPointSize = 10;
@@ -226,7 +227,7 @@ void CBxFont::Load(CArchive& archive) {
   const bool bold = archive.ReadBool();
   const int32_t point_size = archive.ReadInt();
   spec_ = GLFontSpec(face, bold, italic, point_size);
-  if (GetClassSchema<CBxFont>() >= kSchemaWithModelHeight) {
+  if (GetClassSchema<CBxFont>() != kSchemaWithoutModelHeight) {
     archive >> height_in_model_units_ >> model_height_;
   }
 }

@@ -24,7 +24,7 @@ quillo_ustring WithDecimalSeparator(quillo_ustring text) {
 }
 
 quillo_ustring WithoutApproximationMark(const quillo_ustring& text) {
-  return text.View().starts_with(u'~') ? text.Mid(1).TrimmedLeft(u" ") : text;
+  return text.View().starts_with(u'~') ? text.Mid(1) : text;
 }
 
 UnitsSettings GetUnitsSettingsOf(const CBrixelonModel* model) {

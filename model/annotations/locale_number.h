@@ -22,7 +22,7 @@ quillo_ustring WithDecimalSeparator(quillo_ustring text);
 
 /// Stands before a number that rounding has changed.
 inline constexpr const char* kApproximationMark = "~ ";
-/// Drops a leading "~" and the blanks after it.
+/// Drops a leading "~"; the blanks after it stay.
 quillo_ustring WithoutApproximationMark(const quillo_ustring& text);
 
 /// A stored precision can be any number; this is the one to format with.

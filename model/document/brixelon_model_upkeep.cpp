@@ -223,6 +223,12 @@ void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
   const CUndoRecordingGuard suspended;
   root_->InvalidateCaches(helper);
   if (watermark_manager_) watermark_manager_->ReleaseGLTextures(helper);
+  if (background_image_) background_image_->ReleaseGLTextures(helper);
+  if (!page_list_) return;
+  for (CBrixelonPage* page : page_list_->GetPages()) {
+    const CViewPage* scene = DynamicDownCast<CViewPage>(page);
+    if (CBackgroundImage* image = scene ? scene->GetBackgroundImage() : nullptr) image->ReleaseGLTextures(helper);
+  }
 }
 
 namespace {

@@ -101,14 +101,19 @@ Encoded<char16_t> EncodeUTF16(char32_t value) {
 
 Encoded<char32_t> EncodeUTF32(char32_t value) { return {{value}, 1}; }
 
-template <auto encode, typename Source, typename Target>
+/// With `room_first`, a full target is reported before strict mode refuses a surrogate value, as the conversion from
+/// UTF-8 to UTF-16 does; the others refuse the value first.
+template <auto encode, bool room_first = false, typename Source, typename Target>
 ConversionResult Convert(const Source*& source, const Source* source_end, Target*& target, Target* target_end,
                          ConversionFlags flags) {
   while (source < source_end) {
-    const Decoded character = Decode(source, source_end, flags);
+    const Decoded character = Decode(source, source_end, room_first ? LenientConversion : flags);
     if (character.result != ConversionOK) return character.result;
     const Encoded<Target> encoded = encode(character.value);
     if (encoded.length > target_end - target) return TargetExhausted;
+    if (room_first && AdmitValue(character.value, character.length, flags).result != ConversionOK) {
+      return SourceIllegal;
+    }
     for (int index = 0; index < encoded.length; ++index) *target++ = encoded.units[index];
     source += character.length;
   }
@@ -132,7 +137,7 @@ ptrdiff_t Measure(const Source* source, const Source* end, ConversionFlags flags
 
 ConversionResult ConvertUTF8ToUTF16(const char*& source, const char* source_end, char16_t*& target,
                                     char16_t* target_end, ConversionFlags flags) {
-  return Convert<EncodeUTF16>(source, source_end, target, target_end, flags);
+  return Convert<EncodeUTF16, true>(source, source_end, target, target_end, flags);
 }
 
 ConversionResult ConvertUTF8ToUTF32(const char*& source, const char* source_end, char32_t*& target,

@@ -170,6 +170,31 @@ TEST_F(AnchorEvents, ARepairRegistersTheOwnerInItsOwnModelThoughAnotherIsCurrent
   EXPECT_TRUE(anchor.CheckValidity(*text, false));
 }
 
+TEST_F(AnchorEvents, AFacePointOfARecordBeforeVersionThreeWasKeptInAFrameOfTheFacesPlane) {
+  // A square turned so that its first side does not run along an axis of the plane's frame.
+  CFace* face = AddFace({{0, 0, 0}, {6, 8, 0}, {-2, 14, 0}, {-8, 6, 0}});
+  CUnitVector3d x_axis;
+  CUnitVector3d y_axis;
+  CUnitVector3d(face->GetNormal()).GetArbitraryAxes(x_axis, y_axis);
+  const CPoint3d point = face->GetOuterLoopStartPoint() + 3.0 * x_axis + 4.0 * y_axis;
+  const Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {
+    archive.MapObject(face);
+    archive << int32_t{AnnotationAnchor::kFacePoint} << int32_t{2} << CPoint3d(3, 4, 0);
+    archive.WriteObject(face);
+    archive.WriteObject(nullptr);
+    archive << int32_t{0};
+  });
+  AnnotationAnchor anchor;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](quillo::mfc::CArchive& archive) {
+                            archive.MapObject(face);
+                            anchor.Load(archive);
+                          }),
+            0u);
+  EXPECT_EQ(anchor.GetEntity(), face);
+  EXPECT_THAT(anchor.GetPosition(), PointNear(point));
+}
+
 TEST(AnchorRecords, APathThatLostAnInstanceLoadsAsAFreePointWhereItsEntityPutIt) {
   CConstructionPoint guide(CPoint3d(1, 2, 3));
   const Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {

@@ -13,6 +13,9 @@
 #include "model/components/component_definition.h"
 #include "platform/font.h"
 #include "quillo/geometry/vector3d.h"
+#include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -197,6 +200,31 @@ TEST_F(Fonts, OlderFilesKeepOnlyTheFontsInUseWithoutTheirModelHeight) {
     EXPECT_FALSE(font->IsHeightInModelUnits());
     EXPECT_EQ(font->GetModelHeight(), 10.0);
   }
+}
+
+TEST_F(Fonts, EveryClassVersionButZeroReadsTheModelHeight) {
+  CBxFont* tall = Manager().FindOrCreate("Verdana", false, false, 20, 0, true, 3.5);
+  const auto store = [&](int32_t save_version) {
+    const quillo::mfc::ScopedSaveVersion version(save_version);
+    return StoreToBytes([&](CArchive& archive) { tall->Serialize(archive); });
+  };
+  const auto load = [&](const Bytes& bytes, int32_t schema) {
+    auto map = std::make_unique<quillo::mfc::CVersionMap>();
+    for (const auto& [name, version] : quillo::mfc::GetVersionMap(16000).GetVersions()) map->Add(name, version);
+    map->Add(&CBxFont::kClass, schema);
+    const quillo::mfc::ScopedVersionMap active(std::move(map));
+    auto font = std::make_unique<CBxFont>();
+    EXPECT_EQ(LoadFromBytes(bytes, [&](CArchive& archive) { font->Serialize(archive); }), 0u) << schema;
+    return font;
+  };
+  for (const int32_t schema : {1, 2, -1}) {
+    const std::unique_ptr<CBxFont> loaded = load(store(16000), schema);
+    EXPECT_TRUE(loaded->IsHeightInModelUnits()) << schema;
+    EXPECT_EQ(loaded->GetModelHeight(), 3.5) << schema;
+  }
+  const std::unique_ptr<CBxFont> old = load(store(5000), 0);
+  EXPECT_FALSE(old->IsHeightInModelUnits());
+  EXPECT_EQ(old->GetModelHeight(), 10.0);
 }
 
 TEST(FontText, SplitsLinesAtBreaksAndEscapedBreaks) {

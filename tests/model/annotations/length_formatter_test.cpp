@@ -90,6 +90,9 @@ TEST(LengthFormatter, AListSkipsEmptyItemsAndEndsAtABadOne) {
   EXPECT_EQ(LengthFormatter().ParseList("1',,2,x", inches), 3u);
   EXPECT_THAT(inches, testing::ElementsAre(12, 9, 2, 9));
   EXPECT_EQ(LengthFormatter().ParseList("1,", inches), 2u);
+  // Only the "~" goes: the blank after it is an item of its own, which reads as 0.
+  EXPECT_EQ(LengthFormatter().ParseList("~ ,5", inches), 2u);
+  EXPECT_THAT(inches, testing::ElementsAre(0, 5, 2, 9));
 }
 
 TEST(AngleFormat, RoundsAndReadsDegreesAndSlopes) {
@@ -101,6 +104,9 @@ TEST(AngleFormat, RoundsAndReadsDegreesAndSlopes) {
     EXPECT_NEAR(radians, std::numbers::pi / 4, 1e-12);
   }
   EXPECT_FALSE(LocaleNumberFormat::ParseAngle(":1", radians));
+  // After the "~" the colon is not first, so this is a slope with no rise.
+  EXPECT_TRUE(LocaleNumberFormat::ParseAngle("~ :1", radians));
+  EXPECT_EQ(radians, 0.0);
 }
 
 using UnitsOfAModel = ModelTest;

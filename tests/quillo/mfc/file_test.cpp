@@ -47,6 +47,20 @@ TEST(Exception, MessagesAreCutToTheBuffer) {
   EXPECT_EQ(message[0], 0);
 }
 
+TEST(Exception, AnOperatingSystemErrorIsCarriedWithItsCause) {
+  EXPECT_FALSE(RunGuarded([] { ThrowOsFileError(0, u"f"); }));
+  for (const auto& [os_error, cause] :
+       {std::pair(32, FileCause::kSharingViolation), std::pair(998, FileCause::kGeneric),
+        std::pair(183, FileCause::kAccessDenied), std::pair(38, FileCause::kEndOfFile)}) {
+    const ExceptionPtr error = RunGuarded([os_error = os_error] { ThrowOsFileError(os_error, u"f"); });
+    const auto* file_error = DynamicDownCast<CFileException>(error.get());
+    ASSERT_NE(file_error, nullptr);
+    EXPECT_EQ(file_error->GetCause(), cause);
+    EXPECT_EQ(file_error->GetOsError(), os_error);
+    EXPECT_EQ(file_error->GetFileName(), "f");
+  }
+}
+
 TEST(File, OpenTellsWhyItFailed) {
   WriteTestFile("locked", "x");
   fs::permissions("locked", fs::perms::owner_read);

@@ -43,6 +43,28 @@ TEST_F(LocalTime, AnIsoTextIsLocalUnlessItEndsInZ) {
   EXPECT_EQ(CLocalTime::ParseIso8601("2014-03").GetSeconds(), -1);
 }
 
+TEST_F(LocalTime, LocalFieldsAndDaysMoveTheMomentByTheirOwnRules) {
+  EXPECT_EQ(CLocalTime::FromCalendar(2014, 2, 5, 5, 20, 30), kSample);
+  EXPECT_EQ(CLocalTime::FromCalendar(1969, 5, 1, 0, 0, 0).GetSeconds(), CLocalTime::kInvalid);
+  EXPECT_EQ(CLocalTime::FromAutomationDate(25569.99999).GetSeconds(), 86399);
+  EXPECT_EQ(CLocalTime(86400 * 3 / 2).ToAutomationDate(), 25570.5);
+
+  CLocalTime time = kSample;
+  time.SetLocalHour(7);
+  EXPECT_EQ(time, kSample.AddSeconds(2 * kSecondsPerHour));
+  EXPECT_EQ(time.Advance(-9000.7), kSample.AddSeconds(-1800));
+  EXPECT_EQ(time, kSample.AddSeconds(-1800));
+
+  // Leaving the year, either way, costs one day more.
+  for (const auto& [day_of_year, date] : {std::pair(366, CLocalTime::FromUTC(2014, 12, 31, 10, 20, 30)),
+                                          std::pair(0, CLocalTime::FromUTC(2013, 12, 30, 10, 20, 30)),
+                                          std::pair(200, CLocalTime::FromUTC(2014, 7, 19, 10, 20, 30))}) {
+    time = kSample;
+    time.SetDayOfYear(day_of_year);
+    EXPECT_EQ(time, date) << day_of_year;
+  }
+}
+
 TEST_F(LocalTime, ABadInternetDateGivesTheCurrentTime) {
   const platform::ScopedManualClock clock(77);
   CLocalTime time;

@@ -62,6 +62,15 @@ TEST(Unicode, AFailureLeavesTheCursorOnTheSequenceAtFault) {
   }
 }
 
+TEST(Unicode, FromUTF8AFullTargetIsReportedBeforeAnEncodedSurrogateIsRefused) {
+  const std::string_view bytes = "\xED\xA0\x80";
+  const char* source = bytes.data();
+  char16_t unit = 0;
+  char16_t* target = &unit;
+  EXPECT_EQ(ConvertUTF8ToUTF16(source, source + bytes.size(), target, target, StrictConversion), TargetExhausted);
+  EXPECT_TRUE(source == bytes.data() && target == &unit);
+}
+
 TEST(Unicode, StrictModeSkipsAValueBeyondUnicodeAndGoesOn) {
   const std::u32string values = {0x110000, U'a'};
   EXPECT_TRUE(ConvertsTo(ConvertUTF32ToUTF16, values, std::u16string(u"\uFFFDa"), LenientConversion));
