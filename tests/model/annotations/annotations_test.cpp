@@ -531,6 +531,7 @@ TEST_F(Annotations, ARadialDimensionKeepsOrDropsItsEdgeAsTheOperationsOnSetsSay)
       {"rebind to something that is no edge",
        [](auto& d, auto* own, auto* other) { d.RebindAttachment(own, other->GetStartVertex()); }, kNone},
       {"rebind without the flag", [](auto& d, auto*, auto* other) { d.RebindAttachment(nullptr, other); }, kOwn},
+      {"set another arc edge", [](auto& d, auto*, auto* other) { d.SetArcEdge(other); }, kOther},
   };
   const CBackReferenceMap& references = BackReferencesOf(model);
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include "model/components/layer_manager.h"
 #include "model/entity/selection_set.h"
 #include "model/materials/background_image.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/rendering_options_override.h"
@@ -291,6 +293,39 @@ TEST_F(SceneActivation, CopiedSettingsAreOnlyThoseBothScenesRemember) {
   EXPECT_THAT(target->GetCamera().GetEye(), PointNear(5, 5, 5));
   EXPECT_EQ(target->GetBackgroundImage(), nullptr);
   EXPECT_EQ(photo->GetUseCount(), 1);
+}
+
+TEST_F(SceneActivation, ASceneTakesItsOwnStyleOrTheWorkingCopyOfTheSelectedOne) {
+  CBxmStyleManager& styles = *model.GetStyleManager();
+  auto* scene = new CViewPage(u"Styled", {}, 0);
+  Scenes().InsertPage(scene);
+  scene->SetUseRenderingOptions(true);
+  CRenderingOptions& options = *scene->GetRenderingOptions();
+  auto* sketchy = new CBxmStyle;
+  sketchy->GetStyle().SetItem(style_item::kRenderMode, quillo::XmlVariant(int32_t{1}));
+  styles.AddStyle(sketchy);
+  scene->SetStyle(sketchy);
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 1);
+
+  scene->SetStyle(styles.GetSelectedStyle());
+  styles.GetActiveStyle()->GetStyle().SetItem(style_item::kRenderMode, quillo::XmlVariant(int32_t{4}));
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 4);
+  EXPECT_TRUE(scene->HasStyleManagerSelection());
+  scene->MarkStyleModified();
+  EXPECT_FALSE(scene->IsStyleUnmodified());
+  scene->ClearStyleModified();
+  EXPECT_TRUE(scene->IsStyleUnmodified());
+
+  // Without the options' bit the scene neither takes a style nor keeps a mark.
+  scene->SetUseRenderingOptions(false);
+  options.SetRenderMode(2);
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 2);
+  EXPECT_FALSE(scene->HasStyleManagerSelection());
+  scene->MarkStyleModified();
+  EXPECT_TRUE(scene->IsStyleUnmodified());
 }
 
 TEST_F(SceneActivation, AnErasedSceneThatUndoHoldsOutlivesNothing) {

@@ -10,6 +10,7 @@
 #include "model/materials/background_image.h"
 #include "model/scenes/bxm_style.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
@@ -288,6 +289,16 @@ TEST_F(ViewPage, CopiedOptionsBringTheirStyle) {
   scene.CopySettingsFrom(other);
   EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 3);
   EXPECT_EQ(scene.GetStyle(), style);
+}
+
+TEST_F(ViewPage, OnlyARememberedCameraMovesWithTheModel) {
+  const CTransformation shift = CTransformation::Translation({1, 0, 0});
+  scene.ApplyTransform(shift);
+  EXPECT_THAT(scene.GetCamera().GetEye(), PointNear(1, -20, 5));
+  EXPECT_THAT(scene.GetCamera().GetTarget(), PointNear(1, 0, 0));
+  scene.SetUseCamera(false);
+  scene.ApplyTransform(shift);
+  EXPECT_THAT(scene.GetCamera().GetEye(), PointNear(1, -20, 5));
 }
 
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {
