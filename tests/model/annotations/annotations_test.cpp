@@ -608,4 +608,23 @@ TEST_F(Annotations, UndoingADroppedRadialEdgeBindsTheDimensionAgain) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_F(Annotations, ARadialDimensionGoesWithItsEdgeAndNotWithoutIt) {
+  CEdge* edge = BuildCircle(root);
+  auto* bound = new CDimensionRadial(edge);
+  root.AddElement(bound);
+  auto* free = new CDimensionRadial;
+  root.AddElement(free);
+
+  CEntitySet alone;
+  EXPECT_FALSE(bound->CollectDependents(alone));
+  EXPECT_TRUE(alone.IsEmpty());
+  CEntitySet with_edge;
+  EXPECT_TRUE(edge->CollectDependents(with_edge));
+  EXPECT_TRUE(with_edge.Contains(bound));
+  EXPECT_FALSE(bound->CollectDependents(with_edge));
+  CEntitySet unbound;
+  EXPECT_TRUE(free->CollectDependents(unbound));
+  EXPECT_TRUE(unbound.Contains(free));
+}
+
 }  // namespace
