@@ -14,6 +14,7 @@
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
 #include "model/scenes/watermark_manager.h"
 #include "quillo/mfc/archive.h"
 #include "tests/model/materials/image_fixtures.h"
@@ -342,6 +343,61 @@ TEST_F(StyleManagers, AResetGivesEachSceneWithOptionsAStyleOfItsOwn) {
   manager->AddStyle(Named("Spare"));
   manager->PurgeUnused();
   EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, AResetSharesOneStyleAmongScenesAlikeAndSelectsTheSelectedScenes) {
+  CViewPage* plan = SceneInMode1(model);
+  CViewPage* again = SceneInMode1(model);
+  auto* current = new CViewPage(quillo_ustring("Current"), {}, 0);
+  model.GetPageList()->InsertPage(current);
+  auto* plain = new CViewPage(quillo_ustring("Plain"), {}, kSceneCamera);
+  model.GetPageList()->InsertPage(plain);
+  model.GetPageList()->SetSelectedPage(current);
+
+  manager->ResetToDefaultStyle();
+  ASSERT_NE(plan->GetStyle(), nullptr);
+  EXPECT_EQ(again->GetStyle(), plan->GetStyle());
+  EXPECT_EQ(plan->GetStyle()->GetName(), "Style");
+  // The selected scene has no options of its own and takes the model's.
+  ASSERT_NE(current->GetStyle(), nullptr);
+  EXPECT_EQ(current->GetStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 3);
+  EXPECT_EQ(manager->GetSelectedStyle(), current->GetStyle());
+  EXPECT_EQ(manager->GetActiveStyle()->GetName(), "Style1");
+  EXPECT_FALSE(manager->IsActiveModified());
+  EXPECT_EQ(plain->GetStyle(), nullptr);
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, WatermarkNotificationsRefreshTheActiveStyleByTheirCode) {
+  auto* mark = new CWatermark("Mark");
+  model.GetWatermarkManager()->Add(mark);
+  const EntityPtr<CWatermark> stranger(new CWatermark("Stranger"));
+  ASSERT_NE(manager->GetActiveStyle()->GetStyle().GetWatermarkList(), nullptr);
+  ASSERT_TRUE(manager->GetActiveStyle()->GetStyle().GetWatermarkList()->Contains(mark));
+  struct Case {
+    int32_t code;
+    CWatermark* watermark;
+    bool followed;  ///< code 2 posted for the active style
+    bool thumbnail_kept;
+  };
+  for (const Case& c : {Case{1, mark, true, true}, Case{3, mark, true, true}, Case{3, stranger.get(), false, true},
+                        Case{4, mark, true, false}, Case{8, mark, true, false}, Case{5, stranger.get(), false, true},
+                        Case{7, mark, false, true}, Case{6, mark, true, true}}) {
+    SCOPED_TRACE(c.code);
+    quillo::Style& active = manager->GetActiveStyle()->GetStyle();
+    active.SetThumbnail(fixtures::Plain(4, 4, CColor(1, 2, 3, 255)));
+    RecordedCodes codes(kStyleNotification);
+    WatermarkNotification notification{c.code, c.watermark};
+    utils::PostNotification(kWatermarkNotification, &notification);
+    EXPECT_EQ(!codes.Codes().empty(), c.followed);
+    EXPECT_EQ(active.GetThumbnail() != nullptr, c.thumbnail_kept);
+  }
+  // Code 9 takes the model's watermarks again, as code 2 does.
+  manager->GetActiveStyle()->GetStyle().SetItem(item::kWatermarks, quillo::XmlVariant(new CWatermarkList));
+  WatermarkNotification replaced{9, nullptr};
+  utils::PostNotification(kWatermarkNotification, &replaced);
+  ASSERT_NE(manager->GetActiveStyle()->GetStyle().GetWatermarkList(), nullptr);
+  EXPECT_TRUE(manager->GetActiveStyle()->GetStyle().GetWatermarkList()->Contains(mark));
 }
 
 TEST_F(StyleManagers, UpdatingTheSelectedStyleReachesTheScenesThatReferToIt) {
