@@ -524,6 +524,42 @@ TEST_P(CurveEditing, BothHalvesOfASplitEdgeStayOnTheCurveInChainOrder) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+TEST_P(CurveEditing, AnEdgeMergedIntoItsTwinLeavesItsCurveOrBreaksItsOwnUp) {
+  const KeepErasedAlive keep_erased;
+  // Two edges of one closed curve between the same two vertices: the survivor holds the curve alone.
+  auto* lens = new CCurve;
+  const Chain pair = BuildChain(root, lens, {{0, 0, 0}, {1, 0, 0}}, /*closed=*/true);
+  ASSERT_EQ(lens->GetReferenceCount(), 2);
+  pair.edges[0]->MergeCoincident(pair.edges[1], &root);
+  EXPECT_EQ(pair.edges[1]->GetCurve(), nullptr);
+  EXPECT_EQ(pair.edges[0]->GetCurve(), lens);
+  EXPECT_EQ(lens->GetReferenceCount(), 1);
+  EXPECT_EQ(lens->GetFirstEdge(), pair.edges[0]);
+  EXPECT_EQ(lens->GetLastEdge(), pair.edges[0]);
+  root.EraseElement(pair.edges[1]);
+
+  // A twin on a curve of its own breaks that curve up; the survivor keeps its own.
+  auto* kept = new CCurve;
+  const Chain first = BuildChain(root, kept, {{0, 5, 0}, {1, 5, 0}, {2, 5, 0}});
+  auto* broken = new CCurve;
+  auto* twin = new CEdge(first.vertices[0], first.vertices[1], /*split_curves=*/false);
+  root.AddElement(twin);
+  twin->SetCurve(broken);
+  auto* tail = new CEdge(first.vertices[1], new CVertex({1, 6, 0}), /*split_curves=*/false);
+  root.AddElement(tail);
+  tail->SetCurve(broken);
+  broken->SetFirstEdge(twin);
+  broken->SetLastEdge(tail);
+  first.edges[0]->MergeCoincident(twin, &root);
+  EXPECT_TRUE(broken->IsErased());
+  EXPECT_EQ(twin->GetCurve(), nullptr);
+  EXPECT_EQ(tail->GetCurve(), nullptr);
+  EXPECT_EQ(first.edges[0]->GetCurve(), kept);
+  EXPECT_EQ(kept->GetReferenceCount(), 2);
+  root.EraseElement(twin);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 /// Two edges of an arc curve about the origin of radius `radius` in the xy plane, from angle `from` to `to`, starting
 /// at `start` when one is given.
 std::vector<CEdge*> ArcOfTwoEdges(CComponent& component, double radius, double from, double to,
