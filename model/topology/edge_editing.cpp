@@ -221,18 +221,23 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
   // The merged curve, and the other edge itself, may be erased and freed before this ends.
   const KeepErasedAlive keep_erased;
   CCurve* merged_curve = other->curve_;
+  CArcCurve* kept = nullptr;
   if (curve_ != merged_curve) {
-    CArcCurve* kept = GetArcCurve();
+    kept = GetArcCurve();
     CArcCurve* merged = other->GetArcCurve();
     if (!kept || !merged || !kept->GetArc().IsEqual(merged->GetArc())) return false;
     std::vector<CEdge*> moving;
     merged->GetEdges(moving);
     for (CEdge* edge : moving) {
       if (!merged->IsErased()) merged->Release();
-      edge->SetCurve(kept);
+      // The other edge goes away below: on the joined curve it would lie inside it, and erasing it would break the
+      // curve up.
+      if (edge == other) {
+        other->LeaveCurve();
+      } else {
+        edge->SetCurve(kept);
+      }
     }
-    kept->ResetEndsFrom(this);
-    kept->Refit(true, false);
   } else if (curve_) {
     return false;
   }
@@ -250,6 +255,10 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
   far_end->AddEdge(this, false);
   NotifyChanged();
   (start_ == vertex ? start_ : end_) = far_end;
+  if (kept) {
+    kept->ResetEndsFrom(this);
+    kept->Refit(true, false);
+  }
 
   other->NotifyChanged();
   other->EraseUses();
