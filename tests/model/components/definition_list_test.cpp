@@ -15,6 +15,7 @@
 #include "tests/model/components/component_notifications.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -24,18 +25,7 @@ class DefinitionList : public ModelTest {
   CComponent& root = *model.GetRootComponent();
   CDefinitionList& list = *root.GetDefinitionList();
 
-  CComponentDefinition* Define(const char16_t* name) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name);
-    list.AddDefinition(definition);
-    return definition;
-  }
-
-  /// Places an instance of the definition in the component.
-  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
-  }
+  CComponentDefinition* Define(const char16_t* name) { return ::Define(root, name); }
 
   static std::vector<std::u16string> Names(const std::vector<CComponentDefinition*>& definitions) {
     std::vector<std::u16string> names;

@@ -22,6 +22,7 @@
 #include "model/scenes/bxm_style.h"
 #include "model/scenes/bxm_style_manager.h"
 #include "quillo/utils/typed_value.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -58,11 +59,6 @@ class ModelUpkeep : public ModelTest {
   }
   CComponentDefinition* Define(const char16_t* name, DefinitionKind kind = {}) {
     return model.CreateComponentDefinition(name, kind);
-  }
-  CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
   }
 };
 
