@@ -40,15 +40,16 @@ quillo_ustring WithModelFileExtension(const quillo_ustring& path) {
 bool WriteDefinitionFile(CComponentDefinition& definition, CBrixelonModel& lending, const quillo_ustring& path) {
   if (!definition.GetPath().IsEmpty()) definition.NewGuid();
   CBrixelonModel file_model(definition);
-  file_model.SetDefaultCamera();
-  file_model.SetRenderingOptions(*lending.GetRenderingOptions());
-  file_model.SetShadowInfo(*lending.GetShadowInfo());
-  definition.SetAxesChanged(false);
-  file_model.CopyDefinitionContents(lending);
   CDefinitionList* const definitions = file_model.GetDefinitionList();
-  definitions->SetSortOnStore(false);
   bool written = false;
+  // Whatever fails, the definition and the lending model get back what the file model borrowed from them.
   try {
+    file_model.SetDefaultCamera();
+    file_model.SetRenderingOptions(*lending.GetRenderingOptions());
+    file_model.SetShadowInfo(*lending.GetShadowInfo());
+    definition.SetAxesChanged(false);
+    file_model.CopyDefinitionContents(lending);
+    definitions->SetSortOnStore(false);
     written = file_model.SaveToFile(path);
   } catch (...) {
     definitions->SetSortOnStore(true);

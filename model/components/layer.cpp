@@ -2,6 +2,7 @@
 
 #include "model/components/layer_manager.h"
 #include "model/entity/undo_operation.h"
+#include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "quillo/mfc/archive.h"
@@ -23,15 +24,30 @@ quillo_ustring& DefaultDisplayName() {
   return name;
 }
 
+/// The steps of a constructor after it made its material: a constructor that throws runs no destructor, so the
+/// material goes here.
+template <typename Steps>
+void EraseIfStepsThrow(CMaterial* material, Steps&& steps) {
+  try {
+    steps();
+  } catch (...) {
+    const CUndoRecordingGuard suspended;
+    material->Erase();
+    throw;
+  }
+}
+
 }  // namespace
 
 constinit const CRuntimeClass CLayer::kClass =
     CRuntimeClass::Persistent<CLayer, CEntity>("CLayer", {2, 2, 2, 2, 2, 2, 2, 2, 2, 1});
 
 CLayer::CLayer() : material_(new CMaterial), owns_material_(GetRecordingOperation() == nullptr) {
-  SetParent(material_, this);
-  material_->SetName(kNewMaterialName);
-  material_->SetInternal(true);
+  EraseIfStepsThrow(material_, [&] {
+    SetParent(material_, this);
+    material_->SetName(kNewMaterialName);
+    material_->SetInternal(true);
+  });
 }
 
 CLayer::CLayer(const CLayer& other, CopyWithOwnMaterial)
@@ -40,8 +56,10 @@ CLayer::CLayer(const CLayer& other, CopyWithOwnMaterial)
       material_(new CMaterial),
       visibility_flags_(other.visibility_flags_),
       owns_material_(GetRecordingOperation() == nullptr) {
-  SetParent(material_, this);
-  if (other.material_) material_->CopyFrom(*other.material_);
+  EraseIfStepsThrow(material_, [&] {
+    SetParent(material_, this);
+    if (other.material_) material_->CopyFrom(*other.material_);
+  });
 }
 
 CLayer::CLayer(const CLayer& other)

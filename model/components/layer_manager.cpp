@@ -7,6 +7,7 @@
 #include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/layer_palette.h"
+#include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
@@ -70,8 +71,14 @@ void CLayerManager::CountName(const quillo_ustring& name, int32_t change) {
 
 void CLayerManager::List(CLayer* layer) {
   layers_.push_back(layer);
-  members_.insert(layer);
-  CountName(layer->GetName(), +1);
+  try {
+    members_.insert(layer);
+    CountName(layer->GetName(), +1);
+  } catch (...) {
+    members_.erase(layer);
+    layers_.pop_back();
+    throw;
+  }
 }
 
 void CLayerManager::Unlist(int index) {
@@ -241,10 +248,19 @@ quillo_ustring CLayerManager::GetNewLayerName(const quillo_ustring& base) const 
 CLayer* CLayerManager::AddLayer(const quillo_ustring& name) {
   if (!IsNameUnused(name)) return nullptr;
   auto* layer = new CLayer;
-  layer->SetName(name);
-  layer->SetColor(kLayerPalette[static_cast<size_t>(palette_index_)]);
+  try {
+    layer->SetName(name);
+    layer->SetColor(kLayerPalette[static_cast<size_t>(palette_index_)]);
+    AddLayerJournaled(layer);
+  } catch (...) {
+    // A layer that the list took is the manager's; one that it did not take belongs to nobody.
+    if (!Contains(layer)) {
+      const CUndoRecordingGuard suspended;
+      layer->Erase();
+    }
+    throw;
+  }
   palette_index_ = (palette_index_ + 1) % static_cast<int32_t>(kLayerPalette.size());
-  AddLayerJournaled(layer);
   return layer;
 }
 

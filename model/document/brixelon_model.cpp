@@ -3,6 +3,7 @@
 #include "model/annotations/dimension.h"
 #include "model/annotations/dimension_style.h"
 #include "model/annotations/font_manager.h"
+#include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
@@ -87,19 +88,27 @@ CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
     : camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
   ++live_models;
   const CurrentModelGuard current(this);
-  root_ = new CComponent;
-  root_->SetModel(this);
-  // The elements are shared, not copied: the definition takes them back when the save is done.
-  for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
-  root_->CopyAttributesFrom(&definition, /*share=*/true);
-  root_->TakeAttributesFrom(&definition);
-  behavior_ = definition.GetBehavior();
-  guid_ = definition.GetGuid();
-  InitManagers();
-  SetName(definition.GetName());
-  SetDescription(definition.GetDescription());
-  contributor_manager_->CopyNicknamesToProperties();
-  SetDefaultCamera();
+  try {
+    root_ = new CComponent;
+    root_->SetModel(this);
+    // The elements are shared, not copied: the definition takes them back when the save is done.
+    for (CDrawingElement* element : definition.GetElementSet()) root_->Add(element);
+    root_->CopyAttributesFrom(&definition, /*share=*/true);
+    root_->TakeAttributesFrom(&definition);
+    behavior_ = definition.GetBehavior();
+    guid_ = definition.GetGuid();
+    InitManagers();
+    SetName(definition.GetName());
+    SetDescription(definition.GetDescription());
+    contributor_manager_->CopyNicknamesToProperties();
+    SetDefaultCamera();
+  } catch (...) {
+    // What the definition lent goes back to it before the rest is torn down, as no destructor runs.
+    const CUndoRecordingGuard suspended;
+    GiveBackTo(definition);
+    Dismantle();
+    throw;
+  }
 }
 
 void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
@@ -111,6 +120,13 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
   for (CMaterial* material : materials) GetMaterialManager()->Add(material);
   const CLayerManager* source_layers = source.GetLayerManager();
   if (!source_layers) return;
+  const CLayer* source_default = source_layers->GetDefaultLayer();
+  CLayer* own_default = GetLayerManager()->GetDefaultLayer();
+  if (source_default && own_default && source_default->GetMaterial() && own_default->GetMaterial()) {
+    // The model's own layer material, which goes with the model: no undo operation may hold it.
+    const CUndoRecordingGuard suspended;
+    own_default->GetMaterial()->CopyFrom(*source_default->GetMaterial());
+  }
   const auto borrow_layers_of = [&](const CComponent& component) {
     for (const CDrawingElement* element : component.GetElementSet()) {
       CLayer* layer = element->GetLayer();
@@ -119,8 +135,10 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
   };
   const auto borrow_fonts_of = [&](const CComponent& component) {
     for (const CDrawingElement* element : component.GetElementSet()) {
-      const auto* dimension = DynamicDownCast<CDimension>(element);
-      if (CBxFont* font = dimension ? dimension->GetOwnFont() : nullptr) font_manager_->AddFont(font);
+      CBxFont* font = nullptr;
+      if (const auto* dimension = DynamicDownCast<CDimension>(element)) font = dimension->GetOwnFont();
+      if (const auto* text = DynamicDownCast<CText>(element)) font = text->GetOwnFont();
+      if (font) font_manager_->AddFont(font);
     }
   };
   borrow_layers_of(*root_);
@@ -136,15 +154,20 @@ void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentD
   GetLayerManager()->KeepOnlyDefaultLayer();
   GetMaterialManager()->Clear();
   GetDefinitionList()->RemoveAll();
-  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
-  root_->RemoveAll(/*keep_owned=*/true);
-  behavior_ = nullptr;
-  definition.CopyAttributesFrom(root_, /*share=*/true);
-  definition.TakeAttributesFrom(root_);
+  GiveBackTo(definition);
   if (CLayerManager* layers = source.GetLayerManager()) layers->AdoptLayers();
   if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
   if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
   if (CFontManager* fonts = source.GetFontManager()) fonts->AdoptFonts();
+}
+
+void CBrixelonModel::GiveBackTo(CComponentDefinition& definition) {
+  behavior_ = nullptr;
+  if (!root_) return;
+  for (CDrawingElement* element : root_->GetElementSet()) CEntity::SetParent(element, &definition);
+  root_->RemoveAll(/*keep_owned=*/true);
+  definition.CopyAttributesFrom(root_, /*share=*/true);
+  definition.TakeAttributesFrom(root_);
 }
 
 void CBrixelonModel::ConnectToUndo() {
@@ -202,11 +225,11 @@ void CBrixelonModel::InitManagers() {
   if (!watermark_manager_) watermark_manager_ = new CWatermarkManager(this);
   // The default style takes the model's display settings and watermarks.
   if (!style_manager_) style_manager_ = new CBxmStyleManager(this);
+  if (!schema_manager_) schema_manager_ = new CSchemaManager(this);
   // The styles take their fonts from the font manager, whose parent is the root.
   if (!font_manager_) font_manager_ = new CFontManager(root_);
   if (!dimension_style_) dimension_style_ = new CDimensionStyle(this);
   if (!text_style_) text_style_ = new CTextStyle(this);
-  if (!schema_manager_) schema_manager_ = new CSchemaManager(this);
   if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
   root_->SetModel(this);
   shadow_info_->SetOwner(this);

@@ -153,6 +153,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   CContributorManager* GetContributorManager() const { return contributor_manager_.get(); }
   /// Created on first use.
   CBackReferenceMap& GetBackReferenceMap();
+  /// Null until the map is first used: until then nothing refers back to anything.
+  CBackReferenceMap* FindBackReferenceMap() const { return back_references_.get(); }
   /// Adds an empty definition to the root's list, under the name made unique there.
   CComponentDefinition* CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind = {});
   /// Null for a model without undo.
@@ -373,6 +375,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void ConnectToUndo();
   /// The destructor's work, also for a constructor that throws, whose destructor never runs.
   void Dismantle();
+  /// Gives the definition back the elements and attributes that this model's root shares with it.
+  void GiveBackTo(CComponentDefinition& definition);
   void CheckAfterLoading();
   /// True when the model is known to be valid: it was, or a repair made it so.
   bool CheckBeforeSaving();

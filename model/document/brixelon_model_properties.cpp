@@ -41,7 +41,13 @@ CAttributeNamed& CBrixelonModel::GetOrCreateModelProperties() {
   const CUndoRecordingGuard suspended;
   if (CAttributeNamed* properties = GetModelProperties()) return *properties;
   auto* properties = new CAttributeNamed(kModelProperties);
-  AddAttribute(properties);
+  try {
+    AddAttribute(properties);
+  } catch (...) {
+    // Only a dictionary that the model took is held by anybody.
+    if (GetModelProperties() != properties) CEntity::Destroy(properties);
+    throw;
+  }
   return *properties;
 }
 

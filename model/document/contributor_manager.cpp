@@ -263,15 +263,16 @@ int CContributorManager::CountDefinitionsWithContributors() const {
 
 namespace {
 
-/// Appends, most recent first, the nicknames of the users that are not taken yet, and takes them.
-void AppendNewContributors(const CEntity* entity, bool require_text_nickname, std::vector<quillo_ustring>& nicknames,
+/// Appends, most recent first, the nicknames of the entity's users and takes them. The model's own list is taken
+/// whole; of a definition's, only the users that are not taken yet.
+void AppendNewContributors(const CEntity* entity, bool is_model, std::vector<quillo_ustring>& nicknames,
                            std::vector<quillo_ustring>& taken) {
   const Values ids = ArrayOf(entity, kUserIdsKey);
   const Values names = ArrayOf(entity, kNicknamesKey);
   for (size_t index = std::min(ids.size(), names.size()); index-- > 0;) {
-    if (!IsText(ids[index]) || (require_text_nickname && !IsText(names[index]))) continue;
+    if (!IsText(ids[index]) || (is_model && !IsText(names[index]))) continue;
     const quillo_ustring id = ids[index].GetString();
-    if (std::find(taken.begin(), taken.end(), id) != taken.end()) continue;
+    if (!is_model && std::find(taken.begin(), taken.end(), id) != taken.end()) continue;
     nicknames.push_back(names[index].GetString());
     taken.push_back(id);
   }

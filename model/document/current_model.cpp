@@ -32,3 +32,5 @@ void CurrentModelGuard::RestoreCurrentModel() {
 bool HoldsNotifications(const CBrixelonModel& model) { return model.AreNotificationsHeld(); }
 
 CBackReferenceMap& BackReferencesOf(CBrixelonModel& model) { return model.GetBackReferenceMap(); }
+
+CBackReferenceMap* FindBackReferencesOf(const CBrixelonModel& model) { return model.FindBackReferenceMap(); }

@@ -43,3 +43,4 @@ class [[nodiscard]] CurrentModelGuard {
 // What entities need of the current model, so that they can do without its header.
 bool HoldsNotifications(const CBrixelonModel& model);
 CBackReferenceMap& BackReferencesOf(CBrixelonModel& model);
+CBackReferenceMap* FindBackReferencesOf(const CBrixelonModel& model);

@@ -150,12 +150,18 @@ void CEntity::AddReferrer(CEntity* referrer) {
   if (CBrixelonModel* model = GetCurrentModel()) BackReferencesOf(*model).Add(this, referrer);
 }
 
+// A model that has no map yet has nothing to remove or tell, and a teardown makes none.
 void CEntity::RemoveReferrer(CEntity* referrer) {
-  if (CBrixelonModel* model = GetCurrentModel()) BackReferencesOf(*model).Remove(this, referrer);
+  const CBrixelonModel* model = GetCurrentModel();
+  if (CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr)
+    references->Remove(this, referrer);
 }
 
 void CEntity::NotifyReferrers(ReferenceEvent event, void* extra) {
-  if (CBrixelonModel* model = GetCurrentModel()) BackReferencesOf(*model).Notify(this, event, extra);
+  const CBrixelonModel* model = GetCurrentModel();
+  if (CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr) {
+    references->Notify(this, event, extra);
+  }
 }
 
 void CEntity::Serialize(CArchive& archive) {

@@ -14,8 +14,9 @@ CEntity* AncestorWithin(CEntity* entity, const CEntity* parent) {
 }
 
 void VisitReferrers(const CEntity& entity, DependentsWalk& walk) {
-  CBrixelonModel* model = GetCurrentModel();
-  const std::unique_ptr<IEntityIterator> referrers = model ? BackReferencesOf(*model).NewIterator(&entity) : nullptr;
+  const CBrixelonModel* model = GetCurrentModel();
+  CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr;
+  const std::unique_ptr<IEntityIterator> referrers = references ? references->NewIterator(&entity) : nullptr;
   for (CEntity* referrer = nullptr; referrers && referrers->Next(referrer);) walk.Visit(referrer);
 }
 

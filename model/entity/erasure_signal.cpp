@@ -3,7 +3,9 @@
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "quillo/utils/hash_tables.h"
@@ -15,6 +17,11 @@ using WatcherMap = utils::FlatHashMap<const CEntity*, absl::InlinedVector<Erasur
 WatcherMap* watchers = nullptr;
 std::vector<CEntity*>* kept_entities = nullptr;
 
+// Entities are kept from destructors too, which must not throw: when the list cannot grow, an entity waits here, and
+// when this is full as well it is never freed rather than freed under a walk that may still read it.
+std::array<CEntity*, 64> kept_without_memory{};
+size_t kept_without_memory_count = 0;
+
 int open_scopes = 0;
 
 }  // namespace
@@ -22,17 +29,28 @@ int open_scopes = 0;
 KeepErasedAlive::KeepErasedAlive() { ++open_scopes; }
 
 KeepErasedAlive::~KeepErasedAlive() {
-  if (--open_scopes > 0 || !kept_entities) return;
+  if (--open_scopes > 0) return;
   const std::unique_ptr<std::vector<CEntity*>> entities(std::exchange(kept_entities, nullptr));
+  const size_t waiting = std::exchange(kept_without_memory_count, 0);
+  if (!entities && waiting == 0) return;
   // A destructor erases what it owns, and must not do so into an operation that was opened meanwhile.
   const CUndoRecordingGuard unrecorded;
-  for (CEntity* entity : *entities) delete entity;
+  if (entities) {
+    for (CEntity* entity : *entities) delete entity;
+  }
+  for (size_t index = 0; index < waiting; ++index) delete std::exchange(kept_without_memory[index], nullptr);
 }
 
 bool KeepErasedAlive::Keep(CEntity* entity) {
   if (open_scopes == 0) return false;
-  if (!kept_entities) kept_entities = new std::vector<CEntity*>;
-  kept_entities->push_back(entity);
+  try {
+    if (!kept_entities) kept_entities = new std::vector<CEntity*>;
+    kept_entities->push_back(entity);
+  } catch (const std::bad_alloc&) {
+    if (kept_without_memory_count < kept_without_memory.size()) {
+      kept_without_memory[kept_without_memory_count++] = entity;
+    }
+  }
   return true;
 }
 

@@ -60,7 +60,10 @@ bool CComponentController::MakeUnique(bool force) {
   CDefinitionList* list = root.GetDefinitionList();
   if (!list) return false;
 
-  // Everything but the definition itself is written as a reference.
+  // Everything but the definition itself is written as a reference. A former call's iterators go first, since its
+  // filter walks the iterator over the definitions that is replaced below.
+  copier_.Reset(/*delete_iterators=*/true);
+  unshared_.Clear();
   if (const CMaterialManager* materials = root.GetMaterialManager())
     copier_.AddSharedIterator(materials->CreateIterator());
   if (const CLayerManager* layers = root.GetLayerManager()) copier_.AddSharedIterator(layers->NewIterator());

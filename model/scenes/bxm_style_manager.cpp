@@ -55,6 +55,18 @@ void DeleteStrokeTextures(const CBxmStyle* style, IDrawingHelper* helper) {
   if (quillo::NPREdge* strokes = style->GetStyle().GetNPREdge()) strokes->DeleteTextures(helper);
 }
 
+/// Hands a new style to the manager. When the addition throws, a style that the list took stays there, and one that
+/// it did not take goes with its holder.
+CBxmStyle* AddNewStyle(CBxmStyleManager& manager, EntityPtr<CBxmStyle>& style) {
+  try {
+    manager.AddStyle(style.get());
+  } catch (...) {
+    if (manager.HasStyle(style.get())) static_cast<void>(style.release());
+    throw;
+  }
+  return style.release();
+}
+
 }  // namespace
 
 constinit const CRuntimeClass CBxmStyleManager::kClass = CRuntimeClass::Persistent<CBxmStyleManager, CEntity>(
@@ -65,7 +77,14 @@ CBxmStyleManager::CBxmStyleManager() { RegisterObservers(); }
 CBxmStyleManager::CBxmStyleManager(CBrixelonModel* model) : model_(model) {
   RegisterObservers();
   const utils::CNotificationBlocker no_posting;
-  ResetToDefaultStyle();
+  try {
+    ResetToDefaultStyle();
+  } catch (...) {
+    // A constructor that throws runs no destructor: the styles made so far go here.
+    const CUndoRecordingGuard suspended;
+    EraseAll();
+    throw;
+  }
 }
 
 CBxmStyleManager::CBxmStyleManager(const CBxmStyleManager& other) : CEntity(other), selected_(other.selected_) {}
@@ -118,6 +137,7 @@ void CBxmStyleManager::Add(CEntity* entity) {
   auto* style = DynamicDownCast<CBxmStyle>(entity);
   if (!style) return;
   SetParent(style, this);
+  styles_.reserve(styles_.size() + 1);
   if (!members_.insert(style).second) return;
   styles_.push_back(style);
   Post(style, StyleEvent::kAdded);
@@ -379,8 +399,7 @@ void CBxmStyleManager::CaptureSceneStyles(const quillo_ustring& base_name) {
       captured.reset();
     } else {
       captured->SetName(base_name);
-      style = captured.release();
-      AddStyle(style);
+      style = AddNewStyle(*this, captured);
     }
     scene->SetStyle(style);
     if (!is_selected) continue;
@@ -399,8 +418,7 @@ void CBxmStyleManager::SelectDefault(const quillo_ustring& base_name) {
     selected_ = same;
     style.reset();
   } else {
-    selected_ = style.get();
-    AddStyle(style.release());
+    selected_ = AddNewStyle(*this, style);
   }
   active_->GetStyle().SetName(selected_->GetName());
   active_modified_ = false;

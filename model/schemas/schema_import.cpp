@@ -1,6 +1,7 @@
 // Making a schema from an XML-schema document: reading, loading its imports as a tree, resolving and packing.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "model/schemas/schema.h"
@@ -210,28 +211,36 @@ CSchema* CSchema::CreateFromZipFile(CSchemaZipFile* package, IProgressReporter* 
     return nullptr;
   }
   auto* schema = new CSchema(package);
-  ShowImporting(progress, package->GetName());
-  schema->progress_ = progress;
-  const quillo_ustring path = utils::WriteToUniqueTempFile(
-      package->GetData(), static_cast<size_t>(std::max(package->GetSize(), 0)), "temp", "bxc");
-  bool loaded = false;
-  if (!path.IsEmpty()) {
-    // The package is outside input: what it names must lie in the folder it is unpacked into.
-    schema->confined_ = true;
-    loaded = schema->LoadFromFile(path, /*keep_work_folder=*/true);
-  }
-  schema->progress_ = nullptr;
-  if (!path.IsEmpty()) utils::DeleteFile(path);
-  if (!loaded) {
-    const bool cancelled = schema->read_cancelled_;
+  quillo_ustring path;
+  // A step that throws takes the schema, with its package, and the unpacked copy with it.
+  try {
+    ShowImporting(progress, package->GetName());
+    schema->progress_ = progress;
+    path = utils::WriteToUniqueTempFile(package->GetData(), static_cast<size_t>(std::max(package->GetSize(), 0)),
+                                        "temp", "bxc");
+    bool loaded = false;
+    if (!path.IsEmpty()) {
+      // The package is outside input: what it names must lie in the folder it is unpacked into.
+      schema->confined_ = true;
+      loaded = schema->LoadFromFile(path, /*keep_work_folder=*/true);
+    }
+    schema->progress_ = nullptr;
+    if (!path.IsEmpty()) utils::DeleteFile(std::exchange(path, {}));
+    if (!loaded) {
+      const bool cancelled = schema->read_cancelled_;
+      Discard(schema);
+      give(cancelled ? kSchemaImportCancelled : kSchemaUnreadable);
+      return nullptr;
+    }
+    const int code = schema->CheckNameAndFinishLoad(progress);
+    schema->confined_ = false;
+    give(code);
+    if (code == kSchemaImported) return schema;
+  } catch (...) {
+    if (!path.IsEmpty()) utils::DeleteFile(path);
     Discard(schema);
-    give(cancelled ? kSchemaImportCancelled : kSchemaUnreadable);
-    return nullptr;
+    throw;
   }
-  const int code = schema->CheckNameAndFinishLoad(progress);
-  schema->confined_ = false;
-  give(code);
-  if (code == kSchemaImported) return schema;
   // A top schema finds only itself under its name, so the check has erased nothing.
   Discard(schema);
   return nullptr;

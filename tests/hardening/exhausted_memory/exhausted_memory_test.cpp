@@ -23,6 +23,8 @@
 #include "fuzz/every_class_model.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
+#include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/support/test_folder.h"
@@ -71,9 +73,9 @@ void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-/// While it lives, what is allocated is left out of the leak check at the end, under the address sanitizer. A making
-/// or a load that fails part way does not yet free all that it made: objects that refer to each other, from the
-/// managers, styles and definitions of a model that could not be finished, are left.
+/// While it lives, what is allocated is left out of the leak check at the end, under the address sanitizer. A load
+/// that fails part way does not yet free all that it made: a definition whose list of instances cannot be made keeps
+/// the parts that its component part made before.
 class LeftOutOfTheLeakCheck {
  public:
 #if defined(LEAKS_ARE_CHECKED)
@@ -156,6 +158,29 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
   }
 }
 
+TEST(ExhaustedMemoryOfABackReference, AReferrerWhoseAdditionRunsOutIsNotListedAfterItsEnd) {
+  const ScopedUndoRecording off(false);
+  int64_t count = 0;
+  for (int64_t failing = 1; count == 0 || failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    CBackReferenceMap references;
+    CEntity target;
+    auto* referrer = new CEntity;
+    {
+      const AllocationFault fault(count == 0 ? 0 : failing);
+      try {
+        references.Add(&target, referrer);
+      } catch (const std::bad_alloc&) {
+      }
+      if (count == 0) count = fault.GetCount();
+    }
+    const CEntity* const gone = referrer;
+    referrer->Erase();
+    const std::unique_ptr<IEntityIterator> listed = references.NewIterator(&target);
+    for (CEntity* entity = nullptr; listed && listed->Next(entity);) EXPECT_NE(entity, gone);
+  }
+}
+
 TEST(ExhaustedMemoryOfAFace, AFaceWhoseLoopCannotBeHeldGives11AndTheNextOneIsMade) {
   const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   BXFaceHandle face = nullptr;
@@ -193,11 +218,9 @@ class ExhaustedMemory : public testing::Test {
     bool reached;  ///< whether the call came to the failing allocation
   };
 
-  /// Runs a call that makes a model with the n-th allocation failing. What a failed making leaves is kept out of the
-  /// leak check, and only that.
+  /// Runs a call that makes a model with the n-th allocation failing.
   template <typename Call>
   static Outcome WithFailingAllocation(int64_t failing, Call call) {
-    const LeftOutOfTheLeakCheck unchecked;
     const AllocationFault fault(failing);
     const BXResult result = call();
     return {result, fault.GetCount() >= failing};
@@ -244,8 +267,12 @@ TEST_F(ExhaustedMemory, ALoadThatRunsOutGives7Or11AndTheNextLoadWorks) {
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
-    const BXResult result =
-        WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
+    BXResult result;
+    {
+      // What a failed load leaves is kept out of the leak check, and only that.
+      const LeftOutOfTheLeakCheck unchecked;
+      result = WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
+    }
     if (result == BX_RESULT_SUCCESS) {
       // Only an allocation that the load can do without may fail unnoticed, and the model is then the whole one.
       EXPECT_TRUE(StatisticsOf(model) == expected_statistics);
@@ -352,6 +379,36 @@ TEST_F(ExhaustedMemory, ASaveThatRunsOutGives7Or11AndLeavesTheOldFileWhole) {
   ASSERT_EQ(BXModelSaveToFile(model, "target.bxm"), BX_RESULT_SUCCESS);
   EXPECT_TRUE(SameButForTheTimeOfSave(ReadTestFile("target.bxm"), saved));
   BXModelRelease(&old_model);
+  BXModelRelease(&model);
+}
+
+TEST_F(ExhaustedMemory, SavingAComponentThatRunsOutGives7Or11AndTheModelKeepsAllOfIt) {
+  BXModelHandle model = Load("every_class.bxm");
+  const BXModelStatistics expected = StatisticsOf(model);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle instance = nullptr;
+  uint32_t instances = 0;
+  ASSERT_EQ(BXEntitiesGetInstances(entities, 1, &instance, &instances), BX_RESULT_SUCCESS);
+  ASSERT_EQ(instances, 1u);
+  const int64_t count =
+      AllocationsOf([&] { EXPECT_EQ(BXComponentInstanceSaveAs(instance, "part.bxm"), BX_RESULT_SUCCESS); });
+  for (int64_t failing = 1; failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    BXResult result;
+    {
+      const AllocationFault fault(failing);
+      result = BXComponentInstanceSaveAs(instance, "part.bxm");
+    }
+    if (result != BX_RESULT_SUCCESS) {
+      ASSERT_THAT(result, kFailedCall);
+    }
+    ASSERT_TRUE(StatisticsOf(model) == expected);
+  }
+  ASSERT_EQ(BXModelSaveToFile(model, "kept.bxm"), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = Load("kept.bxm");
+  EXPECT_TRUE(StatisticsOf(reloaded) == expected);
+  BXModelRelease(&reloaded);
   BXModelRelease(&model);
 }
 

@@ -126,6 +126,22 @@ TEST_F(Contributors, CollectingGivesEachUserOnceModelFirstThenDefinitionsByName)
   EXPECT_THAT(nicknames, ElementsAre(u"Al", u"Ann again", u"Zed"));
 }
 
+TEST_F(Contributors, TheModelsOwnListIsCollectedWholeEvenWhenAUserStandsInItTwice) {
+  ASSERT_TRUE(model.AddContributor(u"ann", u"Ann"));
+  CAttributeNamed* dictionary = ContributorsOf(&root);
+  ASSERT_NE(dictionary, nullptr);
+  const auto texts = [](std::initializer_list<const char16_t*> items) {
+    std::vector<CTypedValue> values;
+    for (const char16_t* item : items) values.emplace_back(quillo_ustring(item));
+    return CTypedValue(std::move(values));
+  };
+  dictionary->SetValue(kUserIdsKey, texts({u"ann", u"bo", u"ann"}));
+  dictionary->SetValue(kNicknamesKey, texts({u"Ann", u"Bo", u"Annie"}));
+  std::vector<quillo_ustring> nicknames;
+  contributors.CollectContributors(nicknames, ContributorScope::kModel);
+  EXPECT_THAT(nicknames, ElementsAre(u"Annie", u"Bo", u"Ann"));
+}
+
 TEST_F(Contributors, ClearingRemovesTheListsAndTheirCopy) {
   model.SetName(u"With properties");
   ASSERT_TRUE(model.AddContributor(u"ann", u"Ann"));

@@ -6,9 +6,14 @@
 #include <string>
 
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
+#include "model/components/layer_manager.h"
 #include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute_named.h"
+#include "model/entity/undo_codes.h"
+#include "model/entity/undo_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_definition.h"
@@ -16,6 +21,7 @@
 #include "quillo/geometry/geo_point2d.h"
 #include "quillo/geometry/transformation.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -188,6 +194,42 @@ TEST_F(GeoReference, MovingTheModelMovesItsReferencePointTheOtherWay) {
   EXPECT_NEAR(*Double(u"ModelTranslationY"), 0, 1e-2);
   EXPECT_LT(model.GetShadowInfo()->GetLongitude(), 3);
   EXPECT_EQ(*Double(u"ModelTranslationZ"), -6);
+}
+
+/// A snapshot of the site: a group on the layer, marked as such, holding a level square over the origin.
+CComponentInstance* SiteSnapshot(CBrixelonModel& model, CLayer* layer, double height) {
+  CComponentDefinition* definition = model.CreateComponentDefinition(u"Site", DefinitionKind::kGroup);
+  std::vector<CPoint3d> corners = Square(-10, -10, 20);
+  for (CPoint3d& corner : corners) corner.z = height;
+  Sketch(*definition).Face(corners);
+  CComponentInstance* group = definition->CreateInstance();
+  group->SetLayer(layer);
+  auto* source = new CAttributeNamed(u"Source");
+  source->SetValue(u"Location Snapshot", CTypedValue(true));
+  group->AddAttribute(source);
+  model.GetRootComponent()->AddElement(group);
+  return group;
+}
+
+TEST_F(GeoReference, TheOldestTerrainSnapshotAboveTheOriginLiftsTheModelOntoIt) {
+  CLayerManager& layers = *model.GetRootComponent()->GetLayerManager();
+  CLayer* elsewhere = layers.AddLayer(u"Location Snapshot");
+  SiteSnapshot(model, elsewhere, 2);
+  EXPECT_EQ(FindTerrainHeight(&model), 0);
+
+  CLayer* terrain = layers.AddLayer(u"Location Terrain");
+  const CComponentInstance* ground = SiteSnapshot(model, terrain, 5);
+  SiteSnapshot(model, terrain, 8);
+  EXPECT_DOUBLE_EQ(FindTerrainHeight(&model), 5);
+
+  SetGeoReference(&model, CGeoLocation(46, 7, true), 0, /*z_centred=*/false);
+  {
+    const ScopedUndoRecording recording(true);
+    EXPECT_TRUE(MakeModelOriginOnTerrain(&model));
+  }
+  EXPECT_EQ(model.GetUndoManager()->GetUndoOperationCode(), OperationCode::kMakeModelOrigin);
+  EXPECT_DOUBLE_EQ(*Double(u"ModelTranslationZ"), -5);
+  EXPECT_EQ(ground->GetTransformation().GetTranslation(), CVector3d(0, 0, -5));
 }
 
 /// A host view that keeps the camera it is given and counts its redraws.

@@ -123,6 +123,21 @@ TEST_P(UniqueDefinitions, AnOnlyInstanceStaysAsItIsUnlessForced) {
   EXPECT_EQ(first->GetDefinition()->GetName(), quillo_ustring(u"Box#2"));
 }
 
+TEST_P(UniqueDefinitions, OneControllerMakesItsInstanceUniqueAgainWithFreshFilters) {
+  CComponentController controller(&model, second);
+  ASSERT_TRUE(controller.MakeUnique(/*force=*/false));
+  ASSERT_TRUE(controller.MakeUnique(/*force=*/true));
+  EXPECT_THAT(Names(), ElementsAre(u"Knob", u"Box", u"Box#1", u"Box#2"));
+  CComponentDefinition* copy = second->GetDefinition();
+  EXPECT_EQ(copy, list.GetDefinition(3));
+  const std::vector<CComponentInstance*> knobs =
+      MembersOfType<CComponentInstance>(*copy, EntityType::kComponentInstance);
+  ASSERT_EQ(knobs.size(), 1u);
+  EXPECT_EQ(knobs.front()->GetDefinition(), knob);
+  EXPECT_EQ(MembersOfType<CFace>(*copy, EntityType::kFace).size(), 6u);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 // The other end reaches the same definition through the other instance, and stays there.
 TEST_P(UniqueDefinitions, ADimensionIntoTheInstanceEndsOnTheCopiedVertex) {
   AnnotationAnchor corner = AnnotationAnchor::FromVertex(VertexAt(*box, {1, 1, 1}));

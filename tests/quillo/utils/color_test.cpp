@@ -37,6 +37,9 @@ TEST(Color, HueModelsGoRoundTheCircle) {
     color.GetHLS(hue, lightness, saturation);
     EXPECT_EQ(std::tuple(hue, lightness, saturation), std::tuple(degrees, 0.5, 1.0));
   }
+  // A hue a hair from the full turn is the hue 0; one degree beyond it is no sector at all.
+  color.SetHSV(360, 1, 1);
+  EXPECT_EQ(color, kRed);
   color.SetHSV(361, 1, 1);
   EXPECT_EQ(color, kWhite);
 }
