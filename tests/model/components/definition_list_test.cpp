@@ -27,6 +27,23 @@ class DefinitionList : public ModelTest {
 
   CComponentDefinition* Define(const char16_t* name) { return ::Define(root, name); }
 
+  struct Nesting {
+    CComponentDefinition* d1;
+    CComponentDefinition* d2;
+    CComponentDefinition* d3;
+  };
+  /// D1 to D4, listed in that order: D1 placed in the root, D2 in D1 and D3 in D2; D4 placed nowhere.
+  Nesting NestThree() {
+    CComponentDefinition* d1 = Define(u"D1");
+    CComponentDefinition* d2 = Define(u"D2");
+    CComponentDefinition* d3 = Define(u"D3");
+    Define(u"D4");
+    Place(*d1, root);
+    Place(*d2, *d1);
+    Place(*d3, *d2);
+    return {d1, d2, d3};
+  }
+
   static std::vector<std::u16string> Names(const std::vector<CComponentDefinition*>& definitions) {
     std::vector<std::u16string> names;
     for (const CComponentDefinition* definition : definitions) names.emplace_back(definition->GetName().View());
@@ -74,13 +91,7 @@ TEST_F(DefinitionList, ReportsDuplicateNamesAndRepairsThemInUpperCase) {
 }
 
 TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
-  CComponentDefinition* d1 = Define(u"D1");
-  CComponentDefinition* d2 = Define(u"D2");
-  CComponentDefinition* d3 = Define(u"D3");
-  Define(u"D4");
-  Place(*d1, root);
-  Place(*d2, *d1);
-  Place(*d3, *d2);
+  const auto [d1, d2, d3] = NestThree();
   EXPECT_THAT(Names(CDefinitionList::SortByNesting(&root, list.GetDefinitions())),
               testing::ElementsAre(u"D3", u"D2", u"D4", u"D1"));
 
@@ -94,13 +105,7 @@ TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
 }
 
 TEST_F(DefinitionList, NestedDefinitionsReloadInEveryVersion) {
-  CComponentDefinition* d1 = Define(u"D1");
-  CComponentDefinition* d2 = Define(u"D2");
-  CComponentDefinition* d3 = Define(u"D3");
-  Define(u"D4");
-  Place(*d1, root);
-  Place(*d2, *d1);
-  Place(*d3, *d2);
+  const auto [d1, d2, d3] = NestThree();
   for (const int32_t version : mfc::kSaveVersions) {
     SCOPED_TRACE(version);
     const ModelPtr reloaded = SaveAndReload(model, version);
