@@ -1,3 +1,4 @@
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -166,10 +167,12 @@ void CBrixelonModel::ShareEqualImages() {
 
 void CBrixelonModel::MoveShadowDateToToday() {
   if (!shadow_info_) return;
+  // A shadow time holds the place's clock as if it were universal time, so it is read and made as such; the date is
+  // today's where the model is opened.
   const CLocalTime stored = shadow_info_->GetShadowTime();
-  const CLocalTime today = CLocalTime::Now();
-  shadow_info_->SetShadowTime(CLocalTime::FromCalendar(today.GetYear(), today.GetMonth() - 1, today.GetDay(),
-                                                       stored.GetHour(), stored.GetMinute(), stored.GetSecond()));
+  const std::tm today = CLocalTime::Now().ToLocalTm();
+  shadow_info_->SetShadowTime(CLocalTime::FromUTC(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday,
+                                                  stored.GetHour(), stored.GetMinute(), stored.GetSecond()));
 }
 
 bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {

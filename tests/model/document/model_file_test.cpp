@@ -40,6 +40,7 @@
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "platform/clock.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -50,6 +51,7 @@
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -614,6 +616,19 @@ TEST_F(ModelTemplate, OpensAsANamelessModelWhoseShadowsFallOnToday) {
   EXPECT_FALSE(failed->OpenAsTemplate(quillo_ustring((TestFolder() / "broken.bxm").string())));
   EXPECT_NE(failed->GetRootComponent(), nullptr);
   EXPECT_TRUE(PassesValidityCheck(*failed));
+}
+
+TEST_F(ModelTemplate, TheShadowsKeepTheirClockTimeOnTodaysDateWhereTheModelIsOpened) {
+  // Eight in the evening at Greenwich is the next morning in New Zealand.
+  const ScopedEnvironment zone("TZ", "NZST-12NZDT");
+  const platform::ScopedManualClock clock(CLocalTime::FromUTC(2024, 6, 10, 20, 0, 0).GetSeconds());
+  model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2001, 3, 3, 14, 25, 30));
+  const quillo_ustring path((TestFolder() / "template.bxm").string());
+  ASSERT_TRUE(model.SaveToFile(path));
+
+  const ModelPtr opened = NewModel();
+  ASSERT_TRUE(opened->OpenAsTemplate(path));
+  EXPECT_EQ(opened->GetShadowInfo()->GetShadowTime(), CLocalTime::FromUTC(2024, 6, 11, 14, 25, 30));
 }
 
 }  // namespace
