@@ -57,8 +57,6 @@ T* FirstOf(const CComponent& component) {
   return nullptr;
 }
 
-CEdge* BuildCircle(CComponent& component);
-
 class Annotations : public ModelTest {
  protected:
   CComponent& root = *model.GetRootComponent();
@@ -170,7 +168,7 @@ TEST_F(Annotations, TheBackReferencesHoldOnlyReferrersThatReferToTheirEntities) 
   auto* elsewhere = new CVertex({1, 0, 0});
   root.AddElement(new CEdge(vertex, elsewhere, false));
   CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
-  auto* radial = new CDimensionRadial(BuildCircle(root));
+  auto* radial = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(radial);
   CBackReferenceMap& references = BackReferencesOf(model);
   EXPECT_TRUE(references.Validate());
@@ -401,26 +399,8 @@ TEST_F(Annotations, MovingADimensionBetweenFreePointsMovesItsOffsetOnce) {
   EXPECT_NEAR(dimension->GetYPosition(), 6, 1e-9);
 }
 
-/// A circle of radius 12 about the origin in the xy plane, of four edges; gives the first.
-CEdge* BuildCircle(CComponent& component) {
-  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
-  std::vector<CVertex*> vertices;
-  for (int index = 0; index < 4; ++index)
-    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * 1.5707963267948966)));
-  std::vector<CEdge*> edges;
-  for (int index = 0; index < 4; ++index) {
-    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
-    component.AddElement(edge);
-    edge->SetCurve(curve);
-    edges.push_back(edge);
-  }
-  curve->SetFirstEdge(edges.front());
-  curve->SetLastEdge(edges.back());
-  return edges.front();
-}
-
 TEST_F(Annotations, ARadialDimensionReadsItsRadiusOrDiameterAndKeepsItsArcWhenTheEdgeGoes) {
-  CEdge* edge = BuildCircle(root);
+  CEdge* edge = AddCircleOfFourEdges(root);
   auto* dimension = new CDimensionRadial(edge);
   root.AddElement(dimension);
   EXPECT_EQ(dimension->GetMeasurementText(nullptr), quillo_ustring("R1'"));
@@ -467,7 +447,7 @@ TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereThe
     CTransformation GetTransformation() override { return CTransformation::Translation(CVector3d(10, 0, 0)); }
     double GetPixelSize(double pixels, const CPoint3d& point) override { return point.x > 5 ? pixels * 0.5 : 0.0; }
   } view;
-  auto* radial = new CDimensionRadial(BuildCircle(root));
+  auto* radial = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(radial);
   auto* linear = new CDimensionLinear(AnnotationAnchor::FromPoint({-3, 0, 0}), AnnotationAnchor::FromPoint({3, 0, 0}));
   root.AddElement(linear);
@@ -478,7 +458,7 @@ TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereThe
 }
 
 TEST_F(Annotations, ARadialLeaderFollowsAPointInTheRatioOrTheDistanceForm) {
-  auto* dimension = new CDimensionRadial(BuildCircle(root));
+  auto* dimension = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(dimension);
   dimension->SetRatio(0.5);
   EXPECT_THAT(dimension->GetLeaderPoints().text, PointNear(6, 0, 0));

@@ -50,6 +50,7 @@
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/test_folder.h"
 
@@ -404,30 +405,12 @@ TEST(ModelFileAlone, AFailedLoadIntoTheOnlyOpenModelStartsTheIdsAgain) {
   EXPECT_LT(CEntity().GetId(), issued - 900);
 }
 
-/// A circle of four edges on one arc curve, added to the component.
-void AddCircle(CComponent& component) {
-  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
-  std::vector<CVertex*> vertices;
-  for (int index = 0; index < 4; ++index) {
-    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
-  }
-  std::vector<CEdge*> edges;
-  for (int index = 0; index < 4; ++index) {
-    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
-    component.AddElement(edge);
-    edge->SetCurve(curve);
-    edges.push_back(edge);
-  }
-  curve->SetFirstEdge(edges.front());
-  curve->SetLastEdge(edges.back());
-}
-
 // A cut inside the definitions also frees each definition's own lists and managers, which the sanitizer build shows.
 TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
   CComponent& root = *model.GetRootComponent();
-  AddCircle(root);
+  AddCircleOfFourEdges(root);
   CComponentDefinition& wheel = *model.CreateComponentDefinition(u"Wheel");
-  AddCircle(wheel);
+  AddCircleOfFourEdges(wheel);
   CComponentDefinition& cart = *model.CreateComponentDefinition(u"Cart");
   cart.AddElement(wheel.CreateInstance());
   root.AddElement(cart.CreateInstance());

@@ -31,6 +31,7 @@
 #include "quillo/utils/typed_value.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/materials/recording_drawing_helper.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -68,11 +69,6 @@ class ModelUpkeep : public ModelTest {
   }
   CComponentDefinition* Define(const char16_t* name, DefinitionKind kind = {}) {
     return model.CreateComponentDefinition(name, kind);
-  }
-  CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
   }
 };
 

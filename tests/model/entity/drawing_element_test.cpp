@@ -14,6 +14,7 @@
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/model/entity/change_counter.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -22,16 +23,6 @@ namespace {
 using quillo::mfc::CVersionMap;
 using quillo::mfc::ScopedSaveVersion;
 using quillo::mfc::ScopedVersionMap;
-
-/// Counts "EntityChanged".
-class ChangeCounter : public quillo::IObserver {
- public:
-  void OnNotification(const char* /*name*/, void* /*argument*/) override { ++count; }
-  int count = 0;
-
- private:
-  utils::ObserverRegistration registration_{this, kEntityChanged};
-};
 
 class DrawingElement : public testing::Test {
   ScopedUndoRecording recording_{false};
