@@ -3,6 +3,7 @@
 #include "model/annotations/dimension.h"
 #include "model/annotations/dimension_style.h"
 #include "model/annotations/font_manager.h"
+#include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
@@ -119,6 +120,13 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
   for (CMaterial* material : materials) GetMaterialManager()->Add(material);
   const CLayerManager* source_layers = source.GetLayerManager();
   if (!source_layers) return;
+  const CLayer* source_default = source_layers->GetDefaultLayer();
+  CLayer* own_default = GetLayerManager()->GetDefaultLayer();
+  if (source_default && own_default && source_default->GetMaterial() && own_default->GetMaterial()) {
+    // The model's own layer material, which goes with the model: no undo operation may hold it.
+    const CUndoRecordingGuard suspended;
+    own_default->GetMaterial()->CopyFrom(*source_default->GetMaterial());
+  }
   const auto borrow_layers_of = [&](const CComponent& component) {
     for (const CDrawingElement* element : component.GetElementSet()) {
       CLayer* layer = element->GetLayer();
@@ -127,8 +135,10 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
   };
   const auto borrow_fonts_of = [&](const CComponent& component) {
     for (const CDrawingElement* element : component.GetElementSet()) {
-      const auto* dimension = DynamicDownCast<CDimension>(element);
-      if (CBxFont* font = dimension ? dimension->GetOwnFont() : nullptr) font_manager_->AddFont(font);
+      CBxFont* font = nullptr;
+      if (const auto* dimension = DynamicDownCast<CDimension>(element)) font = dimension->GetOwnFont();
+      if (const auto* text = DynamicDownCast<CText>(element)) font = text->GetOwnFont();
+      if (font) font_manager_->AddFont(font);
     }
   };
   borrow_layers_of(*root_);
@@ -215,11 +225,11 @@ void CBrixelonModel::InitManagers() {
   if (!watermark_manager_) watermark_manager_ = new CWatermarkManager(this);
   // The default style takes the model's display settings and watermarks.
   if (!style_manager_) style_manager_ = new CBxmStyleManager(this);
+  if (!schema_manager_) schema_manager_ = new CSchemaManager(this);
   // The styles take their fonts from the font manager, whose parent is the root.
   if (!font_manager_) font_manager_ = new CFontManager(root_);
   if (!dimension_style_) dimension_style_ = new CDimensionStyle(this);
   if (!text_style_) text_style_ = new CTextStyle(this);
-  if (!schema_manager_) schema_manager_ = new CSchemaManager(this);
   if (!contributor_manager_) contributor_manager_ = std::make_unique<CContributorManager>(this);
   root_->SetModel(this);
   shadow_info_->SetOwner(this);

@@ -17,10 +17,12 @@
 #include "model/materials/texture.h"
 #include "model/materials/watermark.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style.h"
 #include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
 #include "model/scenes/watermark_manager.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/file_system.h"
@@ -99,12 +101,26 @@ std::vector<ImageHolder> CBrixelonModel::CollectImageHolders() const {
   for (CBackgroundImage* photo : photos) {
     holders.push_back({photo->GetDib(), [photo](CDib* image) { photo->SetDib(image); }});
   }
+  // Each watermark once: one given another image may have freed the image that its second listing names.
+  std::vector<CWatermark*> watermarks;
+  const auto add_watermark = [&](CWatermark* watermark) {
+    if (!watermark || std::find(watermarks.begin(), watermarks.end(), watermark) != watermarks.end()) return;
+    watermarks.push_back(watermark);
+    watermark->DropInvalidDib();
+    holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
+  };
   if (watermark_manager_) {
-    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index) {
-      CWatermark* watermark = watermark_manager_->GetAt(index);
-      if (!watermark) continue;
-      watermark->DropInvalidDib();
-      holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
+    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index)
+      add_watermark(watermark_manager_->GetAt(index));
+  }
+  // Then the watermarks of the styles, the active one last.
+  if (style_manager_) {
+    std::vector<CBxmStyle*> styles = style_manager_->GetStyles();
+    if (CBxmStyle* active = style_manager_->GetActiveStyle()) styles.push_back(active);
+    for (CBxmStyle* style : styles) {
+      const CWatermarkList* list = style ? style->GetStyle().GetWatermarkList() : nullptr;
+      if (!list) continue;
+      for (CWatermark* watermark : list->GetWatermarks()) add_watermark(watermark);
     }
   }
   std::erase_if(holders, [](const ImageHolder& holder) { return !holder.image; });
@@ -210,6 +226,12 @@ void CBrixelonModel::UpdateTextureResources(IDrawingHelper* helper) {
   const CUndoRecordingGuard suspended;
   root_->InvalidateCaches(helper);
   if (watermark_manager_) watermark_manager_->ReleaseGLTextures(helper);
+  if (background_image_) background_image_->ReleaseGLTextures(helper);
+  if (!page_list_) return;
+  for (CBrixelonPage* page : page_list_->GetPages()) {
+    const CViewPage* scene = DynamicDownCast<CViewPage>(page);
+    if (CBackgroundImage* image = scene ? scene->GetBackgroundImage() : nullptr) image->ReleaseGLTextures(helper);
+  }
 }
 
 namespace {

@@ -40,6 +40,11 @@ CBackgroundImage::~CBackgroundImage() {
   source_.SetReducedDib(nullptr);
 }
 
+void CBackgroundImage::Erase() {
+  gl_image_.ReleaseTexture(nullptr);
+  CEntity::Erase();
+}
+
 void CBackgroundImage::Swap(CEntity& other) {
   CEntity::Swap(other);
   auto& image = static_cast<CBackgroundImage&>(other);

@@ -35,6 +35,8 @@ class CBackgroundImage : public CEntity {
   /// Releases the images with the lock held.
   ~CBackgroundImage() override;
 
+  /// Forgets the GL textures, since no helper is at hand to delete them, then erases the entity.
+  void Erase() override;
   std::unique_ptr<CEntity> Clone() const override { return std::make_unique<CBackgroundImage>(*this); }
   /// Exchanges the settings, the path and the storage mode; each side rebuilds its reduced copy from its own full
   /// image. The images, the foreground settings and the kind stay where they are.

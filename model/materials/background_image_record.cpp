@@ -65,7 +65,10 @@ void CBackgroundImage::Load(CArchive& archive) {
   if (schema == kSchemaWithPointPairs) {
     const int32_t pairs = archive.ReadInt();
     if (pairs < 0) archive.Fail();
-    for (int32_t i = 0; i < 2 * pairs; ++i) archive.Read<CPoint3d>();
+    for (int32_t i = 0; i < pairs; ++i) {
+      archive.Read<CPoint3d>();
+      archive.Read<CPoint3d>();
+    }
   }
   if (schema <= kSchemaWithPathOnly) LoadEmbeddedImage(archive, schema);
   kind_ = schema >= kFirstSchemaWithKind ? archive.ReadInt() : 0;

@@ -219,6 +219,11 @@ void CMaterial::ReleaseUse(bool notify) {
   if (notify) PostNotification(this, MaterialEvent::kUseCountChanged);
 }
 
+void CMaterial::ResetUseCount() {
+  NotifyChanged();
+  use_count_ = 0;
+}
+
 int32_t CMaterial::GetTextureColorMode() const { return colorize_type_ == ColorizeType::kAbsolute ? 1 : 0; }
 
 void CMaterial::UpdateTextureColorization() {

@@ -95,6 +95,8 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   /// Both announce the change even when the count stays; ReleaseUse() never goes below 0.
   void AddUse(bool notify);
   void ReleaseUse(bool notify);
+  /// Announces the change and sets the count to 0; posts nothing.
+  void ResetUseCount();
 
   // Queries
 

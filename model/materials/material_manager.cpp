@@ -316,9 +316,7 @@ CMaterial* CMaterialManager::GetOrCreateColorMaterial(CColor color) {
 // Use counts and purging
 
 void CMaterialManager::ResetUseCounts() {
-  for (CMaterial* material : materials_) {
-    while (material->GetUseCount() > 0) material->ReleaseUse(false);
-  }
+  for (CMaterial* material : materials_) material->ResetUseCount();
 }
 
 bool CMaterialManager::HasUnusedMaterials() const {
@@ -499,22 +497,23 @@ void CMaterialManager::Load(CArchive& archive) {
     }
   }
   if (schema >= kSchemaWithCurrentMaterial) {
-    CMaterial* current = archive.ReadObject<CMaterial>();
-    if (current && !Contains(current)) {
-      EraseLoadedStray(current);
-      current = nullptr;
-    }
-    current_ = current;
+    CMaterial* current = ReadStrayCandidate(archive);
+    current_ = Contains(current) ? current : nullptr;
   }
-  if (schema == kSchemaWithSpareMaterial) {
-    CMaterial* spare = archive.ReadObject<CMaterial>();
-    if (spare && !Contains(spare)) EraseLoadedStray(spare);
-  }
+  if (schema == kSchemaWithSpareMaterial) ReadStrayCandidate(archive);
 }
 
-void CMaterialManager::EraseLoadedStray(CMaterial* material) {
-  material->SetTexture(nullptr);
-  material->Erase();
+CMaterial* CMaterialManager::ReadStrayCandidate(CArchive& archive) {
+  const uint32_t known_objects = archive.GetMapCount();
+  CMaterial* material = archive.ReadObject<CMaterial>();
+  // A material that the file gave before belongs to whatever read it then, such as a face; only one that this field
+  // made is this record's to end.
+  if (material && !Contains(material) && archive.GetMapCount() > known_objects) {
+    material->SetTexture(nullptr);
+    material->Erase();
+    return nullptr;
+  }
+  return material;
 }
 
 // The check

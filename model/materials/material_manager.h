@@ -151,7 +151,8 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
   bool UnindexName(CMaterial* material, const quillo_ustring& name);
   void ClearNameIndex();
   void Purge(bool internal_only);
-  void EraseLoadedStray(CMaterial* material);
+  /// Reads a material reference of the record; an unlisted one that it made is erased, and null is given for it.
+  CMaterial* ReadStrayCandidate(CArchive& archive);
 
   std::vector<CMaterial*> materials_;
   /// The same materials, for the membership tests.

@@ -98,14 +98,14 @@ void CWatermark::SetTiled(bool tiled) {
   if (tiled == tiled_) return;
   NotifyChanged();
   tiled_ = tiled;
-  if (tiled && IsStretched()) stretched_ = 0;
+  if (IsStretched()) stretched_ = 0;
 }
 
 void CWatermark::SetStretched(bool stretched) {
   if (stretched == IsStretched()) return;
   NotifyChanged();
   stretched_ = stretched ? 1 : 0;
-  if (stretched) tiled_ = false;
+  tiled_ = false;
 }
 
 void CWatermark::SetPositioned(bool positioned) {
@@ -190,9 +190,10 @@ void CWatermark::Load(CArchive& archive) {
   CEntity::Load(archive);
   archive >> file_info_.found >> file_info_.file_name >> file_info_.time;
   archive >> position_;
-  bool stretched = false;
-  archive >> tiled_ >> stretched >> maintain_aspect_ratio_ >> background_ >> intensity_for_alpha_;
-  stretched_ = stretched ? 1 : 0;
+  archive >> tiled_;
+  // The byte is kept as it stands: only 1 counts as stretched.
+  stretched_ = archive.Read<uint8_t>();
+  archive >> maintain_aspect_ratio_ >> background_ >> intensity_for_alpha_;
   archive >> alpha_scale_ >> scale_;
   archive >> name_;
   TakeDib(nullptr);

@@ -111,11 +111,11 @@ class CWatermark : public CEntity {
   /// Neither recorded nor checked; the validity check repairs a position outside 0 to 8.
   void SetPosition(int32_t position) { position_ = position; }
   bool IsTiled() const { return tiled_; }
-  /// Tiling ends stretching.
+  /// Any change ends stretching.
   void SetTiled(bool tiled);
   /// Only a stored byte of 1 counts.
   bool IsStretched() const { return stretched_ == 1; }
-  /// Stretching ends tiling.
+  /// Any change ends tiling.
   void SetStretched(bool stretched);
   bool IsPositioned() const { return !IsTiled() && !IsStretched(); }
   /// Clears both tiling and stretching, whichever way it is asked, when the answer of IsPositioned() changes.

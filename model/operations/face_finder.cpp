@@ -55,43 +55,45 @@ std::vector<CEdgeUse*> UsesOfEdge(const CEdge* edge) {
   return uses;
 }
 
-/// Takes out a use that runs straight back over the use before it, together with the stretch it doubles.
-void RemoveSpike(CEdgeUse* spike, CComponent* component) {
+/// Takes out a use that runs straight back over the use before it, together with the stretch it doubles: the shorter
+/// of the two edges decides where the longer one is split. False when no two uses join the same vertices then.
+bool RemoveSpike(CEdgeUse* spike, CComponent* component) {
   CEdgeUse* const before = spike->GetPrevious();
-  CLoop* const loop = spike->GetLoop();
   if (CFace* face = spike->GetFace()) face->InvalidateBounds();
   CVertex* const x = before->GetStartVertex();
   CVertex* const y = before->GetEndVertex();
   CVertex* const z = spike->GetEndVertex();
+  CEdgeUse* first = before;
+  CEdgeUse* second = spike;
   if (x != z) {
     const bool spike_is_shorter =
         y->GetPosition().DistanceTo(z->GetPosition()) < x->GetPosition().DistanceTo(y->GetPosition());
-    CEdge* const piece = spike_is_shorter ? before->GetEdge()->SplitAtPoint(z) : spike->GetEdge()->SplitAtPoint(x);
-    if (piece && component) component->AddElement(piece);
-  }
-  // The two uses that now join the same two vertices one after the other.
-  std::vector<CEdgeUse*> ring = CollectRing(loop);
-  for (size_t index = 0; index < ring.size(); ++index) {
-    CEdgeUse* const first = ring[index];
-    CEdgeUse* const second = ring[(index + 1) % ring.size()];
-    if (first == second || first->GetStartVertex() != second->GetEndVertex() ||
-        first->GetEndVertex() != second->GetStartVertex()) {
-      continue;
+    CEdge* piece = nullptr;
+    if (spike_is_shorter) {
+      piece = before->GetEdge()->SplitAtPoint(z);
+      // The spike, and the piece of the edge before it that runs from its end back to its start.
+      first = spike;
+      second = spike->GetPrevious();
+    } else {
+      piece = spike->GetEdge()->SplitAtPoint(x);
+      // The use before the spike, and the piece of the spike's edge that runs back over it.
+      second = before->GetNext();
     }
-    CEdge* const kept = first->GetEdge();
-    CEdge* const merged = second->GetEdge();
-    first->Erase();
-    second->Erase();
-    if (kept != merged) {
-      kept->MergeCoincident(merged, component);
-      if (!merged->HasUses() && !merged->IsErased()) {
-        if (component) {
-          merged->EraseFromComponent(component);
-        }
-      }
-    }
-    return;
+    if (piece && component && piece != second->GetEdge()) component->AddElement(piece);
   }
+  if (first == second || first->GetStartVertex() != second->GetEndVertex() ||
+      first->GetEndVertex() != second->GetStartVertex()) {
+    return false;
+  }
+  CEdge* const kept = first->GetEdge();
+  CEdge* const merged = second->GetEdge();
+  first->Erase();
+  second->Erase();
+  if (kept != merged) {
+    kept->MergeCoincident(merged, component);
+    if (!merged->HasUses() && !merged->IsErased() && component) merged->EraseFromComponent(component);
+  }
+  return true;
 }
 
 /// Removes the spikes of the face's outer loop; false when two uses or fewer are left.
@@ -107,7 +109,8 @@ bool RemoveLoopSpikes(CFace* face, CComponent* component) {
       const CPoint3d end = use->GetEndVertex()->GetPosition();
       if (CUnitVector3d(middle - start).Dot(CUnitVector3d(end - middle)) >= 0) continue;
       if (!geometry::IsPointNearLineThrough(start, middle, end, kTolerance)) continue;
-      RemoveSpike(use, component);
+      // A spike that cannot be taken out would be found again and again.
+      if (!RemoveSpike(use, component)) return false;
       face->InvalidateBounds();
       found = true;
       break;
@@ -208,7 +211,7 @@ bool CFaceFinder::SplitByChain(CEdge* edge) {
   std::vector<CEdge*> p_side;
   CVertex* p = p_start;
   CEdge* p_edge = edge;
-  while (p->GetEdgeCount() == 2 && p != q_start && p_side.size() < cap) {
+  while (p->GetEdgeCount() == 2 && p != q && p_side.size() < cap) {
     p_edge = p->GetFirstEdgeOtherThan(p_edge);
     if (!p_edge) break;
     p_side.push_back(p_edge);

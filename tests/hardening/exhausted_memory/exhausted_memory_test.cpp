@@ -23,6 +23,8 @@
 #include "fuzz/every_class_model.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
+#include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/support/test_folder.h"
@@ -153,6 +155,29 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
         EXPECT_EQ(observers.back().notifications, others == 0 ? 1 : 2);
       }
     }
+  }
+}
+
+TEST(ExhaustedMemoryOfABackReference, AReferrerWhoseAdditionRunsOutIsNotListedAfterItsEnd) {
+  const ScopedUndoRecording off(false);
+  int64_t count = 0;
+  for (int64_t failing = 1; count == 0 || failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    CBackReferenceMap references;
+    CEntity target;
+    auto* referrer = new CEntity;
+    {
+      const AllocationFault fault(count == 0 ? 0 : failing);
+      try {
+        references.Add(&target, referrer);
+      } catch (const std::bad_alloc&) {
+      }
+      if (count == 0) count = fault.GetCount();
+    }
+    const CEntity* const gone = referrer;
+    referrer->Erase();
+    const std::unique_ptr<IEntityIterator> listed = references.NewIterator(&target);
+    for (CEntity* entity = nullptr; listed && listed->Next(entity);) EXPECT_NE(entity, gone);
   }
 }
 

@@ -3,12 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/annotations/dimension_style.h"
+#include "model/annotations/font_manager.h"
+#include "model/annotations/text_style.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_manager.h"
+#include "model/scenes/bxm_style_manager.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/watermark_manager.h"
+#include "model/schemas/schema_manager.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/support/model/model_test.h"
 
@@ -120,6 +129,16 @@ TEST(ModelReferences, TheLastReleaseDestroysTheModel) {
   EXPECT_FALSE(deleted);
   EXPECT_EQ(model->Release(), 0);
   EXPECT_TRUE(deleted);
+}
+
+TEST(ModelManagers, AreMadeInTheirOrder) {
+  const CBrixelonModel model(/*no_undo=*/true);
+  const std::vector<int32_t> ids = {model.GetPageList()->GetId(),     model.GetWatermarkManager()->GetId(),
+                                    model.GetStyleManager()->GetId(), model.GetSchemaManager()->GetId(),
+                                    model.GetFontManager()->GetId(),  model.GetDimensionStyle()->GetId(),
+                                    model.GetTextStyle()->GetId()};
+  EXPECT_GT(ids.front(), 0);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), std::less_equal<>())) << testing::PrintToString(ids);
 }
 
 class ModelChanges : public ModelTest {};

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "model/annotations/bx_font.h"
+#include "model/annotations/font_manager.h"
+#include "model/annotations/text.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -669,6 +672,27 @@ TEST_F(DefinitionFile, AModelAroundADefinitionSavesItsElementsAndGivesEverything
   EXPECT_EQ(leg_instance->GetParent(), &chair);
   EXPECT_EQ(wood->GetParent(), model.GetLayerManager());
   EXPECT_EQ(leg.GetParent(), model.GetDefinitionList());
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(DefinitionFile, TakesTheFontsOfItsTextsAndTheColourOfTheDefaultLayer) {
+  CComponentDefinition& sign = *model.CreateComponentDefinition(u"Sign");
+  CBxFont* font = model.GetFontManager()->FindOrCreate(u"Arial", false, false, 12, 0, false, 0);
+  auto* text = new CText(u"Exit", 0, 0);
+  text->SetFont(font, false);
+  sign.AddElement(text);
+  model.GetRootComponent()->AddElement(sign.CreateInstance());
+  const CColor red(200, 10, 10, 255);
+  model.GetLayerManager()->GetDefaultLayer()->GetMaterial()->SetColor(red);
+  {
+    CBrixelonModel part(sign);
+    part.CopyDefinitionContents(model);
+    EXPECT_TRUE(part.GetFontManager()->Contains(font));
+    EXPECT_EQ(part.GetLayerManager()->GetDefaultLayer()->GetMaterial()->GetColor(), red);
+    part.ReleaseBorrowedManagers(model, sign);
+  }
+  EXPECT_EQ(font->GetParent(), model.GetFontManager());
+  EXPECT_EQ(text->GetParent(), &sign);
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 

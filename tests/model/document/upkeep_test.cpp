@@ -17,11 +17,17 @@
 #include "model/entity/undo_codes.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
+#include "model/materials/background_image.h"
+#include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/bxm_style.h"
 #include "model/scenes/bxm_style_manager.h"
+#include "model/scenes/page_list.h"
+#include "model/scenes/view_page.h"
 #include "quillo/utils/typed_value.h"
+#include "tests/model/materials/image_fixtures.h"
+#include "tests/model/materials/recording_drawing_helper.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -105,6 +111,29 @@ TEST_F(ModelUpkeep, PurgeIsOneUndoOperationThatRecountsMaterialsAndKeepsWhatIsUs
   EXPECT_THAT(NamesOf(layers), ElementsAre(u"Layer0", u"Used layer", u"Unused layer"));
   EXPECT_THAT(NamesOf(materials.GetMaterials()), ElementsAre(u"Painted", u"Stale"));
   EXPECT_THAT(NamesOf(styles.GetStyles()), ElementsAre(u"Style", u"Spare"));
+}
+
+TEST_F(ModelUpkeep, TextureResourcesReachTheModelsPhotoAndEveryScenesPhoto) {
+  RecordingDrawingHelper helper;
+  const auto photo_on_tiles = [&] {
+    auto* dib = new CDib;
+    dib->SetImageRep(fixtures::Plain(8, 4, CColor(20, 200, 40, 255)));
+    auto* photo = new CBackgroundImage;
+    photo->SetImage(u"photo.png", dib, static_cast<int32_t>(ImageStorageMode::kKeepFull));
+    EXPECT_TRUE(photo->PrepareGLImage(&helper));
+    return photo;
+  };
+  CBackgroundImage* model_photo = photo_on_tiles();
+  model.SetBackgroundImage(model_photo);
+  CBackgroundImage* scene_photo = photo_on_tiles();
+  auto* scene = new CViewPage(u"Photo", u"", 0);
+  scene->SetBackgroundImage(scene_photo);
+  model.GetPageList()->InsertPage(scene);
+
+  model.UpdateTextureResources(&helper);
+  EXPECT_FALSE(model_photo->GetGLImage().HasTextures());
+  EXPECT_FALSE(scene_photo->GetGLImage().HasTextures());
+  EXPECT_THAT(helper.calls, testing::IsSupersetOf({"delete 1", "delete 2"}));
 }
 
 TEST_F(ModelUpkeep, PurgeWithoutTheFlagLeavesNoHistory) {

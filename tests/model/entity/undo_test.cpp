@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -290,8 +291,16 @@ TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
     manager.RedoGroup();
     const auto log = [] { return ReadTestFile(CUndoLog::GetGlobalPath().ToUTF8()); };
     const bool began_well = log() == "Start(Macro)Commit(1)\nUndo(Macro)\nRedo(Macro)\n";
+    // Named for the time of its first entry, whose colons the joining to the temporary folder replaces, and for its
+    // owner's eyes only.
+    const std::filesystem::path path = CUndoLog::GetGlobalPath().ToUTF8();
+    const bool named_well =
+        std::regex_match(path.filename().string(), std::regex(R"(BrixelonUndo-\d{4}-\d\d-\d\d-\d\d_\d\d_\d\d\.log)")) &&
+        std::filesystem::equivalent(path.parent_path(), std::getenv("TMPDIR"));
+    const bool kept_private = (std::filesystem::status(path).permissions() & std::filesystem::perms::all) ==
+                              (std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     for (int value = 2; value <= 101; ++value) Edit(value);
-    std::exit(began_well && log().ends_with("Commit(101)\n~UndoOp(1)\n") ? 0 : 1);
+    std::exit(began_well && named_well && kept_private && log().ends_with("Commit(101)\n~UndoOp(1)\n") ? 0 : 1);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TestTempFolder())) {
@@ -320,6 +329,63 @@ TEST(DatabaseListeners, RegistrationsWaitButARemovedListenerIsNotCalled) {
   EXPECT_THAT((std::array{first.calls, late.calls, cancelled.calls}), testing::ElementsAre(3, 1, 0));
 }
 
+using ModelEvents = ModelTest;
+
+TEST_F(ModelEvents, EachRegistrationIsCalledAndAThrowStillEndsTheBroadcast) {
+  struct Resets : CDBListener {
+    void OnModelEvent(CBrixelonModel* model) override { heard.push_back(model); }
+    std::vector<CBrixelonModel*> heard;
+  } resets;
+  CDBListenerBroadcaster broadcaster;
+  const auto broadcast = [&] { broadcaster.BroadcastOperationStart(OperationKind::kRecorded, kCode); };
+  Listener twice, after;
+  broadcaster.AddListener(&twice);
+  broadcaster.AddListener(&twice);
+  broadcaster.AddListener(&after);
+  broadcast();
+  EXPECT_EQ(twice.calls, 2);
+  twice.react = [] { throw std::runtime_error("listener"); };
+  EXPECT_THROW(broadcast(), std::runtime_error);
+  EXPECT_EQ(after.calls, 1);
+  // The broadcast has ended, so one removal takes both registrations at once.
+  broadcaster.RemoveListener(&twice);
+  EXPECT_FALSE(broadcaster.HasListener(&twice));
+  broadcast();
+  EXPECT_THAT((std::array{twice.calls, after.calls}), testing::ElementsAre(3, 2));
+
+  // The reset event passes on a model, and anything else as null.
+  broadcaster.AddListener(&resets);
+  Cell cell;
+  broadcaster.BroadcastEntityEvent(EntityEvent::kModelReset, &cell);
+  broadcaster.BroadcastEntityEvent(EntityEvent::kModelReset, &model);
+  EXPECT_THAT(resets.heard, testing::ElementsAre(nullptr, &model));
+}
+
+TEST(Relationships, APairIsHeldOnceAndAnEntityLetsGoOfWhatItDrivesFirst) {
+  const ScopedUndoRecording off(false);
+  CRelationshipMap map;
+  Cell a, b, c;
+  auto* const driven_by_c = new CRelationship(&c, &a);
+  auto* const drives_b = new CRelationship(&a, &b);
+  auto* const loop = new CRelationship(&b, &b);
+  for (CRelationship* relationship : {driven_by_c, drives_b, loop}) ASSERT_TRUE(map.AddRelationship(relationship));
+  CRelationship twin(&a, &b);
+  EXPECT_FALSE(map.AddRelationship(&twin));
+  EXPECT_EQ(map.GetCount(), 3);
+
+  map.ReplaceEntity(&b, &c);
+  EXPECT_EQ(drives_b->GetDriven(), &c);
+  EXPECT_THAT((std::array{loop->GetDriving(), loop->GetDriven()}), testing::Each(&c));
+
+  std::vector<CEntity*> erased;
+  ErasureWatcher watcher([&](CEntity* entity) { erased.push_back(entity); });
+  for (CRelationship* relationship : map.ToVector()) watcher.Watch(relationship);
+  map.EraseRelationshipsOf(&a);
+  EXPECT_THAT(erased, testing::ElementsAre(static_cast<CEntity*>(drives_b), static_cast<CEntity*>(driven_by_c)));
+  EXPECT_EQ(map.GetCount(), 1);
+  map.EraseAll(/*clear=*/true);
+}
+
 TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   CBackReferenceMap references;
   Cell target, first, second;
@@ -338,6 +404,37 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+TEST(BackReferences, TheMatchWalkGivesTheAcceptedReferencedOldestFirstAndADisabledMapStandsStill) {
+  const ScopedUndoRecording off(false);
+  CBackReferenceMap references;
+  Cell first, second, third, referrer;
+  int calls = 0;
+  referrer.react = [&] { ++calls; };
+  for (Cell* referenced : {&third, &first, &second}) references.Add(referenced, &referrer);
+  const auto walk =
+      CBackReferenceMatchIterator::Create(&references, [&](const CEntity* entity) { return entity != &second; });
+  std::vector<CEntity*> met;
+  for (CEntity* entity = nullptr; walk->Next(entity);) met.push_back(entity);
+  EXPECT_THAT(met, testing::ElementsAre(static_cast<CEntity*>(&first), static_cast<CEntity*>(&third)));
+  walk->Reset();
+  CEntity* again = nullptr;
+  EXPECT_TRUE(walk->Next(again) && again == &first);
+  CEntity* untouched = &second;
+  EXPECT_FALSE(CBackReferenceMatchIterator::Create(nullptr)->Next(untouched));
+  EXPECT_EQ(untouched, &second);
+
+  references.SetEnabled(false);
+  references.Add(&first, &third);
+  references.Remove(&first, &referrer);
+  references.Notify(&first, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  const std::unique_ptr<IEntityIterator> referrers = references.NewIterator(&first);
+  ASSERT_NE(referrers, nullptr);
+  std::vector<CEntity*> listed;
+  for (CEntity* entity = nullptr; referrers->Next(entity);) listed.push_back(entity);
+  EXPECT_THAT(listed, testing::ElementsAre(static_cast<CEntity*>(&referrer)));
 }
 
 // A referrer may register with one model and end while another is current, so it cannot unregister itself.

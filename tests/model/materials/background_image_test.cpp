@@ -164,6 +164,13 @@ TEST_F(BackgroundImages, TheRecordOfSchema8SkipsItsPairsOfPoints) {
   EntityPtr<CBackgroundImage> read(new CBackgroundImage);
   EXPECT_EQ(LoadAsSchema(*read, record, 8), 0u);
   EXPECT_EQ(read->GetKind(), 0);
+
+  // A count of pairs beyond the bytes runs out of them, however large it is.
+  Bytes endless = Stored(*stored, 7000);
+  const Bytes count = StoreToBytes([](CArchive& archive) { archive << int32_t{INT32_MAX}; });
+  endless.insert(endless.end(), count.begin(), count.end());
+  EntityPtr<CBackgroundImage> cut(new CBackgroundImage);
+  EXPECT_EQ(ArchiveCauseOf([&] { LoadAsSchema(*cut, endless, 8); }), mfc::ArchiveCause::kEndOfFile);
 }
 
 TEST_F(BackgroundImages, PathsInsideTheModelsFolderAreStoredRelativeToIt) {
@@ -256,6 +263,19 @@ TEST_F(BackgroundImages, ReleasingTheGLTexturesDeletesEveryTileAndACopyHasNone) 
   EXPECT_FALSE(image->GetGLImage().HasTextures());
   EXPECT_THAT(helper.calls,
               testing::ElementsAre("create 1", "create 2", "create 3", "delete 1", "delete 2", "delete 3"));
+}
+
+TEST_F(BackgroundImages, AnErasedImageForgetsItsTilesWithoutDeletingThem) {
+  CBackgroundImage* image = WithPhoto(40, 20, ImageStorageMode::kKeepFull).release();
+  const auto& rep = *image->GetDib()->GetImageRep();
+  RecordingDrawingHelper helper;
+  image->GetGLImage().LoadColor(&helper, rep.GetWidth(), rep.GetHeight(), rep.GetPixelsConst(),
+                                8 * rep.GetBytesPerPixel(), rep.GetBytesPerRow(), true, 255);
+  ASSERT_TRUE(image->GetGLImage().HasTextures());
+  const KeepErasedAlive keep;
+  image->Erase();
+  EXPECT_FALSE(image->GetGLImage().HasTextures());
+  EXPECT_THAT(helper.calls, testing::ElementsAre("create 1"));
 }
 
 TEST_F(BackgroundImages, TheLastUseToGoErasesTheImage) {

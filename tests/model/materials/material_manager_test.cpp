@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/entity/erasure_signal.h"
 #include "model/materials/dib.h"
 #include "model/materials/face_texture_coords.h"
 #include "model/materials/material.h"
@@ -13,6 +14,7 @@
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/materials/recording_drawing_helper.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -298,6 +300,57 @@ TEST_F(MaterialManager, ASchema0RecordHoldsNeitherTheEntityNorTheCurrentMaterial
   const ReadingSchema reading(CMaterialManager::kClass, 0);
   EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { manager->Serialize(archive); }), 0U);
   EXPECT_TRUE(manager->IsEmpty());
+}
+
+TEST_F(MaterialManager, AnUnlistedCurrentMaterialIsErasedOnlyWhenTheRecordMadeIt) {
+  CMaterial* stray = new CMaterial;
+  stray->SetName("stray");
+  // The material comes first in the stream, as a face's would, and the record's current material refers back to it;
+  // without the earlier reference, the record makes it.
+  for (const bool read_before : {true, false}) {
+    const Bytes record = StoreToBytes([&](CArchive& archive) {
+      if (read_before) archive.WriteObject(stray);
+      archive.WriteObject(nullptr);
+      archive.WriteCount(0);
+      archive.WriteObject(stray);
+    });
+    CMaterialManager* read = new CMaterialManager;
+    WatchedPtr<CMaterial> held;
+    {
+      const ReadingSchema reading(CMaterialManager::kClass, 2);
+      EXPECT_EQ(LoadFromBytes(record,
+                              [&](CArchive& archive) {
+                                if (read_before) held = archive.ReadObject<CMaterial>();
+                                read->Serialize(archive);
+                              }),
+                0U);
+    }
+    EXPECT_EQ(read->GetCurrentMaterial(), nullptr);
+    if (read_before) {
+      ASSERT_NE(held.get(), nullptr);
+      EXPECT_EQ(held->GetName(), "stray");
+      held->Erase();
+    }
+    read->Erase();
+  }
+  stray->Erase();
+}
+
+TEST_F(MaterialManager, UseCountsReturnTo0AtOnceHoweverLargeAFileMadeThem) {
+  // A record of schema 3 holds its use count: no entity attributes, the name, no texture, the count.
+  const Bytes record = StoreToBytes([](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring("worn") << false << int32_t{2'000'000'000};
+  });
+  auto* material = new CMaterial;
+  {
+    const ReadingSchema reading(CMaterial::kClass, 3);
+    ASSERT_EQ(LoadFromBytes(record, [&](CArchive& archive) { material->Serialize(archive); }), 0U);
+  }
+  ASSERT_EQ(material->GetUseCount(), 2'000'000'000);
+  manager->AddMaterial(material);
+  EXPECT_LT(CpuSecondsOf([&] { manager->ResetUseCounts(); }), 0.5);
+  EXPECT_EQ(material->GetUseCount(), 0);
 }
 
 TEST_F(MaterialManager, TextureMaterialNamesCountBehindAHash) {

@@ -82,6 +82,33 @@ TEST_F(Watermarks, TilingStretchingAndPlacingExcludeEachOther) {
   EXPECT_FALSE(EntityPtr<CWatermark>(new CWatermark("named"))->GetMaintainAspectRatio());
 }
 
+TEST_F(Watermarks, OnlyAStoredStretchByteOf1StretchesAndAnyChangeOfTheModeEndsTheOther) {
+  // A record whose flags say tiled, then the stretch byte, then keep aspect ratio, background and intensity.
+  const auto record_with = [](uint8_t tiled, uint8_t stretched) {
+    return StoreToBytes([&](CArchive& archive) {
+      archive.WriteObject(nullptr);
+      archive << false << quillo_ustring("") << int32_t{0} << int32_t{kWatermarkCentre};
+      archive << tiled << stretched << uint8_t{1} << uint8_t{0} << uint8_t{0};
+      archive << 1.0 << 0.5 << quillo_ustring("w");
+      archive.WriteObject(nullptr);
+    });
+  };
+  const auto read = [](const Bytes& record) {
+    EntityPtr<CWatermark> watermark(new CWatermark);
+    EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { watermark->Serialize(archive); }), 0u);
+    return watermark;
+  };
+  EXPECT_TRUE(read(record_with(0, 2))->IsPositioned());
+  EXPECT_TRUE(read(record_with(0, 1))->IsStretched());
+
+  EntityPtr<CWatermark> untiled = read(record_with(1, 1));
+  untiled->SetTiled(false);
+  EXPECT_TRUE(untiled->IsPositioned());
+  EntityPtr<CWatermark> unstretched = read(record_with(1, 1));
+  unstretched->SetStretched(false);
+  EXPECT_TRUE(unstretched->IsPositioned());
+}
+
 TEST_F(Watermarks, EqualityLooksAtContentAndNotAtTheSection) {
   EntityPtr<CWatermark> a = NewWatermark("Logo");
   EntityPtr<CWatermark> b = NewWatermark("LOGO", /*background=*/true);

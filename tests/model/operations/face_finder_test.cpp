@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/entity/erasure_signal.h"
 #include "tests/model/topology/face_fixture.h"
 
 namespace {
@@ -35,6 +36,24 @@ TEST_P(FaceFinding, ClosingATriangleOnTheGroundMakesAFaceThatFacesDown) {
   CFaceFinder again(&root);
   EXPECT_FALSE(again.FindFaces(ring.front(), false));
   EXPECT_EQ(again.GetFaceCount(), 0);
+}
+
+TEST_P(FaceFinding, ALoopThatClosesByTurningBackLosesItsSpike) {
+  // The last edge comes back along the first one, which reaches on to the far corner of a triangle.
+  const std::vector<CEdge*> ring = DrawRing(sketch, {{0, 0, 0}, {10, 0, 0}, {5, 5, 0}, {5, 0, 0}});
+  const WatchedPtr<CEdge> first = ring.front();
+  CFaceFinder finder(&root);
+  ASSERT_TRUE(finder.FindFaces(ring.front(), false));
+  ASSERT_EQ(finder.GetFaceCount(), 1);
+  CFace* const face = finder.GetFace(0);
+  root.AddElement(face);
+  EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 3);
+  EXPECT_NEAR(face->GetArea(), 12.5, 1e-9);
+  // The stretch that the two edges shared is one edge now, the closing one, left over outside the face.
+  EXPECT_EQ(first.get(), nullptr);
+  EXPECT_FALSE(ring.back()->IsErased());
+  EXPECT_EQ(ring.back()->GetUseCount(), 0);
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 TEST_P(FaceFinding, AnEdgeAcrossAFaceSplitsIt) {
