@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@
 #include "fuzz/every_class_model.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/entity.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_operation.h"
+#include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/support/test_folder.h"
@@ -153,6 +158,29 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
         EXPECT_EQ(observers.back().notifications, others == 0 ? 1 : 2);
       }
     }
+  }
+}
+
+// Its own part of the making fails once the entity part has been recorded as made.
+struct Unmade : CEntity {
+  Unmade() { throw std::runtime_error("refused"); }
+};
+
+TEST(ExhaustedMemoryInAnOperation, AnEntityWhoseMakingFailsIsForgottenWithoutThrowingFromItsDestructor) {
+  const ScopedUndoRecording recording(true);
+  CUndoManager manager(nullptr);
+  const ScopedUndoManager current(&manager);
+  bool reached = true;
+  for (int64_t failing = 1; reached; ++failing) {
+    SCOPED_TRACE(failing);
+    manager.StartOperation(OperationCode::kSetName, "Make");
+    {
+      const AllocationFault fault(failing);
+      EXPECT_THROW(std::make_unique<Unmade>(), std::exception);
+      reached = fault.GetCount() >= failing;
+    }
+    EXPECT_TRUE(manager.GetOpenOperation()->IsEmpty());
+    manager.CommitOperation();
   }
 }
 
