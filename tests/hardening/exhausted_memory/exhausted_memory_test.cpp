@@ -1,18 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAKS_ARE_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAKS_ARE_CHECKED 1
-#endif
-#if defined(LEAKS_ARE_CHECKED)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -75,19 +63,6 @@ void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
-
-/// While it lives, what is allocated is left out of the leak check at the end, under the address sanitizer. A load
-/// that fails part way does not yet free all that it made: a definition whose list of instances cannot be made keeps
-/// the parts that its component part made before.
-class LeftOutOfTheLeakCheck {
- public:
-#if defined(LEAKS_ARE_CHECKED)
-  LeftOutOfTheLeakCheck() { __lsan_disable(); }
-  ~LeftOutOfTheLeakCheck() { __lsan_enable(); }
-#else
-  ~LeftOutOfTheLeakCheck() {}  // NOLINT(modernize-use-equals-default): a guard, not an unused variable
-#endif
-};
 
 /// While it lives, the n-th allocation from its start fails; with n = 0 it only counts.
 class AllocationFault {
@@ -270,12 +245,8 @@ TEST_F(ExhaustedMemory, ALoadThatRunsOutGives7Or11AndTheNextLoadWorks) {
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
-    BXResult result;
-    {
-      // What a failed load leaves is kept out of the leak check, and only that.
-      const LeftOutOfTheLeakCheck unchecked;
-      result = WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
-    }
+    const BXResult result =
+        WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
     if (result == BX_RESULT_SUCCESS) {
       // Only an allocation that the load can do without may fail unnoticed, and the model is then the whole one.
       EXPECT_TRUE(StatisticsOf(model) == expected_statistics);
