@@ -1,5 +1,6 @@
 # Installs the library into a fresh prefix, builds the tutorial against it through find_package and through
-# pkg-config, and runs what was built.
+# pkg-config, and runs what was built; checks that the programs need the versioned library and that each header
+# compiles by itself.
 file(REMOVE_RECURSE ${FOLDER})
 set(prefix ${FOLDER}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -9,6 +10,29 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/examples/installed -B ${FO
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${FOLDER}/package OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${FOLDER}/package/house ${FOLDER}/house.bxm ${FOLDER}/roof_tiles.png COMMAND_ERROR_IS_FATAL ANY)
+
+# Programs built against the package need the library by its soname, which leads to the versioned file.
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${FOLDER}/package/house RESOLVED_DEPENDENCIES_VAR needed
+     PRE_INCLUDE_REGEXES BrixelonAPI PRE_EXCLUDE_REGEXES .)
+file(GLOB library ${prefix}/lib*/libBrixelonAPI.so.${VERSION} ${prefix}/lib/*/libBrixelonAPI.so.${VERSION})
+if(NOT needed MATCHES "/libBrixelonAPI\\.so\\.${SOVERSION}$" OR NOT library)
+  message(FATAL_ERROR "house needs ${needed}, and the install gives ${library}")
+endif()
+file(REAL_PATH ${needed} needed_file)
+if(NOT needed_file STREQUAL library)
+  message(FATAL_ERROR "${needed} leads to ${needed_file}, not to ${library}")
+endif()
+
+# Each installed header compiles by itself as C99.
+file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/brixelon/*.h)
+foreach(header ${headers})
+  file(WRITE ${FOLDER}/alone.c "#include \"${header}\"\n")
+  execute_process(COMMAND ${C_COMPILER} -std=c99 -Wall -Wextra -Wpedantic -Werror -c -I${prefix}/include
+                          ${FOLDER}/alone.c -o ${FOLDER}/alone.o RESULT_VARIABLE failed ERROR_VARIABLE errors)
+  if(failed)
+    message(FATAL_ERROR "${header} does not compile by itself as C99:\n${errors}")
+  endif()
+endforeach()
 
 file(GLOB pkgconfig_dir ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "${pkgconfig_dir}")

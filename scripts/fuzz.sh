@@ -26,6 +26,9 @@ cmake --build "$build" -j "${BUILD_JOBS:-3}"
 rm -rf "$build/seeds"
 "$build/fuzz/make_fuzz_seeds" "$build/seeds"
 
+# The targets save what they read, and every save flushes to disk: a folder in memory keeps the flushes of a busy
+# disk from counting against an input's 5 s.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export LSAN_OPTIONS="suppressions=$root/tests/leak_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 status=0

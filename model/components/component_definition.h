@@ -221,7 +221,6 @@ class CComponentDefinition : public CComponent {
   void ClearInstanceList();
   void AttachNewThumbnail();
   void EraseThumbnail();
-  void StoreComponentPart(CArchive& archive) const;
   void LoadDefinitionPart(CArchive& archive, int32_t schema);
   void InvalidateInstanceParents();
   /// Records the change, stores the point and nothing more.

@@ -130,6 +130,37 @@ void PinTextsToScreen(const std::vector<CEntity*>& elements, ITavikView& view) {
   }
 }
 
+/// Takes the elements and relationships of the list out of the definition, whose smoothing marks start again.
+void TakeOutOfDefinition(CComponentDefinition& definition, const std::vector<CEntity*>& list) {
+  definition.ResetSmoothingMarks();
+  CRelationshipMap* relationships = definition.GetRelationshipMap();
+  for (CEntity* entity : list) {
+    if (auto* element = DynamicDownCast<CDrawingElement>(entity); element && definition.Contains(element)) {
+      definition.RemoveElement(element);
+    } else if (auto* relationship = DynamicDownCast<CRelationship>(entity); relationship && relationships) {
+      relationships->RemoveRelationship(relationship);
+    }
+  }
+}
+
+/// The instance's material on each side of an element that can have one and has none.
+void PaintUnpainted(const std::vector<CEntity*>& list, CMaterial* material) {
+  for (CEntity* entity : list) {
+    auto* element = DynamicDownCast<CDrawingElement>(entity);
+    if (!element || !element->CanHaveMaterial()) continue;
+    if (!element->GetMaterial()) element->SetMaterial(material);
+    if (auto* face = DynamicDownCast<CFace>(element); face && !face->GetBackMaterial()) face->SetBackMaterial(material);
+  }
+}
+
+/// The instance's layer for each element on the default layer.
+void MoveOffDefaultLayer(const std::vector<CEntity*>& list, CLayer* layer) {
+  for (CEntity* entity : list) {
+    auto* element = DynamicDownCast<CDrawingElement>(entity);
+    if (element && CLayer::IsDefaultLayer(element->GetLayer())) element->SetLayer(layer);
+  }
+}
+
 }  // namespace
 
 void CComponentInstance::Explode(ITavikView* view, CEntitySet* result) {
@@ -165,35 +196,12 @@ void CComponentInstance::Explode(ITavikView* view, CEntitySet* result, bool move
     openings = OpeningCutter(*face, *definition, move ? nullptr : &copier, set).Cut(set, *parent);
   }
 
-  if (move) {
-    definition->ResetSmoothingMarks();
-    CRelationshipMap* relationships = definition->GetRelationshipMap();
-    for (CEntity* entity : list) {
-      if (auto* element = DynamicDownCast<CDrawingElement>(entity); element && definition->Contains(element)) {
-        definition->RemoveElement(element);
-      } else if (auto* relationship = DynamicDownCast<CRelationship>(entity); relationship && relationships) {
-        relationships->RemoveRelationship(relationship);
-      }
-    }
-  }
+  if (move) TakeOutOfDefinition(*definition, list);
 
   RebindReferrers(set, move ? nullptr : &copier);
 
-  if (material) {
-    for (CEntity* entity : list) {
-      auto* element = DynamicDownCast<CDrawingElement>(entity);
-      if (!element || !element->CanHaveMaterial()) continue;
-      if (!element->GetMaterial()) element->SetMaterial(material);
-      if (auto* face = DynamicDownCast<CFace>(element); face && !face->GetBackMaterial())
-        face->SetBackMaterial(material);
-    }
-  }
-  if (apply_layer && layer) {
-    for (CEntity* entity : list) {
-      auto* element = DynamicDownCast<CDrawingElement>(entity);
-      if (element && CLayer::IsDefaultLayer(element->GetLayer())) element->SetLayer(layer);
-    }
-  }
+  if (material) PaintUnpainted(list, material);
+  if (apply_layer && layer) MoveOffDefaultLayer(list, layer);
   if (!transformed) transformer.TransformInPath(GetTransformation(), view);
   if (view && !parent->IsKindOf(&CComponentDefinition::kClass)) PinTextsToScreen(list, *view);
 

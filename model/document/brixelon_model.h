@@ -382,8 +382,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool CheckBeforeSaving();
   bool Repair();
   bool IsOnlyModel() const;
-  /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos and
-  /// watermarks.
+  /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos, the
+  /// model's watermarks and those of its styles.
   std::vector<ImageHolder> CollectImageHolders() const;
   /// The shadow time keeps its time of day on the date of today.
   void MoveShadowDateToToday();

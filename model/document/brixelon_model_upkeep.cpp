@@ -1,3 +1,4 @@
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -17,10 +18,12 @@
 #include "model/materials/texture.h"
 #include "model/materials/watermark.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style.h"
 #include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/shadow_info.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
 #include "model/scenes/watermark_manager.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/os/file_system.h"
@@ -99,12 +102,26 @@ std::vector<ImageHolder> CBrixelonModel::CollectImageHolders() const {
   for (CBackgroundImage* photo : photos) {
     holders.push_back({photo->GetDib(), [photo](CDib* image) { photo->SetDib(image); }});
   }
+  // Each watermark once: one given another image may have freed the image that its second listing names.
+  std::vector<CWatermark*> watermarks;
+  const auto add_watermark = [&](CWatermark* watermark) {
+    if (!watermark || std::find(watermarks.begin(), watermarks.end(), watermark) != watermarks.end()) return;
+    watermarks.push_back(watermark);
+    watermark->DropInvalidDib();
+    holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
+  };
   if (watermark_manager_) {
-    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index) {
-      CWatermark* watermark = watermark_manager_->GetAt(index);
-      if (!watermark) continue;
-      watermark->DropInvalidDib();
-      holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
+    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index)
+      add_watermark(watermark_manager_->GetAt(index));
+  }
+  // Then the watermarks of the styles, the active one last.
+  if (style_manager_) {
+    std::vector<CBxmStyle*> styles = style_manager_->GetStyles();
+    if (CBxmStyle* active = style_manager_->GetActiveStyle()) styles.push_back(active);
+    for (CBxmStyle* style : styles) {
+      const CWatermarkList* list = style ? style->GetStyle().GetWatermarkList() : nullptr;
+      if (!list) continue;
+      for (CWatermark* watermark : list->GetWatermarks()) add_watermark(watermark);
     }
   }
   std::erase_if(holders, [](const ImageHolder& holder) { return !holder.image; });
@@ -150,10 +167,12 @@ void CBrixelonModel::ShareEqualImages() {
 
 void CBrixelonModel::MoveShadowDateToToday() {
   if (!shadow_info_) return;
+  // A shadow time holds the place's clock as if it were universal time, so it is read and made as such; the date is
+  // today's where the model is opened.
   const CLocalTime stored = shadow_info_->GetShadowTime();
-  const CLocalTime today = CLocalTime::Now();
-  shadow_info_->SetShadowTime(CLocalTime::FromCalendar(today.GetYear(), today.GetMonth() - 1, today.GetDay(),
-                                                       stored.GetHour(), stored.GetMinute(), stored.GetSecond()));
+  const std::tm today = CLocalTime::Now().ToLocalTm();
+  shadow_info_->SetShadowTime(CLocalTime::FromUTC(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday,
+                                                  stored.GetHour(), stored.GetMinute(), stored.GetSecond()));
 }
 
 bool CBrixelonModel::OpenAsTemplate(const quillo_ustring& path) {

@@ -65,10 +65,14 @@ struct Head {
   }
 };
 
+/// How far a head is read: the preview reader stops after the description, so that a damaged later field does not
+/// cost it the preview, and the head reader reads no fields at all of a file older than the model's attributes.
+enum class HeadExtent { kThroughDescription, kThroughThumbnail, kThroughThumbnailOfNewerFiles };
+
 /// Reads the fields of the head that the file holds, up to the thumbnail.
 class HeadReader {
  public:
-  HeadReader(CArchive& archive, Head& head) : archive_(archive), head_(head) {}
+  HeadReader(CArchive& archive, Head& head, HeadExtent extent) : archive_(archive), head_(head), extent_(extent) {}
 
   void Read() {
     if (!ReadModelFileHeader(archive_)) {
@@ -98,6 +102,7 @@ class HeadReader {
  private:
   void ReadFields(uint32_t number) {
     const int32_t schema = head_.schema;
+    if (extent_ == HeadExtent::kThroughThumbnailOfNewerFiles && schema < kSchemaWithAttributes) return;
     if (schema >= kSchemaWithTwoNumbers) {
       archive_.ReadInt();
       archive_.ReadInt();
@@ -113,7 +118,7 @@ class HeadReader {
       behavior.Serialize(archive_);
     }
     if (number >= kNumberWithDescription) archive_ >> head_.description;
-    if (schema < kSchemaWithAttributes) return;
+    if (extent_ == HeadExtent::kThroughDescription || schema < kSchemaWithAttributes) return;
     head_.options = COptionsManager::CreateForModel();
     head_.options->Serialize(archive_);
     head_.attributes = archive_.ReadNewObject<CAttributeContainer>();
@@ -122,10 +127,11 @@ class HeadReader {
 
   CArchive& archive_;
   Head& head_;
+  HeadExtent extent_;
 };
 
 /// Reads the head with undo recording suspended; the file is read with others allowed to read it.
-void ReadHead(const quillo_ustring& path, Head& head) {
+void ReadHead(const quillo_ustring& path, Head& head, HeadExtent extent = HeadExtent::kThroughThumbnail) {
   mfc::CFile file;
   if (!file.Open(path, mfc::CFile::kModeRead | mfc::CFile::kShareDenyWrite)) {
     head.outcome = Head::Outcome::kNotOpened;
@@ -133,7 +139,7 @@ void ReadHead(const quillo_ustring& path, Head& head) {
   }
   const CUndoRecordingGuard suspended;
   CArchive archive(&file, CArchive::kLoad | CArchive::kNoFlushOnDelete, CArchive::kDefaultBufferSize);
-  if (mfc::RunGuarded([&] { HeadReader(archive, head).Read(); })) head.outcome = Head::Outcome::kFailed;
+  if (mfc::RunGuarded([&] { HeadReader(archive, head, extent).Read(); })) head.outcome = Head::Outcome::kFailed;
 }
 
 quillo_ustring PropertyText(const Head& head, const char16_t* key) {
@@ -193,7 +199,7 @@ PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDi
                                    quillo_ustring& description) {
   image = nullptr;
   Head head;
-  ReadHead(path, head);
+  ReadHead(path, head, HeadExtent::kThroughDescription);
   if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (!head.has_preview_field) return PreviewReadResult::kNoPreview;
   if (head.preview_without_data) return PreviewReadResult::kRejected;
@@ -205,7 +211,7 @@ PreviewReadResult ReadModelPreview(const quillo_ustring& path, utils::RefPtr<CDi
 PreviewReadResult ReadModelHead(const quillo_ustring& path, utils::RefPtr<CDib>& image, ModelHeadTexts& texts) {
   image = nullptr;
   Head head;
-  ReadHead(path, head);
+  ReadHead(path, head, HeadExtent::kThroughThumbnailOfNewerFiles);
   if (const std::optional<PreviewReadResult> failure = FailureOf(head)) return *failure;
   if (head.schema < kSchemaWithAttributes || head.thumbnail_without_data) return PreviewReadResult::kRejected;
   texts.units = UnitName(LengthUnitOf(head), {"Inches", "Feet", "Millimeter", "Centimeter", "Meter"}, false);

@@ -188,10 +188,10 @@ bool ReadAttributeDictionariesXML(IXMLInput& input, CEntity& entity) {
 }
 
 CAttributeNamed* ReadAttributeDictionaryXML(IXMLInput& input) {
-  if (IsDictionaryElement(input)) return ReadDictionaryInPlace(input);
-  if (!input.EnterChild(DictionaryElement())) return nullptr;
+  if (!IsDictionaryElement(input) && !input.EnterChild(DictionaryElement())) return nullptr;
   CAttributeNamed* dictionary = ReadDictionaryInPlace(input);
-  input.LeaveElement(DictionaryElement());
+  // The reader moves on to the next dictionary, so that the next call reads it in place.
+  if (!input.NextSibling(DictionaryElement())) input.LeaveElement(DictionaryElement());
   return dictionary;
 }
 

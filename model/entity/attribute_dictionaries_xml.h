@@ -31,8 +31,8 @@ inline bool ReadAttributeDictionariesXML(IXMLInput& input, CEntity* entity) {
 }
 
 void WriteAttributeDictionaryXML(IXMLOutput& output, const CAttributeNamed& dictionary);
-/// The current element when it is a dictionary, else its first dictionary child; null when there is none. The new
-/// dictionary belongs to the caller.
+/// The current element when it is a dictionary, else its first dictionary child; null when there is none. The reader
+/// then stands on the next dictionary, or back in the parent after the last. The new dictionary belongs to the caller.
 CAttributeNamed* ReadAttributeDictionaryXML(IXMLInput& input);
 
 /// The "type" attribute and the value, in the current element.

@@ -28,18 +28,20 @@ CBackReferenceMap::Entry* CBackReferenceMap::FindEntry(const CEntity* referenced
 
 void CBackReferenceMap::Add(CEntity* referenced, CEntity* referrer) {
   if (!enabled_ || !referenced || !referrer) return;
-  if (Entry* entry = FindEntry(referenced)) {
-    if (entry->busy) return;
-    entry->referrers.push_back(referrer);
-  } else {
-    entries_.emplace(referenced->GetSerial(),
-                     std::make_unique<Entry>(Entry{.referenced = referenced, .referrers = {referrer}}));
-  }
+  Entry* entry = FindEntry(referenced);
+  if (entry && entry->busy) return;
+  // Indexed and watched before it is listed, so that running out of memory cannot leave it listed after its end.
   auto& serials = referenced_by_[referrer];
   if (std::find(serials.begin(), serials.end(), referenced->GetSerial()) == serials.end()) {
     serials.push_back(referenced->GetSerial());
   }
   referrer_watch_.Watch(referrer);
+  if (entry) {
+    entry->referrers.push_back(referrer);
+  } else {
+    entries_.emplace(referenced->GetSerial(),
+                     std::make_unique<Entry>(Entry{.referenced = referenced, .referrers = {referrer}}));
+  }
 }
 
 void CBackReferenceMap::DropReferrer(const CEntity* referrer) {

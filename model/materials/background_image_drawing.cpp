@@ -89,6 +89,34 @@ void DrawNotice(ITavikView& view, IDrawingHelper& helper) {
   cache.Release(&helper);
 }
 
+/// The image of `width` by `height` pixels between the corners, under a veil of `fade`.
+void DrawFadedImage(IDrawingHelper& helper, CGLTiledImage& image, double width, double height, const CPoint3d& corner0,
+                    const CPoint3d& corner1, CColor fade) {
+  // The tiles lie in pixels with the first row on top.
+  helper.PushMatrix(IDrawingHelper::kModelView);
+  const CTransformation pixels_to_quad(CVector3d((corner1.x - corner0.x) / width, 0, 0),
+                                       CVector3d(0, -(corner1.y - corner0.y) / height, 0), CVector3d(0, 0, 1),
+                                       CPoint3d(corner0.x, corner1.y, 0));
+  helper.MultMatrix(IDrawingHelper::kModelView, pixels_to_quad);
+  if (image.HasTextures()) image.Draw(&helper);
+  helper.SetColor(fade);
+  FillRectangle(helper, 0, 0, width, height);
+  helper.PopMatrix(IDrawingHelper::kModelView);
+}
+
+/// The frame around the image, two pixels wide.
+void DrawFrame(ITavikView& view, IDrawingHelper& helper, const CPoint3d& corner0, const CPoint3d& corner1) {
+  helper.SetColor(kFrameColor);
+  view.SetLineWidth(2);
+  helper.Begin(kLineLoop);
+  helper.Vertex2(corner0.x, corner0.y);
+  helper.Vertex2(corner1.x, corner0.y);
+  helper.Vertex2(corner1.x, corner1.y);
+  helper.Vertex2(corner0.x, corner1.y);
+  helper.End();
+  view.SetLineWidth(1);
+}
+
 }  // namespace
 
 bool CBackgroundImage::PrepareGLImage(IDrawingHelper* helper) {
@@ -144,30 +172,12 @@ void CBackgroundImage::Draw(ITavikView& view, bool draw_image, bool draw_notice,
   helper->SetOverlay(true);
 
   if (draw_image) {
-    // The tiles lie in pixels with the first row on top.
-    helper->PushMatrix(IDrawingHelper::kModelView);
-    const CTransformation pixels_to_quad(CVector3d((corner1.x - corner0.x) / width, 0, 0),
-                                         CVector3d(0, -(corner1.y - corner0.y) / height, 0), CVector3d(0, 0, 1),
-                                         CPoint3d(corner0.x, corner1.y, 0));
-    helper->MultMatrix(IDrawingHelper::kModelView, pixels_to_quad);
-    if (gl_image_.HasTextures()) gl_image_.Draw(helper);
     const double opacity =
         std::clamp(foreground ? options->GetPhotoOverOpacity() : options->GetPhotoBehindOpacity(), kMinOpacity, 1.0);
     CColor fade = options->GetBackgroundColor();
     fade.SetAlpha(1 - opacity);
-    helper->SetColor(fade);
-    FillRectangle(*helper, 0, 0, width, height);
-    helper->PopMatrix(IDrawingHelper::kModelView);
-
-    helper->SetColor(kFrameColor);
-    view.SetLineWidth(2);
-    helper->Begin(kLineLoop);
-    helper->Vertex2(corner0.x, corner0.y);
-    helper->Vertex2(corner1.x, corner0.y);
-    helper->Vertex2(corner1.x, corner1.y);
-    helper->Vertex2(corner0.x, corner1.y);
-    helper->End();
-    view.SetLineWidth(1);
+    DrawFadedImage(*helper, gl_image_, width, height, corner0, corner1, fade);
+    DrawFrame(view, *helper, corner0, corner1);
   }
   if (!GetDib() && draw_notice) DrawNotice(view, *helper);
 

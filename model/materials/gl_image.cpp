@@ -220,18 +220,10 @@ void CGLTiledImage::ReleaseTexture(IDrawingHelper* helper) {
   row_count_ = column_count_ = last_row_used_ = last_column_used_ = 0;
 }
 
-void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32_t image_height, const uint8_t* pixels,
-                              int32_t bits_per_pixel, int32_t bytes_per_row, bool with_alpha, uint8_t pad_value) {
-  if (!helper) return;
-  ReleaseTexture(helper);
-  const int32_t bytes_per_pixel = ReadableBytesPerPixel(image_width, image_height, bits_per_pixel, bytes_per_row);
-  if (!pixels || bytes_per_pixel < 3) return;
-  kind = with_alpha ? kColorWithAlpha : kColor;
-  width = image_width;
-  height = image_height;
-  if (!LayOutTiles()) return;
-
-  const int32_t channels = with_alpha ? 4 : 3;
+template <typename WriteTexel, typename WritePad>
+void CGLTiledImage::UploadTiles(IDrawingHelper& helper, int32_t image_width, int32_t image_height, int32_t channels,
+                                WriteTexel write_texel, WritePad write_pad) {
+  const PixelType type = channels == 1 ? PixelType::kGrey : channels == 3 ? PixelType::kRGB : PixelType::kRGBA;
   std::vector<uint8_t> buffer(static_cast<size_t>(row_heights_[0]) * static_cast<size_t>(column_widths_[0]) *
                               static_cast<size_t>(channels));
   texture_ids_ = std::make_unique<int32_t[]>(TileCount());
@@ -247,22 +239,42 @@ void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32
         for (int32_t x = 0; x < tile_width; ++x, target += channels) {
           const int32_t source_x = x0 + x;
           if (source_x >= image_width || source_y >= image_height) {
-            std::memset(target, pad_value, static_cast<size_t>(channels));
-            continue;
+            write_pad(target);
+          } else {
+            write_texel(target, source_x, source_y);
           }
-          const uint8_t* source = pixels + static_cast<size_t>(source_y) * static_cast<size_t>(bytes_per_row) +
-                                  static_cast<size_t>(source_x) * static_cast<size_t>(bytes_per_pixel);
-          std::memcpy(target, source, 3);
-          if (with_alpha) target[3] = bytes_per_pixel == 4 ? source[3] : pad_value;
         }
       }
       ImageBitmapRep image;
-      image.SetView(tile_width, tile_height, with_alpha ? PixelType::kRGBA : PixelType::kRGB, 0, buffer.data());
-      texture_ids_[TileIndex(row, column)] = helper->CreateTexture(image, false, half_texel_inset, false);
+      image.SetView(tile_width, tile_height, type, 0, buffer.data());
+      texture_ids_[TileIndex(row, column)] = helper.CreateTexture(image, false, half_texel_inset, false);
       x0 += tile_width;
     }
     y0 += tile_height;
   }
+}
+
+void CGLTiledImage::LoadColor(IDrawingHelper* helper, int32_t image_width, int32_t image_height, const uint8_t* pixels,
+                              int32_t bits_per_pixel, int32_t bytes_per_row, bool with_alpha, uint8_t pad_value) {
+  if (!helper) return;
+  ReleaseTexture(helper);
+  const int32_t bytes_per_pixel = ReadableBytesPerPixel(image_width, image_height, bits_per_pixel, bytes_per_row);
+  if (!pixels || bytes_per_pixel < 3) return;
+  kind = with_alpha ? kColorWithAlpha : kColor;
+  width = image_width;
+  height = image_height;
+  if (!LayOutTiles()) return;
+
+  const int32_t channels = with_alpha ? 4 : 3;
+  UploadTiles(
+      *helper, image_width, image_height, channels,
+      [&](uint8_t* target, int32_t x, int32_t y) {
+        const uint8_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(bytes_per_row) +
+                                static_cast<size_t>(x) * static_cast<size_t>(bytes_per_pixel);
+        std::memcpy(target, source, 3);
+        if (with_alpha) target[3] = bytes_per_pixel == 4 ? source[3] : pad_value;
+      },
+      [&](uint8_t* target) { std::memset(target, pad_value, static_cast<size_t>(channels)); });
 }
 
 void CGLTiledImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, int32_t image_height, uint8_t* pixels,
@@ -274,36 +286,15 @@ void CGLTiledImage::LoadAlphaMask(IDrawingHelper* helper, int32_t image_width, i
   if (!LayOutTiles()) return;
 
   constexpr uint8_t kPad = 255;
-  std::vector<uint8_t> buffer(static_cast<size_t>(row_heights_[0]) * static_cast<size_t>(column_widths_[0]));
-  texture_ids_ = std::make_unique<int32_t[]>(TileCount());
   const uint8_t pad_mask = MaskValue(&kPad, 1);
-  int32_t y0 = 0;
-  for (int32_t row = 0; row < row_count_; ++row) {
-    const int32_t tile_height = row_heights_[static_cast<size_t>(row)];
-    int32_t x0 = 0;
-    for (int32_t column = 0; column < column_count_; ++column) {
-      const int32_t tile_width = column_widths_[static_cast<size_t>(column)];
-      for (int32_t y = 0; y < tile_height; ++y) {
-        uint8_t* target = buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(tile_width);
-        const int32_t source_y = y0 + y;
-        for (int32_t x = 0; x < tile_width; ++x) {
-          const int32_t source_x = x0 + x;
-          if (source_x >= image_width || source_y >= image_height) {
-            target[x] = pad_mask;
-            continue;
-          }
-          target[x] = MaskValue(pixels + static_cast<size_t>(source_y) * static_cast<size_t>(bytes_per_row) +
-                                    static_cast<size_t>(source_x) * static_cast<size_t>(bytes_per_pixel),
-                                bytes_per_pixel);
-        }
-      }
-      ImageBitmapRep image;
-      image.SetView(tile_width, tile_height, PixelType::kGrey, 0, buffer.data());
-      texture_ids_[TileIndex(row, column)] = helper->CreateTexture(image, false, half_texel_inset, false);
-      x0 += tile_width;
-    }
-    y0 += tile_height;
-  }
+  UploadTiles(
+      *helper, image_width, image_height, 1,
+      [&](uint8_t* target, int32_t x, int32_t y) {
+        *target = MaskValue(pixels + static_cast<size_t>(y) * static_cast<size_t>(bytes_per_row) +
+                                static_cast<size_t>(x) * static_cast<size_t>(bytes_per_pixel),
+                            bytes_per_pixel);
+      },
+      [&](uint8_t* target) { *target = pad_mask; });
 }
 
 void CGLTiledImage::Draw(IDrawingHelper* helper) {

@@ -120,6 +120,11 @@ class CGLTiledImage : public CGLImageBase {
     return static_cast<size_t>(row) * static_cast<size_t>(column_count_) + static_cast<size_t>(column);
   }
   size_t TileCount() const { return static_cast<size_t>(row_count_) * static_cast<size_t>(column_count_); }
+  /// Makes a texture of each tile, of 1, 3 or 4 bytes a texel: `write_texel(target, x, y)` writes the texel of the
+  /// image's pixel (x, y) at `target`, `write_pad(target)` a texel beyond the image.
+  template <typename WriteTexel, typename WritePad>
+  void UploadTiles(IDrawingHelper& helper, int32_t image_width, int32_t image_height, int32_t channels,
+                   WriteTexel write_texel, WritePad write_pad);
 
   std::array<int32_t, kMaxTiles> row_heights_{};
   std::array<int32_t, kMaxTiles> column_widths_{};

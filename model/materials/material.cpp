@@ -196,10 +196,7 @@ void CMaterial::EraseTexture() {
   if (CTexture* texture = std::exchange(texture_, nullptr)) texture->Erase();
 }
 
-void CMaterial::SetInternal(bool internal) {
-  NotifyChanged();
-  internal_ = internal;
-}
+void CMaterial::SetInternal(bool internal) { SetField(internal_, internal); }
 
 void CMaterial::SetSecondName(const quillo_ustring& name) {
   if (second_name_.CompareNoCase(name.View()) == 0) return;
@@ -429,7 +426,8 @@ bool CMaterial::ImportTexture(const quillo_ustring& path) {
   if (type_ != MaterialType::kTexture) {
     NotifyChanged();
     type_ = MaterialType::kTexture;
-    UpdateTextureColorization();
+    // A colourised material has just shifted the new texture to its colour.
+    texture_->Colorize(CColor(), GetTextureColorMode(), GetEffectiveTransparency());
     PostNotification(this, MaterialEvent::kChanged);
   }
   PostNotification(this, MaterialEvent::kChanged);
@@ -539,7 +537,8 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
     const Validity texture = ValidityCheck::Run(texture_, &CTexture::kClass, check.GetMode(), check.GetResults());
     if (texture >= Validity::kInvalid) return check.Raise(texture);
   }
-  if (name_.IsEmpty()) return check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
+  // The later tests still run, and report and repair what they find.
+  if (name_.IsEmpty()) check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
   if ((!std::isfinite(transparency_) || transparency_ < -kTransparencyTolerance ||
        transparency_ > 1.0 + kTransparencyTolerance) &&
       check.Repairs("The transparency value for %s is not valid", this)) {
@@ -547,10 +546,10 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
     transparency_ = 0.0;
   }
   const auto type = static_cast<int32_t>(type_);
-  if (type < 0 || type > 2) return check.Fail(Validity::kInvalid, "The type for %s is not valid", this);
+  if (type < 0 || type > 2) check.Fail(Validity::kInvalid, "The type for %s is not valid", this);
   const auto colorize_type = static_cast<int32_t>(colorize_type_);
   if (colorize_type < 0 || colorize_type > 1) {
-    return check.Fail(Validity::kInvalid, "The colorize type for %s is not valid\n", this);
+    check.Fail(Validity::kInvalid, "The colorize type for %s is not valid\n", this);
   }
 }
 

@@ -374,6 +374,8 @@ int32_t CTexture::CreateGLTexture(IDrawingHelper& helper, bool mipmaps, bool use
 
 bool CTexture::LoadGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) {
   if (!dib_) return false;
+  // The new texture replaces the one held, which nothing could delete afterwards.
+  ReleaseGLTexture(&helper);
   gl_texture_.Set(CreateGLTexture(helper, mipmaps, use_opacity, fade, fade_factor));
   return gl_texture_.GetId() != 0;
 }

@@ -36,6 +36,59 @@ struct TexturedQuad {
   double s0, t0, s1, t1;
 };
 
+/// A tiled image: the texture repeats across the viewport at `scale` times its size in pixels.
+void RepeatOverViewport(ITavikView& view, double scale, double image_width, double image_height, TexturedQuad& quad) {
+  int32_t viewport_width = 0;
+  int32_t viewport_height = 0;
+  view.GetViewportSize(viewport_width, viewport_height);
+  const double pixels = view.GetPixelsPerUnit() * scale;
+  quad.s1 = viewport_width / (pixels * image_width);
+  quad.t0 = viewport_height / (pixels * image_height);
+}
+
+/// A stretched image that keeps its aspect ratio: the quad loses width, or height, equally at both sides.
+void KeepAspectRatio(double image_width, double image_height, TexturedQuad& quad) {
+  const double image_aspect = image_width / image_height;
+  const double view_aspect = (quad.x1 - quad.x0) / (quad.y1 - quad.y0);
+  if (image_aspect <= view_aspect) {
+    const double inset = (1 - image_aspect / view_aspect) * (quad.x1 - quad.x0) / 2;
+    quad.x0 += inset;
+    quad.x1 -= inset;
+  } else {
+    const double inset = (1 - view_aspect / image_aspect) * (quad.y1 - quad.y0) / 2;
+    quad.y0 += inset;
+    quad.y1 -= inset;
+  }
+}
+
+/// A positioned image: its longer side is `scale` of the quad's along it, and it stands at one of the nine positions,
+/// row by row from the top left, or at the origin for any other.
+void PlaceAtPosition(int32_t position, double scale, double image_width, double image_height, TexturedQuad& quad) {
+  double width = 0;
+  double height = 0;
+  if (image_width > image_height) {
+    width = scale * (quad.x1 - quad.x0);
+    height = width * image_height / image_width;
+  } else {
+    height = scale * (quad.y1 - quad.y0);
+    width = height * image_width / image_height;
+  }
+  double x = 0;
+  double y = 0;
+  if (position >= 0 && position <= kWatermarkBottomRight) {
+    const int32_t column = position % 3;
+    const int32_t row = position / 3;
+    const std::array<double, 3> xs = {quad.x0, (quad.x0 + quad.x1 - width) / 2, quad.x1 - width};
+    const std::array<double, 3> ys = {quad.y1 - height, (quad.y0 + quad.y1 - height) / 2, quad.y0};
+    x = xs[static_cast<size_t>(column)];
+    y = ys[static_cast<size_t>(row)];
+  }
+  quad.x0 = x;
+  quad.y0 = y;
+  quad.x1 = x + width;
+  quad.y1 = y + height;
+}
+
 void DrawQuad(IDrawingHelper& helper, const TexturedQuad& quad, double z) {
   helper.Normal(0, 0, 1);
   helper.Begin(kQuads);
@@ -121,50 +174,11 @@ void CWatermark::Draw(ITavikView& view, bool as_background) {
   quad.s1 = 1;
   quad.t1 = 0;
   if (IsTiled()) {
-    int32_t viewport_width = 0;
-    int32_t viewport_height = 0;
-    view.GetViewportSize(viewport_width, viewport_height);
-    const double pixels = view.GetPixelsPerUnit() * scale_;
-    quad.s1 = viewport_width / (pixels * image_width);
-    quad.t0 = viewport_height / (pixels * image_height);
+    RepeatOverViewport(view, scale_, image_width, image_height, quad);
   } else if (IsStretched()) {
-    if (maintain_aspect_ratio_) {
-      const double image_aspect = image_width / image_height;
-      const double view_aspect = (quad.x1 - quad.x0) / (quad.y1 - quad.y0);
-      if (image_aspect <= view_aspect) {
-        const double inset = (1 - image_aspect / view_aspect) * (quad.x1 - quad.x0) / 2;
-        quad.x0 += inset;
-        quad.x1 -= inset;
-      } else {
-        const double inset = (1 - view_aspect / image_aspect) * (quad.y1 - quad.y0) / 2;
-        quad.y0 += inset;
-        quad.y1 -= inset;
-      }
-    }
+    if (maintain_aspect_ratio_) KeepAspectRatio(image_width, image_height, quad);
   } else {
-    double width = 0;
-    double height = 0;
-    if (image_width > image_height) {
-      width = scale_ * (quad.x1 - quad.x0);
-      height = width * image_height / image_width;
-    } else {
-      height = scale_ * (quad.y1 - quad.y0);
-      width = height * image_width / image_height;
-    }
-    double x = 0;
-    double y = 0;
-    if (position_ >= 0 && position_ <= kWatermarkBottomRight) {
-      const int32_t column = position_ % 3;
-      const int32_t row = position_ / 3;
-      const std::array<double, 3> xs = {quad.x0, (quad.x0 + quad.x1 - width) / 2, quad.x1 - width};
-      const std::array<double, 3> ys = {quad.y1 - height, (quad.y0 + quad.y1 - height) / 2, quad.y0};
-      x = xs[static_cast<size_t>(column)];
-      y = ys[static_cast<size_t>(row)];
-    }
-    quad.x0 = x;
-    quad.y0 = y;
-    quad.x1 = x + width;
-    quad.y1 = y + height;
+    PlaceAtPosition(position_, scale_, image_width, image_height, quad);
   }
   DrawQuad(*helper, quad, as_background ? 0.0 : kOverlayDepth);
 

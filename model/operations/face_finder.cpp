@@ -120,6 +120,53 @@ bool RemoveLoopSpikes(CFace* face, CComponent* component) {
   return loop && loop->GetEdgeUseCount() > 2;
 }
 
+/// Puts a face that lies in the plane of `face`, shares no edge with it and lies inside it, turned its way, into
+/// `inner`, or one that holds it into `containers`.
+void SortCoplanarFace(CFace* face, const CPlane3d& plane, const CBoundingBox3d& bounds,
+                      const FacePointClassifier& classifier, CFace* candidate, std::vector<CFace*>& inner,
+                      std::vector<CFace*>& containers) {
+  if (candidate == face || candidate->IsErased()) return;
+  if (!candidate->GetBounds().IntersectsWithin(bounds, kTolerance)) return;
+  if (candidate->GetLoopCount() == 0 || !candidate->GetLoop(0)->GetFirstEdgeUse()) return;
+  if (!candidate->GetPlane().IsEqual(plane, false, kTolerance) || candidate->FindCommonEdge(face)) return;
+  const FacePointClassifier other(candidate);
+  int relation = classifier.ClassifyAgainst(other, false);
+  if (relation == FacePointClassifier::kTouching || relation == FacePointClassifier::kOverlapping) {
+    relation = classifier.ClassifyAgainst(other, true);
+  }
+  if (relation == FacePointClassifier::kOtherInside) {
+    if (candidate->GetPlane().GetNormal().Dot(plane.GetNormal()) < 0) candidate->Reverse();
+    inner.push_back(candidate);
+  } else if (relation == FacePointClassifier::kThisInside) {
+    containers.push_back(candidate);
+  }
+}
+
+/// Moves each hole of the container that lies inside the face into the face, counting it in `holes`, or drops it when
+/// a face of its own fills it. True, at the first hole around the face, when the face lies in that hole.
+bool TakeHolesInside(CFace& container, CFace* face, FacePointClassifier& classifier, int& holes) {
+  FacePointClassifier container_classifier(&container);
+  std::vector<CLoop*> loops;
+  for (int index = 1; index < container.GetLoopCount(); ++index) loops.push_back(container.GetLoop(index));
+  for (CLoop* loop : loops) {
+    const int place = classifier.ClassifyFaceLoop(container_classifier, *loop, true);
+    if (place == FacePointClassifier::kLoopInside) {
+      if (loop->FindDuplicateFace()) {
+        container.RemoveLoop(loop, true);
+      } else {
+        container.RemoveLoop(loop, false);
+        face->AddInnerLoop(loop);
+        ++holes;
+        classifier.Recompute();
+      }
+      container_classifier.Recompute();
+    } else if (place == FacePointClassifier::kLoopAround) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 struct CFaceFinder::Junction {
@@ -656,21 +703,7 @@ int CFaceFinder::EmbedFaceAmong(CFace* face, IEntityIterator& candidates) {
   std::vector<CFace*> inner;
   std::vector<CFace*> containers;
   for (CFace* candidate = next_candidate(); candidate; candidate = next_candidate()) {
-    if (candidate == face || candidate->IsErased()) continue;
-    if (!candidate->GetBounds().IntersectsWithin(bounds, kTolerance)) continue;
-    if (candidate->GetLoopCount() == 0 || !candidate->GetLoop(0)->GetFirstEdgeUse()) continue;
-    if (!candidate->GetPlane().IsEqual(plane, false, kTolerance) || candidate->FindCommonEdge(face)) continue;
-    const FacePointClassifier other(candidate);
-    int relation = classifier.ClassifyAgainst(other, false);
-    if (relation == FacePointClassifier::kTouching || relation == FacePointClassifier::kOverlapping) {
-      relation = classifier.ClassifyAgainst(other, true);
-    }
-    if (relation == FacePointClassifier::kOtherInside) {
-      if (candidate->GetPlane().GetNormal().Dot(plane.GetNormal()) < 0) candidate->Reverse();
-      inner.push_back(candidate);
-    } else if (relation == FacePointClassifier::kThisInside) {
-      containers.push_back(candidate);
-    }
+    SortCoplanarFace(face, plane, bounds, classifier, candidate, inner, containers);
   }
   if (!containers.empty() && containers.front()->GetPlane().GetNormal().Dot(face->GetPlane().GetNormal()) < 0) {
     face->Reverse();
@@ -684,30 +717,7 @@ int CFaceFinder::EmbedFaceAmong(CFace* face, IEntityIterator& candidates) {
   if (holes > 0 && !containers.empty()) classifier.Recompute();
   int cut_into = 0;
   for (CFace* container : containers) {
-    bool in_hole = false;
-    if (container->GetLoopCount() > 1) {
-      FacePointClassifier container_classifier(container);
-      std::vector<CLoop*> loops;
-      for (int index = 1; index < container->GetLoopCount(); ++index) loops.push_back(container->GetLoop(index));
-      for (CLoop* loop : loops) {
-        const int place = classifier.ClassifyFaceLoop(container_classifier, *loop, true);
-        if (place == FacePointClassifier::kLoopInside) {
-          if (loop->FindDuplicateFace()) {
-            container->RemoveLoop(loop, true);
-          } else {
-            container->RemoveLoop(loop, false);
-            face->AddInnerLoop(loop);
-            ++holes;
-            classifier.Recompute();
-          }
-          container_classifier.Recompute();
-        } else if (place == FacePointClassifier::kLoopAround) {
-          in_hole = true;
-          break;
-        }
-      }
-    }
-    if (in_hole) continue;
+    if (container->GetLoopCount() > 1 && TakeHolesInside(*container, face, classifier, holes)) continue;
     container->AddInnerLoop(face->GetOuterLoop());
     ++cut_into;
   }

@@ -145,7 +145,6 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
  private:
   void RegisterObservers();
   void Post(CBxmStyle* style, StyleEvent code) const;
-  void DropActiveStyle();
   bool CaptureOptionChange(int32_t id, CRenderingOptions* options);
   bool CaptureWatermarkChange(int32_t kind, CWatermark* watermark);
   void SelectDefault(const quillo_ustring& base_name);

@@ -201,6 +201,8 @@ class CEdge : public CDrawingElement, public ILineProvider {
   void Store(CArchive& archive) const override;
   /// The vertices and the curve.
   bool VisitDependents(DependentsWalk& walk) override;
+  /// The curve follows the edge into its new parent.
+  void OnParentSet(CEntity* parent) override;
 
  private:
   void InvalidateFaceBounds() const;

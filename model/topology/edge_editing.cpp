@@ -65,6 +65,37 @@ void LinkUses(CLoop* loop, CEdgeUse* previous, const std::vector<CEdge*>& edges,
   }
 }
 
+/// Erases the edges of the old arc but the first, and cuts the first loose from its curve, its vertices and its uses.
+/// The new edges copy the display properties and attributes of the first edge, which erasing would take away: it leaves
+/// the topology with the others, but is erased only once the new arcs stand.
+void ClearOldArc(const std::vector<CEdge*>& old_edges, CEdge* first_edge, CComponent* component) {
+  for (CEdge* edge : old_edges) {
+    if (edge == first_edge) continue;
+    if (component) component->RemoveElement(edge);
+    edge->Erase();
+  }
+  first_edge->ExplodeCurve();
+  first_edge->SetStartVertex(nullptr, false);
+  first_edge->SetEndVertex(nullptr, false);
+  first_edge->EraseUses();
+}
+
+/// An end that the new arcs miss goes back to the vertex there: the old end while it lives, else one of the octree,
+/// which may be a fresh one.
+void RejoinEnds(const std::vector<CEdge*>& new_edges, const WatchedPtr<CVertex>& old_start,
+                const CPoint3d& start_position, const WatchedPtr<CVertex>& old_end, const CPoint3d& end_position,
+                COctree& octree) {
+  CVertex* first_vertex = new_edges.front()->GetCurve()->GetStartVertex();
+  if (first_vertex && !first_vertex->GetPosition().IsEqualWithin(start_position, kTolerance)) {
+    new_edges.front()->ReplaceVertex(first_vertex,
+                                     old_start ? old_start.get() : octree.FindOrCreateVertex(start_position));
+  }
+  CVertex* last_vertex = new_edges.back()->GetCurve()->GetEndVertex();
+  if (last_vertex && !last_vertex->GetPosition().IsEqualWithin(end_position, kTolerance)) {
+    new_edges.back()->ReplaceVertex(last_vertex, old_end ? old_end.get() : octree.FindOrCreateVertex(end_position));
+  }
+}
+
 }  // namespace
 
 CEdge* CEdge::SplitAtPoint(CVertex* vertex) {
@@ -160,17 +191,7 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
   const CPoint3d start_position = old_start ? old_start->GetPosition() : CPoint3d();
   const CPoint3d end_position = old_end ? old_end->GetPosition() : CPoint3d();
 
-  // The new edges copy the display properties and attributes of the first edge, which erasing would take away: it
-  // leaves the topology with the others, but is erased only once the new arcs stand.
-  for (CEdge* edge : old_edges) {
-    if (edge == first_edge) continue;
-    if (component) component->RemoveElement(edge);
-    edge->Erase();
-  }
-  first_edge->ExplodeCurve();
-  first_edge->SetStartVertex(nullptr, false);
-  first_edge->SetEndVertex(nullptr, false);
-  first_edge->EraseUses();
+  ClearOldArc(old_edges, first_edge, component);
 
   std::vector<CEdge*> new_edges;
   for (int index = 1; index <= count; ++index) {
@@ -180,18 +201,7 @@ void CEdge::DivideArc(int count, std::vector<CEdge*>* edges) {
   }
   if (component) component->RemoveElement(first_edge);
   first_edge->Erase();
-  if (!new_edges.empty()) {
-    // An end that the new arcs miss goes back to the vertex there, which may be a fresh one.
-    CVertex* first_vertex = new_edges.front()->GetCurve()->GetStartVertex();
-    if (first_vertex && !first_vertex->GetPosition().IsEqualWithin(start_position, kTolerance)) {
-      new_edges.front()->ReplaceVertex(first_vertex,
-                                       old_start ? old_start.get() : octree.FindOrCreateVertex(start_position));
-    }
-    CVertex* last_vertex = new_edges.back()->GetCurve()->GetEndVertex();
-    if (last_vertex && !last_vertex->GetPosition().IsEqualWithin(end_position, kTolerance)) {
-      new_edges.back()->ReplaceVertex(last_vertex, old_end ? old_end.get() : octree.FindOrCreateVertex(end_position));
-    }
-  }
+  if (!new_edges.empty()) RejoinEnds(new_edges, old_start, start_position, old_end, end_position, octree);
   CVertex* arc_start = new_edges.empty() ? nullptr : new_edges.front()->GetCurve()->GetStartVertex();
   CVertex* arc_end = new_edges.empty() ? nullptr : new_edges.back()->GetCurve()->GetEndVertex();
   FreeVertexOctrees();
@@ -221,18 +231,23 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
   // The merged curve, and the other edge itself, may be erased and freed before this ends.
   const KeepErasedAlive keep_erased;
   CCurve* merged_curve = other->curve_;
+  CArcCurve* kept = nullptr;
   if (curve_ != merged_curve) {
-    CArcCurve* kept = GetArcCurve();
+    kept = GetArcCurve();
     CArcCurve* merged = other->GetArcCurve();
     if (!kept || !merged || !kept->GetArc().IsEqual(merged->GetArc())) return false;
     std::vector<CEdge*> moving;
     merged->GetEdges(moving);
     for (CEdge* edge : moving) {
       if (!merged->IsErased()) merged->Release();
-      edge->SetCurve(kept);
+      // The other edge goes away below: on the joined curve it would lie inside it, and erasing it would break the
+      // curve up.
+      if (edge == other) {
+        other->LeaveCurve();
+      } else {
+        edge->SetCurve(kept);
+      }
     }
-    kept->ResetEndsFrom(this);
-    kept->Refit(true, false);
   } else if (curve_) {
     return false;
   }
@@ -250,6 +265,10 @@ bool CEdge::MergeCollinear(CEdge* other, CVertex* vertex, CComponent* component,
   far_end->AddEdge(this, false);
   NotifyChanged();
   (start_ == vertex ? start_ : end_) = far_end;
+  if (kept) {
+    kept->ResetEndsFrom(this);
+    kept->Refit(true, false);
+  }
 
   other->NotifyChanged();
   other->EraseUses();

@@ -78,6 +78,10 @@ void CEdge::SetCurve(CCurve* curve) {
   }
 }
 
+void CEdge::OnParentSet(CEntity* parent) {
+  if (curve_) SetParent(curve_, parent);
+}
+
 void CEdge::LeaveCurve() {
   NotifyChanged();
   NotifyReferrers(ReferenceEvent::kCurveChanged, nullptr);

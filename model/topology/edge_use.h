@@ -85,7 +85,6 @@ class CEdgeUse : public CEntity {
  private:
   /// The use whose partner is this one.
   CEdgeUse* FindRingPredecessor() const;
-  void CheckNeighbour(ValidityCheck& check, CEdgeUse* neighbour, const char* message);
 
   CEdge* edge_ = nullptr;
   CLoop* loop_ = nullptr;

@@ -27,6 +27,15 @@ void ForEachUseAround(const CVertex* vertex, Visit visit) {
   }
 }
 
+/// Yields the element of the next use of `uses` that `element_of` gives.
+template <typename Uses, typename T, typename ElementOf>
+bool NextThroughUse(Uses& uses, T*& element, ElementOf element_of) {
+  CEdgeUse* use = nullptr;
+  const bool more = uses.Next(use);
+  element = more ? element_of(*use) : nullptr;
+  return more;
+}
+
 template <typename T>
 void AppendOnce(std::vector<T*>& elements, T* element) {
   if (element && std::find(elements.begin(), elements.end(), element) == elements.end()) elements.push_back(element);
@@ -64,36 +73,32 @@ bool CEnumVertexSet::Next(CVertex*& vertex) {
 
 // Rings
 
+bool CEnumEdgeUseRing::Yield(CEdgeUse* next, CEdgeUse*& use) {
+  done_ = next == nullptr;
+  current_ = use = next;
+  return use != nullptr;
+}
+
 CEnumEdgeUseEdge::CEnumEdgeUseEdge(const CEdge* edge) : first_(edge ? edge->GetFirstUse() : nullptr) {}
 
 bool CEnumEdgeUseEdge::Next(CEdgeUse*& use) {
   CEdgeUse* next = done_ ? nullptr : current_ ? current_->GetPartner() : first_;
   if (current_ && next == first_) next = nullptr;
-  done_ = next == nullptr;
-  current_ = use = next;
-  return use != nullptr;
+  return Yield(next, use);
 }
 
 bool CEnumLoopEdge::Next(CLoop*& loop) {
-  CEdgeUse* use = nullptr;
-  const bool more = uses_.Next(use);
-  loop = more ? use->GetLoop() : nullptr;
-  return more;
+  return NextThroughUse(uses_, loop, [](const CEdgeUse& use) { return use.GetLoop(); });
 }
 
 bool CEnumFaceEdge::Next(CFace*& face) {
-  CEdgeUse* use = nullptr;
-  const bool more = uses_.Next(use);
-  face = more ? use->GetFace() : nullptr;
-  return more;
+  return NextThroughUse(uses_, face, [](const CEdgeUse& use) { return use.GetFace(); });
 }
 
 bool CEnumEdgeUsePartners::Next(CEdgeUse*& use) {
   CEdgeUse* next = done_ || !start_ ? nullptr : current_ ? current_->GetPartner() : start_->GetPartner();
   if (next == start_) next = nullptr;
-  done_ = next == nullptr;
-  current_ = use = next;
-  return use != nullptr;
+  return Yield(next, use);
 }
 
 // Loops
@@ -102,32 +107,30 @@ bool CEnumEdgeUseLoop::NextInDirection(CEdgeUse*& use, bool forward) {
   CEdgeUse* const first = loop_ ? loop_->GetFirstEdgeUse() : nullptr;
   CEdgeUse* next = done_ ? nullptr : current_ ? current_->GetAdjacent(forward) : first;
   if (current_ && next == first) next = nullptr;
-  done_ = next == nullptr;
-  current_ = use = next;
-  return use != nullptr;
+  return Yield(next, use);
 }
 
 bool CEnumVertexLoop::Next(CVertex*& vertex) {
-  CEdgeUse* use = nullptr;
-  const bool more = uses_.Next(use);
-  vertex = more ? use->GetStartVertex() : nullptr;
-  return more;
+  return NextThroughUse(uses_, vertex, [](const CEdgeUse& use) { return use.GetStartVertex(); });
 }
 
 bool CEnumEdgeLoop::Next(CEdge*& edge) {
-  CEdgeUse* use = nullptr;
-  const bool more = uses_.Next(use);
-  edge = more ? use->GetEdge() : nullptr;
-  return more;
+  return NextThroughUse(uses_, edge, [](const CEdgeUse& use) { return use.GetEdge(); });
 }
 
 // Filters
 
+CEdge* CEdgeListFilter::NextListedEdge() {
+  while (list_ && index_ < static_cast<int>(list_->size())) {
+    if (auto* edge = DynamicDownCast<CEdge>((*list_)[index_++])) return edge;
+  }
+  return nullptr;
+}
+
 bool CEnumUnusedEdges::Next(CEdge*& edge) {
   edge = nullptr;
-  while (list_ && index_ < static_cast<int>(list_->size())) {
-    auto* candidate = DynamicDownCast<CEdge>((*list_)[index_++]);
-    if (candidate && candidate->GetUseCount() == 0) {
+  while (CEdge* const candidate = NextListedEdge()) {
+    if (candidate->GetUseCount() == 0) {
       edge = candidate;
       return true;
     }
@@ -137,9 +140,7 @@ bool CEnumUnusedEdges::Next(CEdge*& edge) {
 
 bool CEnumMultiUseEdges::Next(CEdge*& edge) {
   edge = nullptr;
-  while (list_ && index_ < static_cast<int>(list_->size())) {
-    auto* candidate = DynamicDownCast<CEdge>((*list_)[index_++]);
-    if (!candidate) continue;
+  while (CEdge* const candidate = NextListedEdge()) {
     const int uses = candidate->GetUseCount();
     if (uses > 2) return false;
     if (uses == 2) {

@@ -52,6 +52,34 @@ class CEnumFace {
   virtual bool Next(CFace*& face) = 0;
 };
 
+/// The base of the walks round a ring of uses: the use yielded last, and whether the walk is over.
+class CEnumEdgeUseRing : public CEnumEdgeUse {
+ public:
+  void Reset() override {
+    current_ = nullptr;
+    done_ = false;
+  }
+
+ protected:
+  /// Yields `next`; null ends the walk.
+  bool Yield(CEdgeUse* next, CEdgeUse*& use);
+
+  CEdgeUse* current_ = nullptr;
+  bool done_ = false;
+};
+
+/// The base of the walks that yield one element of each use that a walk of uses, `Uses`, yields.
+template <typename Base, typename Uses>
+class CEnumThroughUses : public Base {
+ public:
+  template <typename Source>
+  explicit CEnumThroughUses(Source source) : uses_(source) {}
+  void Reset() override { uses_.Reset(); }
+
+ protected:
+  Uses uses_;
+};
+
 // From a vertex
 
 /// The vertex's edges, read from its list by index at each call.
@@ -110,130 +138,101 @@ class CEnumVertexSet : public CEnumVertex {
 
 /// The uses of an edge's radial ring from the first use that it had when the enumerator was made. The ring has one
 /// direction, so NextInDirection() is Next().
-class CEnumEdgeUseEdge : public CEnumEdgeUse {
+class CEnumEdgeUseEdge : public CEnumEdgeUseRing {
  public:
   explicit CEnumEdgeUseEdge(const CEdge* edge);
-  void Reset() override {
-    current_ = nullptr;
-    done_ = false;
-  }
   bool NextInDirection(CEdgeUse*& use, bool /*forward*/) override { return Next(use); }
   bool Next(CEdgeUse*& use) override;
 
  private:
   CEdgeUse* first_;
-  CEdgeUse* current_ = nullptr;
-  bool done_ = false;
 };
 
 /// The loop of each use of the ring; a loop used twice comes twice.
-class CEnumLoopEdge : public CEnumLoop {
+class CEnumLoopEdge : public CEnumThroughUses<CEnumLoop, CEnumEdgeUseEdge> {
  public:
-  explicit CEnumLoopEdge(const CEdge* edge) : uses_(edge) {}
-  void Reset() override { uses_.Reset(); }
+  using CEnumThroughUses::CEnumThroughUses;
   bool Next(CLoop*& loop) override;
-
- private:
-  CEnumEdgeUseEdge uses_;
 };
 
 /// The face of each use of the ring, which may repeat and may be null.
-class CEnumFaceEdge : public CEnumFace {
+class CEnumFaceEdge : public CEnumThroughUses<CEnumFace, CEnumEdgeUseEdge> {
  public:
-  explicit CEnumFaceEdge(const CEdge* edge) : uses_(edge) {}
-  void Reset() override { uses_.Reset(); }
+  using CEnumThroughUses::CEnumThroughUses;
   bool Next(CFace*& face) override;
-
- private:
-  CEnumEdgeUseEdge uses_;
 };
 
 // From an edge use
 
 /// The other uses of the use's edge, in ring order after it. Without direction, like the ring.
-class CEnumEdgeUsePartners : public CEnumEdgeUse {
+class CEnumEdgeUsePartners : public CEnumEdgeUseRing {
  public:
   explicit CEnumEdgeUsePartners(CEdgeUse* use) : start_(use) {}
-  void Reset() override {
-    current_ = nullptr;
-    done_ = false;
-  }
   bool NextInDirection(CEdgeUse*& use, bool /*forward*/) override { return Next(use); }
   bool Next(CEdgeUse*& use) override;
 
  private:
   CEdgeUse* start_;
-  CEdgeUse* current_ = nullptr;
-  bool done_ = false;
 };
 
 // From a loop
 
 /// The uses of a loop from its first use, along the next links or, backwards, the previous ones.
-class CEnumEdgeUseLoop : public CEnumEdgeUse {
+class CEnumEdgeUseLoop : public CEnumEdgeUseRing {
  public:
   explicit CEnumEdgeUseLoop(const CLoop* loop) : loop_(loop) {}
-  void Reset() override {
-    current_ = nullptr;
-    done_ = false;
-  }
   bool NextInDirection(CEdgeUse*& use, bool forward) override;
   bool Next(CEdgeUse*& use) override { return NextInDirection(use, true); }
 
  private:
   const CLoop* loop_;
-  CEdgeUse* current_ = nullptr;
-  bool done_ = false;
 };
 
 /// The start vertex of each use of the loop.
-class CEnumVertexLoop : public CEnumVertex {
+class CEnumVertexLoop : public CEnumThroughUses<CEnumVertex, CEnumEdgeUseLoop> {
  public:
-  explicit CEnumVertexLoop(const CLoop* loop) : uses_(loop) {}
-  void Reset() override { uses_.Reset(); }
+  using CEnumThroughUses::CEnumThroughUses;
   bool Next(CVertex*& vertex) override;
-
- private:
-  CEnumEdgeUseLoop uses_;
 };
 
 /// The edge of each use of the loop; an edge used twice comes twice.
-class CEnumEdgeLoop : public CEnumEdge {
+class CEnumEdgeLoop : public CEnumThroughUses<CEnumEdge, CEnumEdgeUseLoop> {
  public:
-  explicit CEnumEdgeLoop(const CLoop* loop) : uses_(loop) {}
-  void Reset() override { uses_.Reset(); }
+  using CEnumThroughUses::CEnumThroughUses;
   bool Next(CEdge*& edge) override;
-
- private:
-  CEnumEdgeUseLoop uses_;
 };
 
 // Filters over lists that their owner may change between calls: the size and the elements are read at every call.
 
-/// The edges of the list without uses; other entries, null among them, are skipped.
-class CEnumUnusedEdges {
+/// The base of the filters over a list of entities: the list, and the index of the entry to read next.
+class CEdgeListFilter {
  public:
-  explicit CEnumUnusedEdges(const std::vector<CEntity*>* list) : list_(list) {}
-  virtual ~CEnumUnusedEdges() = default;
+  explicit CEdgeListFilter(const std::vector<CEntity*>* list) : list_(list) {}
+  virtual ~CEdgeListFilter() = default;
   virtual void Reset() { index_ = 0; }
-  virtual bool Next(CEdge*& edge);
+  virtual bool Next(CEdge*& edge) = 0;
+
+ protected:
+  /// The next entry that is an edge, or null at the end of the list; other entries, null among them, are skipped.
+  CEdge* NextListedEdge();
 
  private:
   const std::vector<CEntity*>* list_;
   int index_ = 0;
 };
 
-/// The edges of the list with exactly two uses. The walk ends at the first edge with more.
-class CEnumMultiUseEdges {
+/// The edges of the list without uses; other entries, null among them, are skipped.
+class CEnumUnusedEdges : public CEdgeListFilter {
  public:
-  explicit CEnumMultiUseEdges(const std::vector<CEntity*>* list) : list_(list) {}
-  virtual ~CEnumMultiUseEdges() = default;
-  virtual void Reset() { index_ = 0; }
-  virtual bool Next(CEdge*& edge);
+  using CEdgeListFilter::CEdgeListFilter;
+  bool Next(CEdge*& edge) override;
+};
 
- private:
-  const std::vector<CEntity*>* list_;
-  int index_ = 0;
+/// The edges of the list with exactly two uses. The walk ends at the first edge with more.
+class CEnumMultiUseEdges : public CEdgeListFilter {
+ public:
+  using CEdgeListFilter::CEdgeListFilter;
+  bool Next(CEdge*& edge) override;
 };
 
 /// Every entry of a list of faces as it stands, null entries included.

@@ -83,20 +83,6 @@ class Fill : public testing::Test {
   BXModelHandle model_ = nullptr;
 };
 
-/// A cube whose faces have four positions each, 24 in all.
-void AddCube(Input& input, double s) {
-  const double corners[6][4][3] = {
-      {{0, 0, 0}, {0, s, 0}, {s, s, 0}, {s, 0, 0}}, {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}},
-      {{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {{0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}},
-      {{0, 0, 0}, {0, 0, s}, {0, s, s}, {0, s, 0}}, {{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}},
-  };
-  for (const auto& face : corners) {
-    std::vector<uint32_t> loop;
-    for (const auto& c : face) loop.push_back(input.Vertex(c[0], c[1], c[2]));
-    input.Face(loop);
-  }
-}
-
 TEST_F(Fill, ACubeOfTwentyFourPositionsIsTwelveEdgesWithWeldingAndTwentyFourWithoutAfterSavingAndLoading) {
   Input input;
   AddCube(input, 10);
@@ -361,19 +347,10 @@ TEST_F(Fill, TheSamePositionsOnTwoLayersAreTwoFacesOnSharedEdgesWithTheLaterLoop
   EXPECT_EQ(shared_by_both, 4);
 }
 
-// The grid of n by n unit squares over shared positions: n^2 faces and 2n(n + 1) edges.
+/// The CPU time of filling the model with the grid of n by n unit squares.
 double FillGridSeconds(BXModelHandle model, int n) {
   Input input;
-  std::vector<BXPoint3d> points;
-  for (int y = 0; y <= n; ++y) {
-    for (int x = 0; x <= n; ++x) points.push_back({double(x), double(y), 0});
-  }
-  EXPECT_EQ(BXGeometryInputSetVertices(input.handle(), static_cast<uint32_t>(points.size()), points.data()),
-            BX_RESULT_SUCCESS);
-  const auto at = [n](int x, int y) { return static_cast<uint32_t>(y * (n + 1) + x); };
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
-  }
+  AddGrid(input, n);
   return CpuSecondsOf([&] { EXPECT_EQ(BXEntitiesFill(EntitiesOf(model), input.handle(), true), BX_RESULT_SUCCESS); });
 }
 

@@ -17,7 +17,8 @@
 template <typename T>
 T Filled() {
   T value;
-  std::memset(static_cast<void*>(&value), 0xA5, sizeof(T));
+  // The bytes of the value itself, also where it is a pointer to a structure.
+  std::memset(static_cast<void*>(&value), 0xA5, sizeof value);  // NOLINT(bugprone-sizeof-expression)
   return value;
 }
 

@@ -72,21 +72,15 @@ template <typename Value>
 class RestoredState {
  public:
   explicit RestoredState(Value initial) : initial_(initial), current_(initial) {}
-  void Set(Value value) {
-    current_ = value;
-    ++changes_;
-  }
+  void Set(Value value) { current_ = value; }
   const Value& Get() const { return current_; }
-  const Value& Initial() const { return initial_; }
   /// Starts again from a new initial value.
   void Reset(Value initial) { *this = RestoredState(initial); }
   bool IsRestored() const { return current_ == initial_; }
-  int32_t Changes() const { return changes_; }
 
  private:
   Value initial_;
   Value current_;
-  int32_t changes_ = 0;
 };
 
 /// One Begin() ... End() of the drawing helper: its primitive and vertices, in the coordinates of the model-view matrix

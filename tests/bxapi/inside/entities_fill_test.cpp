@@ -59,21 +59,6 @@ std::vector<CFace*> FacesOf(CBrixelonModel& model) {
   return faces;
 }
 
-/// A unit cube, each face with four positions of its own.
-void AddCube(Input& input, double size) {
-  const double s = size;
-  const double corners[6][4][3] = {
-      {{0, 0, 0}, {0, s, 0}, {s, s, 0}, {s, 0, 0}}, {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}},
-      {{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {{0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}},
-      {{0, 0, 0}, {0, 0, s}, {0, s, s}, {0, s, 0}}, {{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}},
-  };
-  for (const auto& face : corners) {
-    std::vector<uint32_t> loop;
-    for (const auto& c : face) loop.push_back(input.Vertex(c[0], c[1], c[2]));
-    input.Face(loop);
-  }
-}
-
 using Fill = WithAndWithoutUndo;
 INSTANTIATE_TEST_SUITE_P(Undo, Fill, testing::Bool());
 
@@ -277,19 +262,10 @@ TEST_P(Fill, ATexturedMaterialNeedsCoordinatesAndAFailedPlacementPaintsPlainly) 
   model.GetRootComponent()->GetMaterialManager()->AddMaterial(textured);  // so that the model frees it
 }
 
-// The grid of n by n unit squares over shared indices: n^2 faces and 2n(n + 1) edges.
+/// The CPU time of filling the model with the grid of n by n unit squares.
 double FillGridSeconds(CBrixelonModel& model, int n, bool weld) {
   Input input;
-  std::vector<BXPoint3d> points;
-  for (int y = 0; y <= n; ++y) {
-    for (int x = 0; x <= n; ++x) points.push_back({double(x), double(y), 0});
-  }
-  EXPECT_EQ(BXGeometryInputSetVertices(input.handle(), static_cast<uint32_t>(points.size()), points.data()),
-            BX_RESULT_SUCCESS);
-  const auto at = [n](int x, int y) { return static_cast<uint32_t>(y * (n + 1) + x); };
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) input.Face({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
-  }
+  AddGrid(input, n);
   return CpuSecondsOf([&] { EXPECT_EQ(BXEntitiesFill(ListOf(model), input.handle(), weld), BX_RESULT_SUCCESS); });
 }
 

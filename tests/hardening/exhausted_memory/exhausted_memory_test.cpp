@@ -12,6 +12,7 @@
 #include "fuzz/every_class_model.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/entity.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
@@ -156,6 +157,29 @@ TEST(ExhaustedMemoryInAnOperation, AnEntityWhoseMakingFailsIsForgottenWithoutThr
     }
     EXPECT_TRUE(manager.GetOpenOperation()->IsEmpty());
     manager.CommitOperation();
+  }
+}
+
+TEST(ExhaustedMemoryOfABackReference, AReferrerWhoseAdditionRunsOutIsNotListedAfterItsEnd) {
+  const ScopedUndoRecording off(false);
+  int64_t count = 0;
+  for (int64_t failing = 1; count == 0 || failing <= count; ++failing) {
+    SCOPED_TRACE(failing);
+    CBackReferenceMap references;
+    CEntity target;
+    auto* referrer = new CEntity;
+    {
+      const AllocationFault fault(count == 0 ? 0 : failing);
+      try {
+        references.Add(&target, referrer);
+      } catch (const std::bad_alloc&) {
+      }
+      if (count == 0) count = fault.GetCount();
+    }
+    const CEntity* const gone = referrer;
+    referrer->Erase();
+    const std::unique_ptr<IEntityIterator> listed = references.NewIterator(&target);
+    for (CEntity* entity = nullptr; listed && listed->Next(entity);) EXPECT_NE(entity, gone);
   }
 }
 

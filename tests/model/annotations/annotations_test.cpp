@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "model/annotations/annotation_anchor.h"
 #include "model/annotations/bx_font.h"
 #include "model/annotations/dimension_linear.h"
@@ -53,8 +56,6 @@ T* FirstOf(const CComponent& component) {
   }
   return nullptr;
 }
-
-CEdge* BuildCircle(CComponent& component);
 
 class Annotations : public ModelTest {
  protected:
@@ -167,7 +168,7 @@ TEST_F(Annotations, TheBackReferencesHoldOnlyReferrersThatReferToTheirEntities) 
   auto* elsewhere = new CVertex({1, 0, 0});
   root.AddElement(new CEdge(vertex, elsewhere, false));
   CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
-  auto* radial = new CDimensionRadial(BuildCircle(root));
+  auto* radial = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(radial);
   CBackReferenceMap& references = BackReferencesOf(model);
   EXPECT_TRUE(references.Validate());
@@ -398,26 +399,8 @@ TEST_F(Annotations, MovingADimensionBetweenFreePointsMovesItsOffsetOnce) {
   EXPECT_NEAR(dimension->GetYPosition(), 6, 1e-9);
 }
 
-/// A circle of radius 12 about the origin in the xy plane, of four edges; gives the first.
-CEdge* BuildCircle(CComponent& component) {
-  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
-  std::vector<CVertex*> vertices;
-  for (int index = 0; index < 4; ++index)
-    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * 1.5707963267948966)));
-  std::vector<CEdge*> edges;
-  for (int index = 0; index < 4; ++index) {
-    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
-    component.AddElement(edge);
-    edge->SetCurve(curve);
-    edges.push_back(edge);
-  }
-  curve->SetFirstEdge(edges.front());
-  curve->SetLastEdge(edges.back());
-  return edges.front();
-}
-
 TEST_F(Annotations, ARadialDimensionReadsItsRadiusOrDiameterAndKeepsItsArcWhenTheEdgeGoes) {
-  CEdge* edge = BuildCircle(root);
+  CEdge* edge = AddCircleOfFourEdges(root);
   auto* dimension = new CDimensionRadial(edge);
   root.AddElement(dimension);
   EXPECT_EQ(dimension->GetMeasurementText(nullptr), quillo_ustring("R1'"));
@@ -464,7 +447,7 @@ TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereThe
     CTransformation GetTransformation() override { return CTransformation::Translation(CVector3d(10, 0, 0)); }
     double GetPixelSize(double pixels, const CPoint3d& point) override { return point.x > 5 ? pixels * 0.5 : 0.0; }
   } view;
-  auto* radial = new CDimensionRadial(BuildCircle(root));
+  auto* radial = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(radial);
   auto* linear = new CDimensionLinear(AnnotationAnchor::FromPoint({-3, 0, 0}), AnnotationAnchor::FromPoint({3, 0, 0}));
   root.AddElement(linear);
@@ -475,7 +458,7 @@ TEST_F(Annotations, TheScreenLengthOfADimensionInAnInstanceTakesThePixelWhereThe
 }
 
 TEST_F(Annotations, ARadialLeaderFollowsAPointInTheRatioOrTheDistanceForm) {
-  auto* dimension = new CDimensionRadial(BuildCircle(root));
+  auto* dimension = new CDimensionRadial(AddCircleOfFourEdges(root));
   root.AddElement(dimension);
   dimension->SetRatio(0.5);
   EXPECT_THAT(dimension->GetLeaderPoints().text, PointNear(6, 0, 0));
@@ -501,6 +484,127 @@ TEST_F(Annotations, MovingAFreeRadialDimensionMovesItsLeaderWithTheArc) {
   dimension->SetRatio(1.5);
   dimension->ApplyTransform(CTransformation::Translation(CVector3d(0, 1, 0)));
   EXPECT_NEAR(dimension->GetRatio(), 1.5, 1e-12);
+}
+
+TEST_F(Annotations, ARadialDimensionKeepsOrDropsItsEdgeAsTheOperationsOnSetsSay) {
+  enum Bound { kOwn, kOther, kNone };
+  struct Case {
+    const char* name;
+    std::function<void(CDimensionRadial&, CEdge* own, CEdge* other)> operation;
+    Bound bound;
+  };
+  const auto with = [](CEdge* edge) {
+    CEntitySet set;
+    set.Insert(edge);
+    return set;
+  };
+  const std::vector<Case> cases = {
+      {"detach inside a set holding the edge",
+       [&](auto& d, auto* own, auto*) { d.DetachInsideSet(with(own), nullptr); }, kNone},
+      {"detach inside a set without it", [&](auto& d, auto*, auto* other) { d.DetachInsideSet(with(other), nullptr); },
+       kOwn},
+      {"detach outside a set holding the edge",
+       [&](auto& d, auto* own, auto*) { d.DetachOutsideSet(with(own), false); }, kOwn},
+      {"detach outside a set without it", [&](auto& d, auto*, auto* other) { d.DetachOutsideSet(with(other), false); },
+       kNone},
+      {"rebind to another edge", [](auto& d, auto* own, auto* other) { d.RebindAttachment(own, other); }, kOther},
+      {"rebind to something that is no edge",
+       [](auto& d, auto* own, auto* other) { d.RebindAttachment(own, other->GetStartVertex()); }, kNone},
+      {"rebind without the flag", [](auto& d, auto*, auto* other) { d.RebindAttachment(nullptr, other); }, kOwn},
+      {"set another arc edge", [](auto& d, auto*, auto* other) { d.SetArcEdge(other); }, kOther},
+  };
+  const CBackReferenceMap& references = BackReferencesOf(model);
+  for (const Case& c : cases) {
+    CEdge* own = BuildCircle(root);
+    CEdge* other = BuildCircle(root);
+    auto* dimension = new CDimensionRadial(own);
+    root.AddElement(dimension);
+    dimension->SetRatio(0.5);
+    c.operation(*dimension, own, other);
+    CEdge* expected = c.bound == kOwn ? own : (c.bound == kOther ? other : nullptr);
+    EXPECT_EQ(dimension->GetArcEdge(), expected) << c.name;
+    EXPECT_EQ(dimension->IsAttached(), expected != nullptr) << c.name;
+    EXPECT_EQ(dimension->IsAttachedTo(own), c.bound == kOwn) << c.name;
+    EXPECT_EQ(references.HasEntry(own, dimension), c.bound == kOwn) << c.name;
+    EXPECT_EQ(references.HasEntry(other, dimension), c.bound == kOther) << c.name;
+    CEntitySet attached;
+    dimension->CollectAttached(attached, false);
+    EXPECT_EQ(attached.GetCount(), 0) << c.name;
+    dimension->CollectAttached(attached, true);
+    EXPECT_EQ(attached.GetCount(), expected ? 1 : 0) << c.name;
+    // A dropped edge leaves the dimension drawn from the last arc it saw.
+    EXPECT_EQ(dimension->GetArc().GetRadius(), 12.0) << c.name;
+    EXPECT_THAT(dimension->GetLeaderPoints().text, PointNear(6, 0, 0)) << c.name;
+    root.EraseElement(dimension);
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Annotations, ARadialDimensionDetachedOnlyForTheNextSaveWritesAFreeArcOnce) {
+  CEdge* edge = BuildCircle(root);
+  auto* dimension = new CDimensionRadial(edge);
+  root.AddElement(dimension);
+  dimension->DetachOutsideSet(CEntitySet(), true);
+  EXPECT_EQ(dimension->GetArcEdge(), edge);
+  ModelPtr freed = SaveAndReload(model);
+  {
+    const CurrentModelGuard current(freed.get());
+    const auto* loaded = FirstOf<CDimensionRadial>(*freed->GetRootComponent());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetArcEdge(), nullptr);
+    EXPECT_EQ(loaded->GetArc().GetRadius(), 12.0);
+  }
+  ModelPtr bound = SaveAndReload(model);
+  const CurrentModelGuard current(bound.get());
+  const auto* loaded = FirstOf<CDimensionRadial>(*bound->GetRootComponent());
+  ASSERT_TRUE(loaded);
+  EXPECT_NE(loaded->GetArcEdge(), nullptr);
+}
+
+TEST_F(Annotations, UndoingADroppedRadialEdgeBindsTheDimensionAgain) {
+  CEdge* edge = BuildCircle(root);
+  auto* dimension = new CDimensionRadial(edge);
+  root.AddElement(dimension);
+  dimension->SetDiameter(true);
+  StartOperation();
+  dimension->DetachInsideSet(
+      [&] {
+        CEntitySet set;
+        set.Insert(edge);
+        return set;
+      }(),
+      nullptr);
+  dimension->SetDiameter(false);
+  CommitOperation();
+  ASSERT_EQ(dimension->GetArcEdge(), nullptr);
+  Undo();
+  EXPECT_EQ(dimension->GetArcEdge(), edge);
+  EXPECT_TRUE(dimension->IsDiameter());
+  EXPECT_TRUE(BackReferencesOf(model).HasEntry(edge, dimension));
+  Redo();
+  EXPECT_EQ(dimension->GetArcEdge(), nullptr);
+  EXPECT_FALSE(dimension->IsDiameter());
+  EXPECT_FALSE(BackReferencesOf(model).HasEntry(edge, dimension));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Annotations, ARadialDimensionGoesWithItsEdgeAndNotWithoutIt) {
+  CEdge* edge = BuildCircle(root);
+  auto* bound = new CDimensionRadial(edge);
+  root.AddElement(bound);
+  auto* free = new CDimensionRadial;
+  root.AddElement(free);
+
+  CEntitySet alone;
+  EXPECT_FALSE(bound->CollectDependents(alone));
+  EXPECT_TRUE(alone.IsEmpty());
+  CEntitySet with_edge;
+  EXPECT_TRUE(edge->CollectDependents(with_edge));
+  EXPECT_TRUE(with_edge.Contains(bound));
+  EXPECT_FALSE(bound->CollectDependents(with_edge));
+  CEntitySet unbound;
+  EXPECT_TRUE(free->CollectDependents(unbound));
+  EXPECT_TRUE(unbound.Contains(free));
 }
 
 }  // namespace

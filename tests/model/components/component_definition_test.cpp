@@ -14,6 +14,7 @@
 #include "model/topology/vertex.h"
 #include "tests/model/components/component_notifications.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
 
@@ -24,15 +25,7 @@ using Code = ComponentNotificationCode;
 class DefinitionTest : public WithAndWithoutUndo {
  protected:
   CComponentDefinition* Define(const char16_t* name, DefinitionKind kind = DefinitionKind::kComponent) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name, kind);
-    root.GetDefinitionList()->AddDefinition(definition);
-    return definition;
-  }
-
-  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
+    return ::Define(root, name, kind);
   }
 
   CComponent& root = *model.GetRootComponent();

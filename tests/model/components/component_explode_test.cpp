@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/annotations/annotation_anchor.h"
+#include "model/annotations/dimension_linear.h"
 #include "model/annotations/text.h"
 #include "model/annotations/text_style.h"
 #include "model/components/component_behavior.h"
@@ -12,6 +13,8 @@
 #include "model/components/image.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/entity_set.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
@@ -109,6 +112,44 @@ TEST_P(Exploding, ATextOutsideFollowsTheCopyOfWhatItPointedAtInside) {
   EXPECT_THAT(text->GetAnchorPosition(), PointNear(11, 0, 0));
   EXPECT_EQ(edge->GetParent(), rail);
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Exploding, ADimensionOutsideMeasuresFromTheCopiesOfWhatItMeasuredInside) {
+  CComponentDefinition* rail = model.CreateComponentDefinition(u"Rail");
+  auto* edge = new CEdge(new CVertex({0, 0, 0}), new CVertex({4, 0, 0}), false);
+  rail->AddElement(edge);
+  CComponentInstance* placed = Place(*rail, {10, 0, 0});
+  CComponentInstance* other = Place(*rail, {0, 20, 0});
+  AnnotationAnchor inside = AnnotationAnchor::FromEdgePoint(edge, {1, 0, 0});
+  inside.AppendToPath({placed});
+  AnnotationAnchor elsewhere = AnnotationAnchor::FromEdgePoint(edge, {3, 0, 0});
+  elsewhere.AppendToPath({other});
+  auto* dimension = new CDimensionLinear(inside, elsewhere);
+  root.AddElement(dimension);
+  Checkpoint();
+
+  placed->Explode(nullptr, nullptr);
+  root.EraseElement(placed);
+  // Only the reference that the exploded instance led moves to the copy; the other still runs through its instance.
+  const AnnotationAnchor& moved = dimension->GetReference1();
+  ASSERT_NE(moved.GetEntity(), nullptr);
+  EXPECT_NE(moved.GetEntity(), edge);
+  EXPECT_EQ(moved.GetEntity()->GetParent(), &root);
+  EXPECT_TRUE(moved.GetPath().IsEmpty());
+  EXPECT_THAT(moved.GetPosition(), PointNear(11, 0, 0));
+  EXPECT_EQ(dimension->GetReference2().GetEntity(), edge);
+  EXPECT_EQ(dimension->GetReference2().GetPath().GetCount(), 1);
+  EXPECT_THAT(dimension->GetReference2().GetPosition(), PointNear(3, 20, 0));
+  EXPECT_TRUE(dimension->IsAttached());
+  EXPECT_TRUE(BackReferencesOf(model).HasEntry(moved.GetEntity(), dimension));
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (IsRecording()) {
+    CommitOperation();
+    Undo();
+    EXPECT_EQ(dimension->GetReference1().GetEntity(), edge);
+    EXPECT_EQ(dimension->GetReference1().GetPath().GetCount(), 1);
+    StartOperation();
+  }
 }
 
 TEST_P(Exploding, IntoTheRootWithAViewAMarkedTextIsPinnedToTheScreenWhereItsAnchorShows) {

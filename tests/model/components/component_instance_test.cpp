@@ -14,6 +14,7 @@
 #include "quillo/geometry/plane3d.h"
 #include "tests/model/components/component_notifications.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
 
@@ -29,11 +30,7 @@ class InstanceTest : public WithAndWithoutUndo {
     root.GetDefinitionList()->AddDefinition(post);
   }
 
-  CComponentInstance* Place(CComponentDefinition& definition) {
-    CComponentInstance* instance = definition.CreateInstance();
-    root.AddElement(instance);
-    return instance;
-  }
+  CComponentInstance* Place(CComponentDefinition& definition) { return ::Place(definition, root); }
 
   CComponent& root = *model.GetRootComponent();
   CComponentDefinition* post = CComponentDefinition::Create(u"Post");

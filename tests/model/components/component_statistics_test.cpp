@@ -17,6 +17,7 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -26,15 +27,7 @@ using Kind = CComponentStatistics::Kind;
 class Statistics : public ModelTest {
  protected:
   CComponentDefinition* Define(const char16_t* name, DefinitionKind kind = DefinitionKind::kComponent) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name, kind);
-    root.GetDefinitionList()->AddDefinition(definition);
-    return definition;
-  }
-
-  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
+    return ::Define(root, name, kind);
   }
 
   /// Six faces on twelve edges.

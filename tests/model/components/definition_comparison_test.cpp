@@ -10,6 +10,7 @@
 #include "model/document/brixelon_model.h"
 #include "quillo/geometry/transformation.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/model/definitions.h"
 
 namespace {
 
@@ -19,16 +20,11 @@ bool Contains(const quillo_ustring& text, std::u16string_view part) {
 
 class DefinitionComparison : public TopologyTest {
  protected:
-  CComponentDefinition* Define(const char16_t* name) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name);
-    root.GetDefinitionList()->AddDefinition(definition);
-    return definition;
-  }
+  CComponentDefinition* Define(const char16_t* name) { return ::Define(root, name); }
 
   static CComponentInstance* Place(CComponentDefinition& definition, CComponentDefinition& in,
                                    const CVector3d& offset) {
-    CComponentInstance* instance = definition.CreateInstance();
-    in.AddElement(instance);
+    CComponentInstance* instance = ::Place(definition, in);
     instance->SetTransformation(CTransformation::Translation(offset));
     return instance;
   }

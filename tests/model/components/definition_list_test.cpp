@@ -15,6 +15,7 @@
 #include "tests/model/components/component_notifications.h"
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -24,17 +25,23 @@ class DefinitionList : public ModelTest {
   CComponent& root = *model.GetRootComponent();
   CDefinitionList& list = *root.GetDefinitionList();
 
-  CComponentDefinition* Define(const char16_t* name) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name);
-    list.AddDefinition(definition);
-    return definition;
-  }
+  CComponentDefinition* Define(const char16_t* name) { return ::Define(root, name); }
 
-  /// Places an instance of the definition in the component.
-  static CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
+  struct Nesting {
+    CComponentDefinition* d1;
+    CComponentDefinition* d2;
+    CComponentDefinition* d3;
+  };
+  /// D1 to D4, listed in that order: D1 placed in the root, D2 in D1 and D3 in D2; D4 placed nowhere.
+  Nesting NestThree() {
+    CComponentDefinition* d1 = Define(u"D1");
+    CComponentDefinition* d2 = Define(u"D2");
+    CComponentDefinition* d3 = Define(u"D3");
+    Define(u"D4");
+    Place(*d1, root);
+    Place(*d2, *d1);
+    Place(*d3, *d2);
+    return {d1, d2, d3};
   }
 
   static std::vector<std::u16string> Names(const std::vector<CComponentDefinition*>& definitions) {
@@ -84,13 +91,7 @@ TEST_F(DefinitionList, ReportsDuplicateNamesAndRepairsThemInUpperCase) {
 }
 
 TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
-  CComponentDefinition* d1 = Define(u"D1");
-  CComponentDefinition* d2 = Define(u"D2");
-  CComponentDefinition* d3 = Define(u"D3");
-  Define(u"D4");
-  Place(*d1, root);
-  Place(*d2, *d1);
-  Place(*d3, *d2);
+  const auto [d1, d2, d3] = NestThree();
   EXPECT_THAT(Names(CDefinitionList::SortByNesting(&root, list.GetDefinitions())),
               testing::ElementsAre(u"D3", u"D2", u"D4", u"D1"));
 
@@ -104,13 +105,7 @@ TEST_F(DefinitionList, WritesEachDefinitionBeforeThoseThatHoldItsInstances) {
 }
 
 TEST_F(DefinitionList, NestedDefinitionsReloadInEveryVersion) {
-  CComponentDefinition* d1 = Define(u"D1");
-  CComponentDefinition* d2 = Define(u"D2");
-  CComponentDefinition* d3 = Define(u"D3");
-  Define(u"D4");
-  Place(*d1, root);
-  Place(*d2, *d1);
-  Place(*d3, *d2);
+  const auto [d1, d2, d3] = NestThree();
   for (const int32_t version : mfc::kSaveVersions) {
     SCOPED_TRACE(version);
     const ModelPtr reloaded = SaveAndReload(model, version);

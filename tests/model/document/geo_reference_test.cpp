@@ -124,6 +124,18 @@ TEST_F(GeoReference, TheHeightAndTheGlobeStateAnswerOnlyForAGeoReferencedModel) 
   EXPECT_EQ(GetModelHereState(&model), quillo_ustring());
 }
 
+TEST_F(GeoReference, ALoadCompletesADictionaryThatNamesNeitherSourceNorLongitude) {
+  model.GetShadowInfo()->SetLongitude(-71.25);
+  GetOrCreateGeoReference(&model)->SetValue(u"Latitude", CTypedValue(46.5));
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CAttributeNamed* dictionary = reloaded->GetGeoReferenceDictionary();
+  ASSERT_NE(dictionary, nullptr);
+  EXPECT_TRUE(reloaded->UsesGeoReferencing());
+  EXPECT_EQ(dictionary->GetValue(u"LocationSource").GetString(), quillo_ustring(u"Terravue"));
+  EXPECT_EQ(dictionary->GetValue(u"Longitude").GetDouble(), -71.25);
+  EXPECT_EQ(dictionary->GetValue(u"Latitude").GetDouble(), 46.5);
+}
+
 TEST_F(GeoReference, AGeoPointIsReadOnlyWhenBothAnglesAreDoubles) {
   CGeoLocation location(10, 20, true);
   EXPECT_FALSE(ReadGeoPoint(nullptr, location));

@@ -40,6 +40,7 @@
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "platform/clock.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/mem_file.h"
@@ -49,6 +50,8 @@
 #include "tests/model/topology/face_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -402,30 +405,12 @@ TEST(ModelFileAlone, AFailedLoadIntoTheOnlyOpenModelStartsTheIdsAgain) {
   EXPECT_LT(CEntity().GetId(), issued - 900);
 }
 
-/// A circle of four edges on one arc curve, added to the component.
-void AddCircle(CComponent& component) {
-  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
-  std::vector<CVertex*> vertices;
-  for (int index = 0; index < 4; ++index) {
-    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
-  }
-  std::vector<CEdge*> edges;
-  for (int index = 0; index < 4; ++index) {
-    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
-    component.AddElement(edge);
-    edge->SetCurve(curve);
-    edges.push_back(edge);
-  }
-  curve->SetFirstEdge(edges.front());
-  curve->SetLastEdge(edges.back());
-}
-
 // A cut inside the definitions also frees each definition's own lists and managers, which the sanitizer build shows.
 TEST_F(ModelFile, ALoadCutAmongCurvesLeavesNoCurveWaitingForRepair) {
   CComponent& root = *model.GetRootComponent();
-  AddCircle(root);
+  AddCircleOfFourEdges(root);
   CComponentDefinition& wheel = *model.CreateComponentDefinition(u"Wheel");
-  AddCircle(wheel);
+  AddCircleOfFourEdges(wheel);
   CComponentDefinition& cart = *model.CreateComponentDefinition(u"Cart");
   cart.AddElement(wheel.CreateInstance());
   root.AddElement(cart.CreateInstance());
@@ -631,6 +616,19 @@ TEST_F(ModelTemplate, OpensAsANamelessModelWhoseShadowsFallOnToday) {
   EXPECT_FALSE(failed->OpenAsTemplate(quillo_ustring((TestFolder() / "broken.bxm").string())));
   EXPECT_NE(failed->GetRootComponent(), nullptr);
   EXPECT_TRUE(PassesValidityCheck(*failed));
+}
+
+TEST_F(ModelTemplate, TheShadowsKeepTheirClockTimeOnTodaysDateWhereTheModelIsOpened) {
+  // Eight in the evening at Greenwich is the next morning in New Zealand.
+  const ScopedEnvironment zone("TZ", "NZST-12NZDT");
+  const platform::ScopedManualClock clock(CLocalTime::FromUTC(2024, 6, 10, 20, 0, 0).GetSeconds());
+  model.GetShadowInfo()->SetShadowTime(CLocalTime::FromUTC(2001, 3, 3, 14, 25, 30));
+  const quillo_ustring path((TestFolder() / "template.bxm").string());
+  ASSERT_TRUE(model.SaveToFile(path));
+
+  const ModelPtr opened = NewModel();
+  ASSERT_TRUE(opened->OpenAsTemplate(path));
+  EXPECT_EQ(opened->GetShadowInfo()->GetShadowTime(), CLocalTime::FromUTC(2024, 6, 11, 14, 25, 30));
 }
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/materials/texture.h"
+#include "model/materials/watermark.h"
 #include "model/scenes/brixelon_page.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/units_options.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
+#include "model/scenes/watermark_manager.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -106,6 +111,34 @@ TEST_F(ModelHead, ThePreviewReaderGivesTheImageOnlyWithItsData) {
             PreviewReadResult::kNotOpened);
 }
 
+TEST_F(ModelHead, EachHeadReaderReadsOnlyTheFieldsItGives) {
+  model.SetDescription(u"Cut here");
+  model.SetPreviewImage(ImageOfBytes({1, 2, 3}));
+  const std::string bytes = ReadTestFile(Save("whole.bxm").ToUTF8());
+  const std::u16string text = u"Cut here";
+  const std::string stored(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  const size_t at = bytes.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  WriteTestFile(TestFolder() / "cut.bxm", bytes.substr(0, at + stored.size()));
+  const quillo_ustring cut((TestFolder() / "cut.bxm").string());
+  utils::RefPtr<CDib> image;
+  quillo_ustring description;
+  EXPECT_EQ(ReadModelPreview(cut, image, description), PreviewReadResult::kRead);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(description, u"Cut here");
+  // The head reader goes on to the options, which the file has lost.
+  ModelHeadTexts texts;
+  EXPECT_EQ(ReadModelHead(cut, image, texts), PreviewReadResult::kFailed);
+
+  // But it reads nothing past the table of a file older than the model's attributes, and so rejects it.
+  const std::string old_bytes = ReadTestFile(Save("old.bxm", 6000).ToUTF8());
+  const size_t old_at = old_bytes.find(stored);
+  ASSERT_NE(old_at, std::string::npos);
+  WriteTestFile(TestFolder() / "old_cut.bxm", old_bytes.substr(0, old_at + 2));
+  EXPECT_EQ(ReadModelHead(quillo_ustring((TestFolder() / "old_cut.bxm").string()), image, texts),
+            PreviewReadResult::kRejected);
+}
+
 TEST_F(ModelHead, MaterialsWithEqualImagesShareOneAfterAReload) {
   CMaterialManager& materials = *model.GetMaterialManager();
   for (const char16_t* name : {u"First", u"Second"}) {
@@ -138,6 +171,38 @@ TEST_F(ModelHead, ThePhotosOfTheModelAndItsScenesShareEqualImagesToo) {
   ASSERT_NE(reloaded_scene->GetBackgroundImage(), nullptr);
   ASSERT_NE(reloaded_model_photo->GetDib(), nullptr);
   EXPECT_EQ(reloaded_model_photo->GetDib(), reloaded_scene->GetBackgroundImage()->GetDib());
+}
+
+TEST_F(ModelHead, AStylesWatermarkSharesAnEqualImageAfterAReload) {
+  const auto watermark_of = [](const char* name) {
+    auto* watermark = new CWatermark(name);
+    watermark->SetDib(ImageOfBytes({9, 9, 9}).get());
+    return watermark;
+  };
+  // The first entry that is no separator.
+  const auto first_of = [](const std::vector<CWatermark*>& watermarks) -> const CWatermark* {
+    for (const CWatermark* watermark : watermarks) {
+      if (watermark) return watermark;
+    }
+    return nullptr;
+  };
+  model.GetWatermarkManager()->Add(watermark_of("Paper"));
+  auto* style = new CBxmStyle;
+  style->SetName("Sketchy");
+  style->GetStyle().SetItem(style_item::kWatermarks, quillo::XmlVariant(new CWatermarkList({watermark_of("Copy")})));
+  model.GetStyleManager()->AddStyle(style);
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CWatermark* paper = first_of(reloaded->GetWatermarkManager()->GetWatermarks());
+  ASSERT_NE(paper, nullptr);
+  ASSERT_NE(paper->GetDib(), nullptr);
+  const CWatermark* copy = nullptr;
+  for (const CBxmStyle* read : reloaded->GetStyleManager()->GetStyles()) {
+    const CWatermarkList* list = read->GetStyle().GetWatermarkList();
+    if (read->GetName() == u"Sketchy" && list) copy = first_of(list->GetWatermarks());
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, paper);
+  EXPECT_EQ(copy->GetDib(), paper->GetDib());
 }
 
 }  // namespace

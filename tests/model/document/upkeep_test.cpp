@@ -21,14 +21,19 @@
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "model/materials/watermark.h"
 #include "model/scenes/bxm_style.h"
 #include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
+#include "model/scenes/style.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
 #include "quillo/utils/typed_value.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/materials/recording_drawing_helper.h"
+#include "tests/support/model/definitions.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -64,11 +69,6 @@ class ModelUpkeep : public ModelTest {
   }
   CComponentDefinition* Define(const char16_t* name, DefinitionKind kind = {}) {
     return model.CreateComponentDefinition(name, kind);
-  }
-  CComponentInstance* Place(CComponentDefinition& definition, CComponent& component) {
-    CComponentInstance* instance = definition.CreateInstance();
-    component.AddElement(instance);
-    return instance;
   }
 };
 
@@ -160,6 +160,20 @@ TEST_F(ModelUpkeep, UnusedItemsAreDefinitionsMaterialsAndStylesButNeverLayers) {
   EXPECT_FALSE(model.HasUnusedItems());
   // The spare layer was purged along the way.
   EXPECT_THAT(NamesOf(layers), ElementsAre(u"Layer0"));
+}
+
+TEST_F(ModelUpkeep, AnImageLoadedForSharingIsTheEqualOneThatAStylesWatermarkHolds) {
+  const std::vector<uint8_t> png =
+      fixtures::Encode(*fixtures::Plain(2, 2, fixtures::CColor(1, 2, 3, 255)), fixtures::ImageType::kPng);
+  WriteTestFile("mark.png", std::string(png.begin(), png.end()));
+  const utils::RefPtr<CDib> held = model.LoadDib("mark.png", /*share=*/false);
+  ASSERT_NE(held, nullptr);
+  auto* watermark = new CWatermark(u"Mark");
+  watermark->SetDib(held.get());
+  AddStyle("Marked")->GetStyle().SetItem(style_item::kWatermarks,
+                                         quillo::XmlVariant(new CWatermarkList({nullptr, watermark})));
+  EXPECT_EQ(model.LoadDib("mark.png", /*share=*/true), held);
+  EXPECT_NE(model.LoadDib("mark.png", /*share=*/false), held);
 }
 
 class ModelLocation : public ModelUpkeep {

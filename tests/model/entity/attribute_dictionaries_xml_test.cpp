@@ -7,11 +7,13 @@
 #include "model/entity/attribute_named.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/geometry/unit_vector3d.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/utils/typed_value.h"
 #include "quillo/xml/xml_namespaces.h"
 #include "tests/quillo/xml/xml_documents.h"
+#include "tests/support/geometry_matchers.h"
 
 namespace {
 
@@ -150,6 +152,61 @@ TEST_F(DictionariesXml, AbsentElementsAreNoErrorButAMissingCountIs) {
   EXPECT_EQ(target.GetAttributeContainer(), nullptr);
   const std::string uri = quillo::NamespaceUri(quillo::XmlNamespace::kTypes).ToUTF8();
   EXPECT_FALSE(Read("<r xmlns:t=\"" + uri + "\"><t:AttributeDictionaries/></r>", target));
+}
+
+TEST_F(DictionariesXml, NumbersAndGeometryKeepTheirKinds) {
+  auto* dictionary = new CAttributeNamed(u"Geometry");
+  source.AddAttribute(dictionary);
+  const CTransformation placement =
+      CTransformation::Rotation(CPoint3d(1, 2, 3), CVector3d(0, 0, 1), 0.5) * CTransformation::UniformScaling(2);
+  CTypedValue small;
+  small.SetShort(-12);
+  CTypedValue single;
+  single.SetFloat(0.75f);
+  dictionary->SetValue(u"short", small);
+  dictionary->SetValue(u"float", single);
+  dictionary->SetValue(u"vector", CTypedValue(CVector3d(0, -4, 2.5)));
+  dictionary->SetValue(u"direction", CTypedValue(CUnitVector3d(0, 3, 4)));
+  dictionary->SetValue(u"placement", CTypedValue(placement));
+
+  ASSERT_TRUE(Read(Write(source), target));
+  const CAttributeNamed* read = Dictionary(target, 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetValue(u"short").GetType(), ValueType::kShort);
+  EXPECT_EQ(read->GetValue(u"short").GetShort(), -12);
+  EXPECT_EQ(read->GetValue(u"float").GetType(), ValueType::kFloat);
+  EXPECT_EQ(read->GetValue(u"float").GetFloat(), 0.75f);
+  CVector3d vector;
+  EXPECT_TRUE(read->GetValue(u"vector").TryGetVector(vector));
+  EXPECT_EQ(vector, CVector3d(0, -4, 2.5));
+  CUnitVector3d direction;
+  EXPECT_TRUE(read->GetValue(u"direction").TryGetUnitVector(direction));
+  EXPECT_TRUE(direction.IsEqual(CUnitVector3d(0, 0.6, 0.8), 1e-12));
+  CTransformation transformation;
+  EXPECT_TRUE(read->GetValue(u"placement").TryGetTransformation(transformation));
+  EXPECT_TRUE(transformation.IsEqual(placement));
+  EXPECT_THAT(transformation * CPoint3d(2, 2, 3), PointNear(placement * CPoint3d(2, 2, 3), 1e-9));
+}
+
+TEST_F(DictionariesXml, OneDictionaryIsReadFromItsParentOrInPlaceAndTheReaderMovesOn) {
+  const std::string uri = quillo::NamespaceUri(quillo::XmlNamespace::kTypes).ToUTF8();
+  const auto input = InRootOf("<r xmlns:t=\"" + uri +
+                              "\"><t:AttributeDictionary name=\"A\" count=\"1\">"
+                              "<t:Attribute key=\"x\" type=\"4\">1</t:Attribute></t:AttributeDictionary>"
+                              "<t:AttributeDictionary name=\"B\" count=\"0\"/></r>");
+  const EntityPtr<CAttributeNamed> first(quillo::ReadAttributeDictionaryXML(*input));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), quillo_ustring(u"A"));
+  EXPECT_EQ(first->GetValue(u"x").GetInt(), 1);
+  // Now on the second dictionary, which is read in place; after the last the reader is back in the parent.
+  const EntityPtr<CAttributeNamed> second(quillo::ReadAttributeDictionaryXML(*input));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetName(), quillo_ustring(u"B"));
+  EXPECT_EQ(CurrentName(*input), quillo_ustring("r"));
+
+  const auto empty = InRootOf("<r><other/></r>");
+  EXPECT_EQ(quillo::ReadAttributeDictionaryXML(*empty), nullptr);
+  EXPECT_EQ(CurrentName(*empty), quillo_ustring("r"));
 }
 
 TEST(PowersOfTwo, SizesAllowMinusOneAndZeroButNotOne) {

@@ -37,6 +37,18 @@ TEST_F(AttributeRecords, OlderVersionsRenameOrLeaveOutDictionaries) {
   EXPECT_EQ(loaded.GetName(), "Location Terrain");
 }
 
+TEST_F(AttributeRecords, AContainerLeavesOutTheDictionariesThatItsVersionDoesWithout) {
+  EntityPtr<CEntity> owner(new CEntity);
+  owner->AddAttribute(new CAttributeNamed("Dynamic_Attributes"));
+  const auto store = [&](int32_t version) {
+    const mfc::ScopedSaveVersion saving(version);
+    return StoreToHex([&](CArchive& archive) { owner->GetAttributeContainer()->Serialize(archive); });
+  };
+  EXPECT_EQ(store(3000), "");
+  EXPECT_EQ(store(6000), "00 00 00 00");
+  EXPECT_NE(store(7000), "00 00 00 00");
+}
+
 TEST_F(AttributeRecords, ASharedDictionaryLoadsOnceAndOutlivesEitherOwner) {
   EntityPtr<CEntity> first(new CEntity), second(new CEntity);
   first->AddAttribute(new CAttributeNamed("d"));

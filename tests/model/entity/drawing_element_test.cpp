@@ -14,6 +14,7 @@
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/model/entity/change_counter.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
@@ -22,16 +23,6 @@ namespace {
 using quillo::mfc::CVersionMap;
 using quillo::mfc::ScopedSaveVersion;
 using quillo::mfc::ScopedVersionMap;
-
-/// Counts "EntityChanged".
-class ChangeCounter : public quillo::IObserver {
- public:
-  void OnNotification(const char* /*name*/, void* /*argument*/) override { ++count; }
-  int count = 0;
-
- private:
-  utils::ObserverRegistration registration_{this, kEntityChanged};
-};
 
 class DrawingElement : public testing::Test {
   ScopedUndoRecording recording_{false};
@@ -225,6 +216,38 @@ TEST_F(DrawingElement, FacesGroupByLayerMaterialOrTheirOwn) {
   view.options.SetFaceColorMode(1);
   EXPECT_EQ(FaceDrawState::Of(*face, back.get(), view).front_material, nullptr);
   face->SetMaterial(nullptr);
+}
+
+/// A view that puts the default layer's elements on another layer and passes a material down its instance path.
+class OverridingView : public OptionsView {
+ public:
+  CLayer* GetLayerOverride() override { return layer; }
+  CMaterial* GetPushedMaterial() override { return pushed; }
+  CLayer* layer = nullptr;
+  CMaterial* pushed = nullptr;
+};
+
+TEST_F(DrawingElementInModel, TheViewsOptionsAndOverridesDecideVisibilityAndMaterial) {
+  EntityPtr<CDrawingElement> element(new CDrawingElement);
+  element->SetHidden(true);
+  OverridingView view;
+  EXPECT_TRUE(element->IsHidden(&view));
+  view.options.SetDrawHidden(true);
+  EXPECT_FALSE(element->IsHidden(&view));
+
+  CLayer* roof = LayersOf(model).AddLayer(u"Roof");
+  roof->SetHiddenFlag(true);
+  view.layer = roof;
+  EXPECT_TRUE(element->IsHidden(&view));
+  EXPECT_FALSE(element->IsLayerHidden(nullptr));
+
+  EntityPtr<CMaterial> pushed(new CMaterial);
+  view.pushed = pushed.get();
+  EXPECT_EQ(element->GetEffectiveMaterial(view), pushed.get());
+  view.options.SetDisplayColorByLayer(true);
+  EXPECT_EQ(element->GetEffectiveMaterial(view), roof->GetMaterial());
+  view.layer = nullptr;
+  EXPECT_EQ(element->GetEffectiveMaterial(view), LayersOf(model).GetDefaultLayer()->GetMaterial());
 }
 
 TEST_F(DrawingElement, TheDrawColourIsTheSelectionsTheMaterialsOrTheForeground) {

@@ -74,6 +74,19 @@ TEST_F(EntitySets, AnOrderedSetCompactsWhenLessThanHalfOfItsSlotsAreUsed) {
   EXPECT_EQ(set.GetAt(1), &entities[128]);
 }
 
+TEST_F(EntitySets, ASetOfAHundredIsNeverCompactedAndItsLastSlotGoesAlone) {
+  OrderedSet<CEntity*> set;
+  for (int index = 0; index < 201; ++index) set.Insert(&entities[index]);
+  for (int index = 1; index <= 101; ++index) set.Remove(&entities[index]);
+  // A hundred members in 201 slots.
+  EXPECT_EQ(set.GetSlots().size(), 201u);
+  set.Remove(&entities[199]);
+  set.Remove(&entities[200]);
+  ASSERT_EQ(set.GetSlots().size(), 200u);
+  EXPECT_EQ(set.GetSlots().back(), nullptr);
+  EXPECT_EQ(set.GetCount(), 98);
+}
+
 TEST_F(EntitySets, AWalkSeesEachSurvivorAndNewcomerOnceAndHoldsBackCompaction) {
   OrderedSet<CEntity*> set;
   for (int index = 0; index < 249; ++index) set.Insert(&entities[index]);

@@ -11,27 +11,12 @@
 #include "quillo/xml/xml_namespaces.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/quillo/xml/xml_documents.h"
+#include "tests/support/model/current_package.h"
 
 namespace {
 
-using quillo::DocumentPersister;
 using quillo::XmlDocumentType;
 using quillo::XmlNamespace;
-
-/// A package of nothing but references, current for the test's lifetime.
-class ReferencesOnly : public DocumentPersister {
- public:
-  ReferencesOnly() : DocumentPersister(XmlDocumentType(u"r", u"r.xml", u"r", XmlNamespace::kMaterial)) {
-    former_ = SetCurrent(this);
-  }
-  ~ReferencesOnly() override { SetCurrent(former_); }
-
-  bool WriteMainObject(quillo::IXMLOutput& /*output*/) override { return true; }
-  bool ReadMainObject(quillo::IXMLInput& /*input*/) override { return true; }
-
- private:
-  DocumentPersister* former_ = nullptr;
-};
 
 /// Holds one reference to an image.
 struct HeldImage {
@@ -55,7 +40,7 @@ class ImageReferences : public testing::Test {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
   }
 
-  ReferencesOnly persister;
+  CurrentPackage persister{XmlDocumentType(u"r", u"r.xml", u"r", XmlNamespace::kMaterial)};
   HeldImage stone{new CDib};
 };
 

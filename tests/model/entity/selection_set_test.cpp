@@ -13,6 +13,7 @@
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/model/entity/change_counter.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -26,15 +27,6 @@ class EventRecorder : public ISelectionListener {
     events.emplace_back(event, entity);
   }
   std::vector<std::pair<SelectionEvent, CEntity*>> events;
-};
-
-class ChangeCounter : public quillo::IObserver {
- public:
-  void OnNotification(const char* /*name*/, void* /*argument*/) override { ++count; }
-  int count = 0;
-
- private:
-  utils::ObserverRegistration registration_{this, kEntityChanged};
 };
 
 class Selection : public testing::Test {

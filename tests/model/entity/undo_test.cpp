@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "model/components/component.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
@@ -272,6 +274,76 @@ TEST_F(UndoHistory, AbortRollsBackAtTheLastLevelAndRedoRollsBackFirst) {
   EXPECT_EQ(manager.GetOpenOperation(), nullptr);
 }
 
+TEST_F(UndoHistory, ACommitClosesEveryLevelAndOneWithNothingOpenStillNotifies) {
+  struct Observer : quillo::IObserver {
+    void OnNotification(const char* /*name*/, void* value) override { heard.push_back(*static_cast<int32_t*>(value)); }
+    std::vector<int32_t> heard;
+  } observer;
+  utils::ObserverRegistration registration(&observer, "Undo Notification");
+
+  manager.StartOperation(kCode, "Outer");
+  manager.StartOperation(kCode, "Inner");
+  manager.AbortOperation(0, true);
+  EXPECT_EQ(manager.GetNestingDepth(), 1);
+  cells[0].Set(1);
+  EXPECT_NE(manager.CommitOperation(), 0);
+  EXPECT_EQ(manager.GetNestingDepth(), 0);
+  EXPECT_EQ(manager.GetOpenOperation(), nullptr);
+  EXPECT_FALSE(manager.IsHistoryChanged());
+
+  EXPECT_EQ(manager.CommitOperation(), 0);
+  EXPECT_TRUE(manager.IsHistoryChanged());
+  {
+    const ScopedUndoRecording off(false);
+    EXPECT_EQ(manager.StartOperation(kCode, "Macro"), nullptr);
+    EXPECT_EQ(manager.OpenOperation(kCode, "Macro"), nullptr);
+    EXPECT_EQ(manager.CommitOperation(), 0);
+  }
+  EXPECT_THAT(observer.heard, testing::ElementsAre(1, 0, 0, 0));
+  EXPECT_EQ(cells[0].value, 1);
+}
+
+TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
+  auto* erased = new Cell;
+  auto* notes = new CAttributeNamed("notes");
+  erased->AddAttribute(notes);
+  notes->SetValue("key", CTypedValue(int32_t{5}));
+  const int32_t id = erased->GetId();
+  manager.StartOperation(kCode, "Macro");
+  erased->Erase();
+  manager.CommitOperation();
+  EXPECT_EQ(erased->GetId(), -id);
+  manager.UndoCommand();
+  EXPECT_EQ(erased->GetId(), id);
+  EXPECT_FALSE(erased->IsErased());
+  // The operation held the attributes too, and the entity kept its way to them.
+  ASSERT_NE(erased->GetAttributeContainer(), nullptr);
+  EXPECT_EQ(erased->GetAttributeContainer()->GetAt(0), notes);
+  EXPECT_EQ(notes->GetRefCount(), 1);
+  EXPECT_EQ(notes->GetValue("key").GetInt(), 5);
+  manager.RedoGroup();
+  EXPECT_EQ(erased->GetId(), -id);
+  manager.UndoCommand();
+
+  struct Tracked : Cell {
+    explicit Tracked(bool& freed) : freed(freed) {}
+    ~Tracked() override { freed = true; }
+    bool& freed;
+  };
+  bool freed = false;
+  manager.StartOperation(kCode, "Macro");
+  auto* created = new Tracked(freed);
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_LT(created->GetId(), 0);
+  EXPECT_FALSE(freed);
+  manager.ClearRedo();
+  EXPECT_TRUE(freed);
+
+  const ScopedUndoRecording off(false);
+  erased->Erase();
+}
+
 TEST_F(UndoHistory, LinkedOperationsAreOneStep) {
   Edit(1);
   Edit(2);
@@ -290,8 +362,25 @@ TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
     manager.RedoGroup();
     const auto log = [] { return ReadTestFile(CUndoLog::GetGlobalPath().ToUTF8()); };
     const bool began_well = log() == "Start(Macro)Commit(1)\nUndo(Macro)\nRedo(Macro)\n";
+    // Named for the time of its first entry, whose colons the joining to the temporary folder replaces, and for its
+    // owner's eyes only.
+    const std::filesystem::path path = CUndoLog::GetGlobalPath().ToUTF8();
+    const bool named_well =
+        std::regex_match(path.filename().string(), std::regex(R"(BrixelonUndo-\d{4}-\d\d-\d\d-\d\d_\d\d_\d\d\.log)")) &&
+        std::filesystem::equivalent(path.parent_path(), std::getenv("TMPDIR"));
+    const bool kept_private = (std::filesystem::status(path).permissions() & std::filesystem::perms::all) ==
+                              (std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     for (int value = 2; value <= 101; ++value) Edit(value);
-    std::exit(began_well && log().ends_with("Commit(101)\n~UndoOp(1)\n") ? 0 : 1);
+    const bool dropped_well = log().ends_with("Commit(101)\n~UndoOp(1)\n");
+    // The interface's general code is opened and committed without an entry.
+    manager.UndoCommand();
+    manager.OpenOperation(OperationCode::kGeneral, "Quiet");
+    cells[0].Set(7);
+    manager.CommitOperation(kCommitKeepingEmpty, /*skip_check=*/true);
+    manager.StartOperation(OperationCode::kGeneral, "Started");
+    manager.CommitOperation();
+    const bool quiet_well = log().ends_with("~UndoOp(1)\nUndo(Macro)\nStart(Started)");
+    std::exit(began_well && named_well && kept_private && dropped_well && quiet_well ? 0 : 1);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TestTempFolder())) {
@@ -320,6 +409,63 @@ TEST(DatabaseListeners, RegistrationsWaitButARemovedListenerIsNotCalled) {
   EXPECT_THAT((std::array{first.calls, late.calls, cancelled.calls}), testing::ElementsAre(3, 1, 0));
 }
 
+using ModelEvents = ModelTest;
+
+TEST_F(ModelEvents, EachRegistrationIsCalledAndAThrowStillEndsTheBroadcast) {
+  struct Resets : CDBListener {
+    void OnModelEvent(CBrixelonModel* model) override { heard.push_back(model); }
+    std::vector<CBrixelonModel*> heard;
+  } resets;
+  CDBListenerBroadcaster broadcaster;
+  const auto broadcast = [&] { broadcaster.BroadcastOperationStart(OperationKind::kRecorded, kCode); };
+  Listener twice, after;
+  broadcaster.AddListener(&twice);
+  broadcaster.AddListener(&twice);
+  broadcaster.AddListener(&after);
+  broadcast();
+  EXPECT_EQ(twice.calls, 2);
+  twice.react = [] { throw std::runtime_error("listener"); };
+  EXPECT_THROW(broadcast(), std::runtime_error);
+  EXPECT_EQ(after.calls, 1);
+  // The broadcast has ended, so one removal takes both registrations at once.
+  broadcaster.RemoveListener(&twice);
+  EXPECT_FALSE(broadcaster.HasListener(&twice));
+  broadcast();
+  EXPECT_THAT((std::array{twice.calls, after.calls}), testing::ElementsAre(3, 2));
+
+  // The reset event passes on a model, and anything else as null.
+  broadcaster.AddListener(&resets);
+  Cell cell;
+  broadcaster.BroadcastEntityEvent(EntityEvent::kModelReset, &cell);
+  broadcaster.BroadcastEntityEvent(EntityEvent::kModelReset, &model);
+  EXPECT_THAT(resets.heard, testing::ElementsAre(nullptr, &model));
+}
+
+TEST(Relationships, APairIsHeldOnceAndAnEntityLetsGoOfWhatItDrivesFirst) {
+  const ScopedUndoRecording off(false);
+  CRelationshipMap map;
+  Cell a, b, c;
+  auto* const driven_by_c = new CRelationship(&c, &a);
+  auto* const drives_b = new CRelationship(&a, &b);
+  auto* const loop = new CRelationship(&b, &b);
+  for (CRelationship* relationship : {driven_by_c, drives_b, loop}) ASSERT_TRUE(map.AddRelationship(relationship));
+  CRelationship twin(&a, &b);
+  EXPECT_FALSE(map.AddRelationship(&twin));
+  EXPECT_EQ(map.GetCount(), 3);
+
+  map.ReplaceEntity(&b, &c);
+  EXPECT_EQ(drives_b->GetDriven(), &c);
+  EXPECT_THAT((std::array{loop->GetDriving(), loop->GetDriven()}), testing::Each(&c));
+
+  std::vector<CEntity*> erased;
+  ErasureWatcher watcher([&](CEntity* entity) { erased.push_back(entity); });
+  for (CRelationship* relationship : map.ToVector()) watcher.Watch(relationship);
+  map.EraseRelationshipsOf(&a);
+  EXPECT_THAT(erased, testing::ElementsAre(static_cast<CEntity*>(drives_b), static_cast<CEntity*>(driven_by_c)));
+  EXPECT_EQ(map.GetCount(), 1);
+  map.EraseAll(/*clear=*/true);
+}
+
 TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   CBackReferenceMap references;
   Cell target, first, second;
@@ -338,6 +484,37 @@ TEST(BackReferences, AnEntrySurvivesWhatItsReferrersDo) {
   references.Notify(&target, ReferenceEvent::kSplit, nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(references.NewIterator(&target), nullptr);
+}
+
+TEST(BackReferences, TheMatchWalkGivesTheAcceptedReferencedOldestFirstAndADisabledMapStandsStill) {
+  const ScopedUndoRecording off(false);
+  CBackReferenceMap references;
+  Cell first, second, third, referrer;
+  int calls = 0;
+  referrer.react = [&] { ++calls; };
+  for (Cell* referenced : {&third, &first, &second}) references.Add(referenced, &referrer);
+  const auto walk =
+      CBackReferenceMatchIterator::Create(&references, [&](const CEntity* entity) { return entity != &second; });
+  std::vector<CEntity*> met;
+  for (CEntity* entity = nullptr; walk->Next(entity);) met.push_back(entity);
+  EXPECT_THAT(met, testing::ElementsAre(static_cast<CEntity*>(&first), static_cast<CEntity*>(&third)));
+  walk->Reset();
+  CEntity* again = nullptr;
+  EXPECT_TRUE(walk->Next(again) && again == &first);
+  CEntity* untouched = &second;
+  EXPECT_FALSE(CBackReferenceMatchIterator::Create(nullptr)->Next(untouched));
+  EXPECT_EQ(untouched, &second);
+
+  references.SetEnabled(false);
+  references.Add(&first, &third);
+  references.Remove(&first, &referrer);
+  references.Notify(&first, ReferenceEvent::kSplit, nullptr);
+  EXPECT_EQ(calls, 1);
+  const std::unique_ptr<IEntityIterator> referrers = references.NewIterator(&first);
+  ASSERT_NE(referrers, nullptr);
+  std::vector<CEntity*> listed;
+  for (CEntity* entity = nullptr; referrers->Next(entity);) listed.push_back(entity);
+  EXPECT_THAT(listed, testing::ElementsAre(static_cast<CEntity*>(&referrer)));
 }
 
 // A referrer may register with one model and end while another is current, so it cannot unregister itself.
@@ -392,6 +569,24 @@ TEST_F(Dependents, AChainOfReferrersIsFollowedToItsEndAndARemovedReferrerIsPasse
   target.NotifyReferrers(ReferenceEvent::kSplit);
   EXPECT_EQ(collected.GetCount(), 2);
   EXPECT_TRUE(collected.Contains(&staying));
+}
+
+TEST_F(Dependents, ARelationshipBringsItsDrivenEntityOrTheAncestorBesideTheDriverOnce) {
+  CComponent& root = *model.GetRootComponent();
+  CRelationshipMap& map = *root.GetRelationshipMap();
+  Cell driver, partner, holder, nested, stranger;
+  for (Cell* cell : {&driver, &partner, &holder}) CEntity::SetParent(cell, &root);
+  CEntity::SetParent(&nested, &holder);
+  std::vector<CRelationship*> links;
+  for (auto [from, to] : std::initializer_list<std::pair<Cell*, Cell*>>{
+           {&driver, &partner}, {&partner, &driver}, {&driver, &nested}, {&driver, &stranger}}) {
+    links.push_back(new CRelationship(from, to));
+    ASSERT_TRUE(map.AddRelationship(links.back()));
+  }
+  CEntitySet dependents;
+  EXPECT_TRUE(driver.CollectDependents(dependents));
+  EXPECT_EQ(dependents.ToVector(), (std::vector<CEntity*>{&driver, &partner, &holder, links[0], links[1], links[2]}));
+  map.EraseAll(true);
 }
 
 TEST_F(UndoHistory, EachStepPostsItsNotifications) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "quillo/bmputils/win_bmp.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/mfc/version_map.h"
@@ -157,6 +158,27 @@ TEST(Dib, AlphaOfOnlyZeroAnd255IsNotTranslucent) {
   EXPECT_TRUE(dib.IsOpaque());
   const std::unique_ptr<uint8_t[]> opaque = dib.GetOpaquePixelCopy();
   EXPECT_EQ(opaque[3], 255);
+}
+
+TEST(Dib, ChangedPixelsAreCountedAgainAndCopiesAreMadeFromThem) {
+  CDib dib;
+  dib.SetImageRep(Row({CColor(0, 0, 0, 255), CColor(128, 128, 128, 255)}, PixelType::kRGB));
+  const bmputils::CWinBmp* windows = dib.GetWinBitmap();
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(dib.GetWinBitmap(), windows);
+  EXPECT_EQ(windows->GetPixelType(), PixelType::kRGBA);
+  EXPECT_FALSE(dib.HasTranslucentPixels());
+  ASSERT_TRUE(dib.MakeAlphaFromIntensity());
+  EXPECT_TRUE(dib.HasTranslucentPixels());
+  EXPECT_DOUBLE_EQ(dib.GetOpaqueFraction(), 0.5);
+  EXPECT_EQ(dib.GetImageType(), ImageType::kJpeg) << "the stored bytes stay as they were";
+
+  ASSERT_TRUE(dib.SaveResampledToFile("twice.png", 4, 2));
+  CDib written;
+  ASSERT_TRUE(written.LoadFromFile("twice.png"));
+  EXPECT_EQ(written.GetWidth(), 4);
+  EXPECT_EQ(written.GetHeight(), 2);
+  EXPECT_EQ(written.GetImageRep()->GetPixelColor(0, 0).GetAlphaByte(), 255);
 }
 
 TEST(Dib, UndecodableBytesAnswerAsNoPixelsUntilANewPictureComes) {

@@ -267,6 +267,33 @@ TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {
   EXPECT_EQ(CheckEntity(material.get(), CheckMode::kRepair).result, Validity::kInvalid);
 }
 
+TEST_F(Materials, TheCheckGoesOnPastABadNameAndABadType) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring() << false << false << CColor(1, 2, 3, 255) << quillo_ustring();
+    archive << int32_t{0} << int32_t{2} << 1.5 << true;
+  });
+  LoadAsSchema(*material, record, 12);
+  material->SetMaterialType(static_cast<MaterialType>(3));
+  const CheckOutcome repaired = CheckEntity(material.get(), CheckMode::kRepair);
+  EXPECT_EQ(repaired.result, Validity::kInvalid);
+  for (const char* message : {"The name for", "The transparency value for", "The type for", "The colorize type for"}) {
+    EXPECT_THAT(repaired.report, testing::HasSubstr(message));
+  }
+  EXPECT_DOUBLE_EQ(material->GetTransparency(), 0.0);
+}
+
+TEST_F(Materials, TheInternalFlagAnnouncesOnlyAChange) {
+  const EntityPtr<CMaterial> material(new CMaterial);
+  const NotificationRecorder<CEntity*> changes(kEntityChanged);
+  material->SetInternal(false);
+  EXPECT_TRUE(changes.posted.empty());
+  material->SetInternal(true);
+  EXPECT_EQ(changes.posted.size(), 1U);
+  EXPECT_TRUE(material->IsInternal());
+}
+
 TEST_F(Materials, XmlKeepsTheSettingsAndDictionariesButMakesTheColourOpaque) {
   const EntityPtr<CMaterial> material(new CMaterial);
   material->SetName("Glass & <Steel>");

@@ -132,6 +132,21 @@ TEST_F(MaterialsInModel, AnImportedImageKeepsTheScaleOfTheFormerOne) {
   EXPECT_FALSE(material->ImportTexture("missing.png"));
 }
 
+TEST_F(MaterialsInModel, AColourisedMaterialThatImportsAnImagePaintsItUnshifted) {
+  WriteImage("plain.png", 4, 4);
+  CMaterial* material = ListedTextured(CColor(9, 9, 9, 255));
+  material->SetColor(CColor(0, 0, 255, 255));
+  material->SetColorizeType(ColorizeType::kRelative);
+  material->SetMaterialType(MaterialType::kColorizedTexture);
+  ASSERT_TRUE(material->ImportTexture("plain.png"));
+  EXPECT_EQ(material->GetMaterialType(), MaterialType::kTexture);
+  EXPECT_EQ(material->GetTexture()->GetColorizeColor(), CColor());
+  std::unique_ptr<ImageRep> owned;
+  const ImageRep* drawn = material->GetTexture()->PrepareImageForGL(-1, false, owned);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->GetPixelColor(0, 0), CColor(200, 100, 50, 255));
+}
+
 TEST_F(MaterialsInModel, AMaterialFromAFileTakesTheImagesColour) {
   WriteImage("brick.png", 8, 8);
   const EntityPtr<CMaterial> material = CreateMaterialFromFile(&model, "Brick", "brick.png", false);

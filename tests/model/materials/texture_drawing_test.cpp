@@ -39,6 +39,15 @@ TEST_F(TextureDrawing, TheGLTextureIsMadeOnceAndRemadeWhenStale) {
   EXPECT_FALSE(texture->IsGLTextureStale());
 }
 
+TEST_F(TextureDrawing, MakingTheGLTextureAgainDeletesTheFormerOne) {
+  const EntityPtr<CTexture> texture = Texture(4, 4);
+  ASSERT_TRUE(texture->LoadGLTexture(helper, true, true, false, 1.0));
+  ASSERT_TRUE(texture->LoadGLTexture(helper, true, true, false, 1.0));
+  EXPECT_THAT(helper.calls, ElementsAre("create 1", "delete 1", "create 2"));
+  EXPECT_EQ(texture->GetGLTextureId(), 2);
+  EXPECT_FALSE(EntityPtr<CTexture>(new CTexture)->LoadGLTexture(helper, true, true, false, 1.0));
+}
+
 TEST_F(TextureDrawing, ATransparentMaterialHandsOnAFadedImage) {
   EntityPtr<CMaterial> material(new CMaterial);
   material->SetTexture(Texture(4, 4, PixelType::kRGB).release());

@@ -13,6 +13,7 @@
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/quillo/xml/xml_documents.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/model/current_package.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -185,23 +186,8 @@ TEST_F(Textures, TheCheckRepairsAZeroScaleExceptWhenLenient) {
   EXPECT_DOUBLE_EQ(texture->GetXScale(), 1.0);
 }
 
-/// A package whose references folder the texture's images go to.
-class Package : public quillo::DocumentPersister {
- public:
-  Package() : DocumentPersister(quillo::XmlDocumentType("doc", "document.xml", "d", quillo::XmlNamespace::kMaterial)) {
-    former_ = SetCurrent(this);
-  }
-  ~Package() override { SetCurrent(former_); }
-
-  bool WriteMainObject(quillo::IXMLOutput&) override { return true; }
-  bool ReadMainObject(quillo::IXMLInput&) override { return true; }
-
- private:
-  DocumentPersister* former_ = nullptr;
-};
-
 TEST_F(Textures, XmlPutsTheImageIntoTheReferencesUnderAWritableName) {
-  Package package;
+  CurrentPackage package(quillo::XmlDocumentType("doc", "document.xml", "d", quillo::XmlNamespace::kMaterial));
   const EntityPtr<CTexture> texture(
       new CTexture("c:\\maps\\teal.gif", BitmapOf(Plain(3, 2, kTeal, PixelType::kRGBA)), 2.5, 4));
   const std::string document = Written([&](quillo::IXMLOutput& output) { output.WriteObject(texture.get()); });

@@ -12,16 +12,17 @@
 
 namespace {
 
-/// The cube [0, size]³ drawn with its six faces facing out.
-void DrawCube(CComponent& component, double size) {
+/// The cube [0, size]³, moved by x along the x axis, drawn with its six faces facing out.
+void DrawCube(CComponent& component, double size, double x = 0) {
   Sketch sketch(component);
   const double s = size;
-  sketch.Face({{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}}, {}, CVector3d(0, 0, -1));
-  sketch.Face({{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}}, {}, CVector3d(0, 0, 1));
-  sketch.Face({{0, 0, 0}, {s, 0, 0}, {s, 0, s}, {0, 0, s}}, {}, CVector3d(0, -1, 0));
-  sketch.Face({{0, s, 0}, {s, s, 0}, {s, s, s}, {0, s, s}}, {}, CVector3d(0, 1, 0));
-  sketch.Face({{0, 0, 0}, {0, s, 0}, {0, s, s}, {0, 0, s}}, {}, CVector3d(-1, 0, 0));
-  sketch.Face({{s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}}, {}, CVector3d(1, 0, 0));
+  const double e = x + s;
+  sketch.Face({{x, 0, 0}, {e, 0, 0}, {e, s, 0}, {x, s, 0}}, {}, CVector3d(0, 0, -1));
+  sketch.Face({{x, 0, s}, {e, 0, s}, {e, s, s}, {x, s, s}}, {}, CVector3d(0, 0, 1));
+  sketch.Face({{x, 0, 0}, {e, 0, 0}, {e, 0, s}, {x, 0, s}}, {}, CVector3d(0, -1, 0));
+  sketch.Face({{x, s, 0}, {e, s, 0}, {e, s, s}, {x, s, s}}, {}, CVector3d(0, 1, 0));
+  sketch.Face({{x, 0, 0}, {x, s, 0}, {x, s, s}, {x, 0, s}}, {}, CVector3d(-1, 0, 0));
+  sketch.Face({{e, 0, 0}, {e, s, 0}, {e, s, s}, {e, 0, s}}, {}, CVector3d(1, 0, 0));
 }
 
 int FaceCount(const CComponent& component) {
@@ -103,6 +104,54 @@ TEST_P(Booleans, CubesThatShareAFaceUniteIntoOneBoxAndUndoBringsBothBack) {
     ASSERT_FALSE(operand->IsErased());
     EXPECT_NEAR(VolumeOf(*operand), 1000, 1e-6);
   }
+}
+
+TEST_P(Booleans, TheResultKeepsTheFirstOperandsAxesOrHasItsOriginAtItsLowestCorner) {
+  struct Case {
+    int32_t code;
+    bool third;
+    CPoint3d origin;
+    CPoint3d lowest;
+    double volume;
+  };
+  // Cubes at (1, 2, 3), (6, 7, 8) and (8, 9, 10).
+  const CPoint3d first_corner(1, 2, 3);
+  const CPoint3d common_corner(6, 7, 8);
+  for (const Case& expected : {Case{kBooleanSubtraction, false, first_corner, first_corner, 875},
+                               Case{kBooleanIntersectionInFirstAxes, false, first_corner, common_corner, 125},
+                               Case{kBooleanIntersection, true, {8, 9, 10}, {8, 9, 10}, 27},
+                               Case{kBooleanUnion, false, first_corner, first_corner, 1875}}) {
+    SCOPED_TRACE(expected.code);
+    std::vector<CComponentInstance*> operands{Cube(first_corner - CPoint3d()), Cube(common_corner - CPoint3d())};
+    if (expected.third) operands.push_back(Cube({8, 9, 10}));
+    // Only the intersection in the first operand's axes takes a locked second operand.
+    operands[1]->SetLocked(expected.code == kBooleanIntersectionInFirstAxes);
+    CBoolSolid operation;
+    CComponentInstance* result = operation.Combine(&model, u"Result", operands, expected.code, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetTransformation().GetOrigin(), expected.origin);
+    EXPECT_EQ(result->GetBounds().GetMin(), expected.lowest);
+    EXPECT_NEAR(VolumeOf(*result), expected.volume, 1e-6);
+    EXPECT_TRUE(PassesValidityCheck(model));
+    root.EraseElement(result);
+  }
+}
+
+TEST_P(Booleans, AnOperandOfTwoSeparatePiecesIsFirstUnitedIntoOne) {
+  CComponentDefinition* pair = model.CreateComponentDefinition(u"Pair");
+  DrawCube(*pair, 10);
+  DrawCube(*pair, 10, 20);
+  CComponentInstance* first = pair->CreateInstance();
+  root.AddElement(first);
+  CComponentInstance* second = Cube({5, 5, 5});
+  CBoolSolid operation;
+  CComponentInstance* result = operation.Combine(&model, u"Result", {first, second}, kBooleanUnion, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(FaceCount(*result->GetDefinition()), 18);
+  EXPECT_NEAR(VolumeOf(*result), 1875 + 1000, 1e-6);
+  for (const char16_t* name : {u"Result", u"TempInstance"})
+    EXPECT_NE(model.GetDefinitionList()->FindByName(name), nullptr);
+  EXPECT_TRUE(PassesValidityCheck(model));
 }
 
 TEST_P(Booleans, DisjointCubesKeepBothShellsInAUnionAndNoneInAnIntersection) {

@@ -13,6 +13,7 @@
 #include "model/materials/material_manager.h"
 #include "model/operations/entity_match.h"
 #include "tests/model/topology/face_fixture.h"
+#include "tests/support/model/definitions.h"
 
 namespace {
 
@@ -59,16 +60,8 @@ class UniqueDefinitions : public WithAndWithoutUndo {
     Checkpoint();
   }
 
-  CComponentDefinition* Define(const char16_t* name) {
-    CComponentDefinition* definition = CComponentDefinition::Create(name);
-    list.AddDefinition(definition);
-    return definition;
-  }
-  CComponentInstance* Place(CComponentDefinition& definition) {
-    CComponentInstance* instance = definition.CreateInstance();
-    root.AddElement(instance);
-    return instance;
-  }
+  CComponentDefinition* Define(const char16_t* name) { return ::Define(root, name); }
+  CComponentInstance* Place(CComponentDefinition& definition) { return ::Place(definition, root); }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> names;
     for (const CComponentDefinition* definition : list.GetDefinitions())

@@ -75,6 +75,30 @@ TEST_P(Shells, OrientingAShellFollowsItsFirstFaceAndTheSetTurnsTheOuterShellUp) 
   EXPECT_NEAR(outer.ComputeVolume(), -1000, 1e-9);
 }
 
+TEST_P(Shells, OfTwoShellsAboutEquallyHighTheFlatterOneIsTheOutermost) {
+  const std::vector<CFace*> box = DrawBox(sketch);
+  for (const double apex : {10.0005, 10.01}) {
+    SCOPED_TRACE(apex);
+    // A tetrahedron beside the box, whose top is the apex of a slanted face.
+    const CPoint3d p0(20, 0, 0), p1(30, 0, 0), p2(20, 10, 0), p3(20, 0, apex);
+    const CVector3d slant = CVector3d(apex, apex, 10) / CVector3d(apex, apex, 10).Length();
+    const std::vector<CFace*> tetrahedron{
+        sketch.Face({p0, p1, p2}, {}, {0, 0, -1}), sketch.Face({p0, p1, p3}, {}, {0, -1, 0}),
+        sketch.Face({p0, p2, p3}, {}, {-1, 0, 0}), sketch.Face({p1, p2, p3}, {}, slant)};
+    CFaceShellSet set;
+    for (CFace* seed : {tetrahedron[0], box[0]}) {
+      auto shell = std::make_unique<CFaceShell>();
+      shell->AddConnectedFaces(seed);
+      set.Add(std::move(shell));
+    }
+    set.OrientAll();
+    // Less than 0.001 lower, the box counts as high as the apex and its top is flatter.
+    EXPECT_EQ(set.GetOutermost(), apex < 10.001 ? 1 : 0);
+    for (CFace* face : tetrahedron) root.EraseElement(face);
+    for (CFace* face : box) face->SetVisitMark(0);
+  }
+}
+
 TEST_P(Shells, AnEdgeOfThreeFacesMakesJunctionsAndTheSetGrowsAcrossThem) {
   const std::vector<CFace*> box = DrawBox(sketch);
   CFace* const fin = sketch.Face({{0, 10, 10}, {10, 10, 10}, {10, 10, 20}, {0, 10, 20}}, {}, {0, 1, 0});

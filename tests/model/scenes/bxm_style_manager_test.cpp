@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/view_page.h"
+#include "model/scenes/watermark_list.h"
 #include "model/scenes/watermark_manager.h"
 #include "quillo/mfc/archive.h"
 #include "tests/model/materials/image_fixtures.h"
@@ -146,6 +148,109 @@ TEST_F(StyleManagers, SelectingTheActiveStyleDoesNothingAndRemovingTheSelectedOn
   EXPECT_THAT(codes.Codes(), ElementsAre(1));
 }
 
+CBxmStyle* Styled(const char* name, const char* description, int32_t render_mode) {
+  CBxmStyle* style = Named(name);
+  style->SetDescription(quillo_ustring(description));
+  style->GetStyle().SetItem(item::kRenderMode, quillo::XmlVariant(render_mode));
+  return style;
+}
+
+TEST_F(StyleManagers, LookupsFindStylesByGuidItemsNameAndDescription) {
+  EntityPtr<CBxmStyleManager> plain(new CBxmStyleManager);
+  CBxmStyle* sketch = Styled("Sketch", "pencil", 2);
+  CBxmStyle* shaded = Styled("Shaded", "", 3);
+  plain->AddStyle(sketch);
+  plain->AddStyle(shaded);
+
+  EXPECT_EQ(plain->FindByGuid(shaded->GetGuid()), shaded);
+  EXPECT_EQ(plain->FindByGuid(utils::Guid{}), nullptr);
+
+  struct Probe {
+    const char* name;
+    const char* description;
+    int32_t render_mode;
+    CBxmStyle* found;
+  };
+  for (const Probe& probe : {Probe{"Sketch", "pencil", 2, sketch}, Probe{"Sketch12", "pencil", 2, sketch},
+                             Probe{"sketch", "pencil", 2, nullptr}, Probe{"Sketch", "ink", 2, nullptr},
+                             Probe{"Sketch", "pencil", 3, nullptr}, Probe{"Shaded3", "", 3, shaded}}) {
+    const EntityPtr<CBxmStyle> candidate(Styled(probe.name, probe.description, probe.render_mode));
+    EXPECT_EQ(plain->FindIdentical(*candidate), probe.found) << probe.name << " " << probe.description;
+  }
+  const EntityPtr<CBxmStyle> numbered(Named("Sketch9"));
+  EXPECT_EQ(plain->UniqueNameFor(*numbered), "Sketch1");
+
+  EXPECT_EQ(plain->GetAnyOtherThan(sketch), shaded);
+  EXPECT_EQ(plain->GetAnyOtherThan(nullptr), sketch);
+  EXPECT_TRUE(plain->Contains(sketch));
+  EXPECT_FALSE(plain->Contains(numbered.get()));
+  const EntityPtr<CRenderingOptions> options(new CRenderingOptions);
+  EXPECT_FALSE(plain->Contains(options.get()));
+
+  const std::unique_ptr<IEntityIterator> styles = plain->NewIterator();
+  std::vector<CEntity*> seen;
+  for (CEntity* style = nullptr; styles->Next(style);) seen.push_back(style);
+  EXPECT_THAT(seen, ElementsAre(sketch, shaded));
+  CEntity* after = sketch;
+  EXPECT_FALSE(styles->Next(after));
+  EXPECT_EQ(after, nullptr);
+
+  ASSERT_TRUE(plain->Remove(sketch));
+  EXPECT_EQ(plain->GetAnyOtherThan(shaded), nullptr);
+  EXPECT_EQ(sketch->GetParent(), nullptr);
+  EXPECT_FALSE(plain->Remove(sketch));
+  sketch->Erase();
+}
+
+TEST_F(StyleManagers, TheFirstNameIgnoringCaseIsSelectedAndApplied) {
+  CBxmStyle* beta = Styled("beta", "", 1);
+  CBxmStyle* alpha = Styled("Alpha", "", 2);
+  CBxmStyle* tie = Styled("ALPHA", "", 3);
+  manager->AddStyle(beta);
+  manager->AddStyle(alpha);
+  manager->Add(tie);  // the container's own insertion keeps the clashing name
+  manager->SelectFirstStyleByName();
+  EXPECT_EQ(manager->GetSelectedStyle(), alpha);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 2);
+  EXPECT_TRUE(manager->GetActiveStyle()->Equals(*alpha));
+  EXPECT_EQ(CBxmStyleManager::GetActiveManager(), manager);
+
+  // The working copy can take another style's contents while the selection stays.
+  CBxmStyle* active = manager->GetActiveStyle();
+  manager->SetActiveFrom(beta);
+  EXPECT_EQ(manager->GetActiveStyle(), active);
+  EXPECT_EQ(manager->GetSelectedStyle(), alpha);
+  EXPECT_EQ(active->GetStyle().GetItem(item::kRenderMode).AsInt(), 1);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 1);
+  manager->SetActiveFrom(nullptr);
+  manager->SetActiveFrom(active);
+  EXPECT_EQ(model.GetRenderingOptions()->GetRenderMode(), 1);
+
+  const std::unique_ptr<CBxmStyle> clone = manager->CloneActiveStyle();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone.get(), active);
+  EXPECT_TRUE(clone->Equals(*active));
+  EXPECT_FALSE(manager->HasStyle(clone.get()));
+  manager->DiscardActiveStyle();
+  EXPECT_EQ(manager->CloneActiveStyle(), nullptr);
+}
+
+TEST_F(StyleManagers, ACopyForUndoHoldsOnlyTheSelection) {
+  CBxmStyle* other = Styled("Other", "", 1);
+  manager->AddStyle(other);
+  const std::unique_ptr<CEntity> copy = manager->Clone();
+  auto& snapshot = static_cast<CBxmStyleManager&>(*copy);
+  EXPECT_EQ(snapshot.GetSelectedStyle(), manager->GetSelectedStyle());
+  EXPECT_EQ(snapshot.GetCount(), 0);
+  EXPECT_EQ(snapshot.GetActiveStyle(), nullptr);
+  CBxmStyle* selected = manager->GetSelectedStyle();
+  manager->SelectStyle(other, /*apply=*/false);
+  manager->Swap(snapshot);
+  EXPECT_EQ(manager->GetSelectedStyle(), selected);
+  EXPECT_EQ(snapshot.GetSelectedStyle(), other);
+  EXPECT_EQ(manager->GetCount(), 2);
+}
+
 TEST_F(StyleManagers, TheRecordKeepsTheStylesTheSelectionAndTheActiveCopy) {
   manager->AddStyle(Named("Second"));
   model.GetRenderingOptions()->SetDrawBackEdges(!model.GetRenderingOptions()->GetDrawBackEdges());
@@ -238,6 +343,61 @@ TEST_F(StyleManagers, AResetGivesEachSceneWithOptionsAStyleOfItsOwn) {
   manager->AddStyle(Named("Spare"));
   manager->PurgeUnused();
   EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, AResetSharesOneStyleAmongScenesAlikeAndSelectsTheSelectedScenes) {
+  CViewPage* plan = SceneInMode1(model);
+  CViewPage* again = SceneInMode1(model);
+  auto* current = new CViewPage(quillo_ustring("Current"), {}, 0);
+  model.GetPageList()->InsertPage(current);
+  auto* plain = new CViewPage(quillo_ustring("Plain"), {}, kSceneCamera);
+  model.GetPageList()->InsertPage(plain);
+  model.GetPageList()->SetSelectedPage(current);
+
+  manager->ResetToDefaultStyle();
+  ASSERT_NE(plan->GetStyle(), nullptr);
+  EXPECT_EQ(again->GetStyle(), plan->GetStyle());
+  EXPECT_EQ(plan->GetStyle()->GetName(), "Style");
+  // The selected scene has no options of its own and takes the model's.
+  ASSERT_NE(current->GetStyle(), nullptr);
+  EXPECT_EQ(current->GetStyle()->GetStyle().GetItem(item::kRenderMode).AsInt(), 3);
+  EXPECT_EQ(manager->GetSelectedStyle(), current->GetStyle());
+  EXPECT_EQ(manager->GetActiveStyle()->GetName(), "Style1");
+  EXPECT_FALSE(manager->IsActiveModified());
+  EXPECT_EQ(plain->GetStyle(), nullptr);
+  EXPECT_THAT(NamesOf(*manager), ElementsAre("Style", "Style1"));
+}
+
+TEST_F(StyleManagers, WatermarkNotificationsRefreshTheActiveStyleByTheirCode) {
+  auto* mark = new CWatermark("Mark");
+  model.GetWatermarkManager()->Add(mark);
+  const EntityPtr<CWatermark> stranger(new CWatermark("Stranger"));
+  ASSERT_NE(manager->GetActiveStyle()->GetStyle().GetWatermarkList(), nullptr);
+  ASSERT_TRUE(manager->GetActiveStyle()->GetStyle().GetWatermarkList()->Contains(mark));
+  struct Case {
+    int32_t code;
+    CWatermark* watermark;
+    bool followed;  ///< code 2 posted for the active style
+    bool thumbnail_kept;
+  };
+  for (const Case& c : {Case{1, mark, true, true}, Case{3, mark, true, true}, Case{3, stranger.get(), false, true},
+                        Case{4, mark, true, false}, Case{8, mark, true, false}, Case{5, stranger.get(), false, true},
+                        Case{7, mark, false, true}, Case{6, mark, true, true}}) {
+    SCOPED_TRACE(c.code);
+    quillo::Style& active = manager->GetActiveStyle()->GetStyle();
+    active.SetThumbnail(fixtures::Plain(4, 4, CColor(1, 2, 3, 255)));
+    RecordedCodes codes(kStyleNotification);
+    WatermarkNotification notification{c.code, c.watermark};
+    utils::PostNotification(kWatermarkNotification, &notification);
+    EXPECT_EQ(!codes.Codes().empty(), c.followed);
+    EXPECT_EQ(active.GetThumbnail() != nullptr, c.thumbnail_kept);
+  }
+  // Code 9 takes the model's watermarks again, as code 2 does.
+  manager->GetActiveStyle()->GetStyle().SetItem(item::kWatermarks, quillo::XmlVariant(new CWatermarkList));
+  WatermarkNotification replaced{9, nullptr};
+  utils::PostNotification(kWatermarkNotification, &replaced);
+  ASSERT_NE(manager->GetActiveStyle()->GetStyle().GetWatermarkList(), nullptr);
+  EXPECT_TRUE(manager->GetActiveStyle()->GetStyle().GetWatermarkList()->Contains(mark));
 }
 
 TEST_F(StyleManagers, UpdatingTheSelectedStyleReachesTheScenesThatReferToIt) {

@@ -9,16 +9,20 @@
 #include "model/components/layer_manager.h"
 #include "model/entity/selection_set.h"
 #include "model/materials/background_image.h"
+#include "model/scenes/bxm_style.h"
+#include "model/scenes/bxm_style_manager.h"
 #include "model/scenes/page_list.h"
 #include "model/scenes/rendering_options.h"
 #include "model/scenes/rendering_options_override.h"
 #include "model/scenes/shadow_info.h"
+#include "model/scenes/view_definition.h"
 #include "model/scenes/view_page.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -216,6 +220,112 @@ TEST_F(SceneActivation, LayersComeBackToTheStateOfTheScene) {
   EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(trees, roads));
   EXPECT_TRUE(scene->SetLayerState(trees, false));
   EXPECT_THAT(scene->GetLayers(), testing::ElementsAre(roads));
+}
+
+TEST_F(SceneActivation, AViewGivesItsOwnCameraAndOptions) {
+  model.GetCamera().SetOrientation({0, -50, 10}, {0, 0, 0}, {0, 0, 1});
+  model.GetRenderingOptions()->SetRenderMode(1);
+  auto* scene = new CViewPage(u"From a view", {}, kSceneCamera | kSceneRenderingOptions | kSceneShadowInfo);
+  Scenes().InsertPage(scene);
+  const CViewDefinition definition({7, 7, 7}, {0, 0, 0}, {0, 0, 1});
+  const EntityPtr<CRenderingOptions> options(new CRenderingOptions);
+  options->SetRenderMode(4);
+  recording::RecordingView view;
+  view.model = &model;
+  view.camera = &definition;
+  view.rendering_options = options.get();
+
+  // Only the aspects of both the mask and the scene are taken: the shadows are never asked for.
+  scene->UpdateFromTavikView(view, kSceneCamera | kSceneRenderingOptions | kSceneLayers, false);
+  EXPECT_THAT(scene->GetCamera().GetEye(), PointNear(7, 7, 7));
+  ASSERT_NE(scene->GetRenderingOptions(), nullptr);
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 4);
+  EXPECT_EQ(scene->GetShadowInfo(), nullptr);
+  EXPECT_TRUE(scene->GetLayers().empty());
+
+  // A view without a camera or options of its own gives the model's.
+  view.camera = nullptr;
+  view.rendering_options = nullptr;
+  scene->UpdateFromTavikView(view, kSceneCamera | kSceneRenderingOptions, false);
+  EXPECT_THAT(scene->GetCamera().GetEye(), PointNear(0, -50, 10));
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 1);
+
+  // A view without a model gives nothing.
+  view.model = nullptr;
+  view.camera = &definition;
+  scene->UpdateFromTavikView(view, kSceneCamera, false);
+  EXPECT_THAT(scene->GetCamera().GetEye(), PointNear(0, -50, 10));
+}
+
+TEST_F(SceneActivation, CopiedSettingsAreOnlyThoseBothScenesRemember) {
+  ASSERT_NE(model.GetRootComponent(), nullptr);
+  marker_ = new CPolyline3d;
+  marker_->AddPoint(CPoint3d(0, 0, 0));
+  marker_->AddPoint(CPoint3d(1, 0, 0));
+  model.GetRootComponent()->AddElement(marker_);
+  CViewPage* source = AddScene("Morning", {0, -50, 10}, 3, 9);
+  auto* photo = new CBackgroundImage;
+  source->SetBackgroundImage(photo);
+  ASSERT_TRUE(source->GetHiddenGeometry().Contains(marker_));
+  ASSERT_FALSE(source->GetLayers().empty());
+
+  auto* target = new CViewPage(u"Copy", {}, kSceneCamera | kSceneShadowInfo | kSceneHiddenGeometry);
+  Scenes().InsertPage(target);
+  target->CopySettingsFrom(*source);
+  EXPECT_THAT(target->GetCamera().GetEye(), PointNear(0, -50, 10));
+  EXPECT_EQ(target->GetBackgroundImage(), photo);
+  EXPECT_EQ(photo->GetUseCount(), 2);
+  ASSERT_NE(target->GetShadowInfo(), nullptr);
+  EXPECT_EQ(target->GetShadowInfo()->GetShadowTime().GetHour(), 9);
+  EXPECT_TRUE(target->GetHiddenGeometry().Contains(marker_));
+  EXPECT_EQ(target->GetRenderingOptions(), nullptr);
+  EXPECT_TRUE(target->GetLayers().empty());
+
+  // Copying from itself keeps the hidden geometry.
+  target->CopySettingsFrom(*target);
+  EXPECT_TRUE(target->GetHiddenGeometry().Contains(marker_));
+
+  // The camera comes with the other scene's photo, also with none.
+  auto* plain = new CViewPage(u"Plain", {}, kSceneCamera);
+  Scenes().InsertPage(plain);
+  plain->GetCamera().SetOrientation({5, 5, 5}, {0, 0, 0}, {0, 0, 1});
+  target->CopySettingsFrom(*plain);
+  EXPECT_THAT(target->GetCamera().GetEye(), PointNear(5, 5, 5));
+  EXPECT_EQ(target->GetBackgroundImage(), nullptr);
+  EXPECT_EQ(photo->GetUseCount(), 1);
+}
+
+TEST_F(SceneActivation, ASceneTakesItsOwnStyleOrTheWorkingCopyOfTheSelectedOne) {
+  CBxmStyleManager& styles = *model.GetStyleManager();
+  auto* scene = new CViewPage(u"Styled", {}, 0);
+  Scenes().InsertPage(scene);
+  scene->SetUseRenderingOptions(true);
+  CRenderingOptions& options = *scene->GetRenderingOptions();
+  auto* sketchy = new CBxmStyle;
+  sketchy->GetStyle().SetItem(style_item::kRenderMode, quillo::XmlVariant(int32_t{1}));
+  styles.AddStyle(sketchy);
+  scene->SetStyle(sketchy);
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 1);
+
+  scene->SetStyle(styles.GetSelectedStyle());
+  styles.GetActiveStyle()->GetStyle().SetItem(style_item::kRenderMode, quillo::XmlVariant(int32_t{4}));
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 4);
+  EXPECT_TRUE(scene->HasStyleManagerSelection());
+  scene->MarkStyleModified();
+  EXPECT_FALSE(scene->IsStyleUnmodified());
+  scene->ClearStyleModified();
+  EXPECT_TRUE(scene->IsStyleUnmodified());
+
+  // Without the options' bit the scene neither takes a style nor keeps a mark.
+  scene->SetUseRenderingOptions(false);
+  options.SetRenderMode(2);
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(options.GetRenderMode(), 2);
+  EXPECT_FALSE(scene->HasStyleManagerSelection());
+  scene->MarkStyleModified();
+  EXPECT_TRUE(scene->IsStyleUnmodified());
 }
 
 TEST_F(SceneActivation, AnErasedSceneThatUndoHoldsOutlivesNothing) {

@@ -16,6 +16,7 @@
 #include "model/schemas/document_persister.h"
 #include "quillo/imageutils/image_rep.h"
 #include "tests/quillo/xml/xml_documents.h"
+#include "tests/support/model/current_package.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -104,22 +105,6 @@ TEST_F(StylePackages, AStyleFileBringsBackTheItemsTheStrokesAndTheWatermarks) {
   EXPECT_EQ(AlphaColumn(*read.GetNPREdge()->GetImage(1)), AlphaColumn(*style_.GetNPREdge()->GetImage(1)));
 }
 
-/// A package whose references folder the images of the lists go to.
-class Package : public quillo::DocumentPersister {
- public:
-  Package()
-      : DocumentPersister(quillo::XmlDocumentType("doc", "document.xml", "d", quillo::XmlNamespace::kWatermarkList)) {
-    former_ = SetCurrent(this);
-  }
-  ~Package() override { SetCurrent(former_); }
-
-  bool WriteMainObject(quillo::IXMLOutput&) override { return true; }
-  bool ReadMainObject(quillo::IXMLInput&) override { return true; }
-
- private:
-  DocumentPersister* former_ = nullptr;
-};
-
 TEST_F(StylePackages, TheThumbnailTravelsInThePackageAndCanBeReadAlone) {
   auto thumbnail = std::make_unique<quillo::imageutils::ImageRep>();
   thumbnail->Create(5, 3, quillo::imageutils::PixelType::kRGB);
@@ -136,7 +121,8 @@ TEST_F(StylePackages, TheThumbnailTravelsInThePackageAndCanBeReadAlone) {
 }
 
 TEST_F(StylePackages, AListEntryEqualToAWatermarkOfTheModelIsThatWatermark) {
-  const Package package;
+  const CurrentPackage package(
+      quillo::XmlDocumentType("doc", "document.xml", "d", quillo::XmlNamespace::kWatermarkList));
   CWatermarkManager& model_marks = *CWatermarkManager::GetCurrentWatermarkManager();
   CWatermark* held = NewWatermark("W", false, 6);
   model_marks.Add(held);

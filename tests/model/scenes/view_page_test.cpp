@@ -9,7 +9,9 @@
 #include "model/entity/undo_recording.h"
 #include "model/materials/background_image.h"
 #include "model/scenes/bxm_style.h"
+#include "model/scenes/view_definition.h"
 #include "model/topology/polyline3d.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/imageutils/image_rep.h"
 #include "quillo/mfc/archive_operators.h"
@@ -17,6 +19,7 @@
 #include "quillo/mfc/version_map.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/recording_view.h"
 
 namespace {
 
@@ -288,6 +291,63 @@ TEST_F(ViewPage, CopiedOptionsBringTheirStyle) {
   scene.CopySettingsFrom(other);
   EXPECT_EQ(scene.GetRenderingOptions()->GetRenderMode(), 3);
   EXPECT_EQ(scene.GetStyle(), style);
+}
+
+TEST_F(ViewPage, OnlyARememberedCameraMovesWithTheModel) {
+  const CTransformation shift = CTransformation::Translation({1, 0, 0});
+  scene.ApplyTransform(shift);
+  EXPECT_THAT(scene.GetCamera().GetEye(), PointNear(1, -20, 5));
+  EXPECT_THAT(scene.GetCamera().GetTarget(), PointNear(1, 0, 0));
+  scene.SetUseCamera(false);
+  scene.ApplyTransform(shift);
+  EXPECT_THAT(scene.GetCamera().GetEye(), PointNear(1, -20, 5));
+}
+
+TEST_F(ViewPage, AnOffsetPhotoGivesTheViewsCameraA2DViewThatFitsIt) {
+  auto* photo = new CBackgroundImage;
+  photo->AddUse();  // its manager's
+  photo->SetCentreOffset(0.5, -0.25);
+  scene.SetBackgroundImage(photo);
+  // As a loaded photo scene has it.
+  scene.GetCamera().Set2DView(true, 1, 0, 0);
+  CViewDefinition definition;
+  definition.SetViewportAndFieldOfView(30, 200, 100);
+  recording::RecordingView view;
+  view.camera = &definition;
+  double scale = 0;
+  double x = 0;
+  double y = 0;
+  photo->ComputeCameraOffset(2, scale, x, y);
+
+  CCamera out;
+  scene.GetCameraForView(out, &view);
+  EXPECT_TRUE(out.Is2DView());
+  EXPECT_DOUBLE_EQ(out.Get2DScale(), scale);
+  EXPECT_DOUBLE_EQ(out.Get2DCenterX(), x);
+  EXPECT_DOUBLE_EQ(out.Get2DCenterY(), y);
+  EXPECT_THAT(out.GetEye(), PointNear(0, -20, 5));
+
+  // No view, a view without a camera, an offset too small to count, a 2-D view of the camera's own and none: the
+  // scene's camera as it is.
+  const auto unchanged = [&](ITavikView* given) {
+    scene.GetCameraForView(out, given);
+    return out.Is2DView() == scene.GetCamera().Is2DView() && out.Get2DScale() == scene.GetCamera().Get2DScale() &&
+           out.Get2DCenterX() == scene.GetCamera().Get2DCenterX();
+  };
+  EXPECT_TRUE(unchanged(nullptr));
+  view.camera = nullptr;
+  EXPECT_TRUE(unchanged(&view));
+  view.camera = &definition;
+  photo->SetCentreOffset(0.0005, 0);
+  EXPECT_TRUE(unchanged(&view));
+  photo->SetCentreOffset(0.5, -0.25);
+  scene.GetCamera().Set2DView(true, 3, 0, 0);
+  EXPECT_TRUE(unchanged(&view));
+  scene.GetCamera().Set2DView(false, 1, 0, 0);
+  EXPECT_TRUE(unchanged(&view));
+
+  scene.SetBackgroundImage(nullptr);
+  photo->Erase();
 }
 
 TEST_F(ViewPage, AxesTravelInlineWithTheirDisplayFlag) {

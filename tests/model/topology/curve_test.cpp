@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <vector>
 
 #include "model/components/component.h"
@@ -151,6 +152,21 @@ TEST_F(Curves, ResettingAClosedChainStartsItWhereAHardEdgeMeetsIt) {
   EXPECT_EQ(curve->GetStartVertex(), chain.vertices[2]);
   EXPECT_EQ(curve->GetFirstEdge(), chain.edges[2]);
   EXPECT_EQ(curve->GetLastEdge(), chain.edges[1]);
+}
+
+TEST_F(Curves, AnEdgeGivenAParentTakesItsCurveAlongButNotOutOfItsParent) {
+  auto* curve = new CCurve;
+  const Chain chain = BuildChain(root, curve, kOpenPath);
+  auto* definition = new CComponentDefinition;
+  root.GetDefinitionList()->AddDefinition(definition, /*announce=*/false);
+  EXPECT_EQ(curve->GetParent(), &root);
+  for (CEdge* edge : chain.edges) {
+    const CEntity* before = curve->GetParent();
+    root.RemoveElement(edge);
+    EXPECT_EQ(curve->GetParent(), before);
+    definition->AddElement(edge);
+    EXPECT_EQ(curve->GetParent(), definition);
+  }
 }
 
 class CurveEditing : public WithAndWithoutUndo {
@@ -451,6 +467,168 @@ TEST_F(Curves, OnlyVersion3000StoresTheEndsAndOlderFilesAreRepairedOnLoading) {
     EXPECT_EQ(EdgesOf(*reloaded).size(), 4u);
     EXPECT_EQ(reloaded->GetStartVertex()->GetPosition(), kOpenPath.front());
     EXPECT_TRUE(PassesValidityCheck(*loaded));
+  }
+}
+
+TEST_P(CurveEditing, ErasingAnEndEdgeShortensTheCurveAndAnInnerOneExplodesIt) {
+  struct Case {
+    size_t erased;
+    std::vector<size_t> kept;  ///< the edges left on the curve, in chain order
+  };
+  const KeepErasedAlive keep_erased;
+  for (const Case& c : {Case{0, {1, 2, 3}}, Case{3, {0, 1, 2}}, Case{1, {}}, Case{2, {}}}) {
+    SCOPED_TRACE(c.erased);
+    auto* curve = new CCurve;
+    const Chain chain = BuildChain(root, curve, kOpenPath);
+    EXPECT_TRUE(chain.edges[c.erased]->EraseFromComponent(&root));
+    EXPECT_TRUE(chain.edges[c.erased]->IsErased());
+    if (c.kept.empty()) {
+      EXPECT_TRUE(curve->IsErased());
+      for (size_t index = 0; index < chain.edges.size(); ++index) {
+        if (index != c.erased) {
+          EXPECT_EQ(chain.edges[index]->GetCurve(), nullptr) << index;
+        }
+      }
+      continue;
+    }
+    std::vector<CEdge*> kept;
+    for (size_t index : c.kept) kept.push_back(chain.edges[index]);
+    EXPECT_EQ(EdgesOf(*curve), kept);
+    EXPECT_EQ(curve->GetReferenceCount(), 3);
+    EXPECT_EQ(curve->GetFirstEdge(), kept.front());
+    EXPECT_EQ(curve->GetLastEdge(), kept.back());
+    EXPECT_EQ(curve->GetStartVertex(), chain.vertices[c.kept.front()]);
+    EXPECT_EQ(curve->GetEndVertex(), chain.vertices[c.kept.back() + 1]);
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(CurveEditing, BothHalvesOfASplitEdgeStayOnTheCurveInChainOrder) {
+  struct Case {
+    const char* name;
+    size_t split;
+    std::vector<int> against;
+    bool at_point;  ///< split with SplitAtPoint, else with SplitAt
+  };
+  const Case cases[] = {
+      {"the last edge, along the chain", 3, {}, true},
+      {"the first edge, against the chain", 0, {0}, false},
+      {"the first edge, against the chain, at a point", 0, {0}, true},
+      {"an inner edge", 1, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* curve = new CCurve;
+    const Chain chain = BuildChain(root, curve, kOpenPath, false, c.against);
+    CEdge* const edge = chain.edges[c.split];
+    auto* const middle = new CVertex(edge->GetMidpoint());
+    CEdge* const added = c.at_point ? edge->SplitAtPoint(middle) : edge->SplitAt(middle);
+    ASSERT_NE(added, nullptr);
+    if (c.at_point) root.AddElement(added);
+    EXPECT_EQ(added->GetCurve(), curve);
+    std::vector<CEdge*> expected = chain.edges;
+    const bool against = !c.against.empty();
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.split) + (against ? 0 : 1), added);
+    EXPECT_EQ(EdgesOf(*curve), expected);
+    EXPECT_EQ(curve->GetReferenceCount(), 5);
+    EXPECT_EQ(curve->GetFirstEdge(), expected.front());
+    EXPECT_EQ(curve->GetLastEdge(), expected.back());
+    EXPECT_EQ(curve->GetStartVertex(), chain.vertices.front());
+    EXPECT_EQ(curve->GetEndVertex(), chain.vertices.back());
+  }
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(CurveEditing, AnEdgeMergedIntoItsTwinLeavesItsCurveOrBreaksItsOwnUp) {
+  const KeepErasedAlive keep_erased;
+  // Two edges of one closed curve between the same two vertices: the survivor holds the curve alone.
+  auto* lens = new CCurve;
+  const Chain pair = BuildChain(root, lens, {{0, 0, 0}, {1, 0, 0}}, /*closed=*/true);
+  ASSERT_EQ(lens->GetReferenceCount(), 2);
+  pair.edges[0]->MergeCoincident(pair.edges[1], &root);
+  EXPECT_EQ(pair.edges[1]->GetCurve(), nullptr);
+  EXPECT_EQ(pair.edges[0]->GetCurve(), lens);
+  EXPECT_EQ(lens->GetReferenceCount(), 1);
+  EXPECT_EQ(lens->GetFirstEdge(), pair.edges[0]);
+  EXPECT_EQ(lens->GetLastEdge(), pair.edges[0]);
+  root.EraseElement(pair.edges[1]);
+
+  // A twin on a curve of its own breaks that curve up; the survivor keeps its own.
+  auto* kept = new CCurve;
+  const Chain first = BuildChain(root, kept, {{0, 5, 0}, {1, 5, 0}, {2, 5, 0}});
+  auto* broken = new CCurve;
+  auto* twin = new CEdge(first.vertices[0], first.vertices[1], /*split_curves=*/false);
+  root.AddElement(twin);
+  twin->SetCurve(broken);
+  auto* tail = new CEdge(first.vertices[1], new CVertex({1, 6, 0}), /*split_curves=*/false);
+  root.AddElement(tail);
+  tail->SetCurve(broken);
+  broken->SetFirstEdge(twin);
+  broken->SetLastEdge(tail);
+  first.edges[0]->MergeCoincident(twin, &root);
+  EXPECT_TRUE(broken->IsErased());
+  EXPECT_EQ(twin->GetCurve(), nullptr);
+  EXPECT_EQ(tail->GetCurve(), nullptr);
+  EXPECT_EQ(first.edges[0]->GetCurve(), kept);
+  EXPECT_EQ(kept->GetReferenceCount(), 2);
+  root.EraseElement(twin);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+/// Two edges of an arc curve about the origin of radius `radius` in the xy plane, from angle `from` to `to`, starting
+/// at `start` when one is given.
+std::vector<CEdge*> ArcOfTwoEdges(CComponent& component, double radius, double from, double to,
+                                  CVertex* start = nullptr) {
+  auto* curve = new CArcCurve({0, 0, 0}, {radius, 0, 0}, {0, 0, 1}, from, to);
+  std::vector<CVertex*> vertices = {start};
+  for (int index = start ? 1 : 0; index < 3; ++index)
+    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(from + (to - from) * index / 2)));
+  if (!start) vertices.erase(vertices.begin());
+  std::vector<CEdge*> edges;
+  for (int index = 0; index < 2; ++index) {
+    auto* edge = new CEdge(vertices[static_cast<size_t>(index)], vertices[static_cast<size_t>(index) + 1], true);
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+    edges.push_back(edge);
+  }
+  curve->SetFirstEdge(edges.front());
+  curve->SetLastEdge(edges.back());
+  return edges;
+}
+
+TEST_P(CurveEditing, EdgesOfTwoArcsMergeOnlyWhenTheArcsShareTheirCircle) {
+  const double quarter = std::numbers::pi / 2;
+  const KeepErasedAlive keep_erased;
+  const std::vector<CEdge*> first = ArcOfTwoEdges(root, 5, 0, quarter);
+  const std::vector<CEdge*> wider = ArcOfTwoEdges(root, 6, quarter, 2 * quarter, first.back()->GetEndVertex());
+  CVertex* const shared = first.back()->GetEndVertex();
+  EXPECT_FALSE(first.back()->MergeCollinear(wider.front(), shared, &root, true));
+  EXPECT_EQ(wider.front()->GetCurve(), wider.back()->GetCurve());
+  root.EraseElement(wider.back());
+  root.EraseElement(wider.front());
+
+  const std::vector<CEdge*> second = ArcOfTwoEdges(root, 5, quarter, 2 * quarter, shared);
+  CCurve* const merged = second.front()->GetCurve();
+  Checkpoint();
+  ASSERT_TRUE(first.back()->MergeCollinear(second.front(), shared, &root, true));
+  auto* const kept = static_cast<CArcCurve*>(first.front()->GetCurve());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_THAT(EdgesOf(*kept), ElementsAre(first.front(), first.back(), second.back()));
+  EXPECT_EQ(kept->GetReferenceCount(), 3);
+  EXPECT_TRUE(merged->IsErased());
+  EXPECT_EQ(kept->GetStartVertex(), first.front()->GetStartVertex());
+  EXPECT_EQ(kept->GetEndVertex(), second.back()->GetEndVertex());
+  EXPECT_NEAR(kept->GetArc().GetEndAngle() - kept->GetArc().GetStartAngle(), std::numbers::pi, 1e-9);
+  EXPECT_TRUE(PassesValidityCheck(model));
+  if (IsRecording()) {
+    CommitOperation();
+    Undo();
+    EXPECT_EQ(second.front()->GetCurve(), merged);
+    EXPECT_THAT(EdgesOf(*merged), ElementsAre(second.front(), second.back()));
+    EXPECT_EQ(first.back()->GetEndVertex(), shared);
+    EXPECT_THAT(EdgesOf(*kept), ElementsAre(first.front(), first.back()));
+    EXPECT_TRUE(PassesValidityCheck(model));
+    StartOperation();
   }
 }
 

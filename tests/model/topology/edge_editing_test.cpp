@@ -175,6 +175,52 @@ TEST_P(EditingEdges, SplittingAtAVertexWithAnEdgeToTheStartLeavesOneEdgeThere) {
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
+/// A 4 by 4 square with a spike from its corner at the origin to (1, 1, 0) and back, through `out` and then `back`.
+CFace* SquareWithSpike(CComponent& root, Sketch& sketch, CEdge* out, CEdge* back) {
+  std::vector<CEdge*> edges = {out, back};
+  for (CEdge* side : sketch.Ring({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})) edges.push_back(side);
+  auto* face = new CFace(static_cast<int>(edges.size()), edges.data(), CPlane3d(CPoint3d(), CVector3d(0, 0, 1)));
+  root.AddElement(face);
+  return face;
+}
+
+TEST_P(EditingEdges, ErasingAnEdgeThatOneLoopPassesBothWaysCutsItOutOfTheLoop) {
+  CEdge* const spike = sketch.EdgeBetween({0, 0, 0}, {1, 1, 0});
+  CFace* const face = SquareWithSpike(root, sketch, spike, spike);
+  ASSERT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 6);
+  CFace* first = nullptr;
+  CFace* second = nullptr;
+  ASSERT_TRUE(spike->FindMergeableFaces(first, second, true));
+  EXPECT_EQ(first, face);
+  EXPECT_EQ(second, face);
+  Checkpoint();
+
+  EXPECT_TRUE(spike->EraseFromComponent(&root));
+  EXPECT_FALSE(face->IsErased());
+  EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 4);
+  EXPECT_EQ(CensusOf(root), (Census{4, 4, 1, 16}));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(EditingEdges, MergingTwoEdgesOfOneSpikeLeavesTheFaceWithoutIt) {
+  CEdge* const out = sketch.EdgeBetween({0, 0, 0}, {1, 1, 0});
+  auto* const back = new CEdge(out->GetEndVertex(), out->GetStartVertex(), false);
+  root.AddElement(back);
+  CFace* const face = SquareWithSpike(root, sketch, out, back);
+  ASSERT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 6);
+  Checkpoint();
+
+  out->MergeCoincident(back, &root);
+  EXPECT_EQ(back->GetUseCount(), 0);
+  root.EraseElement(back);
+  EXPECT_FALSE(face->IsErased());
+  EXPECT_EQ(face->GetOuterLoop()->GetEdgeUseCount(), 4);
+  EXPECT_EQ(out->GetUseCount(), 0);
+  EXPECT_EQ(out->GetParentComponent(), &root);
+  EXPECT_EQ(CensusOf(root), (Census{5, 5, 1, 16}));
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 /// A unit cube of six faces facing out.
 void DrawCube(Sketch& sketch) {
   const CPoint3d p[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};

@@ -418,4 +418,30 @@ TEST_P(Edges, AnArcThatThreeLoopsRunAlongIsLeftWholeAndLeavesNoOctreeBehind) {
   for (CLoop* loop : loops) loop->Erase();
 }
 
+TEST_P(Edges, ADividedArcKeepsEndVerticesThatLieBesideItAndEveryLoopAlongIt) {
+  EdgeBuilder builder(model);
+  const std::vector<CEdge*> old_edges = HalfCircle(builder, 4);
+  CVertex* const start = old_edges.front()->GetStartVertex();
+  CVertex* const end = old_edges.back()->GetEndVertex();
+  start->SetPosition({1.01, 0, 0});
+  end->SetPosition({-1.01, 0, 0});
+  CEdge* const diameter = builder.Edge(end, start);
+  std::vector<CLoop*> loops;
+  for (int i = 0; i < 2; ++i) loops.push_back(LoopThrough(Closed(old_edges, diameter)));
+
+  std::vector<CEdge*> parts;
+  old_edges.back()->Divide(2, &parts);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts.front()->GetStartVertex(), start);
+  EXPECT_EQ(parts.back()->GetEndVertex(), end);
+  EXPECT_THAT(start->GetPosition(), PointNear(1.01, 0, 0));
+  for (CLoop* loop : loops) {
+    const std::vector<CEdgeUse*> uses = LoopOf(loop->GetFirstEdgeUse());
+    ASSERT_EQ(uses.size(), 5u);
+    for (CEdgeUse* use : uses) EXPECT_EQ(use->GetEndVertex(), use->GetNext()->GetStartVertex());
+  }
+  EXPECT_EQ(diameter->GetUseCount(), 2);
+  for (CLoop* loop : loops) loop->Erase();
+}
+
 }  // namespace

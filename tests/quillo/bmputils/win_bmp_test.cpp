@@ -31,6 +31,39 @@ TEST(WinBmp, AdjustedDrawingKeepsProportionsAndSpendsTheReplacement) {
   EXPECT_EQ(target->GetPixel(0, 2), 0u);
 }
 
+TEST(WinBmp, AFadeAndAShiftChangeOnlyTheDrawnCopy) {
+  CWinBmp image;
+  image.CreateSolid(2, 2, 0x000000);
+  const auto target = Bitmap::Create(2, 2, 24);
+  platform::DeviceContext context(*target);
+  // The rows are drawn from the bottom up, so the faded corner of the rows lies at the top right.
+  image.SetFade(1.0);
+  ASSERT_TRUE(image.DrawAdjusted(context, {0, 0, 2, 2}, false));
+  EXPECT_EQ(target->GetPixel(1, 0), 0xFFFFFFu);
+  EXPECT_EQ(target->GetPixel(0, 0), 0u);
+  EXPECT_EQ(target->GetPixel(1, 1), 0u);
+  image.SetFade(0.0);
+  image.SetColorShift(0, 0.5, 0, false);
+  ASSERT_TRUE(image.DrawAdjusted(context, {0, 0, 2, 2}, false));
+  EXPECT_EQ(target->GetPixel(1, 0), 0x7F7F7Fu);
+  EXPECT_EQ(image.GetPixelColor(1, 1), utils::kBlack);
+}
+
+TEST(WinBmp, BlendingLaysTheOtherImageOverThisOneByItsAlpha) {
+  CWinBmp image;
+  image.CreateSolid(2, 1, 0xFFFFFF);
+  const uint8_t overlay_pixels[] = {255, 0, 0, 0, 255, 0, 0, 255};  // a clear red pixel, then an opaque one
+  CWinBmp overlay;
+  overlay.CreateFromRGBA(2, 1, overlay_pixels);
+  CWinBmp smaller;
+  smaller.CreateSolid(1, 1, 0);
+  EXPECT_FALSE(image.BlendFrom(smaller));
+  ASSERT_TRUE(image.BlendFrom(overlay));
+  EXPECT_EQ(image.GetPixelColor(0, 0), utils::kWhite);
+  EXPECT_EQ(image.GetPixelColor(1, 0), utils::kRed);
+  EXPECT_EQ(image.CreateHBITMAP()->GetPixel(1, 0), 0xFF0000FFu);
+}
+
 TEST(WinBmp, CompositingMustFit) {
   CWinBmp image;
   CWinBmp overlay;

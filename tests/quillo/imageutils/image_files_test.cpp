@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quillo/imageutils/encoded_image.h"
+#include "quillo/imageutils/free_image_bridge.h"
 #include "quillo/imageutils/image_filters.h"
 #include "quillo/imageutils/jpeg_decoder.h"
 #include "quillo/utils/ustring.h"
@@ -116,6 +117,56 @@ TEST(ImageFiles, AJpegIsReducedIntoTheCornerOfItsBounds) {
   ASSERT_TRUE(jpeg.SaveToFile("red.jpg"));
   EXPECT_TRUE(DecodeJpegFileScaled("red.jpg", {200, 200}, image, width, height));
   EXPECT_EQ(image.GetWidth(), 200);
+}
+
+TEST(ImageFiles, FreeImageRescalesAndTellsAFilesFormatByItsContentFirst) {
+  ImageRep image;
+  Paint(image, 4, 2, PixelType::kRGB, CColor(10, 20, 30, 255));
+  ASSERT_TRUE(image.RescaleBox(2, 1));
+  EXPECT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(image.GetPixelColor(1, 0), CColor(10, 20, 30, 255));
+  ASSERT_TRUE(image.RescaleBilinear(6, 3));
+  EXPECT_EQ(image.GetHeight(), 3);
+  EXPECT_EQ(image.GetPixelColor(5, 2), CColor(10, 20, 30, 255));
+  EXPECT_FALSE(ImageRep().RescaleBox(2, 2));
+
+  ASSERT_TRUE(image.SaveToFile("a.png"));
+  WriteTestFile("a.jpg", ReadTestFile("a.png"));
+  WriteTestFile("b.bmp", "no picture");
+  constexpr int32_t kFreeImageBmp = 0;
+  constexpr int32_t kFreeImagePng = 13;
+  EXPECT_EQ(GetFileFormat("a.jpg"), kFreeImagePng);
+  EXPECT_EQ(GetFileFormat("b.bmp"), kFreeImageBmp);
+  CColor background;
+  EXPECT_FALSE(GetFileBackgroundColor("a.png", background));
+  EXPECT_FALSE(GetFileBackgroundColor("missing.png", background));
+}
+
+TEST(ImageTypes, ExtensionsAndSaveFlagsFollowTheirTables) {
+  for (const auto& [extension, type] : {std::pair(u"JPEG", ImageType::kJpeg),
+                                        {u"Tiff", ImageType::kTiff},
+                                        {u"PsD", ImageType::kPhotoshop},
+                                        {u"pct", ImageType::kPict},
+                                        {u"tga", ImageType::kTarga},
+                                        {u"jpe", ImageType::kUnknown}}) {
+    EXPECT_EQ(ImageTypeFromExtension(extension), type) << quillo_ustring(extension);
+  }
+  EXPECT_EQ(ImageTypeFromFileName(u"a.b/photo.JPG"), ImageType::kJpeg);
+  EXPECT_EQ(ImageTypeToExtension(ImageType::kTiff), u"tif");
+  EXPECT_EQ(ImageTypeToExtension(ImageType::kPict), u"");
+  EXPECT_EQ(ImageTypeToExtension(static_cast<ImageType>(9)), u"");
+
+  // FreeImage's flags: bad 0x800, average 0x400, normal 0x200, good 0x100, superb 0x80; PNG levels 1, 6 and 9.
+  for (const auto& [quality, flags] :
+       {std::pair(0, 0x800), {-5, 0x400}, {25, 0x400}, {26, 0x200}, {70, 0x100}, {76, 0x80}}) {
+    EXPECT_EQ(JpegQualityToSaveFlags(quality), flags) << quality;
+  }
+  EXPECT_EQ(SaveFlagsFor(ImageType::kJpeg, 0), 0x400);
+  EXPECT_EQ(SaveFlagsFor(ImageType::kJpeg, 150), 0x80);
+  EXPECT_EQ(SaveFlagsFor(ImageType::kBmp, 70), 0);
+  for (const auto& [level, flags] : {std::pair(3, 1), {4, 6}, {8, 6}, {9, 9}}) {
+    EXPECT_EQ(SaveFlagsFor(ImageType::kPng, level), flags) << level;
+  }
 }
 
 TEST(EncodedImage, TheContentDecidesTheTypeAndTheQualityCountsInEquality) {

@@ -87,6 +87,35 @@ TEST(ImageRep, AnAverageTakesEachChannelOfTheRectangleAlone) {
   }
 }
 
+TEST(ImageRep, ImagesDerivedFromIntensityAndAlphaFollowTheirFormulas) {
+  const auto one = [](CColor color, PixelType type) {
+    auto image = std::make_unique<ImageRep>();
+    image->Create(1, 1, type);
+    image->SetPixelColor(0, 0, color);
+    return image;
+  };
+  const auto from_intensity = one(CColor(30, 60, 90, 255), PixelType::kRGB);
+  ASSERT_TRUE(from_intensity->MakeAlphaFromIntensity());
+  EXPECT_EQ(from_intensity->GetPixelColor(0, 0), CColor(255, 255, 255, 195));
+  const auto from_alpha = one(CColor(1, 2, 3, 40), PixelType::kRGBA);
+  ASSERT_TRUE(from_alpha->MakeGrayFromInvertedAlpha());
+  EXPECT_EQ(from_alpha->GetPixelColor(0, 0), CColor(215, 215, 215, 255));
+  const auto xored = one(CColor(1, 2, 3, 4), PixelType::kRGBA)->XorImage(*one(CColor(3, 2, 1, 4), PixelType::kRGBA));
+  ASSERT_NE(xored, nullptr);
+  EXPECT_EQ(xored->GetPixelColor(0, 0), CColor(2, 0, 2, 0));
+  EXPECT_EQ(one(CColor(), PixelType::kRGB)->XorImage(*one(CColor(), PixelType::kRGBA)), nullptr);
+
+  // Of a square, only the pixels below the diagonal from the bottom left to the top right fade.
+  ImageRep square;
+  square.Create(2, 2, PixelType::kRGB);
+  square.FadeDiagonalByFraction(1.0);
+  EXPECT_EQ(square.GetPixelType(), PixelType::kRGBA);
+  EXPECT_EQ(square.GetPixelColor(1, 1), CColor(255, 255, 255, 255));
+  for (const auto& [x, y] : {std::pair(0, 0), {1, 0}, {0, 1}}) {
+    EXPECT_EQ(square.GetPixelColor(x, y), CColor(0, 0, 0, 255)) << x << ", " << y;
+  }
+}
+
 TEST(ImageRep, SamplingWrapsOrClamps) {
   const auto image = Greys(2, {0, 101, 200, 255});
   EXPECT_EQ(image->SampleColor(1, 1, false, true).GetRedByte(), 255);

@@ -30,6 +30,67 @@ TEST(XmlVariant, ConvertsBetweenNumbers) {
   EXPECT_EQ(XmlVariant(true).AsInt(), 0);
 }
 
+TEST(XmlVariant, EveryNumberHasAFloatingForm) {
+  struct Case {
+    const char* kind;
+    XmlVariant value;
+    double as_double;
+    float as_float;
+  };
+  const Case cases[] = {
+      {"char", XmlVariant(static_cast<char>(200)), 200, 200},
+      {"short", XmlVariant(int16_t{-3}), -3, -3},
+      {"int", XmlVariant(16777217), 16777217, 16777216},
+      {"long", XmlVariant(XmlVariant::Long{-70000}), -70000, -70000},
+      {"float", XmlVariant(1.5f), 1.5, 1.5f},
+      {"double", XmlVariant(0.1), 0.1, 0.1f},
+      {"int64", XmlVariant(int64_t{1} << 40), 1099511627776.0, 1099511627776.0f},
+      {"bool", XmlVariant(true), 0, 0},
+      {"point", XmlVariant(CPoint3d(1, 2, 3)), 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.value.AsDouble(), c.as_double) << c.kind;
+    EXPECT_EQ(c.value.AsFloat(), c.as_float) << c.kind;
+  }
+}
+
+TEST(XmlVariant, TimesAndTextsComeOnlyFromTheirKinds) {
+  utils::CLocalTime time(77);
+  XmlVariant(utils::CLocalTime(86400)).GetTime(time);
+  EXPECT_EQ(time.GetSeconds(), 86400);
+  XmlVariant(int64_t{3600}).GetTime(time);
+  EXPECT_EQ(time.GetSeconds(), 3600);
+  XmlVariant(2.5).GetTime(time);
+  EXPECT_EQ(time.GetSeconds(), 0);
+
+  quillo_ustring text(u"untouched");
+  EXPECT_FALSE(XmlVariant(5).GetString(text));
+  EXPECT_EQ(text, quillo_ustring(u"untouched"));
+  EXPECT_TRUE(XmlVariant("words").GetString(text));
+  EXPECT_EQ(text, quillo_ustring(u"words"));
+  EXPECT_TRUE(XmlVariant(5).GetString().IsEmpty());
+}
+
+TEST(XmlVariant, AHeldTextIsSharedByReference) {
+  auto* holder = new SharedString(u"shared");
+  {
+    XmlVariant value;
+    value.SetString(holder);
+    value.SetString(holder);
+    const XmlVariant copy = value;  // NOLINT(performance-unnecessary-copy-initialization): the copy holds a reference
+    EXPECT_EQ(&copy.GetString(), &holder->GetText());
+    EXPECT_EQ(value, XmlVariant("shared"));
+    // Ours, the value's and the copy's, and the one taken here.
+    EXPECT_EQ(holder->AddRef(), 4);
+    EXPECT_EQ(holder->Release(), 3);
+    value.SetString(static_cast<SharedString*>(nullptr));
+    EXPECT_TRUE(value.IsEmpty());
+    EXPECT_EQ(holder->AddRef(), 3);
+    EXPECT_EQ(holder->Release(), 2);
+  }
+  EXPECT_EQ(holder->Release(), 0);
+}
+
 TEST(XmlVariant, EqualityNeedsOneKindAndAValue) {
   EXPECT_NE(XmlVariant(), XmlVariant());
   EXPECT_NE(XmlVariant(1), XmlVariant(XmlVariant::Long{1}));

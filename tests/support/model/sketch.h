@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/point3d.h"
+#include "quillo/geometry/tolerance.h"
 
 /// Draws faces into a component, sharing a vertex wherever two points are the same and an edge wherever two
 /// vertices are already joined.
@@ -70,4 +72,24 @@ class Sketch {
 
 inline std::vector<CPoint3d> Square(double x0, double y0, double size) {
   return {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
+}
+
+/// A circle of radius 12 about the origin in the xy plane: four edges on one arc curve, added to the component. Gives
+/// the first edge, which starts at (12, 0, 0).
+inline CEdge* AddCircleOfFourEdges(CComponent& component) {
+  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
+  std::vector<CVertex*> vertices;
+  for (int index = 0; index < 4; ++index) {
+    vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
+  }
+  std::vector<CEdge*> edges;
+  for (int index = 0; index < 4; ++index) {
+    auto* edge = new CEdge(vertices[index], vertices[(index + 1) % 4], true);
+    component.AddElement(edge);
+    edge->SetCurve(curve);
+    edges.push_back(edge);
+  }
+  curve->SetFirstEdge(edges.front());
+  curve->SetLastEdge(edges.back());
+  return edges.front();
 }
