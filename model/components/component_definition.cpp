@@ -244,7 +244,7 @@ void CComponentDefinition::ListInstance(CComponentInstance* instance) {
 void CComponentDefinition::UnlistInstanceAt(size_t position) {
   const auto count = listed_instances_.find(instances_[position]);
   if (count != listed_instances_.end() && --count->second <= 0) listed_instances_.erase(count);
-  instances_.erase(instances_.begin() + static_cast<std::ptrdiff_t>(position));
+  instances_.erase(position);
 }
 
 void CComponentDefinition::ClearInstanceList() {

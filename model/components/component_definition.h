@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/instance_list.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/utils/guid.h"
 #include "quillo/utils/hash_tables.h"
@@ -169,7 +169,7 @@ class CComponentDefinition : public CComponent {
 
   // Instances, in order of addition
 
-  const std::deque<CComponentInstance*>& GetInstances() const { return instances_; }
+  const InstanceList& GetInstances() const { return instances_; }
   int GetInstanceCount() const { return static_cast<int>(instances_.size()); }
   /// The index must be below the count.
   CComponentInstance* GetInstance(int index) const { return instances_[static_cast<size_t>(index)]; }
@@ -236,8 +236,7 @@ class CComponentDefinition : public CComponent {
   int64_t time_stamp_;
   bool axes_changed_ = false;
   CPoint3d insertion_point_;
-  /// A deque, so that erasing the instances in order, as releasing a model does, moves none of the others.
-  std::deque<CComponentInstance*> instances_;
+  InstanceList instances_;
   /// How often each instance is listed, so that a definition with many instances answers HasInstance() at once.
   utils::FlatHashMap<const CComponentInstance*, int32_t> listed_instances_;
   CComponentBehavior* behavior_ = nullptr;

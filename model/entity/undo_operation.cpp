@@ -1,5 +1,6 @@
 #include "model/entity/undo_operation.h"
 
+#include <new>
 #include <utility>
 
 #include "model/entity/undo_manager.h"
@@ -67,8 +68,14 @@ void CUndoOperation::ForgetFreed(CEntity* entity) {
   ForgetRecords(entity);
 }
 
-void CUndoOperation::ForgetUnmade(const CEntity* entity) {
-  if (created_.Remove(entity)) created_and_erased_.insert(entity);
+void CUndoOperation::ForgetUnmade(const CEntity* entity) noexcept {
+  if (!created_.Remove(entity)) return;
+  // This runs in a destructor, which must not throw: an address that cannot be noted is only left unmarked, as nothing
+  // refers to an entity that was never made.
+  try {
+    created_and_erased_.insert(entity);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void CUndoOperation::ForgetRecords(CEntity* entity) {

@@ -48,7 +48,7 @@ class CUndoOperation {
   void ForgetFreed(CEntity* entity);
   /// An entity that this operation listed as created is freed without an erasure, as one whose constructor threw is:
   /// it counts as created and erased.
-  void ForgetUnmade(const CEntity* entity);
+  void ForgetUnmade(const CEntity* entity) noexcept;
   /// The container is about to add the entity. An addition and a removal of one pair cancel out.
   void RecordEntityAdded(CEntity* entity, IEntityContainer* container);
   /// The container has removed the entity.

@@ -137,7 +137,8 @@ void CBxmStyleManager::Add(CEntity* entity) {
   auto* style = DynamicDownCast<CBxmStyle>(entity);
   if (!style) return;
   SetParent(style, this);
-  styles_.reserve(styles_.size() + 1);
+  // Room first, so that a failure leaves no member without its place in the list.
+  if (styles_.size() == styles_.capacity()) styles_.reserve(2 * styles_.size() + 1);
   if (!members_.insert(style).second) return;
   styles_.push_back(style);
   Post(style, StyleEvent::kAdded);

@@ -103,7 +103,7 @@ class ImageRep {
   bool LoadFromHBITMAP(const platform::Bitmap* bitmap);
   /// A copy for the caller to unload; null for an invalid image.
   FIBITMAP* ToFreeImageBitmap() const;
-  /// Takes 24 or 32 bits per pixel, or 8 or 1 as grey. Turns the bitmap's rows over in place, so it is read only once.
+  /// Takes 24 or 32 bits per pixel, or 8 or 1 as grey. Turns the bitmap's rows over in place.
   bool FromFreeImageBitmap(FIBITMAP* bitmap);
   /// Expands grey to RGB, and drops the alpha of a BMP in which it is 0 throughout, as there it means "unused".
   void NormaliseLoaded(bool from_bmp);

@@ -1,21 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAKS_ARE_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAKS_ARE_CHECKED 1
-#endif
-#if defined(LEAKS_ARE_CHECKED)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +13,9 @@
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/entity.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_operation.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ref_ptr.h"
@@ -72,19 +64,6 @@ void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
-
-/// While it lives, what is allocated is left out of the leak check at the end, under the address sanitizer. A load
-/// that fails part way does not yet free all that it made: a definition whose list of instances cannot be made keeps
-/// the parts that its component part made before.
-class LeftOutOfTheLeakCheck {
- public:
-#if defined(LEAKS_ARE_CHECKED)
-  LeftOutOfTheLeakCheck() { __lsan_disable(); }
-  ~LeftOutOfTheLeakCheck() { __lsan_enable(); }
-#else
-  ~LeftOutOfTheLeakCheck() {}  // NOLINT(modernize-use-equals-default): a guard, not an unused variable
-#endif
-};
 
 /// While it lives, the n-th allocation from its start fails; with n = 0 it only counts.
 class AllocationFault {
@@ -155,6 +134,29 @@ TEST(ExhaustedMemoryInTheNotificationCenter, AnObserverWhoseAdditionRunsOutIsLef
         EXPECT_EQ(observers.back().notifications, others == 0 ? 1 : 2);
       }
     }
+  }
+}
+
+// Its own part of the making fails once the entity part has been recorded as made.
+struct Unmade : CEntity {
+  Unmade() { throw std::runtime_error("refused"); }
+};
+
+TEST(ExhaustedMemoryInAnOperation, AnEntityWhoseMakingFailsIsForgottenWithoutThrowingFromItsDestructor) {
+  const ScopedUndoRecording recording(true);
+  CUndoManager manager(nullptr);
+  const ScopedUndoManager current(&manager);
+  bool reached = true;
+  for (int64_t failing = 1; reached; ++failing) {
+    SCOPED_TRACE(failing);
+    manager.StartOperation(OperationCode::kSetName, "Make");
+    {
+      const AllocationFault fault(failing);
+      EXPECT_THROW(std::make_unique<Unmade>(), std::exception);
+      reached = fault.GetCount() >= failing;
+    }
+    EXPECT_TRUE(manager.GetOpenOperation()->IsEmpty());
+    manager.CommitOperation();
   }
 }
 
@@ -267,12 +269,8 @@ TEST_F(ExhaustedMemory, ALoadThatRunsOutGives7Or11AndTheNextLoadWorks) {
   for (int64_t failing = 1; failing <= count; ++failing) {
     SCOPED_TRACE(failing);
     BXModelHandle model = nullptr;
-    BXResult result;
-    {
-      // What a failed load leaves is kept out of the leak check, and only that.
-      const LeftOutOfTheLeakCheck unchecked;
-      result = WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
-    }
+    const BXResult result =
+        WithFailingAllocation(failing, [&] { return BXModelCreateFromFile(&model, "every_class.bxm"); }).result;
     if (result == BX_RESULT_SUCCESS) {
       // Only an allocation that the load can do without may fail unnoticed, and the model is then the whole one.
       EXPECT_TRUE(StatisticsOf(model) == expected_statistics);
