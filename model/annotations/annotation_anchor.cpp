@@ -423,9 +423,12 @@ void AnnotationAnchor::AddReferrers(CEntity& owner) const {
   ForEachDependency([&](CEntity* entity) { entity->AddReferrer(&owner); });
 }
 
+// A model without a map has listed no referrer, as a read that failed before its check has not: the entities may be
+// gone already.
 void AnnotationAnchor::RemoveReferrers(CEntity& owner) const {
-  CBrixelonModel* model = GetCurrentModel();
-  if (!model || !BackReferencesOf(*model).IsEnabled()) return;
+  const CBrixelonModel* model = GetCurrentModel();
+  const CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr;
+  if (!references || !references->IsEnabled()) return;
   ForEachDependency([&](CEntity* entity) { entity->RemoveReferrer(&owner); });
 }
 

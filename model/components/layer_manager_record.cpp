@@ -58,6 +58,10 @@ void CLayerManager::Load(CArchive& archive) {
     auto* layer = archive.ReadObject<CLayer>();
     // A stray current layer of another manager is the archive's, which frees it when the file is done.
     if (!layer || Replacements().contains(layer)) archive.Fail();
+    // A layer that another manager lists would be freed by both.
+    if (const CEntity* owner = layer->GetParent(); owner && owner != this && DynamicDownCast<CLayerManager>(owner)) {
+      archive.Fail();
+    }
     if (schema < kSchemaWithLayer0 && layer->GetName() == quillo_ustring(kOldDefaultName)) {
       layer->SetName(CLayer::kInternalDefaultName);
     }

@@ -6,6 +6,7 @@
 #include "model/document/contributor_manager.h"
 #include "model/document/current_model.h"
 #include "model/entity/attribute_container.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/entity.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
@@ -76,6 +77,8 @@ bool CBrixelonModel::Load(CArchive& archive) {
   ReportUnlessQuiet(*error);
   {
     const CUndoRecordingGuard suspended;
+    // The map of references names entities that now go in no fixed order, so it goes first and nothing is told.
+    back_references_.reset();
     // Edges read so far let go of their curves, and no curve is left waiting for a repair.
     if (root_) root_->ReleaseAllCurves();
     // What the read gave the managers goes with them; the rest of what it made is freed after them.
