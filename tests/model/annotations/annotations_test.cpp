@@ -515,8 +515,8 @@ TEST_F(Annotations, ARadialDimensionKeepsOrDropsItsEdgeAsTheOperationsOnSetsSay)
   };
   const CBackReferenceMap& references = BackReferencesOf(model);
   for (const Case& c : cases) {
-    CEdge* own = BuildCircle(root);
-    CEdge* other = BuildCircle(root);
+    CEdge* own = AddCircleOfFourEdges(root);
+    CEdge* other = AddCircleOfFourEdges(root);
     auto* dimension = new CDimensionRadial(own);
     root.AddElement(dimension);
     dimension->SetRatio(0.5);
@@ -541,7 +541,7 @@ TEST_F(Annotations, ARadialDimensionKeepsOrDropsItsEdgeAsTheOperationsOnSetsSay)
 }
 
 TEST_F(Annotations, ARadialDimensionDetachedOnlyForTheNextSaveWritesAFreeArcOnce) {
-  CEdge* edge = BuildCircle(root);
+  CEdge* edge = AddCircleOfFourEdges(root);
   auto* dimension = new CDimensionRadial(edge);
   root.AddElement(dimension);
   dimension->DetachOutsideSet(CEntitySet(), true);
@@ -562,7 +562,7 @@ TEST_F(Annotations, ARadialDimensionDetachedOnlyForTheNextSaveWritesAFreeArcOnce
 }
 
 TEST_F(Annotations, UndoingADroppedRadialEdgeBindsTheDimensionAgain) {
-  CEdge* edge = BuildCircle(root);
+  CEdge* edge = AddCircleOfFourEdges(root);
   auto* dimension = new CDimensionRadial(edge);
   root.AddElement(dimension);
   dimension->SetDiameter(true);
@@ -589,7 +589,7 @@ TEST_F(Annotations, UndoingADroppedRadialEdgeBindsTheDimensionAgain) {
 }
 
 TEST_F(Annotations, ARadialDimensionGoesWithItsEdgeAndNotWithoutIt) {
-  CEdge* edge = BuildCircle(root);
+  CEdge* edge = AddCircleOfFourEdges(root);
   auto* bound = new CDimensionRadial(edge);
   root.AddElement(bound);
   auto* free = new CDimensionRadial;
