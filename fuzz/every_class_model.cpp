@@ -1,6 +1,5 @@
 #include "fuzz/every_class_model.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,24 +104,6 @@ CMaterial* AddTexturedMaterial(CBrixelonModel& model, const quillo_ustring& name
   return material;
 }
 
-/// A whole circle of four edges on one arc, around the point.
-CEdge* Circle(CComponent& component, const CPoint3d& centre) {
-  constexpr double kQuarter = 1.5707963267948966;
-  auto* arc = new CArcCurve(centre, {12, 0, 0}, {0, 0, 1}, 0, 4 * kQuarter);
-  std::array<CVertex*, 4> vertices{};
-  for (int i = 0; i < 4; ++i) vertices[i] = new CVertex(arc->GetArc().PointAtAngle(i * kQuarter));
-  std::vector<CEdge*> edges;
-  for (int i = 0; i < 4; ++i) {
-    auto* edge = new CEdge(vertices[i], vertices[(i + 1) % 4], true);
-    component.AddElement(edge);
-    edge->SetCurve(arc);
-    edges.push_back(edge);
-  }
-  arc->SetFirstEdge(edges.front());
-  arc->SetLastEdge(edges.back());
-  return edges.front();
-}
-
 /// An open path of two edges that one plain curve joins.
 void Path(CComponent& component, double y) {
   auto* curve = new CCurve;
@@ -155,7 +136,7 @@ void FillRoot(CBrixelonModel& model, CComponent& root) {
   placement->SetFrontCorrespondences({{CPoint2d(1, 2), CPoint2d(3, 4)}});
   slab->AddAttribute(placement);
   slab->AddAttribute(Dictionary(u"Survey"));
-  root.AddElement(new CDimensionRadial(Circle(root, {80, 0, 0})));
+  root.AddElement(new CDimensionRadial(AddCircleOfFourEdges(root, {80, 0, 0})));
   Path(root, 60);
   root.AddElement(
       new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({40, 0, 0})));

@@ -6,17 +6,14 @@
 
 #include "brixelon/drawing_element.h"
 #include "brixelon/model.h"
+#include "tests/bxapi/outputs_of.h"
 
 /// The layer that the element is on.
 inline BXLayerHandle LayerOf(BXDrawingElementHandle element) {
-  BXLayerHandle layer = nullptr;
-  EXPECT_EQ(BXDrawingElementGetLayer(element, &layer), BX_RESULT_SUCCESS);
-  return layer;
+  return ValueOf<BXLayerHandle>(element, BXDrawingElementGetLayer);
 }
 
 /// The model's default layer.
 inline BXLayerHandle DefaultLayerOf(BXModelHandle model) {
-  BXLayerHandle layer = nullptr;
-  EXPECT_EQ(BXModelGetDefaultLayer(model, &layer), BX_RESULT_SUCCESS);
-  return layer;
+  return ValueOf<BXLayerHandle>(model, BXModelGetDefaultLayer);
 }

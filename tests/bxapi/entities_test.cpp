@@ -19,6 +19,7 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/geometry_input_builder.h"
+#include "tests/bxapi/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -189,14 +190,10 @@ class Placement : public testing::Test {
     return definition;
   }
   static BXComponentInstanceHandle Instance(BXComponentDefinitionHandle definition) {
-    BXComponentInstanceHandle instance = nullptr;
-    EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
-    return instance;
+    return ValueOf<BXComponentInstanceHandle>(definition, BXComponentDefinitionCreateInstance);
   }
   static BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
-    return entities;
+    return ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities);
   }
   static std::string Text(BXStringHandle string) {
     char buffer[64] = {};

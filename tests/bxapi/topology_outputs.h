@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/outputs_of.h"
 
 inline bool operator==(const BXPoint3d& a, const BXPoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator==(const BXVector3d& a, const BXVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -119,14 +120,4 @@ inline void AddHole(BXFaceHandle face, const std::vector<BXPoint3d>& points) {
   BXLoopInputHandle loop = NewLoopInput(indices);
   EXPECT_EQ(BXFaceAddInnerLoop(face, points.data(), &loop), BX_RESULT_SUCCESS);
   EXPECT_EQ(loop, nullptr);
-}
-
-/// Every item that a list getter of (object, capacity, array, count) gives, with room for `room`.
-template <typename Handle, typename Object, typename Getter>
-std::vector<Handle> ListOf(Object object, Getter getter, uint32_t room = 64) {
-  std::vector<Handle> items(room);
-  uint32_t count = 0;
-  EXPECT_EQ(getter(object, room, items.data(), &count), BX_RESULT_SUCCESS);
-  items.resize(count);
-  return items;
 }

@@ -74,10 +74,10 @@ inline std::vector<CPoint3d> Square(double x0, double y0, double size) {
   return {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
 }
 
-/// A circle of radius 12 about the origin in the xy plane: four edges on one arc curve, added to the component. Gives
-/// the first edge, which starts at (12, 0, 0).
-inline CEdge* AddCircleOfFourEdges(CComponent& component) {
-  auto* curve = new CArcCurve({0, 0, 0}, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
+/// A circle of radius 12 about the centre in the xy plane: four edges on one arc curve, added to the component. Gives
+/// the first edge, which starts 12 along x from the centre.
+inline CEdge* AddCircleOfFourEdges(CComponent& component, const CPoint3d& centre = {0, 0, 0}) {
+  auto* curve = new CArcCurve(centre, {12, 0, 0}, {0, 0, 1}, 0, geometry::kTwoPi);
   std::vector<CVertex*> vertices;
   for (int index = 0; index < 4; ++index) {
     vertices.push_back(new CVertex(curve->GetArc().PointAtAngle(index * geometry::kTwoPi / 4)));
