@@ -485,6 +485,10 @@ void CDefinitionList::Load(CArchive& archive) {
   for (int32_t index = 0; index < count; ++index) {
     auto* definition = archive.ReadObject<CComponentDefinition>();
     if (!definition || members_.contains(definition)) continue;
+    // A definition that another list holds would be freed by both.
+    if (const CEntity* owner = definition->GetParent(); owner && DynamicDownCast<CDefinitionList>(owner)) {
+      archive.Fail(mfc::ArchiveCause::kBadData);
+    }
     SetParent(definition, this);
     List(definition, definitions_.size());
   }

@@ -11,6 +11,8 @@
 #include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "model/materials/material.h"
+#include "model/materials/texture.h"
 #include "platform/file_system.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -40,6 +42,20 @@ void FreeContainersOfSharedAttributes(CArchive& archive) {
   }
 }
 
+/// A texture read inline in a material's record is the material's, not the archive's, and only an erasure of the
+/// material would take it along. The materials themselves are freed next.
+void FreeInlineTexturesOfCreatedMaterials(CArchive& archive) {
+  const std::vector<CObject*> created = archive.GetCreatedObjects();
+  const utils::FlatHashSet<const CObject*> made(created.begin(), created.end());
+  std::vector<CTexture*> textures;
+  for (CObject* object : created) {
+    auto* material = DynamicDownCast<CMaterial>(object);
+    CTexture* texture = material ? material->GetTexture() : nullptr;
+    if (texture && !material->IsErased() && !made.contains(texture)) textures.push_back(texture);
+  }
+  for (CTexture* texture : textures) CEntity::Destroy(texture);
+}
+
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
 /// forgets, so the objects are asked for one at a time, oldest first. A component's lists and managers come from its
 /// constructor, not from the archive, so they are erased first. Entities go next: they release the counted objects
@@ -53,6 +69,7 @@ void FreeCreatedObjects(CArchive& archive) {
       if (component && !component->IsErased()) component->EraseOwnParts();
     }
   }
+  FreeInlineTexturesOfCreatedMaterials(archive);
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
     if (CEntity* entity = DynamicDownCast<CEntity>(archive.GetCreatedObject(index))) CEntity::Destroy(entity);
   }

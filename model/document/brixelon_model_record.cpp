@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "model/annotations/dimension.h"
 #include "model/annotations/dimension_style.h"
@@ -17,6 +18,8 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/drawing_element.h"
+#include "model/entity/erasure_signal.h"
+#include "model/entity/relationship_map.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_report.h"
 #include "model/materials/background_image.h"
@@ -35,12 +38,15 @@
 #include "model/schemas/schema_zip_file.h"
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
+#include "model/topology/edge_use.h"
+#include "model/topology/loop.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/mfc/exception.h"
 #include "quillo/mfc/version_map.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/scoped_value.h"
 
@@ -140,7 +146,7 @@ class ModelReader {
     {
       const mfc::ScopedVersionMap active(std::move(table));
       ReadParts();
-      EraseUnplacedEdges();
+      EraseUnownedEntities();
       if (model_.refresh_scene_photos_on_load_) model_.RefreshSceneImages();
       model_.ShareEqualImages();
     }
@@ -169,13 +175,80 @@ class ModelReader {
     return table;
   }
 
-  /// A curve's record may name edges that no component lists, and nothing else would free them; an edge that a face
-  /// uses is left for the validity check.
-  void EraseUnplacedEdges() {
+  /// What a damaged file names only where nothing owns it. A loop is held by its face and a use by the ring of its
+  /// loop; any other entity that a relationship's own reference brought is held once something parents it.
+  struct UnownedEntities {
+    std::vector<CEntity*> ends;
+    std::vector<CEdgeUse*> uses;
+    std::vector<CLoop*> loops;
+    utils::FlatHashSet<const CEntity*> all;
+  };
+
+  /// A relationship's end, or the loop of a use read through one, or an edge that only a curve's end names: nothing
+  /// would free them, and a save would write them again. Once the whole file is read they are erased, with the
+  /// relationships that name them. An edge that a held use runs along is left for the validity check.
+  void EraseUnownedEntities() {
+    const KeepErasedAlive keep;
+    const UnownedEntities unowned = FindUnownedEntities();
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* relationship = DynamicDownCast<CRelationship>(archive_.GetCreatedObject(index));
+      auto* map = relationship ? DynamicDownCast<CRelationshipMap>(relationship->GetParent()) : nullptr;
+      if (!map || relationship->IsErased()) continue;
+      for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
+        if (unowned.all.contains(end)) map->EraseRelationshipsOf(end);
+      }
+    }
+    for (CEntity* end : unowned.ends) end->Erase();
+    for (CEdgeUse* use : unowned.uses) use->Erase();
+    for (CLoop* loop : unowned.loops) loop->Erase();
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
       auto* edge = DynamicDownCast<CEdge>(archive_.GetCreatedObject(index));
       if (edge && !edge->IsErased() && !edge->GetParent() && !edge->HasUses()) edge->Erase();
     }
+  }
+
+  UnownedEntities FindUnownedEntities() const {
+    UnownedEntities unowned;
+    utils::FlatHashSet<const CEdgeUse*> ringed;
+    std::vector<std::pair<const CRelationship*, uint32_t>> relationships;
+    utils::FlatHashMap<const CEntity*, uint32_t> end_indices;
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      CObject* object = archive_.GetCreatedObject(index);
+      if (const auto* relationship = DynamicDownCast<CRelationship>(object)) {
+        relationships.emplace_back(relationship, index);
+        for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) end_indices.emplace(end, 0);
+      }
+      auto* loop = DynamicDownCast<CLoop>(object);
+      if (!loop || loop->IsErased()) continue;
+      if (!loop->GetFace()) {
+        unowned.loops.push_back(loop);
+        unowned.all.insert(loop);
+        continue;
+      }
+      const CEdgeUse* use = loop->GetFirstEdgeUse();
+      for (int remaining = CLoop::GetRingLength(loop); use && remaining > 0; --remaining, use = use->GetNext()) {
+        ringed.insert(use);
+      }
+    }
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      CObject* object = archive_.GetCreatedObject(index);
+      if (auto* use = DynamicDownCast<CEdgeUse>(object); use && !use->IsErased() && !ringed.contains(use)) {
+        unowned.uses.push_back(use);
+        unowned.all.insert(use);
+      }
+      if (const auto found = end_indices.find(DynamicDownCast<CEntity>(object)); found != end_indices.end()) {
+        found->second = index;
+      }
+    }
+    // An end created after its relationship was made by the relationship's own reference.
+    for (const auto& [relationship, index] : relationships) {
+      for (CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
+        if (!end || end_indices.at(end) < index || end->IsErased() || end->GetParent()) continue;
+        if (end->IsKindOf<CEdgeUse>() || end->IsKindOf<CLoop>() || !unowned.all.insert(end).second) continue;
+        unowned.ends.push_back(end);
+      }
+    }
+    return unowned;
   }
 
   void ReadParts() {

@@ -113,7 +113,8 @@ bool CSunPositionFinder::FindRoot(const CEvaluator& function, double lo, double 
       (value >= 0 ? lo : hi) = guess;
     }
     guess = (lo + hi) / 2;
-  } while (hi - lo > tolerance);
+    // Far from zero, as with a damaged time zone, neighbouring values can lie further apart than the tolerance.
+  } while (hi - lo > tolerance && guess > lo && guess < hi);
   x = guess;
   return true;
 }

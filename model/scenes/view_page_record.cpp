@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "model/components/layer.h"
@@ -30,12 +31,26 @@ constexpr int32_t kSchemaWithStyle = 10;
 constexpr int32_t kLastSchemaWithWatermarkFlag = 10;
 constexpr int32_t kSchemaWithSceneImage = 12;
 
+/// Scenes come after every component and manager in the file, so an entity that none of them holds belongs to
+/// nobody, and a scene keeps no reference to it. One that its own reference brought is freed with the archive.
+template <typename T>
+T* ReadHeldReference(CArchive& archive) {
+  const uint32_t first_new = archive.GetMapCount();
+  T* entity = archive.ReadObject<T>();
+  if (!entity || entity->GetParent()) return entity;
+  const std::vector<CObject*> created = archive.GetCreatedObjects(first_new);
+  if (std::find(created.begin(), created.end(), entity) != created.end()) {
+    archive.AddDeferredObject(entity, [](CObject* object) { CEntity::Destroy(static_cast<CEntity*>(object)); });
+  }
+  return nullptr;
+}
+
 template <typename T>
 std::vector<T*> ReadReferences(CArchive& archive) {
   std::vector<T*> entities;
   const int32_t count = archive.ReadInt();
   for (int32_t index = 0; index < count; ++index) {
-    if (T* entity = archive.ReadObject<T>()) entities.push_back(entity);
+    if (T* entity = ReadHeldReference<T>(archive)) entities.push_back(entity);
   }
   return entities;
 }
@@ -97,20 +112,20 @@ void CViewPage::LoadSectionPlanes(CArchive& archive, int32_t schema) {
   section_planes_.clear();
   if (!Uses(kSceneSectionPlanes)) return;
   if (schema == kSchemaWithOneSectionPlane) {
-    if (auto* plane = archive.ReadObject<CSectionPlane>()) section_planes_.push_back(plane);
+    if (auto* plane = ReadHeldReference<CSectionPlane>(archive)) section_planes_.push_back(plane);
     return;
   }
   if (schema < kSchemaWithOneSectionPlane) return;
   const int32_t count = archive.ReadInt();
   for (int32_t index = 0; index < count; ++index) {
     CSectionPlane* plane = nullptr;
-    if (const mfc::ExceptionPtr error = mfc::RunGuarded([&] { plane = archive.ReadObject<CSectionPlane>(); })) {
+    if (const mfc::ExceptionPtr error = mfc::RunGuarded([&] { plane = ReadHeldReference<CSectionPlane>(archive); })) {
       const auto* archive_error = DynamicDownCast<mfc::CArchiveException>(error.get());
       if (archive_error && archive_error->GetCause() == ArchiveCause::kEndOfFile)
         archive.Fail(ArchiveCause::kEndOfFile);
       continue;
     }
-    if (plane && plane->GetParent()) section_planes_.push_back(plane);
+    if (plane) section_planes_.push_back(plane);
   }
 }
 

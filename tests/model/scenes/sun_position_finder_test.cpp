@@ -83,6 +83,15 @@ TEST(SunPosition, FindsRootsOfRisingAndFallingFunctions) {
   }
 }
 
+// Near 4e13 neighbouring doubles lie 1/128 apart, so halving can no longer narrow the range to 1e-6.
+TEST(SunPosition, ARootSearchFarFromZeroEndsWhenTheRangeCannotNarrow) {
+  const Line line(-4e13 + 0.3, 1);
+  double x = -4e13;
+  EXPECT_TRUE(CSunPositionFinder::FindRoot(line, -4e13, -4e13 + 1, 1e-6, x));
+  EXPECT_NEAR(x, -4e13 + 0.3, 0.01);
+  EXPECT_LT(line.evaluations, 100);
+}
+
 TEST(SunPosition, EndsOfOneSignFailAtOnce) {
   const Line line(2, 1);
   double x = 0.5;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "model/components/component.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/background_image.h"
@@ -165,9 +166,10 @@ TEST_F(ViewPage, Version9RecordSetsTheWatermarkDisplayOfItsOptions) {
   EXPECT_TRUE(loaded->GetRenderingOptions()->GetDisplayWatermarks()) << "version 5000 files store the flag as 1";
 }
 
-TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
-  auto* line = new CPolyline3d;
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+/// The record of a scene that hides the line, written after the line itself when `line_first`.
+Bytes SceneHiding(CPolyline3d* line, bool line_first) {
+  return StoreToBytes([&](CArchive& archive) {
+    if (line_first) archive.WriteObject(line);
     archive.WriteObject(nullptr);
     archive << quillo_ustring(u"Hidden") << quillo_ustring();
     archive << int32_t{kSceneHiddenGeometry} << int32_t{1};
@@ -176,20 +178,45 @@ TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
     archive.WriteObject(nullptr);
     archive << true << false;
   });
+}
+
+TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
+  auto* line = new CPolyline3d;
+  const Bytes bytes = SceneHiding(line, /*line_first=*/true);
   delete line;
+  const EntityPtr<CComponent> holder(new CComponent);
   CViewPage* loaded = nullptr;
   CPolyline3d* hidden = nullptr;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            hidden = archive.ReadObject<CPolyline3d>();
+                            holder->AddElement(hidden);
+                            auto* page = new CViewPage;
+                            page->Serialize(archive);
+                            loaded = page;
+                          }),
+            0u);
+  const EntityPtr<CViewPage> owner(loaded);
+  ASSERT_EQ(loaded->GetHiddenGeometry().GetCount(), 1);
+  ASSERT_TRUE(holder->EraseElement(hidden));
+  EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
+}
+
+// Scenes come after the components in a file, so an element that only a scene names belongs to nobody: it is not
+// kept, and the archive frees it.
+TEST_F(ViewPage, AnElementThatNoComponentHoldsIsNotHidden) {
+  auto* line = new CPolyline3d;
+  const Bytes bytes = SceneHiding(line, /*line_first=*/false);
+  delete line;
+  CViewPage* loaded = nullptr;
   EXPECT_EQ(LoadFromBytes(bytes,
                           [&](CArchive& archive) {
                             auto* page = new CViewPage;
                             page->Serialize(archive);
                             loaded = page;
-                            hidden = static_cast<CPolyline3d*>(archive.GetCreatedObjects().at(0));
                           }),
             0u);
   const EntityPtr<CViewPage> owner(loaded);
-  ASSERT_EQ(loaded->GetHiddenGeometry().GetCount(), 1);
-  hidden->Erase();
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
 }
 
