@@ -70,7 +70,10 @@ CLayer::CLayer(const CLayer& other)
       visibility_flags_(other.visibility_flags_) {}
 
 CLayer::~CLayer() {
-  if (owns_material_) CEntity::Destroy(material_);
+  if (!owns_material_ || !material_) return;
+  // Never erased, the material still holds its texture.
+  material_->DeleteOwned(/*with_attributes=*/false);
+  CEntity::Destroy(material_);
 }
 
 void CLayer::Erase() {

@@ -2,9 +2,11 @@
 #include <vector>
 
 #include "model/components/component.h"
+#include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/contributor_manager.h"
 #include "model/document/current_model.h"
+#include "model/entity/attribute.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/entity.h"
@@ -42,18 +44,17 @@ void FreeContainersOfSharedAttributes(CArchive& archive) {
   }
 }
 
-/// A texture read inline in a material's record is the material's, not the archive's, and only an erasure of the
-/// material would take it along. The materials themselves are freed next.
-void FreeInlineTexturesOfCreatedMaterials(CArchive& archive) {
-  const std::vector<CObject*> created = archive.GetCreatedObjects();
-  const utils::FlatHashSet<const CObject*> made(created.begin(), created.end());
-  std::vector<CTexture*> textures;
-  for (CObject* object : created) {
-    auto* material = DynamicDownCast<CMaterial>(object);
-    CTexture* texture = material ? material->GetTexture() : nullptr;
-    if (texture && !material->IsErased() && !made.contains(texture)) textures.push_back(texture);
+/// A material's texture, read inline or named in its record, is the material's, and only an erasure of the material
+/// would take it along; so is the material of a layer. The materials and layers themselves are freed next.
+void FreeTexturesOfCreatedMaterials(CArchive& archive) {
+  std::vector<CMaterial*> holders;
+  for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+    CObject* object = archive.GetCreatedObject(index);
+    const auto* layer = DynamicDownCast<CLayer>(object);
+    CMaterial* material = layer && !layer->IsErased() ? layer->GetMaterial() : DynamicDownCast<CMaterial>(object);
+    if (material && !material->IsErased() && material->GetTexture()) holders.push_back(material);
   }
-  for (CTexture* texture : textures) CEntity::Destroy(texture);
+  for (CMaterial* material : holders) material->DeleteOwned(/*with_attributes=*/false);
 }
 
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
@@ -69,9 +70,13 @@ void FreeCreatedObjects(CArchive& archive) {
       if (component && !component->IsErased()) component->EraseOwnParts();
     }
   }
-  FreeInlineTexturesOfCreatedMaterials(archive);
-  for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
-    if (CEntity* entity = DynamicDownCast<CEntity>(archive.GetCreatedObject(index))) CEntity::Destroy(entity);
+  FreeTexturesOfCreatedMaterials(archive);
+  // Attributes are counted, and a container that an entity takes along releases its own; what is left goes after.
+  for (const bool attributes : {false, true}) {
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      auto* entity = DynamicDownCast<CEntity>(archive.GetCreatedObject(index));
+      if (entity && entity->IsKindOf<CAttribute>() == attributes) CEntity::Destroy(entity);
+    }
   }
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) delete archive.GetCreatedObject(index);
 }

@@ -513,7 +513,13 @@ void CMaterial::LoadTexture(CArchive& archive, int32_t schema, CTexture*& made) 
   if (!archive.ReadBool()) return;
   if (schema < kSchemaWithInlineTexture) {
     EraseTexture();
-    AdoptTexture(archive.ReadObject<CTexture>());
+    auto* texture = archive.ReadObject<CTexture>();
+    if (!texture || !texture->GetParent()) return AdoptTexture(texture);
+    // Shared, the texture would be freed under the other material by the first erasure; a save writes each
+    // material's texture inline anyway.
+    made = new CTexture;
+    AdoptTexture(made);
+    made->CopyFrom(*texture);
     return;
   }
   if (!texture_) {

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/materials/background_image.h"
@@ -32,11 +34,13 @@ constexpr int32_t kLastSchemaWithWatermarkFlag = 10;
 constexpr int32_t kSchemaWithSceneImage = 12;
 
 /// Scenes come after every component and manager in the file, so an entity that none of them holds belongs to
-/// nobody, and a scene keeps no reference to it. One that its own reference brought is freed with the archive.
+/// nobody, and a scene keeps no reference to it. One that its own reference brought is freed with the archive. A
+/// manager's stray current layer stands for the listed layer that replaced it.
 template <typename T>
 T* ReadHeldReference(CArchive& archive) {
   const uint32_t first_new = archive.GetMapCount();
   T* entity = archive.ReadObject<T>();
+  if constexpr (std::is_same_v<T, CLayer>) entity = CLayerManager::ResolveLoadedLayer(entity);
   if (!entity || entity->GetParent()) return entity;
   const std::vector<CObject*> created = archive.GetCreatedObjects(first_new);
   if (std::find(created.begin(), created.end(), entity) != created.end()) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/components/layer.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/validity_check.h"
@@ -240,6 +241,38 @@ TEST_F(Materials, ACutRecordFreesTheTextureItRead) {
   const ReadingSchema reading(CMaterial::kClass, 12);
   EXPECT_EQ(LoadFailure(record, [&](CArchive& archive) { read->Serialize(archive); }), mfc::ArchiveCause::kEndOfFile);
   EXPECT_EQ(read->GetTexture(), nullptr);
+}
+
+// Records of schema 3 name their texture. Two that name one each get a texture of their own, so that erasing one
+// material leaves the other's whole; freed without an erasure, a layer takes its material's texture along.
+TEST_F(Materials, MaterialsThatNameOneTextureReadBackWithATextureEach) {
+  EntityPtr<CMaterial> source = Textured(CColor(30, 60, 90, 255));
+  const Bytes records = StoreToBytes([&](CArchive& archive) {
+    for (const char16_t* name : {u"first", u"second"}) {
+      archive.WriteObject(nullptr);
+      archive << quillo_ustring(name) << true;
+      archive.WriteObject(source->GetTexture());
+      archive << int32_t{0};
+    }
+  });
+  EntityPtr<CMaterial> first(new CMaterial);
+  auto* layer = new CLayer;
+  const ReadingSchema reading(CMaterial::kClass, 3);
+  ASSERT_EQ(LoadFromBytes(records,
+                          [&](CArchive& archive) {
+                            first->Serialize(archive);
+                            layer->GetMaterial()->Serialize(archive);
+                          }),
+            0U);
+  CTexture* const second = layer->GetMaterial()->GetTexture();
+  ASSERT_NE(first->GetTexture(), nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first->GetTexture(), second);
+  EXPECT_EQ(second->GetParent(), layer->GetMaterial());
+  EXPECT_EQ(second->GetFileName(), "wall.png");
+  first.reset();
+  EXPECT_EQ(second->GetFileName(), "wall.png");
+  CEntity::Destroy(layer);
 }
 
 TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {

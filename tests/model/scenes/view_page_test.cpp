@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "model/components/component.h"
+#include "model/components/layer_manager.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/background_image.h"
@@ -166,17 +168,24 @@ TEST_F(ViewPage, Version9RecordSetsTheWatermarkDisplayOfItsOptions) {
   EXPECT_TRUE(loaded->GetRenderingOptions()->GetDisplayWatermarks()) << "version 5000 files store the flag as 1";
 }
 
-/// The record of a scene that hides the line, written after the line itself when `line_first`.
-Bytes SceneHiding(CPolyline3d* line, bool line_first) {
+/// The record of a scene whose aspect `aspect` lists the entity, after what `before` writes.
+Bytes SceneListing(int32_t aspect, const CEntity* entity, const std::function<void(CArchive&)>& before) {
   return StoreToBytes([&](CArchive& archive) {
-    if (line_first) archive.WriteObject(line);
+    before(archive);
     archive.WriteObject(nullptr);
-    archive << quillo_ustring(u"Hidden") << quillo_ustring();
-    archive << int32_t{kSceneHiddenGeometry} << int32_t{1};
-    archive.WriteObject(line);
+    archive << quillo_ustring(u"Listing") << quillo_ustring();
+    archive << aspect << int32_t{1};
+    archive.WriteObject(entity);
     archive << true << -1.0 << -1.0;
     archive.WriteObject(nullptr);
     archive << true << false;
+  });
+}
+
+/// The record of a scene that hides the line, written after the line itself when `line_first`.
+Bytes SceneHiding(CPolyline3d* line, bool line_first) {
+  return SceneListing(kSceneHiddenGeometry, line, [&](CArchive& archive) {
+    if (line_first) archive.WriteObject(line);
   });
 }
 
@@ -218,6 +227,32 @@ TEST_F(ViewPage, AnElementThatNoComponentHoldsIsNotHidden) {
             0u);
   const EntityPtr<CViewPage> owner(loaded);
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
+}
+
+// The exchange of undo can leave a manager with a current layer that it does not list; read back, a listed layer of
+// its name takes its place, in the scene's list of layers too.
+TEST_F(ViewPage, AStrayCurrentLayerIsListedAsTheLayerThatReplacedIt) {
+  EntityPtr<CLayerManager> source(new CLayerManager);
+  source->AddLayer(u"Roof");
+  EntityPtr<CLayerManager> other(new CLayerManager);
+  CLayer* stray = other->AddLayer(u"Roof");
+  other->SetCurrentLayer(stray);
+  source->Swap(*other);
+  const Bytes bytes = SceneListing(kSceneLayers, stray, [&](CArchive& archive) { source->Serialize(archive); });
+  source->Swap(*other);
+  EntityPtr<CLayerManager> manager(new CLayerManager);
+  CViewPage* loaded = nullptr;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            manager->Serialize(archive);
+                            auto* page = new CViewPage;
+                            page->Serialize(archive);
+                            loaded = page;
+                          }),
+            0u);
+  const EntityPtr<CViewPage> owner(loaded);
+  ASSERT_EQ(manager->GetCount(), 1);
+  EXPECT_THAT(loaded->GetLayers(), testing::ElementsAre(manager->GetAt(0)));
 }
 
 TEST_F(ViewPage, UndoingARenameKeepsTheScenePhoto) {
