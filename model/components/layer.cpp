@@ -70,6 +70,7 @@ CLayer::CLayer(const CLayer& other)
       visibility_flags_(other.visibility_flags_) {}
 
 CLayer::~CLayer() {
+  CLayerManager::ForgetStrayLayer(this);
   if (!owns_material_ || !material_) return;
   // Never erased, the material still holds its texture.
   material_->DeleteOwned(/*with_attributes=*/false);

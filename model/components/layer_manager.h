@@ -131,6 +131,8 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// layer a layer that its manager does not list; that layer is dropped when the file has been read, and readers of
   /// layer references pass what they read through this.
   static CLayer* ResolveLoadedLayer(CLayer* layer);
+  /// A stray that goes, also with a failed load that frees it before the archive is done, stands for nothing after.
+  static void ForgetStrayLayer(const CLayer* layer);
 
   /// Keeps the index of names in step; a layer calls it whenever its name changes.
   void OnLayerRenamed(const CLayer& layer, const quillo_ustring& former_name);

@@ -22,11 +22,7 @@ utils::FlatHashMap<const CLayer*, CLayer*>& Replacements() {
   return replacements;
 }
 
-void DestroyStrayLayer(CObject* object) {
-  auto* stray = static_cast<CLayer*>(object);
-  Replacements().erase(stray);
-  CEntity::Destroy(stray);
-}
+void DestroyStrayLayer(CObject* object) { CEntity::Destroy(static_cast<CLayer*>(object)); }
 
 }  // namespace
 
@@ -104,6 +100,10 @@ void CLayerManager::ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, b
   if (!made_here || Replacements().contains(stray)) return;
   Replacements()[stray] = replacement;
   archive.AddDeferredObject(stray, DestroyStrayLayer);
+}
+
+void CLayerManager::ForgetStrayLayer(const CLayer* layer) {
+  if (!Replacements().empty()) Replacements().erase(layer);
 }
 
 CLayer* CLayerManager::ResolveLoadedLayer(CLayer* layer) {

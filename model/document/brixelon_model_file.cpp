@@ -15,6 +15,8 @@
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
+#include "model/topology/curve.h"
+#include "model/topology/edge.h"
 #include "platform/file_system.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -81,6 +83,20 @@ void FreeCreatedObjects(CArchive& archive) {
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) delete archive.GetCreatedObject(index);
 }
 
+/// A damaged file can count fewer edges on a curve than name it, even from edges that no component lists, so every
+/// edge that the read made lets go before any curve is freed.
+void ReleaseCurves(CArchive& archive, CComponent* root) {
+  const KeepErasedAlive keep;
+  if (root) root->ReleaseAllCurves();
+  for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+    auto* edge = DynamicDownCast<CEdge>(archive.GetCreatedObject(index));
+    CCurve* curve = edge ? edge->GetCurve() : nullptr;
+    if (!curve) continue;
+    edge->SetCurve(nullptr);
+    if (!curve->IsErased()) curve->Release();
+  }
+}
+
 void ReportUnlessQuiet(const mfc::CException& error) {
   const auto* archive_error = DynamicDownCast<mfc::CArchiveException>(&error);
   if (!archive_error || archive_error->GetCause() != mfc::ArchiveCause::kNone) error.ReportError();
@@ -102,7 +118,7 @@ bool CBrixelonModel::Load(CArchive& archive) {
     // The map of references names entities that now go in no fixed order, so it goes first and nothing is told.
     back_references_.reset();
     // Edges read so far let go of their curves, and no curve is left waiting for a repair.
-    if (root_) root_->ReleaseAllCurves();
+    ReleaseCurves(archive, root_);
     // What the read gave the managers goes with them; the rest of what it made is freed after them.
     ReleaseManagers();
     InitManagers();

@@ -487,6 +487,10 @@ void CMaterialManager::Load(CArchive& archive) {
   for (int32_t i = 0; i < count; ++i) {
     CMaterial* material = archive.ReadObject<CMaterial>();
     if (!material) continue;
+    // A material that another manager lists would be freed by both.
+    if (const CEntity* owner = material->GetParent(); owner != this && DynamicDownCast<CMaterialManager>(owner)) {
+      archive.Fail(mfc::ArchiveCause::kBadData);
+    }
     try {
       JournalAddition(material, this);
       Add(material);

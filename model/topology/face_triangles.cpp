@@ -257,8 +257,8 @@ bool CFace::SplitIntoTriangles(CComponent* component, CVertex* fan, std::vector<
     std::vector<CFace*> made_faces(faces.begin() + static_cast<std::ptrdiff_t>(first_face), faces.end());
     NotifyReferrers(ReferenceEvent::kTriangulated, &made_faces);
   }
-  component->RemoveElement(this);
-  Erase();
+  // With the relationships that still name the face, such as those of what is not a glued instance.
+  component->EraseElement(this);
   octree.Clear();
   return true;
 }

@@ -147,8 +147,8 @@ void CFace::CheckPlane(ValidityCheck& check) {
     if (triangle->GetArea() >= kTolerance) {
       triangle->ComputePlaneFromOuterLoop(nullptr, /*store=*/true);
     } else {
-      component->RemoveElement(triangle);
-      triangle->Erase();
+      // A glued instance may have moved to it.
+      component->EraseElement(triangle);
     }
   }
 }

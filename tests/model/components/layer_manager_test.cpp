@@ -236,6 +236,32 @@ TEST_F(LayerManager, AStrayCurrentLayerGivesWayToTheListedLayerOfItsName) {
   source->Swap(*other);
 }
 
+// A failed load frees the stray with everything else it read, before the archive is done; no later layer at its
+// address may be taken for it.
+TEST_F(LayerManager, AStrayThatAFailedLoadFreesStandsForNothingAfter) {
+  EntityPtr<CLayerManager> source = NewManager();
+  source->AddLayer(u"Roof");
+  EntityPtr<CLayerManager> other = NewManager();
+  CLayer* const stray = other->AddLayer(u"Roof");
+  other->SetCurrentLayer(stray);
+  source->Swap(*other);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) { source->Serialize(archive); });
+  source->Swap(*other);
+  EntityPtr<CLayerManager> loaded = NewManager();
+  const CLayer* read_stray = nullptr;
+  LoadFromBytes(bytes, [&](CArchive& archive) {
+    loaded->Serialize(archive);
+    for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
+      auto* layer = DynamicDownCast<CLayer>(archive.GetCreatedObject(index));
+      if (layer && !loaded->Contains(layer)) read_stray = layer;
+    }
+    ASSERT_NE(read_stray, nullptr);
+    EXPECT_EQ(CLayerManager::ResolveLoadedLayer(const_cast<CLayer*>(read_stray)), loaded->GetAt(1));
+    CEntity::Destroy(const_cast<CLayer*>(read_stray));
+  });
+  EXPECT_EQ(CLayerManager::ResolveLoadedLayer(const_cast<CLayer*>(read_stray)), read_stray);
+}
+
 TEST_F(LayerManagerInModel, PurgingKeepsTheDefaultLayerAndTheLayersInUse) {
   CLayerManager& manager = *model.GetRootComponent()->GetLayerManager();
   CLayer* used = manager.AddLayer(u"Used");
