@@ -486,9 +486,7 @@ void CDefinitionList::Load(CArchive& archive) {
     auto* definition = archive.ReadObject<CComponentDefinition>();
     if (!definition || members_.contains(definition)) continue;
     // A definition that another list holds would be freed by both.
-    if (const CEntity* owner = definition->GetParent(); owner && DynamicDownCast<CDefinitionList>(owner)) {
-      archive.Fail(mfc::ArchiveCause::kBadData);
-    }
+    if (DynamicDownCast<CDefinitionList>(definition->GetParent())) archive.Fail(mfc::ArchiveCause::kBadData);
     SetParent(definition, this);
     List(definition, definitions_.size());
   }

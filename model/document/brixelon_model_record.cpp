@@ -175,54 +175,64 @@ class ModelReader {
     return table;
   }
 
-  /// What a damaged file names only where nothing owns it. A loop is held by its face and a use by the ring of its
-  /// loop; any other entity that a relationship's own reference brought is held once something parents it.
+  /// What a damaged file names only where nothing owns it. A loop is held by its face, a use by the ring of its loop
+  /// and any other element, once the whole file is read, by the component that parents it. Components are placed,
+  /// not held, and edges are looked at last. Other kinds, such as images, fonts, layers and definitions, have owners
+  /// that are not their parents, and are left alone.
   struct UnownedEntities {
-    std::vector<CEntity*> ends;
+    std::vector<CDrawingElement*> elements;
     std::vector<CEdgeUse*> uses;
     std::vector<CLoop*> loops;
-    utils::FlatHashSet<const CEntity*> all;
+    /// The ends of relationships that the archive made and still holds.
+    std::vector<const CEntity*> named;
   };
 
-  /// A relationship's end, or the loop of a use read through one, or an edge that only a curve's end names: nothing
-  /// would free them, and a save would write them again. Once the whole file is read they are erased, with the
+  /// An element that no component took, such as one that only a relationship or a scene names, or the loop of a use
+  /// read through one, or an edge that only a curve's end names: nothing would free them, or only in a way that leaves
+  /// the links to them, and a save would write them again. Once the whole file is read they are erased, with the
   /// relationships that name them. An edge that a held use runs along is left for the validity check.
   void EraseUnownedEntities() {
     const KeepErasedAlive keep;
     const UnownedEntities unowned = FindUnownedEntities();
-    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
-      auto* relationship = DynamicDownCast<CRelationship>(archive_.GetCreatedObject(index));
-      auto* map = relationship ? DynamicDownCast<CRelationshipMap>(relationship->GetParent()) : nullptr;
-      if (!map || relationship->IsErased()) continue;
-      for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
-        if (unowned.all.contains(end)) map->EraseRelationshipsOf(end);
-      }
+    for (CDrawingElement* element : unowned.elements) {
+      if (!element->IsErased()) element->Erase();
     }
-    for (CEntity* end : unowned.ends) end->Erase();
     for (CEdgeUse* use : unowned.uses) use->Erase();
     for (CLoop* loop : unowned.loops) loop->Erase();
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
       auto* edge = DynamicDownCast<CEdge>(archive_.GetCreatedObject(index));
       if (edge && !edge->IsErased() && !edge->GetParent() && !edge->HasUses()) edge->Erase();
     }
+    // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
+    utils::FlatHashSet<const CEntity*> erased;
+    for (const CEntity* end : unowned.named) {
+      if (end->IsErased()) erased.insert(end);
+    }
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* relationship = DynamicDownCast<CRelationship>(archive_.GetCreatedObject(index));
+      auto* map = relationship ? DynamicDownCast<CRelationshipMap>(relationship->GetParent()) : nullptr;
+      if (!map || relationship->IsErased()) continue;
+      for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
+        if (erased.contains(end)) map->EraseRelationshipsOf(end);
+      }
+    }
   }
 
   UnownedEntities FindUnownedEntities() const {
     UnownedEntities unowned;
     utils::FlatHashSet<const CEdgeUse*> ringed;
-    std::vector<std::pair<const CRelationship*, uint32_t>> relationships;
-    utils::FlatHashMap<const CEntity*, uint32_t> end_indices;
+    utils::FlatHashSet<const CEntity*> ends;
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
       CObject* object = archive_.GetCreatedObject(index);
       if (const auto* relationship = DynamicDownCast<CRelationship>(object)) {
-        relationships.emplace_back(relationship, index);
-        for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) end_indices.emplace(end, 0);
+        for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
+          if (end) ends.insert(end);
+        }
       }
       auto* loop = DynamicDownCast<CLoop>(object);
       if (!loop || loop->IsErased()) continue;
       if (!loop->GetFace()) {
         unowned.loops.push_back(loop);
-        unowned.all.insert(loop);
         continue;
       }
       const CEdgeUse* use = loop->GetFirstEdgeUse();
@@ -231,21 +241,14 @@ class ModelReader {
       }
     }
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
-      CObject* object = archive_.GetCreatedObject(index);
-      if (auto* use = DynamicDownCast<CEdgeUse>(object); use && !use->IsErased() && !ringed.contains(use)) {
-        unowned.uses.push_back(use);
-        unowned.all.insert(use);
-      }
-      if (const auto found = end_indices.find(DynamicDownCast<CEntity>(object)); found != end_indices.end()) {
-        found->second = index;
-      }
-    }
-    // An end created after its relationship was made by the relationship's own reference.
-    for (const auto& [relationship, index] : relationships) {
-      for (CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
-        if (!end || end_indices.at(end) < index || end->IsErased() || end->GetParent()) continue;
-        if (end->IsKindOf<CEdgeUse>() || end->IsKindOf<CLoop>() || !unowned.all.insert(end).second) continue;
-        unowned.ends.push_back(end);
+      auto* entity = DynamicDownCast<CEntity>(archive_.GetCreatedObject(index));
+      if (!entity) continue;
+      if (ends.contains(entity)) unowned.named.push_back(entity);
+      if (entity->IsErased()) continue;
+      if (auto* use = DynamicDownCast<CEdgeUse>(entity); use && !ringed.contains(use)) unowned.uses.push_back(use);
+      auto* element = DynamicDownCast<CDrawingElement>(entity);
+      if (element && !element->GetParent() && !element->IsKindOf<CComponent>() && !element->IsKindOf<CEdge>()) {
+        unowned.elements.push_back(element);
       }
     }
     return unowned;

@@ -34,8 +34,9 @@ constexpr int32_t kLastSchemaWithWatermarkFlag = 10;
 constexpr int32_t kSchemaWithSceneImage = 12;
 
 /// Scenes come after every component and manager in the file, so an entity that none of them holds belongs to
-/// nobody, and a scene keeps no reference to it. One that its own reference brought is freed with the archive. A
-/// manager's stray current layer stands for the listed layer that replaced it.
+/// nobody, and a scene keeps no reference to it. One that its own reference brought is the archive's: the load erases
+/// such an element once the file is read, and the archive frees what is left. A manager's stray current layer stands
+/// for the listed layer that replaced it.
 template <typename T>
 T* ReadHeldReference(CArchive& archive) {
   const uint32_t first_new = archive.GetMapCount();

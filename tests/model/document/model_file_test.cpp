@@ -21,6 +21,8 @@
 #include "model/document/thumbnail.h"
 #include "model/entity/attribute.h"
 #include "model/entity/attribute_named.h"
+#include "model/entity/relationship.h"
+#include "model/entity/relationship_map.h"
 #include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -39,6 +41,7 @@
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
+#include "model/topology/polyline3d.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
 #include "quillo/mfc/archive.h"
@@ -212,6 +215,45 @@ TEST_F(ModelFile, TheBackgroundImageComesBackFromVersion6000On) {
     const ModelPtr reloaded = SaveAndReload(model, version);
     EXPECT_EQ(reloaded->GetBackgroundImage() != nullptr, version >= 6000) << version;
   }
+}
+
+// A relationship's record may be the first to name an entity. An element that no component takes goes with the
+// relationship once the file is read, and so does a relationship that names what went along with it, such as the
+// vertex of a stray edge; the background image, which the model holds without parenting it, stays.
+TEST_F(ModelFile, WhatOnlyARelationshipNamesGoesWithItButTheBackgroundImageStays) {
+  auto* photo = new CBackgroundImage;
+  model.SetBackgroundImage(photo);
+  const EntityPtr<CPolyline3d> stray_line(new CPolyline3d);
+  const EntityPtr<CEdge> stray_edge(new CEdge(new CVertex({0, 0, 0}), new CVertex({1, 0, 0}), false));
+  CRelationshipMap* relationships = model.GetRootComponent()->GetRelationshipMap();
+  relationships->AddRelationship(new CRelationship(photo, stray_line.get()));
+  relationships->AddRelationship(new CRelationship(stray_edge.get(), nullptr));
+  relationships->AddRelationship(new CRelationship(stray_edge->GetStartVertex(), nullptr));
+  const ModelPtr reloaded = SaveAndReload(model);
+  EXPECT_EQ(reloaded->GetRootComponent()->GetRelationshipMap()->GetCount(), 0);
+  ASSERT_NE(reloaded->GetBackgroundImage(), nullptr);
+  EXPECT_EQ(reloaded->GetBackgroundImage()->GetUseCount(), 1);
+  EXPECT_NE(SaveAndReload(*reloaded)->GetBackgroundImage(), nullptr);
+  relationships->EraseAll(/*clear=*/true);
+}
+
+// Scenes come after the components, so an instance that only a scene hides was placed by nobody: it leaves the list
+// of its definition with the load.
+TEST_F(ModelFile, AnInstanceThatOnlyASceneHidesLeavesItsDefinition) {
+  CComponentDefinition& box = *model.CreateComponentDefinition(u"Box");
+  CComponentInstance* stray = box.CreateInstance();
+  CComponent& root = *model.GetRootComponent();
+  root.AddElement(stray);
+  stray->SetHidden(true);
+  auto* scene = new CViewPage(u"Hiding", u"", kSceneHiddenGeometry);
+  model.GetPageList()->InsertPage(scene);
+  scene->UpdateFromView(model, nullptr, nullptr, kSceneHiddenGeometry, false);
+  ASSERT_TRUE(root.RemoveElement(stray));
+  const ModelPtr reloaded = SaveAndReload(model);
+  ASSERT_EQ(reloaded->GetDefinitionList()->GetCount(), 1);
+  EXPECT_EQ(reloaded->GetDefinitionList()->GetAtChecked(0)->GetInstanceCount(), 0);
+  EXPECT_NE(SaveAndReload(*reloaded), nullptr);
+  root.AddElement(stray);
 }
 
 TEST_F(ModelFile, KeepsOnlyImagesThatHoldData) {
