@@ -15,7 +15,6 @@
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
-#include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "platform/file_system.h"
 #include "quillo/mfc/archive.h"
@@ -89,11 +88,7 @@ void ReleaseCurves(CArchive& archive, CComponent* root) {
   const KeepErasedAlive keep;
   if (root) root->ReleaseAllCurves();
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
-    auto* edge = DynamicDownCast<CEdge>(archive.GetCreatedObject(index));
-    CCurve* curve = edge ? edge->GetCurve() : nullptr;
-    if (!curve) continue;
-    edge->SetCurve(nullptr);
-    if (!curve->IsErased()) curve->Release();
+    if (auto* edge = DynamicDownCast<CEdge>(archive.GetCreatedObject(index))) edge->ReleaseCurve();
   }
 }
 

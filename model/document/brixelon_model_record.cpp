@@ -199,13 +199,22 @@ class ModelReader {
     }
     for (CEdgeUse* use : unowned.uses) use->Erase();
     for (CLoop* loop : unowned.loops) loop->Erase();
+    EraseUnplacedEdges();
+    // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
+    EraseRelationshipsOfErased(unowned.named);
+  }
+
+  void EraseUnplacedEdges() {
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
       auto* edge = DynamicDownCast<CEdge>(archive_.GetCreatedObject(index));
       if (edge && !edge->IsErased() && !edge->GetParent() && !edge->HasUses()) edge->Erase();
     }
-    // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
+  }
+
+  /// Of the relationships that the archive made, those with an end among `ends` that is erased now.
+  void EraseRelationshipsOfErased(const std::vector<const CEntity*>& ends) {
     utils::FlatHashSet<const CEntity*> erased;
-    for (const CEntity* end : unowned.named) {
+    for (const CEntity* end : ends) {
       if (end->IsErased()) erased.insert(end);
     }
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {

@@ -107,6 +107,8 @@ class CEdge : public CDrawingElement, public ILineProvider {
   /// Records the change and tells the referrers; a new curve counts one more reference and takes the edge's parent.
   /// The old curve keeps its count: the caller releases it.
   void SetCurve(CCurve* curve);
+  /// Sets no curve and releases the former one, unless it is erased already.
+  void ReleaseCurve();
   /// Asks the curve once, then remembers.
   CurveDirection GetCurveDirection() const;
   /// Forgets the remembered direction, recording nothing.

@@ -78,6 +78,13 @@ void CEdge::SetCurve(CCurve* curve) {
   }
 }
 
+void CEdge::ReleaseCurve() {
+  CCurve* const curve = curve_;
+  if (!curve) return;
+  SetCurve(nullptr);
+  if (!curve->IsErased()) curve->Release();
+}
+
 void CEdge::OnParentSet(CEntity* parent) {
   if (curve_) SetParent(curve_, parent);
 }

@@ -198,9 +198,6 @@ bool CVertex::EraseOrHeal(CComponent* component, bool merge_collinear) {
 void CVertex::DetachEdgesFromCurves() {
   const KeepErasedAlive keep_erased;
   for (CEdge* edge : edges_) {
-    CCurve* curve = edge ? edge->GetCurve() : nullptr;
-    if (!curve) continue;
-    edge->SetCurve(nullptr);
-    if (!curve->IsErased()) curve->Release();
+    if (edge) edge->ReleaseCurve();
   }
 }

@@ -13,6 +13,7 @@
 #include "quillo/utils/notification_center.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/stray_layer.h"
 
 namespace {
 
@@ -209,44 +210,24 @@ TEST_F(LayerManager, LoadingRepairsTheDefaultLayerAndShowsTheCurrentOne) {
 }
 
 TEST_F(LayerManager, AStrayCurrentLayerGivesWayToTheListedLayerOfItsName) {
-  EntityPtr<CLayerManager> source = NewManager();
-  source->AddLayer(u"Roof");
-  EntityPtr<CLayerManager> other = NewManager();
-  CLayer* stray = other->AddLayer(u"Roof");
-  other->SetCurrentLayer(stray);
-  // The exchange of undo leaves the source with a current layer that it does not list.
-  source->Swap(*other);
-  ASSERT_EQ(source->GetCurrentLayer(), stray);
-
+  const Bytes bytes = StoreManagerWithStrayCurrentLayer([](CArchive& archive, CLayer* stray) {
+    archive.WriteObject(stray);  // a later reference to it
+  });
   CLayer* element_layer = nullptr;
   EntityPtr<CLayerManager> loaded = NewManager();
-  {
-    const Bytes bytes = StoreToBytes([&](CArchive& archive) {
-      source->Serialize(archive);
-      archive.WriteObject(stray);  // a later reference to it
-    });
-    LoadFromBytes(bytes, [&](CArchive& archive) {
-      loaded->Serialize(archive);
-      element_layer = CLayerManager::ResolveLoadedLayer(archive.ReadObject<CLayer>());
-    });
-  }
+  LoadFromBytes(bytes, [&](CArchive& archive) {
+    loaded->Serialize(archive);
+    element_layer = CLayerManager::ResolveLoadedLayer(archive.ReadObject<CLayer>());
+  });
   EXPECT_THAT(NamesOf(*loaded), ElementsAre(u"Layer0", u"Roof"));
   EXPECT_EQ(loaded->GetCurrentLayer(), loaded->GetAt(1));
   EXPECT_EQ(element_layer, loaded->GetAt(1));
-  source->Swap(*other);
 }
 
 // A failed load frees the stray with everything else it read, before the archive is done; no later layer at its
 // address may be taken for it.
 TEST_F(LayerManager, AStrayThatAFailedLoadFreesStandsForNothingAfter) {
-  EntityPtr<CLayerManager> source = NewManager();
-  source->AddLayer(u"Roof");
-  EntityPtr<CLayerManager> other = NewManager();
-  CLayer* const stray = other->AddLayer(u"Roof");
-  other->SetCurrentLayer(stray);
-  source->Swap(*other);
-  const Bytes bytes = StoreToBytes([&](CArchive& archive) { source->Serialize(archive); });
-  source->Swap(*other);
+  const Bytes bytes = StoreManagerWithStrayCurrentLayer([](CArchive&, CLayer*) {});
   EntityPtr<CLayerManager> loaded = NewManager();
   const CLayer* read_stray = nullptr;
   LoadFromBytes(bytes, [&](CArchive& archive) {

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "model/components/component.h"
-#include "model/components/layer_manager.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/background_image.h"
@@ -22,6 +21,7 @@
 #include "quillo/mfc/version_map.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/model/stray_layer.h"
 #include "tests/support/recording_view.h"
 
 namespace {
@@ -168,24 +168,35 @@ TEST_F(ViewPage, Version9RecordSetsTheWatermarkDisplayOfItsOptions) {
   EXPECT_TRUE(loaded->GetRenderingOptions()->GetDisplayWatermarks()) << "version 5000 files store the flag as 1";
 }
 
-/// The record of a scene whose aspect `aspect` lists the entity, after what `before` writes.
-Bytes SceneListing(int32_t aspect, const CEntity* entity, const std::function<void(CArchive&)>& before) {
-  return StoreToBytes([&](CArchive& archive) {
-    before(archive);
-    archive.WriteObject(nullptr);
-    archive << quillo_ustring(u"Listing") << quillo_ustring();
-    archive << aspect << int32_t{1};
-    archive.WriteObject(entity);
-    archive << true << -1.0 << -1.0;
-    archive.WriteObject(nullptr);
-    archive << true << false;
-  });
+/// The record of a scene whose aspect `aspect` lists the entity.
+void WriteSceneListing(CArchive& archive, int32_t aspect, const CEntity* entity) {
+  archive.WriteObject(nullptr);
+  archive << quillo_ustring(u"Listing") << quillo_ustring();
+  archive << aspect << int32_t{1};
+  archive.WriteObject(entity);
+  archive << true << -1.0 << -1.0;
+  archive.WriteObject(nullptr);
+  archive << true << false;
+}
+
+/// Reads what `before` reads, then a scene's record.
+EntityPtr<CViewPage> LoadScene(const Bytes& bytes, const std::function<void(CArchive&)>& before) {
+  CViewPage* loaded = nullptr;
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            before(archive);
+                            loaded = new CViewPage;
+                            loaded->Serialize(archive);
+                          }),
+            0u);
+  return EntityPtr<CViewPage>(loaded);
 }
 
 /// The record of a scene that hides the line, written after the line itself when `line_first`.
 Bytes SceneHiding(CPolyline3d* line, bool line_first) {
-  return SceneListing(kSceneHiddenGeometry, line, [&](CArchive& archive) {
+  return StoreToBytes([&](CArchive& archive) {
     if (line_first) archive.WriteObject(line);
+    WriteSceneListing(archive, kSceneHiddenGeometry, line);
   });
 }
 
@@ -194,18 +205,11 @@ TEST_F(ViewPage, ErasedHiddenElementsAreForgottenWithoutUndo) {
   const Bytes bytes = SceneHiding(line, /*line_first=*/true);
   delete line;
   const EntityPtr<CComponent> holder(new CComponent);
-  CViewPage* loaded = nullptr;
   CPolyline3d* hidden = nullptr;
-  EXPECT_EQ(LoadFromBytes(bytes,
-                          [&](CArchive& archive) {
-                            hidden = archive.ReadObject<CPolyline3d>();
-                            holder->AddElement(hidden);
-                            auto* page = new CViewPage;
-                            page->Serialize(archive);
-                            loaded = page;
-                          }),
-            0u);
-  const EntityPtr<CViewPage> owner(loaded);
+  const EntityPtr<CViewPage> loaded = LoadScene(bytes, [&](CArchive& archive) {
+    hidden = archive.ReadObject<CPolyline3d>();
+    holder->AddElement(hidden);
+  });
   ASSERT_EQ(loaded->GetHiddenGeometry().GetCount(), 1);
   ASSERT_TRUE(holder->EraseElement(hidden));
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
@@ -217,42 +221,19 @@ TEST_F(ViewPage, AnElementThatNoComponentHoldsIsNotHidden) {
   auto* line = new CPolyline3d;
   const Bytes bytes = SceneHiding(line, /*line_first=*/false);
   delete line;
-  CViewPage* loaded = nullptr;
-  EXPECT_EQ(LoadFromBytes(bytes,
-                          [&](CArchive& archive) {
-                            auto* page = new CViewPage;
-                            page->Serialize(archive);
-                            loaded = page;
-                          }),
-            0u);
-  const EntityPtr<CViewPage> owner(loaded);
+  const EntityPtr<CViewPage> loaded = LoadScene(bytes, [](CArchive&) {});
   EXPECT_EQ(loaded->GetHiddenGeometry().GetCount(), 0);
 }
 
 // The exchange of undo can leave a manager with a current layer that it does not list; read back, a listed layer of
 // its name takes its place, in the scene's list of layers too.
 TEST_F(ViewPage, AStrayCurrentLayerIsListedAsTheLayerThatReplacedIt) {
-  EntityPtr<CLayerManager> source(new CLayerManager);
-  source->AddLayer(u"Roof");
-  EntityPtr<CLayerManager> other(new CLayerManager);
-  CLayer* stray = other->AddLayer(u"Roof");
-  other->SetCurrentLayer(stray);
-  source->Swap(*other);
-  const Bytes bytes = SceneListing(kSceneLayers, stray, [&](CArchive& archive) { source->Serialize(archive); });
-  source->Swap(*other);
+  const Bytes bytes = StoreManagerWithStrayCurrentLayer(
+      [](CArchive& archive, CLayer* stray) { WriteSceneListing(archive, kSceneLayers, stray); });
   EntityPtr<CLayerManager> manager(new CLayerManager);
-  CViewPage* loaded = nullptr;
-  EXPECT_EQ(LoadFromBytes(bytes,
-                          [&](CArchive& archive) {
-                            manager->Serialize(archive);
-                            auto* page = new CViewPage;
-                            page->Serialize(archive);
-                            loaded = page;
-                          }),
-            0u);
-  const EntityPtr<CViewPage> owner(loaded);
-  ASSERT_EQ(manager->GetCount(), 1);
-  EXPECT_THAT(loaded->GetLayers(), testing::ElementsAre(manager->GetAt(0)));
+  const EntityPtr<CViewPage> loaded = LoadScene(bytes, [&](CArchive& archive) { manager->Serialize(archive); });
+  ASSERT_EQ(manager->GetCount(), 2);
+  EXPECT_THAT(loaded->GetLayers(), testing::ElementsAre(manager->GetAt(1)));
 }
 
 TEST_F(ViewPage, UndoingARenameKeepsTheScenePhoto) {
