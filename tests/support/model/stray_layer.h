@@ -21,7 +21,7 @@ inline Bytes StoreManagerWithStrayCurrentLayer(const std::function<void(quillo::
   other->SetCurrentLayer(stray);
   source->Swap(*other);
   EXPECT_EQ(source->GetCurrentLayer(), stray);
-  const Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {
+  Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {
     source->Serialize(archive);
     after(archive, stray);
   });
