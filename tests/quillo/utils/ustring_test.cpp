@@ -183,6 +183,7 @@ TEST(Format, TheTextMayBeItsOwnArgumentAndAnEmptyTemplateKeepsIt) {
 TEST(Format, TemplatesAreTranslated) {
   EXPECT_EQ(RewriteFormatMessageMarkers("%1!.2f! %12!s! %%1 %1, %1"), "%1$.2f %12!s! %%1 %1, %1$s");
   EXPECT_EQ(SwapStringConversions("%s %2$S %%s %d"), "%S %2$s %%s %d");
+  EXPECT_EQ(SwapStringConversions("%2d %s %1s"), "%2d %S %1s") << "digits without a $ are no argument number";
   EXPECT_EQ(StripPositionalMarkers("%1$s %2d %3"), "%s %2d %3");
 }
 
