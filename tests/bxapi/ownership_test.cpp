@@ -187,8 +187,8 @@ TEST_F(TwoModels, AnElementThatSharesAModelsMaterialIsRefusedByEveryOtherList) {
   EXPECT_EQ(FaceCount(EntitiesOf(loose)), 0u);
 
   ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a_), 1, &second), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
   BXFaceHandle unplaced = both[0];
   EXPECT_EQ(BXFaceRelease(&unplaced), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
