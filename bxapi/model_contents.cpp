@@ -192,7 +192,7 @@ BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMateri
   if (!materials) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, Unwrap(model)->GetUndoManager());
     CMaterialManager* manager = MaterialsOf(model);
     for (uint32_t index = 0; index < count; ++index) {
       if (materials[index]) bxapi::AdoptMaterial(manager, Unwrap(materials[index]));
@@ -234,7 +234,7 @@ BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHand
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CLayerManager* manager = LayersOf(model);
     if (!manager) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, Unwrap(model)->GetUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
       if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
       // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it; one
