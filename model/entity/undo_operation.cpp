@@ -38,19 +38,24 @@ void CUndoOperation::RecordCreated(CEntity* entity) {
   // The address may be that of an entity which was created and erased before.
   created_and_erased_.erase(entity);
   BroadcastEntityEvent(EntityEvent::kCreated, entity);
-  created_.Insert(entity);
+  // Noted first, so that a failure leaves the entity in neither list: its destructor never runs then.
   Unsettle(entity);
+  try {
+    created_.Insert(entity);
+  } catch (...) {
+    unsettled_.erase(entity);
+    throw;
+  }
 }
 
 void CUndoOperation::RecordChange(CEntity* entity, bool keep_snapshot) {
   manager_.BeforeRecord();
   if (created_.Contains(entity) || IsAwaitingDeletion(*entity)) return;
+  Unsettle(entity);
   // The record comes before its snapshot, since cloning may report further changes.
   const auto [record, is_new] = change_records_.try_emplace(entity->GetSerial(), entity, /*keep_snapshot=*/false);
   if (keep_snapshot) record->second.EnsureSnapshot();
-  if (!is_new) return;
-  Unsettle(entity);
-  Touch(entity->GetParent());
+  if (is_new) Touch(entity->GetParent());
 }
 
 void CUndoOperation::RecordErased(CEntity* entity) {
@@ -116,18 +121,19 @@ void CUndoOperation::RecordMembership(EntityEvent event, CEntity* entity, IEntit
   BroadcastEntityEvent(event, entity, container);
   auto* holder = dynamic_cast<CEntity*>(container);
   if (IsAwaitingDeletion(*entity) || (holder && IsAwaitingDeletion(*holder))) return;
+  Unsettle(entity);
+  if (holder) Unsettle(holder);
   MembershipJournal& journal = event == EntityEvent::kAdded ? added_ : removed_;
   MembershipJournal& opposite = event == EntityEvent::kAdded ? removed_ : added_;
   if (!opposite.Cancel(entity, container)) journal.Append(entity, container);
-  Unsettle(entity);
-  if (holder) Unsettle(holder);
   Touch(holder);
 }
 
+// Each noting comes before the record it covers, so that a record that exists is always looked at.
 void CUndoOperation::Touch(CEntity* entity) {
-  if (entity && IsComponent(*entity) && !IsAwaitingDeletion(*entity) && touched_components_.Insert(entity)) {
-    Unsettle(entity);
-  }
+  if (!entity || !IsComponent(*entity) || IsAwaitingDeletion(*entity) || touched_components_.Contains(entity)) return;
+  Unsettle(entity);
+  touched_components_.Insert(entity);
 }
 
 void CUndoOperation::Unsettle(CEntity* entity) { unsettled_.insert(entity); }
@@ -142,9 +148,11 @@ void CUndoOperation::LetGoOfOutsiders() {
             [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
   const CBrixelonModel* const model = manager_.GetModel();
   for (CEntity* entity : named) {
-    // An erased entity is this operation's to hold, or on its way to be freed.
+    // An erased entity is this operation's to hold, or on its way to be freed. One that reaches no model, such as a
+    // watermark or a style that the model keeps aside from its entity lists, stays.
     if (entity->IsErased() || erased_.Contains(entity)) continue;
-    if (entity->GetModel() != model) LetGo(entity);
+    const CBrixelonModel* const owner = entity->GetModel();
+    if (owner && owner != model) LetGo(entity);
   }
 }
 

@@ -78,9 +78,8 @@ class CUndoOperation {
   bool CheckModelAfterOperation() const;
 
   /// Called as the operation is committed, while whatever it names still exists. It lets go of every entity that it
-  /// came to name since its last commit and that is neither in the model of its manager nor held by itself: a new
-  /// entity left to the caller, an entity of another model, or one that a list of no model holds. Another model, or
-  /// the caller, may free those at any time, so the history of this model must keep no trace of them.
+  /// came to name since its last commit and that belongs to another model than its manager's, unless it holds that
+  /// entity itself: the other model frees its entities when it is released, so this history keeps no trace of them.
   void LetGoOfOutsiders();
 
  private:

@@ -393,9 +393,8 @@ int AttributeCountOf(const CEntity& entity) {
   return container ? container->GetCount() : 0;
 }
 
-// Another model, or the caller, may free what this history would otherwise name: the other model's root, the
-// dictionary it took, and an entity made and left loose.
-TEST(UndoAcrossModels, ACommitLetsGoOfWhatAnotherModelOrTheCallerHolds) {
+// Another model may free what this history would otherwise name: its root and the dictionary the root took.
+TEST(UndoAcrossModels, ACommitLetsGoOfWhatAnotherModelHolds) {
   const ModelPtr own = NewModel();
   ModelPtr other = NewModel();
   const ScopedUndoRecording recording(true);
@@ -406,22 +405,17 @@ TEST(UndoAcrossModels, ACommitLetsGoOfWhatAnotherModelOrTheCallerHolds) {
   manager.StartOperation(kCode, "Macro");
   own_root.AddAttribute(new CAttributeNamed("own"));
   other_root.AddAttribute(new CAttributeNamed("other"));
-  auto* left = new Cell;
-  left->Set(3);
   manager.CommitOperation();
 
   manager.UndoCommand();
   EXPECT_EQ(AttributeCountOf(own_root), 0);
   EXPECT_EQ(AttributeCountOf(other_root), 1) << "the other model's change is no part of this history";
-  EXPECT_FALSE(left->IsErased()) << "nor is what was left to the caller";
-  EXPECT_EQ(left->value, 3);
   manager.RedoGroup();
   EXPECT_EQ(AttributeCountOf(own_root), 1);
 
-  // Freed behind the history's back, as a host's release would; reopening and committing the step reads nothing.
+  // Released behind the history's back, as a host may; reopening and committing the step reads nothing of it.
   {
     const ScopedUndoRecording off(false);
-    left->Erase();
     other = nullptr;
   }
   manager.OpenOperation(kCode, "Macro");
