@@ -206,7 +206,7 @@ BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMateri
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     // A material that belongs elsewhere would be erased by its owner as well.
     if (!bxapi::MayReferToAll(HomeOf(model), count, materials)) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, Unwrap(model)->GetUndoManager());
     CMaterialManager* manager = MaterialsOf(model);
     for (uint32_t index = 0; index < count; ++index) {
       if (materials[index]) bxapi::AdoptMaterial(manager, Unwrap(materials[index]));
@@ -251,7 +251,7 @@ BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHand
     if (!manager) return BX_RESULT_FAILED;
     // A layer that belongs elsewhere would be erased by its owner as well.
     if (!bxapi::MayReferToAll(HomeOf(model), count, layers)) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, Unwrap(model)->GetUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
       if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
       // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it.

@@ -112,6 +112,8 @@ int32_t CUndoManager::CommitOperation(CommitFlags flags, bool skip_check) {
   depth_ = 0;
   const bool keep_empty = flags & kCommitKeepingEmpty;
   int32_t serial = 0;
+  // Before the listeners hear of the changes: what another model may free is no part of this history.
+  if (uncommitted_) uncommitted_->LetGoOfOutsiders();
   if (!uncommitted_) {
     history_changed_ = true;
     pending_link_ = false;

@@ -388,6 +388,43 @@ TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
   }
 }
 
+int AttributeCountOf(const CEntity& entity) {
+  const CAttributeContainer* container = entity.GetAttributeContainer();
+  return container ? container->GetCount() : 0;
+}
+
+// Another model may free what this history would otherwise name: its root and the dictionary the root took.
+TEST(UndoAcrossModels, ACommitLetsGoOfWhatAnotherModelHolds) {
+  const ModelPtr own = NewModel();
+  ModelPtr other = NewModel();
+  const ScopedUndoRecording recording(true);
+  CUndoManager& manager = *own->GetUndoManager();
+  const ScopedUndoManager current(&manager);
+  CComponent& own_root = *own->GetRootComponent();
+  CComponent& other_root = *other->GetRootComponent();
+  manager.StartOperation(kCode, "Macro");
+  own_root.AddAttribute(new CAttributeNamed("own"));
+  other_root.AddAttribute(new CAttributeNamed("other"));
+  manager.CommitOperation();
+
+  manager.UndoCommand();
+  EXPECT_EQ(AttributeCountOf(own_root), 0);
+  EXPECT_EQ(AttributeCountOf(other_root), 1) << "the other model's change is no part of this history";
+  manager.RedoGroup();
+  EXPECT_EQ(AttributeCountOf(own_root), 1);
+
+  // Released behind the history's back, as a host may; reopening and committing the step reads nothing of it.
+  {
+    const ScopedUndoRecording off(false);
+    other = nullptr;
+  }
+  manager.OpenOperation(kCode, "Macro");
+  own_root.AddAttribute(new CAttributeNamed("more"));
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_EQ(AttributeCountOf(own_root), 0);
+}
+
 TEST(DatabaseListeners, RegistrationsWaitButARemovedListenerIsNotCalled) {
   CDBListenerBroadcaster broadcaster;
   const auto broadcast = [&] { broadcaster.BroadcastOperationStart(OperationKind::kRecorded, kCode); };
