@@ -73,8 +73,9 @@ Filled FilledModel(const std::string& name) {
   EXPECT_EQ(BXComponentDefinitionSetName(definition, "tree"), BX_RESULT_SUCCESS);
   BXEntitiesHandle inside_definition = nullptr;
   EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &inside_definition), BX_RESULT_SUCCESS);
-  PaintedSquare(inside_definition, 0, 2, filled.material);
+  // Listed first, so that its face may take the model's material.
   EXPECT_EQ(BXModelAddComponentDefinitions(filled.model, 1, &definition), BX_RESULT_SUCCESS);
+  PaintedSquare(inside_definition, 0, 2, filled.material);
   for (int i = 0; i < 2; ++i) {
     BXComponentInstanceHandle instance = nullptr;
     EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
