@@ -84,4 +84,30 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
   EXPECT_THAT(right.GetPosition(), PointNear(11, 0, 0));
 }
 
+TEST_F(AnchorsOnGuides, APlaneKindOnAMissingEntityOrOneOfAnotherClassStaysAtTheGroundWhateverThePath) {
+  CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
+  root.GetDefinitionList()->AddDefinition(definition);
+  auto* inner = new CVertex({1, 0, 0});
+  definition->AddElement(new CEdge(inner, new CVertex({4, 0, 0}), false));
+  CComponentInstance* instance = definition->CreateInstance();
+  instance->SetTransformation(CTransformation::Translation(CVector3d(0, 0, 5)));
+  root.AddElement(instance);
+
+  const auto placed = [&](AnnotationAnchor anchor) {
+    anchor.AppendToPath({instance});
+    return anchor.GetPlane();
+  };
+  // A face, image or arc kind whose entity is a vertex, or none.
+  for (const AnnotationAnchor& anchor :
+       {AnnotationAnchor::FromFacePoint(inner, {}), AnnotationAnchor::FromImagePoint(inner, {}),
+        AnnotationAnchor::FromArcCenter(inner), AnnotationAnchor::FromFacePoint(nullptr, {})}) {
+    const CPlane3d plane = placed(anchor);
+    EXPECT_THAT(plane.GetNormal(), VectorNear(0, 0, 1)) << anchor.GetKind();
+    EXPECT_NEAR(plane.Evaluate(CPoint3d(7, 8, 0)), 0, 1e-12) << anchor.GetKind();
+  }
+  // The ground plane of a kind without a plane of its own goes with the instance.
+  const CPlane3d lifted = placed(AnnotationAnchor::FromVertex(inner));
+  EXPECT_NEAR(lifted.Evaluate(CPoint3d(7, 8, 5)), 0, 1e-12);
+}
+
 }  // namespace
