@@ -28,6 +28,19 @@ class AnchorsOnGuides : public ModelTest {
     root.AddElement(text);
     return text;
   }
+
+  /// An instance, moved by the offset, of a definition that holds one edge from (1, 0, 0) to (4, 0, 0); `start` is
+  /// that edge's first vertex.
+  CComponentInstance* AddRod(const CVector3d& offset, CVertex*& start) {
+    CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
+    root.GetDefinitionList()->AddDefinition(definition);
+    start = new CVertex({1, 0, 0});
+    definition->AddElement(new CEdge(start, new CVertex({4, 0, 0}), false));
+    CComponentInstance* instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation(offset));
+    root.AddElement(instance);
+    return instance;
+  }
 };
 
 TEST_F(AnchorsOnGuides, AGuidePointAnchorFollowsThePointAndComesFreeWhenItIsErased) {
@@ -68,13 +81,8 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
   EXPECT_THAT(AnnotationAnchor::FromConstructionPoint(start).GetPosition(), PointNear(0, 0, 0));
 
   // Not even the path of instances moves it away.
-  CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
-  root.GetDefinitionList()->AddDefinition(definition);
-  auto* inner = new CVertex({1, 0, 0});
-  definition->AddElement(new CEdge(inner, new CVertex({4, 0, 0}), false));
-  CComponentInstance* instance = definition->CreateInstance();
-  instance->SetTransformation(CTransformation::Translation(CVector3d(10, 0, 0)));
-  root.AddElement(instance);
+  CVertex* inner = nullptr;
+  CComponentInstance* instance = AddRod(CVector3d(10, 0, 0), inner);
   AnnotationAnchor placed = AnnotationAnchor::FromConstructionPoint(inner);
   placed.AppendToPath({instance});
   EXPECT_THAT(placed.GetPosition(), PointNear(0, 0, 0));
@@ -85,13 +93,8 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
 }
 
 TEST_F(AnchorsOnGuides, APlaneKindOnAMissingEntityOrOneOfAnotherClassStaysAtTheGroundWhateverThePath) {
-  CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
-  root.GetDefinitionList()->AddDefinition(definition);
-  auto* inner = new CVertex({1, 0, 0});
-  definition->AddElement(new CEdge(inner, new CVertex({4, 0, 0}), false));
-  CComponentInstance* instance = definition->CreateInstance();
-  instance->SetTransformation(CTransformation::Translation(CVector3d(0, 0, 5)));
-  root.AddElement(instance);
+  CVertex* inner = nullptr;
+  CComponentInstance* instance = AddRod(CVector3d(0, 0, 5), inner);
 
   const auto placed = [&](AnnotationAnchor anchor) {
     anchor.AppendToPath({instance});
