@@ -138,7 +138,10 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
     const CurrentModelGuard current(Unwrap(model));
     const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
-      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
+      // An entity list shares the kind of a definition's handle; the model's own, or any other, is no definition.
+      const auto definition =
+          bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
+      if (definition) bxapi::AdoptComponentDefinition(Unwrap(definition), root);
     }
     return BX_RESULT_SUCCESS;
   });

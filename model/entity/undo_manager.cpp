@@ -256,9 +256,12 @@ void CUndoManager::Replay(CUndoOperation& operation, OperationKind kind) {
 
 // Deleting history
 
-void CUndoManager::DeleteOperation(OperationPtr operation) {
+bool CUndoManager::DeleteOperation(OperationPtr operation) {
+  if (!operation) return true;
   const CUndoRecordingGuard suspended;
+  const bool released = operation->ReleaseHeld();
   operation.reset();
+  return released;
 }
 
 void CUndoManager::DeleteFromHistory(OperationPtr operation) {
@@ -296,7 +299,7 @@ void CUndoManager::Reset() {
 
 void CUndoManager::MarkSaved() {
   CUndoLog::Global().LogFileSave();
-  saved_mark_ = GetPosition();
+  SetSavedMark();
 }
 
 void CUndoManager::ShiftMarks(int first, int count) {

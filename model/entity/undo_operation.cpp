@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/entity/undo_manager.h"
+#include "quillo/mfc/exception.h"
 
 namespace {
 
@@ -24,11 +25,18 @@ bool IsComponent(const CEntity& entity) {
 CUndoOperation::CUndoOperation(OperationCode code, const quillo_ustring& name, CUndoManager& manager, bool linked)
     : code_(code), name_(name), serial_(NextSerial()), manager_(manager), continued_(linked) {}
 
-CUndoOperation::~CUndoOperation() {
+CUndoOperation::~CUndoOperation() { static_cast<void>(ReleaseHeld()); }
+
+bool CUndoOperation::ReleaseHeld() noexcept {
   change_records_.clear();
   // After half an undo or redo, any of these may be back in the model.
-  if (reversing_) return;
-  for (CEntity* entity : erased_) CEntity::Destroy(entity);
+  if (reversing_) return true;
+  bool all_freed = true;
+  for (CEntity* entity : erased_) {
+    if (!mfc::RunCatchingAll([entity] { CEntity::Destroy(entity); })) all_freed = false;
+  }
+  erased_.Clear();
+  return all_freed;
 }
 
 // Recording

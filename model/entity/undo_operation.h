@@ -24,6 +24,11 @@ class CUndoOperation {
   CUndoOperation& operator=(const CUndoOperation&) = delete;
   ~CUndoOperation();
 
+  /// Frees what the operation holds: its change records, and the entities that it erased unless an undo or a redo
+  /// was broken off. An entity whose end throws is given up and the others are still freed; false when one threw.
+  /// What was freed is forgotten, so the destructor frees nothing twice.
+  bool ReleaseHeld() noexcept;
+
   /// Operations are numbered from 1 throughout the process; null has the number 0.
   static int32_t GetSerial(const CUndoOperation* operation) { return operation ? operation->serial_ : 0; }
   OperationCode GetCode() const { return code_; }

@@ -11,6 +11,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/erasure_signal.h"
 #include "model/entity/relationship_map.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
@@ -342,6 +343,29 @@ TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
 
   const ScopedUndoRecording off(false);
   erased->Erase();
+}
+
+TEST_F(UndoHistory, DeletingAnOperationSwallowsWhatAnEntitysEndThrowsAndStillFreesTheOthers) {
+  EXPECT_TRUE(CUndoManager::DeleteOperation(nullptr));
+  EXPECT_TRUE(CUndoManager::DeleteOperation(std::make_unique<CUndoOperation>(kCode, "Macro", manager, false)));
+
+  struct Tracked : Cell {
+    explicit Tracked(bool& freed) : freed(freed) {}
+    ~Tracked() override { freed = true; }
+    bool& freed;
+  };
+  auto* refusing = new Cell;
+  bool freed = false;
+  auto* tracked = new Tracked(freed);
+  ErasureWatcher watcher([](CEntity*) { throw std::runtime_error("no end"); });
+  watcher.Watch(refusing);
+  auto operation = std::make_unique<CUndoOperation>(kCode, "Macro", manager, false);
+  operation->RecordErased(refusing);
+  operation->RecordErased(tracked);
+  EXPECT_FALSE(CUndoManager::DeleteOperation(std::move(operation)));
+  EXPECT_TRUE(freed);
+  // Given up by the operation, the entity is its creator's again.
+  delete refusing;
 }
 
 TEST_F(UndoHistory, LinkedOperationsAreOneStep) {
