@@ -130,19 +130,22 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_FAILED;
-    // A definition that belongs elsewhere would be erased by its owner as well.
+    // An entity list shares the kind of a definition's handle; the model's own, or any other, is no definition.
+    std::vector<CComponentDefinition*> given;
+    given.reserve(count);
     for (uint32_t index = 0; index < count; ++index) {
-      if (definitions[index] && !bxapi::MayList(*Unwrap(definitions[index]), *root)) return BX_RESULT_FAILED;
+      const auto definition =
+          bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
+      if (definition) given.push_back(Unwrap(definition));
+    }
+    // A definition that belongs elsewhere would be erased by its owner as well.
+    for (CComponentDefinition* definition : given) {
+      if (!bxapi::MayList(*definition, *root)) return BX_RESULT_FAILED;
     }
     // The model's undo manager becomes the current one with the model.
     const CurrentModelGuard current(Unwrap(model));
     const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
-    for (uint32_t index = 0; index < count; ++index) {
-      // An entity list shares the kind of a definition's handle; the model's own, or any other, is no definition.
-      const auto definition =
-          bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
-      if (definition) bxapi::AdoptComponentDefinition(Unwrap(definition), root);
-    }
+    for (CComponentDefinition* definition : given) bxapi::AdoptComponentDefinition(definition, root);
     return BX_RESULT_SUCCESS;
   });
 }
