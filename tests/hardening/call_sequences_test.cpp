@@ -17,6 +17,7 @@ using host_calls::CensusOf;
 using host_calls::EdgesOf;
 using host_calls::FacesOf;
 using host_calls::ListOf;
+using host_calls::RootOf;
 
 /// A host that makes random calls over a few models at once, as the ownership rules allow: what it creates is added
 /// to a model or released, and it never touches what a model gave up.
@@ -94,12 +95,6 @@ class RandomHost {
     BXModelHandle model = nullptr;
     EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
     return model;
-  }
-
-  static BXEntitiesHandle RootOf(BXModelHandle model) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-    return entities;
   }
 
   /// The root, or the list of one of the model's definitions.

@@ -28,6 +28,7 @@ using host_calls::EdgesOf;
 using host_calls::FacesOf;
 using host_calls::ListOf;
 using host_calls::NewString;
+using host_calls::RootOf;
 using host_calls::TextOf;
 
 // Mistakes that the library still takes for calls by the rules. While one is off the host leaves that mistake out;
@@ -270,12 +271,6 @@ class CarelessHost {
       if (candidate != model) others.push_back(candidate);
     }
     return AnyOf(others);
-  }
-
-  static BXEntitiesHandle RootOf(BXModelHandle model) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-    return entities;
   }
 
   static BXEntitiesHandle ListOfDefinition(BXComponentDefinitionHandle definition) {
@@ -1242,54 +1237,31 @@ class CarelessHost {
 
   // ---- The end ----
 
+  /// Releases every object of the pool, each of which is the host's alone.
+  template <typename Handle>
+  static void ReleaseAll(std::vector<Handle>& pool, BXResult (*release)(Handle*)) {
+    for (Handle handle : pool) EXPECT_EQ(release(&handle), BX_RESULT_SUCCESS);
+    pool.clear();
+  }
+
   /// Releases the loose objects that the host still holds, containers first. A layer that an element of a model is
   /// on waits for the last model while the library cannot refuse its release; so does, at first, what still paints
   /// or is placed.
   void ReleaseLooseObjects(bool last) {
-    for (BXComponentInstanceHandle instance : instances_) {
-      EXPECT_EQ(BXComponentInstanceRelease(&instance), 0);
-    }
-    instances_.clear();
+    ReleaseAll(instances_, BXComponentInstanceRelease);
     for (BXGroupHandle group : groups_) ReleaseUnplaced(BXGroupToComponentInstance(group));
     groups_.clear();
     for (BXImageHandle image : images_) ReleaseUnplaced(reinterpret_cast<BXComponentInstanceHandle>(image));
     images_.clear();
-    for (BXComponentDefinitionHandle definition : definitions_) {
-      EXPECT_EQ(BXComponentDefinitionRelease(&definition), 0);
-    }
-    definitions_.clear();
-    for (BXFaceHandle face : faces_) {
-      EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
-    }
-    faces_.clear();
-    for (BXEdgeHandle edge : edges_) {
-      EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-    }
-    edges_.clear();
-    for (BXArcCurveHandle arc : arcs_) {
-      EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
-    }
-    arcs_.clear();
-    for (BXSectionPlaneHandle plane : planes_) {
-      EXPECT_EQ(BXSectionPlaneRelease(&plane), BX_RESULT_SUCCESS);
-    }
-    planes_.clear();
-    for (BXGuideLineHandle line : lines_) {
-      EXPECT_EQ(BXGuideLineRelease(&line), BX_RESULT_SUCCESS);
-    }
-    lines_.clear();
-    for (BXGuidePointHandle point : points_) {
-      EXPECT_EQ(BXGuidePointRelease(&point), BX_RESULT_SUCCESS);
-    }
-    points_.clear();
-    for (BXSceneHandle scene : scenes_) {
-      EXPECT_EQ(BXSceneRelease(&scene), BX_RESULT_SUCCESS);
-    }
-    scenes_.clear();
-    for (BXCameraHandle camera : cameras_) {
-      EXPECT_EQ(BXCameraRelease(&camera), BX_RESULT_SUCCESS);
-    }
-    cameras_.clear();
+    ReleaseAll(definitions_, BXComponentDefinitionRelease);
+    ReleaseAll(faces_, BXFaceRelease);
+    ReleaseAll(edges_, BXEdgeRelease);
+    ReleaseAll(arcs_, BXArcCurveRelease);
+    ReleaseAll(planes_, BXSectionPlaneRelease);
+    ReleaseAll(lines_, BXGuideLineRelease);
+    ReleaseAll(points_, BXGuidePointRelease);
+    ReleaseAll(scenes_, BXSceneRelease);
+    ReleaseAll(cameras_, BXCameraRelease);
     std::vector<BXLayerHandle> layers_left;
     for (BXLayerHandle layer : layers_) {
       if (!last && !kLayerReleaseRefusesLayersInUse && Holds(layers_in_use_, layer)) {
@@ -1516,12 +1488,6 @@ BXModelHandle NewModel() {
   BXModelHandle model = nullptr;
   EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
   return model;
-}
-
-BXEntitiesHandle RootOf(BXModelHandle model) {
-  BXEntitiesHandle entities = nullptr;
-  EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-  return entities;
 }
 
 TEST(CarelessHostFindings, ADefinitionReleasedUnderItsInstancesLeavesAModelThatSavesAndLoads) {

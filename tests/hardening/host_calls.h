@@ -17,6 +17,13 @@
 
 namespace host_calls {
 
+/// The root entity list of the model.
+inline BXEntitiesHandle RootOf(BXModelHandle model) {
+  BXEntitiesHandle entities = nullptr;
+  EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
+  return entities;
+}
+
 /// The string's text; the string is released.
 inline std::string TextOf(BXStringHandle& string) {
   uint32_t length = 0;
