@@ -1,5 +1,6 @@
 #include "bxapi/adoption.h"
 
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -42,8 +43,8 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
     if (name_used) *name_used = definition->GetName();
     return true;
   }
-  // One definition, one owner: listed by two models, it would be erased by both.
-  if (IsHeldByAnotherModel(*definition, target->GetModel())) return false;
+  // One definition, one owner: listed twice, it would be erased by both.
+  if (!MayList(*definition, *target)) return false;
   if (const quillo_ustring name = FreeNameFor(*definition, *list); name != definition->GetName()) {
     definition->SetName(name);
   }
@@ -61,12 +62,6 @@ void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   const quillo_ustring& name = material->GetName();
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);
-}
-
-bool IsHeldByAnotherModel(const CEntity& held, const CBrixelonModel* model) {
-  const CEntity* const owner = held.GetParent();
-  const CBrixelonModel* const owner_model = owner ? owner->GetModel() : nullptr;
-  return owner_model && model && owner_model != model;
 }
 
 }  // namespace bxapi
