@@ -196,13 +196,16 @@ TEST_F(DynamicComponent, RecordsShowTheirKeyLabelVisibilityAndValue) {
   EXPECT_THAT(slots, ElementsAre(all[0], all[1], all[2], all[3], nullptr)) << "the slot beyond the count is left";
 }
 
-TEST_F(DynamicComponent, OnlyAMissingAccessTextOrNoneHidesAnAttribute) {
+TEST_F(DynamicComponent, AnEmptyOrMissingAccessTextHidesAnAttributeButListsIt) {
   Set("empty", String("e"));
   Set("_empty_access", String(""));
   Set("number", String("n"));
   Set("_number_access", Int(1));
+  Set("shown", String("s"));
+  Set("_shown_access", String("VIEW"));
   Info info(instance);
-  EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", true, "e"}, Shown{"number", "number", false, ""}));
+  EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", false, ""}, Shown{"number", "number", false, ""},
+                                      Shown{"shown", "shown", true, "s"}));
 }
 
 TEST_F(DynamicComponent, ListOptionsDecodeHexDigitsOfEitherCaseAndALaterLabelWins) {
