@@ -194,7 +194,7 @@ class CEntity : public CObject {
   void RecordChange(bool keep_snapshot);
   void EraseAttributes();
   void SignalErasure();
-  void AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container);
+  void AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container, bool read_before);
   void VisitDrivenEntities(DependentsWalk& walk);
 
   static inline int32_t next_id_ = 1;
