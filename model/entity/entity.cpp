@@ -1,5 +1,6 @@
 #include "model/entity/entity.h"
 
+#include "model/components/component_definition.h"
 #include "model/document/current_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
@@ -94,6 +95,7 @@ void CEntity::RecordChange(bool keep_snapshot) {
 }
 
 void CEntity::PostChanged() {
+  CComponentDefinition::NotePerimeterSourceChanged(*this);
   const CBrixelonModel* model = GetCurrentModel();
   if (!model || !HoldsNotifications(*model)) utils::PostNotification(kEntityChanged, this);
 }

@@ -106,7 +106,8 @@ class CEntity : public CObject {
     if (IsUndoRecording()) RecordChange(keep_snapshot);
     PostChanged();
   }
-  /// Posts kEntityChanged, unless the current model holds notifications.
+  /// Posts kEntityChanged, unless the current model holds notifications. Either way, the kept perimeters of the
+  /// definitions that the change concerns are marked stale.
   void PostChanged();
   /// Posts kEntityDeleted, unless recording is on.
   void PostDeleted();
