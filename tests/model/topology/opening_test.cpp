@@ -306,7 +306,8 @@ TEST_P(Openings, TheKeptPerimeterIsFoundAgainAfterEachChangeOfWhatItIsMadeFrom) 
     ASSERT_NEAR(area(), 6, 1e-9);
     ASSERT_EQ(panes(), 1);
     const CPerimeterFinder* const kept = window->GetPerimeterFinder();
-    sketch.Face(Square(elsewhere += 5, 20, 1));
+    elsewhere += 5;
+    root.AddElement(new CEdge(new CVertex({elsewhere, 20, 0}), new CVertex({elsewhere, 21, 0}), true));
     EXPECT_EQ(window->GetPerimeterFinder(), kept) << "a change elsewhere keeps it";
     c.make();
     EXPECT_TRUE(c.shows());
