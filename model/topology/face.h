@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -240,6 +241,9 @@ class CFace : public CDrawingElement {
   void MergeTouchingLoops();
   /// Erases holes outside the outer loop or inside another hole.
   void RemoveMisplacedLoops();
+  /// Erases the holes that the validity check finds redundant: those inside another hole or repeating a hole's
+  /// outline. Holes outside the outer loop stay, as they do for that check.
+  void RemoveRedundantLoops();
   /// Hands the holes that lie outside this face's outer loop to the other face, unturned.
   void MoveOutsideLoopsTo(CFace* other);
   /// Hands the glued components that now lie on the other face to it.
@@ -289,6 +293,8 @@ class CFace : public CDrawingElement {
   bool DrawClippedBySections(ITavikView& view, const CSectionPlaneStack& stack);
   void SettleSplitLoop(CLoop* survivor, CLoop* split);
   void TakeOutLoop(CLoop* loop);
+  /// Takes out and erases each listed loop once.
+  void EraseLoops(std::initializer_list<const std::vector<CLoop*>*> lists);
 
   CPlane3d plane_;
   CShortArray<CLoop> loops_;

@@ -281,14 +281,27 @@ void CFace::RemoveMisplacedLoops() {
   std::vector<CLoop*> outside;
   std::vector<CLoop*> in_hole;
   std::vector<CLoop*> coincident;
-  FindLoopPlacementProblems(outside, in_hole, coincident, true);
+  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/true);
+  EraseLoops({&outside, &in_hole});
+}
+
+void CFace::RemoveRedundantLoops() {
+  std::vector<CLoop*> outside;
+  std::vector<CLoop*> in_hole;
+  std::vector<CLoop*> coincident;
+  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/false);
+  EraseLoops({&in_hole, &coincident});
+}
+
+void CFace::EraseLoops(std::initializer_list<const std::vector<CLoop*>*> lists) {
   utils::FlatHashSet<const CLoop*> removed;
-  for (const std::vector<CLoop*>* list : {&outside, &in_hole}) {
+  for (const std::vector<CLoop*>* list : lists) {
     for (CLoop* loop : *list) {
       if (!removed.insert(loop).second || !HasLoop(loop)) continue;
       NotifyChanged();
       TakeOutLoop(loop);
-      loop->Erase();
+      // A loop that the array listed twice keeps its other listing, and so stays whole.
+      if (!HasLoop(loop)) loop->Erase();
     }
   }
 }
