@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -293,8 +292,8 @@ class CFace : public CDrawingElement {
   bool DrawClippedBySections(ITavikView& view, const CSectionPlaneStack& stack);
   void SettleSplitLoop(CLoop* survivor, CLoop* split);
   void TakeOutLoop(CLoop* loop);
-  /// Takes out and erases each listed loop once.
-  void EraseLoops(std::initializer_list<const std::vector<CLoop*>*> lists);
+  /// Erases the holes that the validity check finds redundant, or else those that RemoveMisplacedLoops() names.
+  void EraseLoopsOutOfPlace(bool redundant);
 
   CPlane3d plane_;
   CShortArray<CLoop> loops_;

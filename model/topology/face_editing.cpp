@@ -277,25 +277,17 @@ void CFace::SettleSplitLoop(CLoop* survivor, CLoop* split) {
   }
 }
 
-void CFace::RemoveMisplacedLoops() {
+void CFace::RemoveMisplacedLoops() { EraseLoopsOutOfPlace(/*redundant=*/false); }
+
+void CFace::RemoveRedundantLoops() { EraseLoopsOutOfPlace(/*redundant=*/true); }
+
+void CFace::EraseLoopsOutOfPlace(bool redundant) {
   std::vector<CLoop*> outside;
   std::vector<CLoop*> in_hole;
   std::vector<CLoop*> coincident;
-  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/true);
-  EraseLoops({&outside, &in_hole});
-}
-
-void CFace::RemoveRedundantLoops() {
-  std::vector<CLoop*> outside;
-  std::vector<CLoop*> in_hole;
-  std::vector<CLoop*> coincident;
-  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/false);
-  EraseLoops({&in_hole, &coincident});
-}
-
-void CFace::EraseLoops(std::initializer_list<const std::vector<CLoop*>*> lists) {
+  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/!redundant);
   utils::FlatHashSet<const CLoop*> removed;
-  for (const std::vector<CLoop*>* list : lists) {
+  for (const std::vector<CLoop*>* list : {redundant ? &in_hole : &outside, redundant ? &coincident : &in_hole}) {
     for (CLoop* loop : *list) {
       if (!removed.insert(loop).second || !HasLoop(loop)) continue;
       NotifyChanged();
