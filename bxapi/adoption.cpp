@@ -1,8 +1,10 @@
 #include "bxapi/adoption.h"
 
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/entity.h"
@@ -42,8 +44,8 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
     if (name_used) *name_used = definition->GetName();
     return true;
   }
-  // One definition, one owner: listed by two models, it would be erased by both.
-  if (IsHeldByAnotherModel(*definition, target->GetModel())) return false;
+  // One definition, one owner: listed twice, it would be erased by both.
+  if (!MayList(*definition, *target)) return false;
   if (const quillo_ustring name = FreeNameFor(*definition, *list); name != definition->GetName()) {
     definition->SetName(name);
   }
@@ -56,17 +58,13 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   if (!manager || !material || manager->Contains(material)) return;
-  // One material, one owner: another manager that lists it would erase it while this one still lists it.
-  if (DynamicDownCast<CMaterialManager>(material->GetParent())) return;
+  // One material, one owner: another manager that lists it, or the layer whose colour it is, would erase it while
+  // this one still lists it.
+  const CEntity* const owner = material->GetParent();
+  if (DynamicDownCast<CMaterialManager>(owner) || DynamicDownCast<CLayer>(owner)) return;
   const quillo_ustring& name = material->GetName();
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);
-}
-
-bool IsHeldByAnotherModel(const CEntity& held, const CBrixelonModel* model) {
-  const CEntity* const owner = held.GetParent();
-  const CBrixelonModel* const owner_model = owner ? owner->GetModel() : nullptr;
-  return owner_model && model && owner_model != model;
 }
 
 }  // namespace bxapi

@@ -3,10 +3,8 @@
 // Bringing an object made elsewhere into a model: a component definition into an entity list's definitions, and a
 // material into a model's material manager.
 
-class CBrixelonModel;
 class CComponent;
 class CComponentDefinition;
-class CEntity;
 class CMaterial;
 class CMaterialManager;
 class quillo_ustring;
@@ -19,7 +17,7 @@ namespace bxapi {
 /// definitions, and the layers and materials of its elements) joins the model as well. The name in use is reported to
 /// `name_used` when one is given; so is the name of a definition that is listed already, which is left as it is.
 /// False, with nothing done, when the target cannot hold an instance of the definition: the definition itself, one
-/// that holds the target at some depth, or one that another model lists.
+/// that holds the target at some depth, or one that belongs elsewhere (MayList).
 bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* target,
                               quillo_ustring* name_used = nullptr);
 
@@ -28,9 +26,5 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 /// null, or when it or another manager lists the material already: a material has one owner. The addition is
 /// journaled while undo records.
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material);
-
-/// Whether a manager or list of a model other than `model` holds the layer, material or definition. Such an object
-/// goes with its model, so nothing of `model` may keep it. False when either has no model.
-bool IsHeldByAnotherModel(const CEntity& held, const CBrixelonModel* model);
 
 }  // namespace bxapi

@@ -1,9 +1,11 @@
 #include "brixelon/camera.h"
 
 #include <cmath>
+#include <memory>
 
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "model/scenes/camera.h"
 
@@ -27,10 +29,20 @@ void MatchOrthoHeightToFieldOfView(CCamera& camera) {
 BXResult BXCameraCreate(BXCameraHandle* camera) {
   if (!camera) return BX_RESULT_NULL_INPUT;
   if (*camera) return BX_RESULT_OUTPUT_ALREADY_SET;
-  return CatchAll([&] { *camera = Wrap<BXCameraHandle>(new CCamera); });
+  return CatchAll([&] {
+    auto made = std::make_unique<CCamera>();
+    bxapi::NoteCallersCamera(made.get());
+    *camera = Wrap<BXCameraHandle>(made.release());
+  });
 }
 
-BXResult BXCameraRelease(BXCameraHandle* camera) { return bxapi::DeleteReleased(camera); }
+BXResult BXCameraRelease(BXCameraHandle* camera) {
+  if (const BXResult checked = CheckRelease(camera)) return checked;
+  // A model's or a scene's camera ends with its owner.
+  if (!bxapi::IsCallersCamera(Unwrap(*camera))) return BX_RESULT_FAILED;
+  bxapi::ForgetCallersCamera(Unwrap(*camera));
+  return bxapi::DeleteReleased(camera);
+}
 
 BXResult BXCameraSetOrientation(BXCameraHandle camera, const BXPoint3d* eye, const BXPoint3d* target,
                                 const BXVector3d* up) {

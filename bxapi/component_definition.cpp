@@ -11,6 +11,7 @@
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "model/components/classification.h"
 #include "model/components/component_behavior.h"
@@ -113,8 +114,10 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(*definition);
     OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-    // Neither the instances nor a definition list may keep pointing at the erased definition.
+    // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
+    // instance of a nested definition at that one.
     target->ClearInstances();
+    if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
     if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
     const std::vector<CMaterial*> unowned = UnownedMaterialsOf(*target);
     target->Erase();

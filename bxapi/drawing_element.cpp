@@ -3,9 +3,12 @@
 #include "brixelon/drawing_element.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/entities.h"
 #include "bxapi/entity_kinds.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
+#include "bxapi/ownership.h"
+#include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
@@ -53,8 +56,8 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
   return CatchAll([&] {
     CDrawingElement& target = *Unwrap(element);
     CMaterial* const new_material = Unwrap(material);
-    // A material that another model lists goes with that model, and would leave the element on a freed material.
-    if (new_material && IsHeldByAnotherModel(*new_material, target.GetModel())) return BX_RESULT_FAILED;
+    // A material that belongs elsewhere ends at another time, and would leave the element on a freed material.
+    if (!MayRefer(Home::Of(target), new_material)) return BX_RESULT_FAILED;
     target.SetMaterial(new_material);
     if (!new_material) return BX_RESULT_SUCCESS;
     AdoptMaterial(GetModelMaterialManager(target.GetModel()), new_material);
@@ -79,10 +82,17 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
   return CatchAll([&] {
     CDrawingElement& target = *Unwrap(element);
     CLayer* const new_layer = Unwrap(layer);
-    // A layer that another model lists goes with that model, and would leave the element on a freed layer.
-    if (IsHeldByAnotherModel(*new_layer, target.GetModel())) return BX_RESULT_FAILED;
+    // A layer that belongs elsewhere ends at another time, and would leave the element on a freed layer.
+    if (!MayRefer(Home::Of(target), new_layer)) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
     target.SetLayer(new_layer);
+    // A layer of the caller's joins the layers of the element's list, as it would when the element joined the list.
+    // An element of no list keeps it unlisted, and the layer's release then asks for it.
+    if (auto* const list = DynamicDownCast<CComponent>(target.GetParent())) {
+      AdoptLayer(LayerManagerFor(*list), target.GetOwnLayer());
+    } else if (target.GetOwnLayer()) {
+      NoteLayerUse(target);
+    }
     return BX_RESULT_SUCCESS;
   });
 }

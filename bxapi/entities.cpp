@@ -1,6 +1,7 @@
 #include "bxapi/entities.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "brixelon/entities.h"
@@ -9,6 +10,7 @@
 #include "bxapi/drawing_element.h"
 #include "bxapi/handles.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/construction_line.h"
 #include "model/components/construction_point.h"
@@ -185,30 +187,18 @@ BXResult ListCurves(BXEntitiesHandle entities, uint32_t capacity, Handle* array,
   });
 }
 
-// The elements of an array adder that may join the list: of the adder's kind, and in no list yet.
-// A face brings its edges along, so an edge of another list would get a second owner through it.
-bool EdgesAreFreeOrIn(const CFace& face, const CComponent& list) {
-  for (int index = 0; index < face.GetLoopCount(); ++index) {
-    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
-      const CEntity* const parent = use->GetEdge() ? use->GetEdge()->GetParent() : nullptr;
-      if (parent && parent != &list) return false;
-    }
-  }
-  return true;
-}
-
+// The elements of an array adder that join the list: those of the adder's kind that it does not hold yet. Null when
+// one of them may not join it (MayJoin), so that the call refuses them all.
 template <typename Handle>
-std::vector<CDrawingElement*> Joinable(const CComponent& list, uint32_t count, const Handle* array,
-                                       ElementTest of_kind) {
+std::optional<std::vector<CDrawingElement*>> Joinable(const CComponent& list, uint32_t count, const Handle* array,
+                                                      ElementTest of_kind) {
   std::vector<CDrawingElement*> elements;
   for (uint32_t i = 0; i < count; ++i) {
     CEntity* const entity = EntityOf(array[i]);
     if (!entity || !entity->IsDrawingElement()) continue;
     auto* const element = static_cast<CDrawingElement*>(entity);
-    if (!of_kind(*element) || element->GetParent()) continue;
-    if (element->GetType() == EntityType::kFace && !EdgesAreFreeOrIn(static_cast<const CFace&>(*element), list)) {
-      continue;
-    }
+    if (!of_kind(*element) || element->GetParent() == &list) continue;
+    if (!MayJoin(*element, list)) return std::nullopt;
     elements.push_back(element);
   }
   return elements;
@@ -234,8 +224,10 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
   if (!array) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
-    const std::vector<CDrawingElement*> elements = Joinable(list, count, array, of_kind);
-    if (elements.empty()) return;
+    const std::optional<std::vector<CDrawingElement*>> joinable = Joinable(list, count, array, of_kind);
+    if (!joinable) return BX_RESULT_FAILED;
+    const std::vector<CDrawingElement*>& elements = *joinable;
+    if (elements.empty()) return BX_RESULT_SUCCESS;
     for (CDrawingElement* element : elements) {
       if (element->GetType() == EntityType::kFace) {
         if (CMaterial* back = static_cast<CFace*>(element)->GetBackMaterial()) {
@@ -246,7 +238,32 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
     }
     list.AddElements(std::vector<CEntity*>(elements.begin(), elements.end()));
     for (CDrawingElement* element : elements) GiveCurvesAParent(list, *element);
+    return BX_RESULT_SUCCESS;
   });
+}
+
+// The free edges of each curve, in chain order; null when a curve, or one of its edges, may not join the list.
+template <typename Handle>
+std::optional<std::vector<std::vector<CEntity*>>> JoinableCurves(const CComponent& list, uint32_t count,
+                                                                 const Handle* array, bool arcs_only) {
+  std::vector<std::vector<CEntity*>> chains;
+  for (uint32_t i = 0; i < count; ++i) {
+    CEntity* const entity = EntityOf(array[i]);
+    if (!entity) continue;
+    const EntityType type = entity->GetType();
+    if (type != EntityType::kArcCurve && (arcs_only || type != EntityType::kCurve)) continue;
+    if (entity->GetParent() && entity->GetParent() != &list) return std::nullopt;
+    std::vector<CEdge*> chain;
+    static_cast<CCurve*>(entity)->GetEdges(chain);
+    std::vector<CEntity*> edges;
+    for (CEdge* edge : chain) {
+      if (edge->GetParent() == &list) continue;
+      if (!MayJoin(*edge, list)) return std::nullopt;
+      edges.push_back(edge);
+    }
+    chains.push_back(std::move(edges));
+  }
+  return chains;
 }
 
 template <typename Handle>
@@ -255,21 +272,16 @@ BXResult AddCurveList(BXEntitiesHandle entities, uint32_t count, const Handle* a
   if (!array) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
-    for (uint32_t i = 0; i < count; ++i) {
-      CEntity* const entity = EntityOf(array[i]);
-      if (!entity) continue;
-      const EntityType type = entity->GetType();
-      if (type != EntityType::kArcCurve && (arcs_only || type != EntityType::kCurve)) continue;
-      std::vector<CEdge*> chain;
-      static_cast<CCurve*>(entity)->GetEdges(chain);
-      std::vector<CEntity*> edges;
-      for (CEdge* edge : chain) {
-        if (!edge->GetParent()) edges.push_back(edge);
-      }
+    const auto chains = JoinableCurves(list, count, array, arcs_only);
+    if (!chains) return BX_RESULT_FAILED;
+    for (const std::vector<CEntity*>& edges : *chains) {
       if (edges.empty()) continue;
+      for (CEntity* edge : edges) AdoptElementResources(list, *static_cast<CDrawingElement*>(edge));
       list.AddElements(edges);
-      if (!entity->GetParent()) CEntity::SetParent(entity, &list);
+      CCurve* const curve = static_cast<CEdge*>(edges.front())->GetCurve();
+      if (curve && !curve->GetParent()) CEntity::SetParent(curve, &list);
     }
+    return BX_RESULT_SUCCESS;
   });
 }
 

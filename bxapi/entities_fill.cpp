@@ -15,6 +15,7 @@
 #include "bxapi/entities.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
@@ -62,6 +63,20 @@ FaceInputKey MakeFaceInputKey(const GeometryInputRecord& input, const FaceInputR
 using namespace bxapi;
 
 namespace {
+
+/// Whether every layer and material that the input names may be used in the list's home (MayRefer). A definition of
+/// no model may also take those of a model, and may then join that model alone (MayList).
+bool RefersWithin(const GeometryInputRecord& input, const Home& home) {
+  const auto allowed = [&](const CEntity* referent) {
+    return MayRefer(home, referent) || (!home.IsModel() && Home::Of(*referent).IsModel());
+  };
+  for (const FaceInputRecord& face : input.faces) {
+    if (!allowed(Unwrap(face.layer))) return false;
+    if (!allowed(Unwrap(face.FrontMaterial().material))) return false;
+    if (!allowed(Unwrap(face.BackMaterial().material))) return false;
+  }
+  return true;
+}
 
 /// The edges of one loop input in loop order, and the position at which each starts.
 struct LoopEdges {
@@ -189,7 +204,7 @@ class Fill {
     list_.AddElement(face);
     if (input.reverse) face->Reverse();
     AddInnerLoops(input.inner_loops, *face);
-    if (CLayer* layer = Unwrap(input.layer); layer && !IsHeldByAnotherModel(*layer, list_.GetModel())) {
+    if (CLayer* layer = Unwrap(input.layer)) {
       face->SetLayer(layer);
       AdoptLayer(LayerManagerFor(list_), layer);
     }
@@ -259,8 +274,7 @@ class Fill {
 
   void ApplyMaterialInput(CFace& face, const MaterialInputRecord& input, bool front) {
     CMaterial* const material = Unwrap(input.material);
-    // A material that another model lists goes with that model, and would leave the side on a freed material.
-    if (!material || IsHeldByAnotherModel(*material, list_.GetModel())) return;
+    if (!material) return;
     CComponent* const top = TopComponentAbove(&face);
     CMaterialManager* const manager = top ? top->GetMaterialManager() : nullptr;
     if (input.count == 0) {
@@ -338,6 +352,7 @@ BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometr
     const GeometryInputRecord& input = *Unwrap(geometry_input);
     if (!input.IsValid()) return BX_RESULT_INVALID_OBJECT;
     CComponent& list = *Unwrap(entities);
+    if (!RefersWithin(input, Home::Inside(list))) return BX_RESULT_FAILED;
     const OperationGuard guard = BeginEntityOperation(OperationCode::kGeneral, list);
     Fill(list, input, weld_vertices).Run();
     return BX_RESULT_SUCCESS;

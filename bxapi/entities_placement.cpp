@@ -7,6 +7,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
@@ -22,16 +23,18 @@ using namespace bxapi;
 
 namespace {
 
-// Adopts the element's definition into the list and places the element there. The definition stays adopted when
-// the placement fails, since the operation commits what was done.
+// Adopts the element's definition into the list and places the element there. An element that may not join the list,
+// or whose definition may not be listed there, is refused before anything changes.
 BXResult AddInstanceElement(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
   brixelon::StateManager host(brixelon::StateManager::kLibrary);
+  CComponentDefinition* const definition = element.GetDefinition();
+  if (!definition || !MayJoin(element, list) || !MayList(*definition, list)) return BX_RESULT_FAILED;
   const OperationGuard guard = BeginEntityOperation(code, list);
   // The adoption refuses a definition that holds the list at some depth, which would make every walk endless.
   quillo_ustring name_used;
-  const bool adopted = AdoptComponentDefinition(element.GetDefinition(), &list, name ? &name_used : nullptr);
-  if (adopted && name) SetString(name, name_used);
-  if (!adopted || element.GetParent()) return BX_RESULT_FAILED;
+  const bool adopted = AdoptComponentDefinition(definition, &list, name ? &name_used : nullptr);
+  if (!adopted) return BX_RESULT_FAILED;
+  if (name) SetString(name, name_used);
   list.AddElement(&element);
   return BX_RESULT_SUCCESS;
 }

@@ -11,6 +11,7 @@
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
 #include "model/components/component.h"
@@ -129,8 +130,8 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
   return CatchAll([&] {
     CFace& object = *Unwrap(face);
     CMaterial* given = Unwrap(material);
-    // A material that another model lists goes with that model, and would leave the face on a freed material.
-    if (given && IsHeldByAnotherModel(*given, object.GetModel())) return BX_RESULT_FAILED;
+    // A material that belongs elsewhere ends at another time, and would leave the face on a freed material.
+    if (!MayRefer(Home::Of(object), given)) return BX_RESULT_FAILED;
     if (front) {
       object.SetMaterial(given);
     } else {

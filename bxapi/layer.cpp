@@ -3,6 +3,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "model/components/component.h"
 #include "model/components/layer.h"
@@ -38,6 +39,8 @@ BXResult BXLayerRelease(BXLayerHandle* layer) {
       }
       if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
     } else {
+      // No manager moves the elements of a layer of the caller's, so one that an element is on stays.
+      if (IsLayerOfElementOfNoList(*object)) return BX_RESULT_FAILED;
       object->Erase();
     }
     *layer = nullptr;

@@ -7,6 +7,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "model/components/layer.h"
 #include "model/entity/undo_recording.h"
@@ -143,8 +144,12 @@ BXResult BXMaterialSetTexture(BXMaterialHandle material, BXTextureHandle texture
     CTexture* const given = Unwrap(texture);
     const CDib* const image = given->GetDib();
     if (!image || !image->HasEncodedImage()) return BX_RESULT_FAILED;
-    // A texture belongs to one material at most: its former material lets it go, so that only this one erases it.
-    if (auto* former = DynamicDownCast<CMaterial>(given->GetParent()); former && former != object) {
+    // A texture belongs to one material at most: its former material lets it go, so that only this one erases it. A
+    // texture that belongs elsewhere, as a material of another model, ends with its owner and is not taken.
+    auto* const former = DynamicDownCast<CMaterial>(given->GetParent());
+    const CEntity* const holder = former ? static_cast<const CEntity*>(former) : given;
+    if (!bxapi::MayRefer(bxapi::Home::Of(*object), holder)) return BX_RESULT_FAILED;
+    if (former && former != object) {
       if (former->GetTexture() == given) former->LetGoOfTexture();
     }
     object->SetColor(given->GetAverageColor());

@@ -34,7 +34,7 @@ bool HasFinitePositions(const CFace& face) {
 // The contours are the face's loops about its plane's normal; openings that glued components cut are the
 // tessellator's to add.
 void Triangulate(CFaceToMesh& converter, const CFace& face) {
-  if (!HasFinitePositions(face) || !converter.Tesselate(nullptr, /*with_openings=*/true, /*with_normals=*/false)) {
+  if (!HasFinitePositions(face) || !converter.Tesselate(nullptr, /*with_openings=*/true, /*with_normals=*/true)) {
     throw TessellationFailed{};
   }
 }

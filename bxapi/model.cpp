@@ -9,6 +9,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -90,7 +91,8 @@ BXResult BXModelCreate(BXModelHandle* model) {
   if (const BXResult checked = bxapi::CheckCreateOutput(model); checked != BX_RESULT_SUCCESS) return checked;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    // What a new model is made of is its own, and no part of another model's history.
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, nullptr);
     *model = Wrap<BXModelHandle>(NewModel());
   });
 }
@@ -121,7 +123,12 @@ BXResult BXModelRelease(BXModelHandle* model) {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     {
       const quillo::utils::CNotificationBlocker quiet;
-      Unwrap(*model)->Release();
+      CBrixelonModel* const object = Unwrap(*model);
+      const CComponent* const root = object->GetRootComponent();
+      if (const CDefinitionList* definitions = root ? root->GetDefinitionList() : nullptr) {
+        bxapi::LetGoOfUnplacedInstances(*definitions);
+      }
+      object->Release();
     }
     *model = nullptr;
   });

@@ -12,6 +12,7 @@
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
@@ -88,6 +89,9 @@ std::vector<CMaterial*> VisibleMaterials(const CMaterialManager& manager) {
   return visible;
 }
 
+/// What the model's objects end with.
+bxapi::Home HomeOf(BXModelHandle model) { return bxapi::Home::Of(*Unwrap(model)); }
+
 CViewPage* AsViewPage(CBrixelonPage* scene) { return DynamicDownCast<CViewPage>(scene); }
 
 }  // namespace
@@ -126,12 +130,22 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_FAILED;
+    // An entity list shares the kind of a definition's handle; the model's own, or any other, is no definition.
+    std::vector<CComponentDefinition*> given;
+    given.reserve(count);
+    for (uint32_t index = 0; index < count; ++index) {
+      const auto definition =
+          bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
+      if (definition) given.push_back(Unwrap(definition));
+    }
+    // A definition that belongs elsewhere would be erased by its owner as well.
+    for (CComponentDefinition* definition : given) {
+      if (!bxapi::MayList(*definition, *root)) return BX_RESULT_FAILED;
+    }
     // The model's undo manager becomes the current one with the model.
     const CurrentModelGuard current(Unwrap(model));
     const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
-    for (uint32_t index = 0; index < count; ++index) {
-      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
-    }
+    for (CComponentDefinition* definition : given) bxapi::AdoptComponentDefinition(definition, root);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -150,10 +164,14 @@ BXResult BXModelSetCamera(BXModelHandle model, BXCameraHandle* camera) {
     CCamera* given = Unwrap(*camera);
     CBrixelonModel& target = *Unwrap(model);
     if (given != &target.GetCamera()) {
+      // Only a camera of the caller's may be freed: a scene's or another model's goes with its owner.
+      if (!bxapi::IsCallersCamera(given)) return BX_RESULT_FAILED;
       target.SetCamera(*given);
+      bxapi::ForgetCallersCamera(given);
       delete given;
     }
     *camera = nullptr;
+    return BX_RESULT_SUCCESS;
   });
 }
 
@@ -192,11 +210,14 @@ BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMateri
   if (!materials) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, GetCurrentUndoManager());
+    // A material that belongs elsewhere would be erased by its owner as well.
+    if (!bxapi::MayReferToAll(HomeOf(model), count, materials)) return BX_RESULT_FAILED;
+    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, Unwrap(model)->GetUndoManager());
     CMaterialManager* manager = MaterialsOf(model);
     for (uint32_t index = 0; index < count; ++index) {
       if (materials[index]) bxapi::AdoptMaterial(manager, Unwrap(materials[index]));
     }
+    return BX_RESULT_SUCCESS;
   });
 }
 
@@ -234,11 +255,12 @@ BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHand
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CLayerManager* manager = LayersOf(model);
     if (!manager) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    // A layer that belongs elsewhere would be erased by its owner as well.
+    if (!bxapi::MayReferToAll(HomeOf(model), count, layers)) return BX_RESULT_FAILED;
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, Unwrap(model)->GetUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
       if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
-      // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it; one
-      // that another model lists stays there, or both models would erase it.
+      // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it.
       bxapi::AdoptLayer(manager, Unwrap(layers[index]));
     }
     return BX_RESULT_SUCCESS;
@@ -293,9 +315,10 @@ BXResult BXModelAddScenes(BXModelHandle model, uint32_t count, const BXSceneHand
   if (!scenes) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CPageList& pages = *Unwrap(model)->GetPageList();
+    // A scene listed twice, here or in another model's list, would be erased twice.
+    if (!bxapi::MayReferToAll(HomeOf(model), count, scenes)) return BX_RESULT_FAILED;
     for (uint32_t index = 0; index < count; ++index) {
       if (!scenes[index]) return BX_RESULT_INVALID_OBJECT;
-      // A scene listed twice, here or in another model's list, would be erased twice.
       CViewPage* scene = Unwrap(scenes[index]);
       if (pages.IndexOf(scene) < 0 && !scene->GetParent()) pages.InsertPage(scene);
     }

@@ -13,7 +13,8 @@ BX_EXTERN_C_BEGIN
  * field of view of 30 degrees. Note the order of checks: a null out gives 1, not 3. Results: 1 out null, 5 out
  * already set. */
 BX_EXPORT BXResult BXCameraCreate(BXCameraHandle* camera);
-/* Deletes a camera made by BXCameraCreate and sets the handle to null. Results: 1 address null, 2 handle null. */
+/* Deletes a camera made by BXCameraCreate and sets the handle to null. Results: 1 address null, 2 handle null, 6 a
+ * camera that a model or a scene holds, or one released or handed over before, which is left as it is. */
 BX_EXPORT BXResult BXCameraRelease(BXCameraHandle* camera);
 
 /* Places the camera; up is made a unit vector, and perpendicular to the view when it is not. A perspective camera

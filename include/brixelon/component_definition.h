@@ -74,8 +74,9 @@ BX_EXPORT BXResult BXComponentDefinitionGetGuid(BXComponentDefinitionHandle defi
 BX_EXPORT BXResult BXComponentDefinitionGetEntities(BXComponentDefinitionHandle definition, BXEntitiesHandle* entities);
 
 /* A new instance of the definition (an image for an image definition), in the definition's instance list but in no
- * entity list; whatever *instance held is overwritten. One undo step. 2: definition null; 3: instance null;
- * 6: a group definition. */
+ * entity list; whatever *instance held is overwritten. It is the caller's until an entity list takes it: when the
+ * definition ends first (its model's or its own release), the instance stays, without a definition, for the caller
+ * to release. One undo step. 2: definition null; 3: instance null; 6: a group definition. */
 BX_EXPORT BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definition,
                                                        BXComponentInstanceHandle* instance);
 

@@ -26,18 +26,19 @@ BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element
 /* The element's front material. Results: 2 element null; 3 material null; 9 the element has none. */
 BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material);
 
-/* Paints the element with the material, or clears it with null. A material that no model or definition holds yet
- * joins the element's model, renamed when its name is empty or taken; one held elsewhere stays with its owner.
- * Joins an undo operation that is open, opens none. Results: 2 element null; 6, with nothing changed, for a
- * material that another model holds while the element belongs to a model. */
+/* Paints the element with the material, or clears it with null. A material of the caller's joins the element's
+ * model, renamed when its name is empty or taken. Joins an undo operation that is open, opens none. Results:
+ * 2 element null; 6, with nothing changed, for a material that the element's owner does not hold and that is not the
+ * caller's: one of another model or definition, or of an element of no list when the element has an owner. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */
 BX_EXPORT BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLayerHandle* layer);
 
-/* Puts the element on the layer, as one undo step. The layer is not added to the model's layers.
- * Results: 2 element null or layer null; 6, with nothing changed, for a layer that another model holds while the
- * element belongs to a model. */
+/* Puts the element on the layer, as one undo step. A layer of the caller's joins the layers of the element's model
+ * (or of its definition, outside a model), as it would when the element joined an entity list; an element of no list
+ * keeps it, and BXLayerRelease then refuses the layer. Results: 2 element null or layer null; 6, with nothing
+ * changed, for a layer that the element's owner does not hold and that is not the caller's. */
 BX_EXPORT BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer);
 
 /* The flags. The setters join an undo operation that is open and open none.

@@ -60,10 +60,12 @@ BX_EXPORT BXResult BXEntitiesGetNumSectionPlanes(BXEntitiesHandle entities, uint
 BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_t capacity,
                                               BXSectionPlaneHandle planes[], uint32_t* count);
 
-/* Array adders. Null handles are skipped, and so are handles of another kind and elements that already belong to an
- * entity list; every other element joins the list, in order. Materials that no model or definition holds yet join
- * the model's material manager (renamed when their name is empty or taken), and layers its layer manager. Faces bring
- * their edges; a curve brings its edges in chain order. Results: 2 list null; 1 array null; else 0. */
+/* Array adders. Null handles are skipped, and so are handles of another kind and elements that the list holds
+ * already; every other element joins the list, in order. Materials of the caller's join the model's material manager
+ * (renamed when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings
+ * its edges in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to
+ * another list, or it, a face's edge or a curve's edge uses a material or layer that neither the caller nor the list's
+ * owner (its model, or its definition outside a model) holds; else 0. */
 BX_EXPORT BXResult BXEntitiesAddFaces(BXEntitiesHandle entities, uint32_t count, const BXFaceHandle faces[]);
 BX_EXPORT BXResult BXEntitiesAddEdges(BXEntitiesHandle entities, uint32_t count, const BXEdgeHandle edges[]);
 BX_EXPORT BXResult BXEntitiesAddCurves(BXEntitiesHandle entities, uint32_t count, const BXCurveHandle curves[]);
@@ -75,12 +77,14 @@ BX_EXPORT BXResult BXEntitiesAddGuidePoints(BXEntitiesHandle entities, uint32_t 
 BX_EXPORT BXResult BXEntitiesAddGuideLines(BXEntitiesHandle entities, uint32_t count, const BXGuideLineHandle lines[]);
 
 /* Place a group, an image or a component instance in the list, as one undo step. The element's definition joins the
- * list's model (or the list, when it has no model) first, renamed when its name is taken there; it stays there even
- * when the placement then fails. BXEntitiesAddInstance writes the definition's name in use to *name when name is not
- * null. BXEntitiesAddImage then lists the material of the image's face in the model, renamed when its name is taken.
- * Results: 2 list or element null; 4 (instance) name given but *name not created; 6 the element cannot be placed:
- * its definition is the list, or holds the list at some depth, or the element belongs to a list already; 6 (image)
- * the image's definition holds no face (the image is placed all the same). */
+ * list's model (or the list, when it has no model) first, renamed when its name is taken there. BXEntitiesAddInstance
+ * writes the definition's name in use to *name when name is not null. BXEntitiesAddImage then lists the material of
+ * the image's face in the model, renamed when its name is taken. Results: 2 list or element null; 4 (instance) name
+ * given but *name not created; 6, with nothing changed, when the element cannot be placed: it has no definition, its
+ * definition is the list or holds the list at some depth, the element belongs to a list already, or it or its
+ * definition belongs to another model or definition (a definition of no model may join a model only when what it
+ * holds uses nothing of another model); 6 (image) the image's definition holds no face (the image is placed all the
+ * same). */
 BX_EXPORT BXResult BXEntitiesAddGroup(BXEntitiesHandle entities, BXGroupHandle group);
 BX_EXPORT BXResult BXEntitiesAddImage(BXEntitiesHandle entities, BXImageHandle image);
 BX_EXPORT BXResult BXEntitiesAddInstance(BXEntitiesHandle entities, BXComponentInstanceHandle instance,
@@ -97,7 +101,9 @@ BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundin
  * that face instead of making another. Face inputs that enclose no area are skipped; faces need not be planar.
  * Results: 2 list null, geometry input null, or the input is not valid (fewer than 2 vertices, a loop with fewer
  * than 3 indices or an index beyond the vertex list, a material input with more than 4 coordinates or an index
- * beyond the vertex list; nothing is made); 0 otherwise, also when no face could be made. */
+ * beyond the vertex list; nothing is made); 6, with nothing made, when the input names a layer or material that is
+ * neither the caller's nor held by the list's owner (into a definition of no model, a model's may be used, and the
+ * definition may then join that model alone); 0 otherwise, also when no face could be made. */
 BX_EXPORT BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices);
 
 BX_EXTERN_C_END

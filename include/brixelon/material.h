@@ -56,7 +56,8 @@ BX_EXPORT BXResult BXMaterialGetName(BXMaterialHandle material, BXStringHandle* 
 /* Gives the texture to the material, which takes it over: the material erases its former texture, takes the texture's
  * average colour and becomes TEXTURED. A texture that another material held is taken from it, and that material
  * becomes COLORED.
- * 2: material or texture null. 6: the texture has no image; nothing changes then. */
+ * 2: material or texture null. 6: the texture has no image, or a material of another owner holds it (another
+ * model's or definition's); nothing changes then. */
 BX_EXPORT BXResult BXMaterialSetTexture(BXMaterialHandle material, BXTextureHandle texture);
 
 /* The material's texture, which stays the material's. 2: material null. 3: texture null. 9: no texture. */

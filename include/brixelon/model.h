@@ -96,11 +96,12 @@ BX_EXPORT BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* 
 BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity,
                                               BXComponentDefinitionHandle* definitions, uint32_t* count);
 
-/* Gives the definitions to the model; null entries and definitions that it holds are skipped. A name that another
- * definition of the model has (ignoring case) is replaced by the name followed by the number of the model's
- * definitions, made unique with "#1", "#2", ... when that is taken too. The layers, materials and nested definitions
- * that a definition uses become the model's as well. The model becomes the current model for the call; one undo step
- * (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity list. */
+/* Gives the definitions to the model; null entries, entries that are no definition (such as the model's own entity
+ * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
+ * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
+ * that is taken too. The layers, materials and nested definitions that a definition uses become the model's as
+ * well. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
+ * null. 1: definitions null. 6: the model has no root entity list. */
 BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
                                                   const BXComponentDefinitionHandle* definitions);
 
@@ -108,7 +109,8 @@ BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t 
 BX_EXPORT BXResult BXModelGetCamera(BXModelHandle model, BXCameraHandle* camera);
 
 /* Copies the camera into the model's camera and releases the caller's camera; *camera is set to null. The model's own
- * camera is left as it is. 2: model null. 1: camera null. 2: *camera null. */
+ * camera is left as it is. 2: model null. 1: camera null. 2: *camera null. 6, with nothing changed: a camera that is
+ * not the caller's, as a scene's or another model's. */
 BX_EXPORT BXResult BXModelSetCamera(BXModelHandle model, BXCameraHandle* camera);
 
 /* The drawing axes. 2: model null. 3: axes null. */
@@ -127,7 +129,8 @@ BX_EXPORT BXResult BXModelGetMaterials(BXModelHandle model, uint32_t capacity, B
 
 /* Gives the materials to the model; null entries and materials that it holds are skipped. A material whose name is
  * empty, or is the name of another material of the model (ignoring case), is renamed with a number. One undo step
- * (code 6) on the current undo manager. 2: model null. 1: materials null. */
+ * (code 6) on the current undo manager. 2: model null. 1: materials null. 6, with nothing added: a material that
+ * another model, a definition or a layer holds. */
 BX_EXPORT BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMaterialHandle* materials);
 
 /* The number of layers. 2: model null. 3: count null. 6: the model has no layers manager. */
@@ -139,7 +142,8 @@ BX_EXPORT BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLa
 
 /* Gives the layers to the model, in order; a layer that the model holds is skipped, and a name that another layer has
  * (ignoring case) gets a number. One undo step on the current undo manager. 2: model null. 1: layers null. 6: the
- * model has no layers manager. 2: a null entry; the layers before it stay added. */
+ * model has no layers manager. 6, with nothing added: a layer of another model or of a definition. 2: a null entry;
+ * the layers before it stay added. */
 BX_EXPORT BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHandle* layers);
 
 /* The default layer; null for a model without layers. 2: model null. 3: layer null. 6: no layers manager. */
@@ -157,7 +161,8 @@ BX_EXPORT BXResult BXModelGetNumScenes(BXModelHandle model, uint32_t* count);
 BX_EXPORT BXResult BXModelGetScenes(BXModelHandle model, uint32_t capacity, BXSceneHandle* scenes, uint32_t* count);
 
 /* Appends the scenes to the model, in order; a scene that the model holds is skipped. No undo step of its own.
- * 2: model null. 1: scenes null. 2: a null entry; the scenes before it stay added. */
+ * 2: model null. 1: scenes null. 6, with nothing added: a scene of another model. 2: a null entry; the scenes before
+ * it stay added. */
 BX_EXPORT BXResult BXModelAddScenes(BXModelHandle model, uint32_t count, const BXSceneHandle* scenes);
 
 /* The selected scene. 2: model null. 3: scene null. 5: *scene already set. 9: no scene is selected. */

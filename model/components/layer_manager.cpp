@@ -117,6 +117,10 @@ void CLayerManager::Add(CEntity* entity) {
   auto* layer = DynamicDownCast<CLayer>(entity);
   if (!layer || Contains(layer)) return;
   layer->SetName(GetUniqueName(CLayer::GetDisplayName(layer)));
+  Admit(layer);
+}
+
+void CLayerManager::Admit(CLayer* layer) {
   SetParent(layer, this);
   List(layer);
   Post(LayerChangeCode::kAdded, layer);

@@ -152,6 +152,8 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   void Post(LayerChangeCode code, CLayer* layer);
   void Journal(CLayer* layer, bool added);
   int IndexOf(const CEntity* entity) const;
+  /// Makes the layer a member under the name it has.
+  void Admit(CLayer* layer);
   void List(CLayer* layer);
   void Unlist(int index);
   void UnlistAll();
@@ -160,6 +162,9 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   void LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t count, quillo_ustring& current_name);
   void ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, bool made_here);
   void RepairDefaultLayerName();
+  /// The first layer whose display name equals the name by the rule under which a file kept its layers' names apart
+  /// (utils::IsEqualIgnoringAsciiCase()), or null; so a file loads with the names and the current layer it had.
+  CLayer* FindLayerByStoredName(const quillo_ustring& name) const;
 
   std::vector<CLayer*> layers_;
   /// The listed layers, and how many bear each name ignoring case, so that lookups and unique names do not scan.

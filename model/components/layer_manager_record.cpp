@@ -61,14 +61,19 @@ void CLayerManager::Load(CArchive& archive) {
     if (schema < kSchemaWithLayer0 && layer->GetName() == quillo_ustring(kOldDefaultName)) {
       layer->SetName(CLayer::kInternalDefaultName);
     }
-    Add(layer);
+    // A name is numbered only when it clashes by the rule under which the file was written.
+    if (Contains(layer) || FindLayerByStoredName(CLayer::GetDisplayName(layer))) {
+      Add(layer);
+    } else {
+      Admit(layer);
+    }
   }
   quillo_ustring current_name;
   LoadCurrentLayer(archive, schema, count, current_name);
   RepairDefaultLayerName();
   if (schema < kSchemaWithCurrentLayerObject) {
     if (current_name == quillo_ustring(CLayer::kInternalDefaultName)) current_name = CLayer::GetDefaultLayerName();
-    current_ = FindLayerByName(current_name);
+    current_ = FindLayerByStoredName(current_name);
   }
   if (current_ && current_->IsHidden()) current_->SetHiddenFlag(false);
   Post(LayerChangeCode::kCurrentChanged, current_);
@@ -94,7 +99,7 @@ void CLayerManager::LoadCurrentLayer(CArchive& archive, int32_t schema, int32_t 
 // A stray that the field made stays allocated, and later references find the replacement, until the archive is done
 // with the file. One that the file gave before belongs to whatever read it then, such as another manager's list.
 void CLayerManager::ResolveStrayCurrentLayer(CArchive& archive, CLayer* stray, bool made_here) {
-  CLayer* replacement = FindLayerByName(CLayer::GetDisplayName(stray));
+  CLayer* replacement = FindLayerByStoredName(CLayer::GetDisplayName(stray));
   if (!replacement) replacement = GetDefaultLayer();
   current_ = replacement;
   if (!made_here || Replacements().contains(stray)) return;
@@ -110,6 +115,15 @@ CLayer* CLayerManager::ResolveLoadedLayer(CLayer* layer) {
   if (!layer) return nullptr;
   const auto found = Replacements().find(layer);
   return found == Replacements().end() ? layer : found->second;
+}
+
+CLayer* CLayerManager::FindLayerByStoredName(const quillo_ustring& name) const {
+  // Names equal by that rule are equal ignoring case too, so most names need no walk.
+  if (IsNameUnused(name)) return nullptr;
+  for (CLayer* layer : layers_) {
+    if (layer && utils::IsEqualIgnoringAsciiCase(CLayer::GetDisplayName(layer), name)) return layer;
+  }
+  return nullptr;
 }
 
 void CLayerManager::RepairDefaultLayerName() {

@@ -233,7 +233,8 @@ std::unique_ptr<ModelMetadata> ReadModelMetadata(const quillo_ustring& path) {
     metadata->units =
         UnitName(LengthUnitOf(head), {"Inches", "Feet", "Millimeters", "Centimeters", "Meters"}, /*localized=*/true);
     metadata->name = PropertyText(head, u"Name");
-    metadata->description = PropertyText(head, u"Description");
+    // The file's attribute container, when it has one, holds the description, even when empty or missing there.
+    if (head.attributes) metadata->description = PropertyText(head, u"Description");
     metadata->tags = PropertyText(head, u"Tags");
     metadata->is_dynamic = PropertyFlag(head, u"IsDynamic");
     metadata->is_classified = PropertyFlag(head, u"IsClassified");

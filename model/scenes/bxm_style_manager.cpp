@@ -186,14 +186,17 @@ bool CBxmStyleManager::RemoveStyleRecorded(CBxmStyle* style) {
 
 // Styles
 
-void CBxmStyleManager::AddStyle(CBxmStyle* style) {
+void CBxmStyleManager::AddStyle(CBxmStyle* style) { AddStyle(style, /*read=*/false); }
+
+void CBxmStyleManager::AddStyle(CBxmStyle* style, bool read) {
   if (!style || HasStyle(style)) return;
   if (style->GetName().IsEmpty()) style->SetName(BaseStyleName());
   const quillo_ustring name = style->GetName();
-  if (std::any_of(styles_.begin(), styles_.end(),
-                  [&name](const CBxmStyle* other) { return SameText(other->GetName(), name); })) {
-    style->SetName(UniqueName(name));
-  }
+  // A style read from a file keeps a name that the file told apart from the others by its own rule.
+  const auto clashes = [&](const CBxmStyle* other) {
+    return read ? utils::IsEqualIgnoringAsciiCase(other->GetName(), name) : SameText(other->GetName(), name);
+  };
+  if (std::any_of(styles_.begin(), styles_.end(), clashes)) style->SetName(UniqueName(name));
   JournalAddition(style, this);
   Add(style);
 }
@@ -554,11 +557,11 @@ void CBxmStyleManager::Load(CArchive& archive) {
   if (count < 1) return ResetToDefaultStyle();
   for (int32_t i = 0; i < count; ++i) {
     // A null reference is skipped.
-    if (auto* style = archive.ReadObject<CBxmStyle>()) AddStyle(style);
+    if (auto* style = archive.ReadObject<CBxmStyle>()) AddStyle(style, /*read=*/true);
   }
   CBxmStyle* selected = archive.ReadObject<CBxmStyle>();
   CBxmStyle* active = archive.ReadObject<CBxmStyle>();
-  if (selected) AddStyle(selected);
+  if (selected) AddStyle(selected, /*read=*/true);
   selected_ = selected;
   if (active && HasStyle(active)) active = NewWorkingCopy(*active, this);
   active_ = active;

@@ -143,6 +143,9 @@ class CBxmStyleManager : public CEntity, public IEntityContainer, public quillo:
   void Store(CArchive& archive) const override;
 
  private:
+  /// A style read from a file clashes only with a name that equals its own by utils::IsEqualIgnoringAsciiCase(), the
+  /// rule under which the file kept its names apart.
+  void AddStyle(CBxmStyle* style, bool read);
   void RegisterObservers();
   void Post(CBxmStyle* style, StyleEvent code) const;
   bool CaptureOptionChange(int32_t id, CRenderingOptions* options);

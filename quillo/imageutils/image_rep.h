@@ -115,10 +115,12 @@ class ImageRep {
   /// Counts the pixels of alpha 255, of alpha 0, and the rest.
   void CountAlpha(int32_t& opaque, int32_t& transparent, int32_t& translucent) const;
 
-  /// False for a grey image.
+  /// False for a grey image, and for a side below 1, which leave the image as it is.
   bool Resample(int32_t width, int32_t height);
-  /// Reduces or enlarges to the largest size of the same proportions within the bounds. No side falls below 1.
+  /// Reduces or enlarges to the largest size of the same proportions within the bounds, each side rounded. A side
+  /// that rounds to 0 fails.
   bool ResampleToFit(int32_t max_width, int32_t max_height);
+  /// Each side truncated; a side that comes to 0 fails.
   bool ScaleBy(double factor);
   /// These two use FreeImage's filters.
   bool RescaleBilinear(int32_t width, int32_t height) { return Rescale(width, height, false); }

@@ -7,12 +7,6 @@
 #include "quillo/utils/to_integer.h"
 
 namespace quillo::imageutils {
-namespace {
-
-/// Truncates, but not below 1. A length beyond 32 bits comes out negative, which no image takes.
-int32_t ToSide(double length) { return length < 1.0 ? 1 : utils::ToInt32(length); }
-
-}  // namespace
 
 bool ImageRep::CopyResampled(const ImageRep& other, int32_t width, int32_t height) {
   if (&other == this) return false;
@@ -28,14 +22,15 @@ bool ImageRep::ResampleToFit(int32_t max_width, int32_t max_height) {
   if (!IsValid() || max_width < 1 || max_height < 1) return false;
   const double aspect = static_cast<double>(width_) / height_;
   if (static_cast<double>(max_width) / max_height >= aspect) {
-    return Resample(ToSide(aspect * max_height + 0.5), max_height);
+    return Resample(utils::ToInt32(aspect * max_height + 0.5), max_height);
   }
-  return Resample(max_width, ToSide(max_width / aspect + 0.5));
+  return Resample(max_width, utils::ToInt32(max_width / aspect + 0.5));
 }
 
 bool ImageRep::ScaleBy(double factor) {
   if (utils::IsDefinitelyLess(factor, 0.0)) return false;
-  return utils::IsNearlyEqual(factor, 1.0) || Resample(ToSide(factor * width_), ToSide(factor * height_));
+  return utils::IsNearlyEqual(factor, 1.0) ||
+         Resample(utils::ToInt32(factor * width_), utils::ToInt32(factor * height_));
 }
 
 bool ImageRep::Rescale(int32_t width, int32_t height, bool box_filter) {

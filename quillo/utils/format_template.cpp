@@ -56,8 +56,10 @@ quillo_ustring RewriteFormatMessageMarkers(const quillo_ustring& format) {
 quillo_ustring SwapStringConversions(const quillo_ustring& format) {
   return RewriteAfterEachPercent(format, [](std::u16string_view& rest, std::u16string& result) {
     if (StartsWithArgumentNumber(rest)) {
-      MoveUnits(rest, rest.find(u'$'), result);
-      MoveUnits(rest, 1, result);
+      // Without a "$" the digits are no argument number, and the template goes on to the next "%".
+      const size_t dollar = rest.find(u'$');
+      if (dollar == std::u16string_view::npos) return;
+      MoveUnits(rest, dollar + 1, result);
     }
     if (rest.empty()) return;
     MoveUnits(rest, 1, result);

@@ -3,14 +3,27 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 
 #include "platform/c_locale.h"
 #include "quillo/utils/unicode.h"
+#include "quillo/utils/wide_character_tables.h"
 
 using quillo::utils::LenientConversion;
 
 namespace {
+
+namespace tables = quillo::utils::wide_character_tables;
+
+/// The unit moved by the run of the table that holds it; the unit itself when none does.
+template <size_t kSize>
+char16_t MapUnit(const tables::CaseRun (&runs)[kSize], char16_t unit) {
+  const auto* run = std::lower_bound(std::begin(runs), std::end(runs), unit,
+                                     [](const tables::CaseRun& run, char16_t wanted) { return run.last < wanted; });
+  if (run == std::end(runs) || unit < run->first || (unit - run->first) % run->step != 0) return unit;
+  return static_cast<char16_t>(unit + run->shift);
+}
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -41,6 +54,8 @@ ParsedNumber<double> ParseDouble(const quillo_ustring& text) {
 }
 
 }  // namespace
+
+constinit const std::u16string_view quillo_ustring::kWhiteSpace = tables::kWhiteSpace;
 
 quillo_ustring& quillo_ustring::operator=(const char* utf8) {
   if (utf8) SetFromUTF8(utf8, std::strlen(utf8));
@@ -192,6 +207,16 @@ double quillo_ustring::ToDouble() const { return ParseDouble(*this).value; }
 std::ostream& operator<<(std::ostream& stream, const quillo_ustring& text) { return stream << text.ToUTF8(); }
 
 namespace quillo::utils {
+
+char16_t ToUpper(char16_t unit) { return MapUnit(tables::kUpperCase, unit); }
+
+char16_t ToLower(char16_t unit) { return MapUnit(tables::kLowerCase, unit); }
+
+bool IsEqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  const auto lower = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
 
 char16_t* UTF8ToWideBuffer(const char* utf8, std::span<char16_t> buffer) {
   std::fill(buffer.begin(), buffer.end(), u'\0');

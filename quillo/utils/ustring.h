@@ -16,7 +16,8 @@
 
 /// The text type of the whole library: UTF-16 code units of any value, with the semantics of a standard string.
 /// Byte strings are UTF-8; ill-formed UTF-8 gives the empty text, and unpaired surrogates pass both ways.
-/// Case, white space and numbers follow the "C" locale, whatever locale the host has chosen.
+/// Case and white space follow the C library's wide-character tables for Unicode, unit by unit and without the
+/// surrogates; numbers follow the "C" locale. Neither depends on the locale that the host has chosen.
 class quillo_ustring {
  public:
   /// What a search gives when it finds nothing; as a count or a last position it means "to the end".
@@ -63,7 +64,7 @@ class quillo_ustring {
   /// -1, 0 or 1 by the order of the code units.
   int Compare(std::u16string_view other) const;
   int Compare(size_t start, size_t count, std::u16string_view other) const;
-  /// -1, 0 or 1 by the order of the upper-cased units; a zero unit ends a text.
+  /// -1, 0 or 1 by the order of the upper-cased units (see quillo::utils::ToUpper()); a zero unit ends a text.
   int CompareNoCase(std::u16string_view other) const;
 
   bool operator==(const quillo_ustring&) const = default;
@@ -120,7 +121,9 @@ class quillo_ustring {
   int ReplaceChar(char16_t from, char16_t to) { return Replace({&from, 1}, {&to, 1}); }
   void TrimLeft(std::u16string_view set = kWhiteSpace);
   void TrimRight(std::u16string_view set = kWhiteSpace);
+  /// Removes the units of the wide white-space test, such as U+3000 and U+2028, from both ends.
   void Trim();
+  /// These map every unit with quillo::utils::ToUpper() or ToLower().
   void MakeUpper();
   void MakeLower();
   void Swap(quillo_ustring& other) noexcept { units_.swap(other.units_); }
@@ -166,7 +169,7 @@ class quillo_ustring {
   friend std::ostream& operator<<(std::ostream& stream, const quillo_ustring& text);
 
  private:
-  static constexpr std::u16string_view kWhiteSpace = u" \t\n\v\f\r";
+  static const std::u16string_view kWhiteSpace;
 
   std::u16string units_;
 };
@@ -192,9 +195,16 @@ quillo_ustring Format(const quillo_ustring& format, const Values&... values) {
   return text;
 }
 
-constexpr char16_t ToUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - u'a' + u'A' : unit; }
-constexpr char16_t ToLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit; }
-constexpr bool IsEqualNoCase(char16_t a, char16_t b) { return ToUpper(a) == ToUpper(b); }
+/// The simple (one unit to one unit) upper- and lower-case mappings of Unicode, as the C library's wide-character
+/// mappings give them in a UTF-8 locale. A unit that has no such mapping within 16 bits, a surrogate among them, maps
+/// to itself.
+char16_t ToUpper(char16_t unit);
+char16_t ToLower(char16_t unit);
+/// Whether the units are equal, or have the same upper-case mapping.
+inline bool IsEqualNoCase(char16_t a, char16_t b) { return a == b || ToUpper(a) == ToUpper(b); }
+/// Whether the texts are equal when each of the letters A to Z is taken as its lower-case letter, and no other unit
+/// changes: the rule by which files written before case was folded beyond these letters told names apart.
+bool IsEqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
 
 /// Zeroes the buffer, then converts the text into it if it is well-formed and fits with its final zero.
 char16_t* UTF8ToWideBuffer(const char* utf8, std::span<char16_t> buffer);

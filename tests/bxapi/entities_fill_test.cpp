@@ -155,7 +155,7 @@ TEST_F(Fill, AQuadrilateralGivenBothWaysWithARedFrontIsOneFaceRedOnBothSides) {
 }
 
 // A layer or a material has one owner: a face of one model is neither put on another model's layer nor painted with
-// its material, which go with that model.
+// its material, which go with that model. A fill that names one is refused whole.
 TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   BXModelHandle other = nullptr;
   ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
@@ -171,7 +171,11 @@ TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   BXMaterialInput side{};
   side.material = foreign_material;
   ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_FAILED);
+  EXPECT_EQ(CensusOf(model_).faces, 0u);
+  Input plain;
+  plain.Face({plain.Vertex(0, 0, 0), plain.Vertex(4, 0, 0), plain.Vertex(4, 3, 0)});
+  ASSERT_EQ(BXEntitiesFill(EntitiesOf(model_), plain.handle(), false), BX_RESULT_SUCCESS);
   BXFaceHandle made = nullptr;
   uint32_t count = 0;
   ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model_), 1, &made, &count), BX_RESULT_SUCCESS);
@@ -453,9 +457,8 @@ TEST(FillOwnership, MaterialsOfTheModelPaintADefinitionOnEverySideAndKeepTheirOn
   BXTerminate();
 }
 
-// The other way round: the fill gives a new material to the definition's own manager, and the adders and the
-// material setter that reach the model afterwards leave it there, so that only the adoption of the definition moves
-// it into the model.
+// The other way round: the fill gives a new material to the definition's own manager, where it stays, so that only
+// the adoption of the definition moves it into the model.
 TEST(FillOwnership, AMaterialThatADefinitionHoldsStaysItsOwnUntilTheDefinitionJoinsTheModel) {
   BXInitialize();
   BXModelHandle model = nullptr;
@@ -474,13 +477,14 @@ TEST(FillOwnership, AMaterialThatADefinitionHoldsStaysItsOwnUntilTheDefinitionJo
   ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), trunk, &painted), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXEntitiesFill(inside, input.handle(), false), BX_RESULT_SUCCESS);
 
-  // A face of no list painted with it, then added to the model, and a face of the model painted with it.
+  // Until then neither a face of no list nor one of the model may use it, nor the model list it: the definition's
+  // release would leave them on a freed material.
   const BXPoint3d square[] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
   BXFaceHandle loose = nullptr;
   ASSERT_EQ(BXFaceCreateSimple(&loose, square, 4), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(loose), bark), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(loose), bark), BX_RESULT_FAILED);
   ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(model), 1, &loose), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelAddMaterials(model, 1, &bark), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddMaterials(model, 1, &bark), BX_RESULT_FAILED);
   EXPECT_TRUE(MaterialNamesOf(model).empty());
   Input ground;
   ground.Face({ground.Vertex(0, 5, 0), ground.Vertex(1, 5, 0), ground.Vertex(1, 6, 0)});
@@ -489,11 +493,14 @@ TEST(FillOwnership, AMaterialThatADefinitionHoldsStaysItsOwnUntilTheDefinitionJo
   uint32_t count = 0;
   ASSERT_EQ(BXEntitiesGetFaces(EntitiesOf(model), 2, faces, &count), BX_RESULT_SUCCESS);
   ASSERT_EQ(count, 2u);
-  ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(faces[1]), bark), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(faces[1]), bark), BX_RESULT_FAILED);
   EXPECT_TRUE(MaterialNamesOf(model).empty());
 
   ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &tree), BX_RESULT_SUCCESS);
   EXPECT_EQ(MaterialNamesOf(model), std::vector<std::string>{"Bark"});
+  for (BXFaceHandle face : faces) {
+    ASSERT_EQ(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), bark), BX_RESULT_SUCCESS);
+  }
   const std::string path = (TestFolder() / "bark.bxm").string();
   ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);

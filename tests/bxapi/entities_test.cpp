@@ -222,19 +222,19 @@ TEST_F(Placement, ADefinitionPlacedInsideItselfAtAnyDepthIsRefused) {
   BXComponentInstanceHandle a_in_a = Instance(a);
   EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(a), a_in_a, nullptr), BX_RESULT_FAILED);
   EXPECT_EQ(Instances(EntitiesOf(a)), 1u);
-  // A definition that is refused is not adopted either: C, which holds A, stays out of the model.
+  // A definition of no model holds none of the model's, which would end with either: C stays empty and out of the
+  // model, and the refusal changes nothing.
   const BXComponentDefinitionHandle c = Definition("C");
-  BXComponentInstanceHandle a_in_c = Instance(a);
-  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(c), a_in_c, nullptr), BX_RESULT_SUCCESS);
   uint32_t definitions = 0;
   ASSERT_EQ(BXModelGetNumComponentDefinitions(model_, &definitions), BX_RESULT_SUCCESS);
-  BXComponentInstanceHandle c_in_a = Instance(c);
-  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(a), c_in_a, nullptr), BX_RESULT_FAILED);
+  BXComponentInstanceHandle a_in_c = Instance(a);
+  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(c), a_in_c, nullptr), BX_RESULT_FAILED);
+  EXPECT_EQ(Instances(EntitiesOf(c)), 0u);
   uint32_t after = 0;
   ASSERT_EQ(BXModelGetNumComponentDefinitions(model_, &after), BX_RESULT_SUCCESS);
   EXPECT_EQ(after, definitions);
   // Refused instances stay the caller's.
-  EXPECT_EQ(BXComponentInstanceRelease(&c_in_a), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentInstanceRelease(&a_in_c), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXComponentInstanceRelease(&a_in_b), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXComponentInstanceRelease(&a_in_a), BX_RESULT_SUCCESS);
 }

@@ -315,12 +315,15 @@ TEST(ModelContents, ADefinitionWhoseNameIsTakenIsNumberedByTheCountOfDefinitions
 }
 
 // A definition has one owner: another model's is neither listed nor placed, or each model's release would erase it.
+// The refusal gives 6 and lists none of the definitions given.
 TEST(ModelContents, ADefinitionOfAnotherModelStaysThere) {
   Model first;
   Model second;
   BXComponentDefinitionHandle door = NewDefinition("Door");
   ASSERT_EQ(BXModelAddComponentDefinitions(first, 1, &door), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXModelAddComponentDefinitions(second, 1, &door), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle window = NewDefinition("Window");
+  const BXComponentDefinitionHandle given[] = {window, door};
+  EXPECT_EQ(BXModelAddComponentDefinitions(second, 2, given), BX_RESULT_FAILED);
   BXComponentInstanceHandle placed = nullptr;
   ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &placed), BX_RESULT_SUCCESS);
   BXEntitiesHandle root = nullptr;
@@ -331,6 +334,24 @@ TEST(ModelContents, ADefinitionOfAnotherModelStaysThere) {
   EXPECT_EQ(listed, 0u);
   EXPECT_EQ(DefinitionNames(first), std::vector<std::string>{"Door"});
   EXPECT_EQ(BXComponentInstanceRelease(&placed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionRelease(&window), BX_RESULT_SUCCESS);
+}
+
+TEST(ModelContents, AnEntityListGivenAsADefinitionIsSkipped) {
+  Model model;
+  Model other;
+  BXEntitiesHandle own = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &own), BX_RESULT_SUCCESS);
+  BXEntitiesHandle foreign = nullptr;
+  ASSERT_EQ(BXModelGetEntities(other, &foreign), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle door = NewDefinition("Door");
+  const BXComponentDefinitionHandle given[] = {reinterpret_cast<BXComponentDefinitionHandle>(own),
+                                               reinterpret_cast<BXComponentDefinitionHandle>(foreign), door};
+  EXPECT_EQ(BXModelAddComponentDefinitions(model, 3, given), BX_RESULT_SUCCESS);
+  EXPECT_EQ(DefinitionNames(model), std::vector<std::string>{"Door"});
+  uint32_t listed = 1;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(other, &listed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(listed, 0u);
 }
 
 TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
@@ -438,7 +459,7 @@ TEST(ModelContents, ScenesAreAddedUpToANullEntryAndEachOnce) {
   EXPECT_EQ(BXSceneRelease(&third), BX_RESULT_SUCCESS);
 }
 
-// A layer or a scene has one owner: another model's is not taken over, or each model's release would erase it.
+// A layer or a scene has one owner: another model's is refused, or each model's release would erase it.
 TEST(ModelContents, LayersAndScenesOfAnotherModelStayThere) {
   Model first;
   Model second;
@@ -447,13 +468,13 @@ TEST(ModelContents, LayersAndScenesOfAnotherModelStayThere) {
   BXLayerHandle first_default = nullptr;
   ASSERT_EQ(BXModelGetDefaultLayer(first, &first_default), BX_RESULT_SUCCESS);
   const BXLayerHandle taken[] = {walls, first_default};
-  EXPECT_EQ(BXModelAddLayers(second, 2, taken), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddLayers(second, 2, taken), BX_RESULT_FAILED);
   EXPECT_EQ(LayersOf(second).size(), 1u);
   EXPECT_EQ(LayersOf(first).size(), 2u);
 
   BXSceneHandle scene = NewScene();
   ASSERT_EQ(BXModelAddScenes(first, 1, &scene), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXModelAddScenes(second, 1, &scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddScenes(second, 1, &scene), BX_RESULT_FAILED);
   EXPECT_EQ(SceneCount(second), 0u);
   EXPECT_EQ(SceneCount(first), 1u);
 }

@@ -128,7 +128,8 @@ TEST_F(EntitiesTest, AddingFacesBringsTheirEdgesAndStandaloneEdgesAreThoseOfNoFa
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 
-TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnotherList) {
+// An element of another list belongs there: the call that is given one refuses it, and adds none of its elements.
+TEST_F(EntitiesTest, ArrayAddersSkipNullsAndHandlesOfAnotherKindAndRefuseElementsOfAnotherList) {
   CFace* const placed = NewTriangle(0);
   model.GetRootComponent()->AddElements({placed});
   ModelPtr other = NewModel();
@@ -137,14 +138,16 @@ TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnothe
   CEdge* const free_edge = NewEdge(10, 11);
   CFace* const free_face = NewTriangle(5);
 
-  const BXEdgeHandle edges[] = {nullptr, Wrap<BXEdgeHandle>(elsewhere),
-                                reinterpret_cast<BXEdgeHandle>(static_cast<CEntity*>(free_face)),
-                                Wrap<BXEdgeHandle>(free_edge)};
-  ASSERT_EQ(BXEntitiesAddEdges(List(), 4, edges), BX_RESULT_SUCCESS);
+  const BXEdgeHandle edges[] = {nullptr, reinterpret_cast<BXEdgeHandle>(static_cast<CEntity*>(free_face)),
+                                Wrap<BXEdgeHandle>(free_edge), Wrap<BXEdgeHandle>(elsewhere)};
+  EXPECT_EQ(BXEntitiesAddEdges(List(), 4, edges), BX_RESULT_FAILED);
+  EXPECT_EQ(free_edge->GetParent(), nullptr);
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 4);  // the placed face and its three edges
+  ASSERT_EQ(BXEntitiesAddEdges(List(), 3, edges), BX_RESULT_SUCCESS);
   EXPECT_EQ(free_edge->GetParent(), model.GetRootComponent());
   EXPECT_EQ(elsewhere->GetParent(), other->GetRootComponent());
   EXPECT_EQ(free_face->GetParent(), nullptr);
-  EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);  // the placed face, its three edges and the free edge
+  EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);  // and the free edge
 
   const BXFaceHandle again = Wrap<BXFaceHandle>(placed);
   ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &again), BX_RESULT_SUCCESS);
@@ -156,7 +159,7 @@ TEST_F(EntitiesTest, ArrayAddersSkipNullsHandlesOfAnotherKindAndElementsOfAnothe
     other->GetRootComponent()->AddElement(use->GetEdge());
   }
   const BXFaceHandle borrowed = Wrap<BXFaceHandle>(over_other_edges);
-  ASSERT_EQ(BXEntitiesAddFaces(List(), 1, &borrowed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddFaces(List(), 1, &borrowed), BX_RESULT_FAILED);
   EXPECT_EQ(over_other_edges->GetParent(), nullptr);
   EXPECT_EQ(model.GetRootComponent()->GetCount(), 5);
   other->GetRootComponent()->AddElement(over_other_edges);  // so that the other model frees it

@@ -196,6 +196,31 @@ TEST_F(LayerManager, OldRecordsNameTheDefaultLayerDefaultAndTheCurrentLayerByNam
   EXPECT_EQ(unnamed->GetCurrentLayer(), nullptr);
 }
 
+TEST_F(LayerManager, NamesThatDifferInCaseBeyondAsciiClashWhenMadeButLoadAsTheyWere) {
+  EntityPtr<CLayerManager> manager = NewManager();
+  ASSERT_NE(manager->AddLayer(u"Étage"), nullptr);
+  EXPECT_EQ(manager->AddLayer(u"étage"), nullptr);
+  EXPECT_EQ(manager->GetUniqueName(u"ÉTAGE"), quillo_ustring(u"ÉTAGE0"));
+  EXPECT_EQ(manager->FindLayerByName(u"éTAGE"), manager->GetAt(1));
+
+  // A file that told names apart by A to Z alone keeps them apart; a clash by that rule is numbered as it was.
+  std::vector<EntityPtr<CLayer>> stored;
+  for (const char16_t* name : {u"Default", u"Étage", u"étage", u"Floor", u"floor"}) {
+    stored.emplace_back(new CLayer);
+    stored.back()->SetName(name);
+  }
+  EntityPtr<CLayerManager> loaded = Reload(
+      [&](CArchive& archive) {
+        archive.WriteObject(nullptr);
+        archive.WriteInt(static_cast<int32_t>(stored.size()));
+        for (const EntityPtr<CLayer>& layer : stored) archive.WriteObject(layer.get());
+        archive << quillo_ustring(u"étage");
+      },
+      /*manager_schema=*/1);
+  EXPECT_THAT(NamesOf(*loaded), ElementsAre(u"Layer0", u"Étage", u"étage", u"Floor", u"floor0"));
+  EXPECT_EQ(loaded->GetCurrentLayer(), loaded->GetAt(2));
+}
+
 TEST_F(LayerManager, LoadingRepairsTheDefaultLayerAndShowsTheCurrentOne) {
   EntityPtr<CLayerManager> source(new CLayerManager);
   source->AddLayer(u"Roof");

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "model/components/component.h"
+#include "model/components/component_behavior.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/options_manager.h"
+#include "model/entity/attribute_container.h"
 #include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -20,6 +23,11 @@
 #include "model/scenes/view_page.h"
 #include "model/scenes/watermark_list.h"
 #include "model/scenes/watermark_manager.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/version_info.h"
+#include "quillo/mfc/version_map.h"
+#include "quillo/utils/guid.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -87,6 +95,34 @@ TEST_F(ModelHead, AnOlderFileGivesOnlyWhatItsHeadHolds) {
   ASSERT_TRUE(loaded->LoadFromFile(path));
   EXPECT_EQ(loaded->GetDescription(), u"Red");
   EXPECT_EQ(loaded->GetName(), u"") << "the description alone makes the properties";
+}
+
+TEST_F(ModelHead, TheAttributesReplaceTheDescriptionOfTheHeadOnlyWhenTheFileHoldsThem) {
+  // The head of a newest file up to its thumbnail, with the description Red and the given attribute container.
+  const auto read_description = [](const CAttributeContainer* attributes) {
+    const Bytes head = StoreToBytes([&](CArchive& archive) {
+      archive << quillo_ustring(kModelFileHeader);
+      mfc::CVersionInfo().Serialize(archive);
+      archive << utils::Guid() << quillo_ustring();
+      archive.WriteInt(0);
+      mfc::WriteVersionMap(archive);
+      for (int field = 0; field < 3; ++field) archive.WriteInt(0);
+      archive.WriteObject(nullptr);
+      archive << false;
+      CComponentBehavior().Serialize(archive);
+      archive << quillo_ustring(u"Red");
+      COptionsManager::CreateForModel()->Serialize(archive);
+      archive.WriteObject(attributes);
+      archive.WriteObject(nullptr);
+    });
+    WriteTestFile(TestFolder() / "head.bxm", std::string(head.begin(), head.end()));
+    const std::unique_ptr<ModelMetadata> metadata =
+        ReadModelMetadata(quillo_ustring((TestFolder() / "head.bxm").string()));
+    return metadata ? metadata->description : quillo_ustring(u"not read");
+  };
+  EXPECT_EQ(read_description(nullptr), u"Red");
+  const EntityPtr<CAttributeContainer> without_properties(new CAttributeContainer);
+  EXPECT_EQ(read_description(without_properties.get()), u"");
 }
 
 TEST_F(ModelHead, ThePreviewReaderGivesTheImageOnlyWithItsData) {

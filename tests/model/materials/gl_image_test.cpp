@@ -236,6 +236,22 @@ TEST(GLImage, AMaskIsFlippedOnceAndMadeOpaqueWhereThePixelsAreDark) {
   EXPECT_EQ(helper.calls.back(), "texturing off") << "without a helper the texture is only forgotten";
 }
 
+// Text arrives with its top row first; either kind of mask must draw it the same way up.
+TEST(GLImage, BothKindsOfMaskPutTheBottomRowOfFlippedPixelsFirst) {
+  QuadRecordingHelper helper;
+  std::vector<uint8_t> pixels = MaskSource();
+  CGLImage image;
+  image.LoadAlphaMask(&helper, 3, 2, pixels.data(), 24, 12, true, 1.0);
+  std::vector<uint8_t> tiled_pixels = MaskSource();
+  CGLTiledImage tiled;
+  tiled.LoadAlphaMask(&helper, 3, 2, tiled_pixels.data(), 24, 12, true, 1.0);
+  ASSERT_EQ(helper.textures.size(), 2U);
+  for (const auto& mask : helper.textures) {
+    EXPECT_THAT(std::vector<uint8_t>(mask->GetRow(0), mask->GetRow(0) + 3), ElementsAre(0, 0, 0));
+    EXPECT_THAT(std::vector<uint8_t>(mask->GetRow(1), mask->GetRow(1) + 3), ElementsAre(255, 234, 0));
+  }
+}
+
 TEST(GLTiledImage, AMaskPadsWithTransparencyAndIsDrawnInTwoPasses) {
   std::vector<uint8_t> pixels = MaskSource();
   QuadRecordingHelper helper;

@@ -287,6 +287,25 @@ TEST_F(StyleManagers, ANullStyleInTheRecordIsSkipped) {
   EXPECT_EQ(read->GetActiveStyle(), nullptr);
 }
 
+TEST_F(StyleManagers, ARecordKeepsNamesThatDifferInCaseBeyondAscii) {
+  std::vector<EntityPtr<CBxmStyle>> stored;
+  for (const char* name : {"Étage", "étage", "Floor", "floor"}) stored.emplace_back(Named(name));
+  const Bytes record = StoreToBytes([&](CArchive& archive) {
+    archive.WriteObject(nullptr);  // the entity's attributes
+    archive << static_cast<int32_t>(stored.size());
+    for (const EntityPtr<CBxmStyle>& style : stored) archive.WriteObject(style.get());
+    archive.WriteObject(stored.front().get());
+    archive.WriteObject(nullptr);
+    archive << false;
+  });
+  EntityPtr<CBxmStyleManager> read(new CBxmStyleManager(&model));
+  EXPECT_EQ(LoadFromBytes(record, [&](CArchive& archive) { read->Serialize(archive); }), 0u);
+  EXPECT_THAT(NamesOf(*read), ElementsAre("Étage", "étage", "Floor", "floor1"));
+  // Made anew, the name clashes.
+  read->AddStyle(Named("ÉTAGE"));
+  EXPECT_EQ(read->GetStyles().back()->GetName(), "ÉTAGE1");
+}
+
 TEST_F(StyleManagers, ARecordWithoutStylesBringsBackTheDefaultSet) {
   EntityPtr<CBxmStyleManager> empty(new CBxmStyleManager);
   const Bytes record = StoreToBytes([&](CArchive& archive) { empty->Serialize(archive); });

@@ -139,17 +139,22 @@ TEST(Resampling, UsesIntegerWeightsAlongBothAxes) {
   }
 }
 
-TEST(Resampling, KeepsAConstantImageConstantAndNoSideEmpty) {
-  for (const int width : {1, 2, 7, 399, 1000}) {
+TEST(Resampling, KeepsAConstantImageConstantAndLeavesItAloneForASideOfNone) {
+  for (const int width : {200, 399, 1000}) {
     const auto image = Greys(400, std::vector(800, 77), PixelType::kRGBA);
     ASSERT_TRUE(image->ResampleToFit(width, 100));
     EXPECT_EQ(image->GetWidth(), width);
+    EXPECT_EQ(image->GetHeight(), (width + 100) / 200) << "rounded";
     EXPECT_THAT(Levels(*image), testing::Each(77)) << width;
   }
-  // A thin image keeps a row when it shrinks.
+  // 400 × 2 pixels fitted to 7 pixels across, or scaled by a tenth, would keep no row.
   const auto thin = Greys(400, std::vector(800, 77));
-  ASSERT_TRUE(thin->ScaleBy(0.1));
-  EXPECT_EQ(thin->GetWidth(), 40);
+  EXPECT_FALSE(thin->ResampleToFit(7, 100));
+  EXPECT_FALSE(thin->ScaleBy(0.1));
+  EXPECT_EQ(thin->GetWidth(), 400);
+  EXPECT_EQ(thin->GetHeight(), 2);
+  ASSERT_TRUE(thin->ScaleBy(0.5));
+  EXPECT_EQ(thin->GetWidth(), 200);
   EXPECT_EQ(thin->GetHeight(), 1);
   ImageRep copy;
   EXPECT_TRUE(copy.CopyResampled(*Greys(2, {1, 2}, PixelType::kGrey), 8, 8));

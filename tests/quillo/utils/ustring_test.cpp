@@ -103,6 +103,46 @@ TEST(UString, ComparesSlicesAndReplaces) {
   EXPECT_EQ(text, "ba");
 }
 
+TEST(UString, CaseFollowsTheSimpleMappingsOfUnicodeUnitByUnit) {
+  struct Case {
+    std::u16string text;
+    std::u16string upper;
+    std::u16string lower;
+  };
+  const std::vector<Case> cases = {
+      {u"aZ é É ÿ", u"AZ É É Ÿ", u"az é é ÿ"},
+      // Mappings of more than one unit, such as ß to SS, are not simple: the unit stays.
+      {u"ß ǅ ı İ", u"ß Ǆ I İ", u"ß ǆ ı i"},
+      {u"σς Ж ａ", u"ΣΣ Ж Ａ", u"σς ж ａ"},
+      // A lone surrogate, and the pair of a letter beyond 16 bits, are left alone.
+      {std::u16string(1, 0xD801) + u"\U00010400\U00010428", std::u16string(1, 0xD801) + u"\U00010400\U00010428",
+       std::u16string(1, 0xD801) + u"\U00010400\U00010428"},
+  };
+  for (const Case& each : cases) {
+    quillo_ustring upper(each.text);
+    upper.MakeUpper();
+    EXPECT_EQ(upper.View(), each.upper);
+    quillo_ustring lower(each.text);
+    lower.MakeLower();
+    EXPECT_EQ(lower.View(), each.lower);
+  }
+  EXPECT_EQ(quillo_ustring(u"Étage").CompareNoCase(u"éTAGE"), 0);
+  // The order is that of the upper-case units: É (U+00C9) comes after F.
+  EXPECT_EQ(quillo_ustring(u"é").CompareNoCase(u"f"), 1);
+  EXPECT_EQ(quillo_ustring(u"ж").CompareNoCase(u"Я"), -1);
+  EXPECT_TRUE(IsEqualNoCase(u'ж', u'Ж'));
+  EXPECT_FALSE(IsEqualNoCase(0xD801, 0xD802));
+  EXPECT_TRUE(IsEqualIgnoringAsciiCase(u"Floor é", u"fLOOR é"));
+  EXPECT_FALSE(IsEqualIgnoringAsciiCase(u"Étage", u"étage"));
+}
+
+TEST(UString, TrimRemovesWideWhiteSpaceOnly) {
+  EXPECT_EQ(quillo_ustring(u"\u3000\u2028 x\u00A0\u2029\t").Trimmed(), u"x\u00A0");
+  quillo_ustring text = u"\u1680\u205Fy\u202F\u2007\u200A";
+  text.Trim();
+  EXPECT_EQ(text, u"y\u202F\u2007") << "the no-break spaces stay";
+}
+
 TEST(UString, TokensAreNeverEmpty) {
   const quillo_ustring text = ",,a,b";
   int32_t position = 0;
@@ -143,6 +183,7 @@ TEST(Format, TheTextMayBeItsOwnArgumentAndAnEmptyTemplateKeepsIt) {
 TEST(Format, TemplatesAreTranslated) {
   EXPECT_EQ(RewriteFormatMessageMarkers("%1!.2f! %12!s! %%1 %1, %1"), "%1$.2f %12!s! %%1 %1, %1$s");
   EXPECT_EQ(SwapStringConversions("%s %2$S %%s %d"), "%S %2$s %%s %d");
+  EXPECT_EQ(SwapStringConversions("%2d %s %1s"), "%2d %S %1s") << "digits without a $ are no argument number";
   EXPECT_EQ(StripPositionalMarkers("%1$s %2d %3"), "%s %2d %3");
 }
 

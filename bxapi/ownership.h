@@ -1,0 +1,87 @@
+#pragma once
+
+// Whom an object belongs to, as the exports see it, and so what an export may do with it.
+//
+// An object belongs to the model whose lists or managers hold it, at any depth. Outside a model, one that a definition
+// holds at any depth (its elements, its layers and its materials) belongs to that definition. Everything else is the
+// caller's: what nothing holds, and what a loose object of the caller's holds, as a loose element the material that
+// it made for itself or a loose layer its colour material. An object ends with what it belongs to, so nothing may keep
+// it that ends at another time. Every export that takes an object into a model or a list, makes one object refer to
+// another, hands an object over or frees one asks here first; what is refused gives 6, and the call changes nothing.
+
+class CBrixelonModel;
+class CCamera;
+class CComponent;
+class CComponentDefinition;
+class CDefinitionList;
+class CDrawingElement;
+class CEntity;
+class CLayer;
+
+namespace bxapi {
+
+/// What an object ends with: a model, a definition of no model, or the caller. Objects of one home end together, so
+/// they may refer to each other.
+class Home {
+ public:
+  static Home Of(const CEntity& object);
+  /// The home of what the list holds: its model, else the topmost definition above it or the list itself.
+  static Home Inside(const CComponent& list);
+  static Home Of(const CBrixelonModel& model) { return Home(&model, true); }
+  bool IsCallers() const { return !holder_; }
+  bool IsModel() const { return model_; }
+  bool operator==(const Home& other) const = default;
+
+ private:
+  Home(const void* holder, bool model) : holder_(holder), model_(model) {}
+  const void* holder_;
+  bool model_;
+};
+
+/// Whether nothing holds the object: neither a model, nor a list, manager or other object. Only such an object may
+/// be handed to a list.
+bool IsCallersOwn(const CEntity& object);
+
+/// Whether an object of `home` may refer to `referent`: none, one of the caller's (which joins the home when the
+/// referring object does), or one of that home already.
+bool MayRefer(const Home& home, const CEntity* referent);
+
+/// Whether what the definition holds, at any depth, refers only to what may come along into `target`'s home: the
+/// caller's, the definition's own, and the target home's. A definition of no model may be painted with the materials
+/// of a model, which it may then join alone.
+bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target);
+
+/// Whether an object of `home` may refer to every object of the array (MayRefer); null entries are passed over.
+template <typename Handle>
+bool MayReferToAll(const Home& home, uint32_t count, const Handle* handles) {
+  for (uint32_t index = 0; index < count; ++index) {
+    if (handles[index] && !MayRefer(home, Unwrap(handles[index]))) return false;
+  }
+  return true;
+}
+
+/// Whether the element may join the list: it is the caller's own, and so is what it refers to (its materials, its
+/// layer, and for a face its edges with theirs), unless that is the list's already. An edge of the list is the list's.
+bool MayJoin(const CDrawingElement& element, const CComponent& list);
+
+/// Whether the definition may be listed among those that `target` places: it is of the target's home already, or it
+/// is the caller's and refers only within the target's home (RefersOnlyWithin).
+bool MayList(const CComponentDefinition& definition, const CComponent& target);
+
+/// Takes each instance of the listed definitions that no entity list holds out of its definition's instances. Such
+/// an instance, made by BXComponentDefinitionCreateInstance and never placed, is the caller's: it outlives the
+/// definitions that end with their owner, keeping no definition. Recorded nowhere.
+void LetGoOfUnplacedInstances(const CDefinitionList& definitions);
+
+/// The cameras of the caller's: made by BXCameraCreate, and neither released nor handed over since. A camera of a
+/// model or a scene is never among them.
+void NoteCallersCamera(const CCamera* camera);
+bool IsCallersCamera(const CCamera* camera);
+void ForgetCallersCamera(const CCamera* camera);
+
+/// Layers of the caller's that an element of no list is on. No layer manager knows of such a use, so the release of
+/// the layer asks here. The element is forgotten when it is erased.
+void NoteLayerUse(const CDrawingElement& element);
+bool IsLayerOfElementOfNoList(const CLayer& layer);
+
+}  // namespace bxapi

@@ -1,0 +1,350 @@
+// What a careless host gets when it gives one owner's object to another: a refusal with 6 that changes nothing, and
+// no model, scene or loose object left naming what another one frees.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brixelon/camera.h"
+#include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
+#include "brixelon/drawing_element.h"
+#include "brixelon/edge.h"
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/layer.h"
+#include "brixelon/material.h"
+#include "brixelon/model.h"
+#include "brixelon/scene.h"
+#include "tests/bxapi/geometry_input_builder.h"
+#include "tests/bxapi/library_session.h"
+#include "tests/bxapi/outputs_of.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+struct Careless {
+  std::string call;
+  std::function<BXResult()> run;
+};
+
+BXModelHandle NewModel() {
+  BXModelHandle model = nullptr;
+  EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  return model;
+}
+
+BXEntitiesHandle EntitiesOf(BXModelHandle model) { return ValueOf<BXEntitiesHandle>(model, BXModelGetEntities); }
+
+BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
+  return ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities);
+}
+
+BXMaterialHandle MaterialOf(BXModelHandle model, const char* name) {
+  BXMaterialHandle material = nullptr;
+  EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialSetName(material, name), BX_RESULT_SUCCESS);
+  if (model) {
+    EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+  }
+  return material;
+}
+
+BXLayerHandle LayerOf(BXModelHandle model, const char* name) {
+  BXLayerHandle layer = nullptr;
+  EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerSetName(layer, name), BX_RESULT_SUCCESS);
+  if (model) {
+    EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+  }
+  return layer;
+}
+
+BXFaceHandle LooseSquare(double x) {
+  const BXPoint3d corners[] = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}};
+  BXFaceHandle face = nullptr;
+  EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  return face;
+}
+
+BXEdgeHandle LooseEdge() {
+  const BXPoint3d start{0, 0, 5};
+  const BXPoint3d end{1, 0, 5};
+  BXEdgeHandle edge = nullptr;
+  EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+  return edge;
+}
+
+BXDrawingElementHandle ElementOf(BXFaceHandle face) { return BXFaceToDrawingElement(face); }
+BXDrawingElementHandle ElementOf(BXEdgeHandle edge) { return BXEdgeToDrawingElement(edge); }
+
+std::string NameOf(BXMaterialHandle material) {
+  TextOutput name;
+  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
+}
+
+uint32_t FaceCount(BXEntitiesHandle entities) { return ValueOf<uint32_t>(entities, BXEntitiesGetNumFaces); }
+
+uint32_t DefinitionCount(BXModelHandle model) { return ValueOf<uint32_t>(model, BXModelGetNumComponentDefinitions); }
+
+/// The names of the front materials of the faces of the model saved and read again; "-" for a face without one.
+std::vector<std::string> FrontMaterialsAfterReload(BXModelHandle model) {
+  const std::string path = (TestFolder() / "reloaded.bxm").string();
+  EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  EXPECT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  std::vector<std::string> names;
+  for (BXFaceHandle face : ListOf<BXFaceHandle>(EntitiesOf(reloaded), BXEntitiesGetFaces)) {
+    BXMaterialHandle material = nullptr;
+    names.push_back(BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-");
+  }
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  return names;
+}
+
+// Two models of a face each, painted with a material of their own, beside a loose face and a loose edge.
+class TwoModels : public testing::Test {
+ protected:
+  TwoModels() {
+    a_ = NewModel();
+    b_ = NewModel();
+    a_material_ = MaterialOf(a_, "Marble");
+    a_layer_ = LayerOf(a_, "Floors");
+    PlacePainted(a_, a_material_);
+    PlacePainted(b_, MaterialOf(b_, "Brick"));
+  }
+  ~TwoModels() override {
+    if (a_) {
+      EXPECT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXModelRelease(&b_), BX_RESULT_SUCCESS);
+  }
+
+  static void PlacePainted(BXModelHandle model, BXMaterialHandle material) {
+    BXFaceHandle face = LooseSquare(0);
+    ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(model), 1, &face), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXFaceSetFrontMaterial(face, material), BX_RESULT_SUCCESS);
+  }
+
+  BXModelHandle a_ = nullptr;
+  BXModelHandle b_ = nullptr;
+  BXMaterialHandle a_material_ = nullptr;
+  BXLayerHandle a_layer_ = nullptr;
+};
+
+// A loose element that took a model's material or layer would keep it after that model freed it, and would carry it
+// unadopted into another model.
+TEST_F(TwoModels, ALooseElementIsGivenNothingOfAModel) {
+  BXFaceHandle face = LooseSquare(3);
+  BXEdgeHandle edge = LooseEdge();
+  const BXFaceHandle b_face = ListOf<BXFaceHandle>(EntitiesOf(b_), BXEntitiesGetFaces).at(0);
+  const std::vector<Careless> calls = {
+      {"SetMaterial(loose face)", [&] { return BXDrawingElementSetMaterial(ElementOf(face), a_material_); }},
+      {"SetFrontMaterial(loose face)", [&] { return BXFaceSetFrontMaterial(face, a_material_); }},
+      {"SetBackMaterial(loose face)", [&] { return BXFaceSetBackMaterial(face, a_material_); }},
+      {"SetLayer(loose face)", [&] { return BXDrawingElementSetLayer(ElementOf(face), a_layer_); }},
+      {"SetMaterial(loose edge)", [&] { return BXDrawingElementSetMaterial(ElementOf(edge), a_material_); }},
+      {"SetLayer(loose edge)", [&] { return BXDrawingElementSetLayer(ElementOf(edge), a_layer_); }},
+      {"SetFrontMaterial(face of B)", [&] { return BXFaceSetFrontMaterial(b_face, a_material_); }},
+  };
+  for (const Careless& call : calls) EXPECT_EQ(call.run(), BX_RESULT_FAILED) << call.call;
+
+  BXMaterialHandle material = nullptr;
+  EXPECT_EQ(BXDrawingElementGetMaterial(ElementOf(face), &material), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXFaceGetBackMaterial(face, &material), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXDrawingElementGetMaterial(ElementOf(edge), &material), BX_RESULT_NO_VALUE);
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b_), 1, &face), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(EntitiesOf(b_), 1, &edge), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), (std::vector<std::string>{"Brick", "-"}));
+}
+
+// A material of the caller's that two loose faces share joins the model of the first to be placed; the second may
+// then join that model only, or it would keep a material that the first model frees.
+TEST_F(TwoModels, AnElementThatSharesAModelsMaterialIsRefusedByEveryOtherList) {
+  BXMaterialHandle shared = MaterialOf(nullptr, "Slate");
+  BXFaceHandle first = LooseSquare(3);
+  BXFaceHandle second = LooseSquare(5);
+  BXEdgeHandle edge = LooseEdge();
+  for (BXDrawingElementHandle element : {ElementOf(first), ElementOf(second), ElementOf(edge)}) {
+    ASSERT_EQ(BXDrawingElementSetMaterial(element, shared), BX_RESULT_SUCCESS);
+  }
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a_), 1, &first), BX_RESULT_SUCCESS);
+
+  BXComponentDefinitionHandle loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  const BXFaceHandle both[] = {LooseSquare(7), second};
+  const std::vector<Careless> calls = {
+      {"AddFaces(B)", [&] { return BXEntitiesAddFaces(EntitiesOf(b_), 2, both); }},
+      {"AddEdges(B)", [&] { return BXEntitiesAddEdges(EntitiesOf(b_), 1, &edge); }},
+      {"AddFaces(loose definition)", [&] { return BXEntitiesAddFaces(EntitiesOf(loose), 2, both); }},
+  };
+  for (const Careless& call : calls) EXPECT_EQ(call.run(), BX_RESULT_FAILED) << call.call;
+  EXPECT_EQ(FaceCount(EntitiesOf(b_)), 1u) << "a refused call adds none of its elements";
+  EXPECT_EQ(FaceCount(EntitiesOf(loose)), 0u);
+
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a_), 1, &second), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  BXFaceHandle unplaced = both[0];
+  EXPECT_EQ(BXFaceRelease(&unplaced), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), std::vector<std::string>{"Brick"});
+}
+
+// A definition of no model may be painted with a model's materials and layers, but then joins that model alone: in
+// another it would keep what the first model frees.
+TEST_F(TwoModels, ADefinitionFilledWithAModelsMaterialJoinsNoOtherModel) {
+  BXComponentDefinitionHandle loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  for (bool layer : {false, true}) {
+    Input input;
+    const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
+    if (layer) {
+      ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, a_layer_), BX_RESULT_SUCCESS);
+    } else {
+      BXMaterialInput side{};
+      side.material = a_material_;
+      ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXEntitiesFill(EntitiesOf(b_), input.handle(), false), BX_RESULT_FAILED);
+    EXPECT_EQ(BXEntitiesFill(EntitiesOf(loose), input.handle(), false), BX_RESULT_SUCCESS);
+  }
+  EXPECT_EQ(FaceCount(EntitiesOf(b_)), 1u) << "a refused fill makes nothing";
+
+  BXComponentInstanceHandle instance = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(loose, &instance), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(b_), instance, nullptr), BX_RESULT_FAILED);
+  EXPECT_EQ(BXModelAddComponentDefinitions(b_, 1, &loose), BX_RESULT_FAILED);
+  EXPECT_EQ(DefinitionCount(b_), 0u);
+  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(a_), instance, nullptr), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), std::vector<std::string>{"Brick"});
+}
+
+// Placing an instance of a model's definition into a loose definition would list that definition twice: whichever
+// owner ends first would free it under the other.
+TEST_F(TwoModels, AnInstanceOfAModelIsNotPlacedInALooseDefinitionAndTheRefusalChangesNothing) {
+  BXComponentDefinitionHandle door = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&door), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(a_, 1, &door), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle placed = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(a_), placed, nullptr), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle unplaced = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &unplaced), BX_RESULT_SUCCESS);
+
+  BXComponentDefinitionHandle loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  const std::vector<Careless> calls = {
+      {"placed instance", [&] { return BXEntitiesAddInstance(EntitiesOf(loose), placed, nullptr); }},
+      {"unplaced instance", [&] { return BXEntitiesAddInstance(EntitiesOf(loose), unplaced, nullptr); }},
+      {"unplaced instance into B", [&] { return BXEntitiesAddInstance(EntitiesOf(b_), unplaced, nullptr); }},
+      {"A's definition to B", [&] { return BXModelAddComponentDefinitions(b_, 1, &door); }},
+  };
+  for (const Careless& call : calls) EXPECT_EQ(call.run(), BX_RESULT_FAILED) << call.call;
+  EXPECT_EQ(DefinitionCount(b_), 0u);
+
+  BXComponentInstanceHandle of_loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(loose, &of_loose), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(b_), of_loose, nullptr), BX_RESULT_SUCCESS);
+  EXPECT_EQ(DefinitionCount(b_), 1u) << "the loose definition came alone";
+  EXPECT_EQ(BXComponentInstanceRelease(&unplaced), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), std::vector<std::string>{"Brick"});
+}
+
+// Only a camera of the caller's is freed: one that a model or a scene holds goes with its owner.
+TEST_F(TwoModels, OnlyTheCallersOwnCameraIsTakenOverOrReleased) {
+  BXSceneHandle scene = nullptr;
+  ASSERT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddScenes(a_, 1, &scene), BX_RESULT_SUCCESS);
+  const BXCameraHandle of_scene = ValueOf<BXCameraHandle>(scene, BXSceneGetCamera);
+  const BXCameraHandle of_a = ValueOf<BXCameraHandle>(a_, BXModelGetCamera);
+  const BXCameraHandle of_b = ValueOf<BXCameraHandle>(b_, BXModelGetCamera);
+  for (BXCameraHandle held : {of_scene, of_a, of_b}) {
+    BXCameraHandle given = held;
+    if (held != of_b) {
+      EXPECT_EQ(BXModelSetCamera(b_, &given), BX_RESULT_FAILED);
+    }
+    EXPECT_EQ(given, held) << "a refused camera is not handed over";
+    EXPECT_EQ(BXCameraRelease(&given), BX_RESULT_FAILED);
+    EXPECT_EQ(given, held);
+  }
+
+  BXCameraHandle own = nullptr;
+  ASSERT_EQ(BXCameraCreate(&own), BX_RESULT_SUCCESS);
+  const BXPoint3d eye{10, 20, 30};
+  const BXPoint3d target{0, 0, 0};
+  const BXVector3d up{0, 0, 1};
+  ASSERT_EQ(BXCameraSetOrientation(own, &eye, &target, &up), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSceneSetCamera(scene, own), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelSetCamera(b_, &own), BX_RESULT_SUCCESS);
+  EXPECT_EQ(own, nullptr);
+  BXPoint3d read_eye{};
+  BXPoint3d read_target{};
+  BXVector3d read_up{};
+  ASSERT_EQ(BXCameraGetOrientation(of_b, &read_eye, &read_target, &read_up), BX_RESULT_SUCCESS);
+  EXPECT_EQ(read_eye.y, 20);
+  ASSERT_EQ(BXCameraGetOrientation(of_scene, &read_eye, &read_target, &read_up), BX_RESULT_SUCCESS);
+  EXPECT_EQ(read_eye.z, 30);
+  EXPECT_EQ(FrontMaterialsAfterReload(a_), std::vector<std::string>{"Marble"});
+}
+
+// No layer manager moves the elements of a layer of the caller's: one that an element is on is not freed.
+TEST_F(TwoModels, ALayerThatALooseElementIsOnIsNotReleased) {
+  BXLayerHandle layer = LayerOf(nullptr, "Roofs");
+  BXFaceHandle face = LooseSquare(3);
+  ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), layer), BX_RESULT_SUCCESS);
+  BXLayerHandle released = layer;
+  EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED);
+  EXPECT_EQ(released, layer);
+  EXPECT_EQ(ValueOf<BXLayerHandle>(ElementOf(face), BXDrawingElementGetLayer), layer);
+
+  // In a model the layer is the model's, and its release moves the face onto the default layer.
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b_), 1, &face), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ValueOf<BXLayerHandle>(ElementOf(face), BXDrawingElementGetLayer),
+            ValueOf<BXLayerHandle>(b_, BXModelGetDefaultLayer));
+
+  // A layer of the caller's given to an element of a model joins that model's layers.
+  BXLayerHandle given = LayerOf(nullptr, "Walls");
+  const uint32_t layers = ValueOf<uint32_t>(b_, BXModelGetNumLayers);
+  ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), given), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ValueOf<uint32_t>(b_, BXModelGetNumLayers), layers + 1);
+  EXPECT_EQ(BXLayerRelease(&given), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), (std::vector<std::string>{"Brick", "-"}));
+}
+
+// An instance that was made and never placed is the caller's: the release of its definition's model leaves it whole,
+// without a definition, so that either order of release is safe.
+TEST(UnplacedInstance, OutlivesItsModelWithoutADefinitionInEitherOrderOfRelease) {
+  for (bool model_first : {true, false}) {
+    SCOPED_TRACE(model_first ? "model first" : "instance first");
+    BXModelHandle model = NewModel();
+    BXComponentDefinitionHandle door = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&door), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &door), BX_RESULT_SUCCESS);
+    BXComponentInstanceHandle instance = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &instance), BX_RESULT_SUCCESS);
+    if (model_first) {
+      ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+      BXComponentDefinitionHandle definition = door;
+      EXPECT_EQ(BXComponentInstanceGetDefinition(instance, &definition), BX_RESULT_SUCCESS);
+      EXPECT_EQ(definition, nullptr);
+      BXModelHandle other = NewModel();
+      EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(other), instance, nullptr), BX_RESULT_FAILED);
+      EXPECT_EQ(BXComponentInstanceSaveAs(instance, (TestFolder() / "door.bxm").c_str()), BX_RESULT_FAILED);
+      EXPECT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+    if (model) {
+      EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+    }
+  }
+}
+
+}  // namespace
