@@ -50,7 +50,7 @@ constexpr bool kCameraReleaseRefusesHeldCameras = true;
 /// BXLayerRelease refuses a layer that an element of no list is on.
 constexpr bool kLayerReleaseRefusesLayersInUse = true;
 /// BXLayerRelease refuses a layer whose colour paints an element; while off, no element is painted with a colour.
-constexpr bool kLayerReleaseRefusesColoursInUse = false;
+constexpr bool kLayerReleaseRefusesColoursInUse = true;
 /// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
 /// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
 /// a fill once goes nowhere else.
