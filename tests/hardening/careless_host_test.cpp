@@ -49,8 +49,9 @@ constexpr bool kSetCameraRefusesHeldCameras = true;
 constexpr bool kCameraReleaseRefusesHeldCameras = true;
 /// BXLayerRelease refuses a layer that an element of no list is on.
 constexpr bool kLayerReleaseRefusesLayersInUse = true;
-/// BXLayerRelease refuses a layer whose colour paints an element; while off, no element is painted with a colour.
-constexpr bool kLayerReleaseRefusesColoursInUse = true;
+/// An element may be painted with a layer's colour: the layer's release refuses it while it paints, and a file read
+/// back gives the colour an owner. While off, no element is painted with a colour.
+constexpr bool kLayerColoursPaintSafely = false;
 /// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
 /// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
 /// a fill once goes nowhere else.
@@ -374,7 +375,7 @@ class CarelessHost {
   BXMaterialHandle ModelMaterial(BXModelHandle model) {
     const Reach reach = ReachOf(model);
     BXMaterialHandle material = nullptr;
-    if (kLayerReleaseRefusesColoursInUse && Chance(4) && !reach.layers.empty()) {
+    if (kLayerColoursPaintSafely && Chance(4) && !reach.layers.empty()) {
       BXLayerGetMaterial(AnyOf(reach.layers), &material);
       return material;
     }
