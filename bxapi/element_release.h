@@ -2,6 +2,7 @@
 
 // The end of a drawing element that a release export is given.
 
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/entity/drawing_element.h"
 #include "model/materials/material.h"
@@ -35,6 +36,7 @@ inline void EraseElement(CDrawingElement& element) {
     element.Erase();
   }
   LetGoOfOwnMaterial(own_material);
+  FreeUnusedGivenUp();
 }
 
 }  // namespace bxapi
