@@ -111,33 +111,39 @@ std::vector<std::string> LayerNames(BXModelHandle model) {
   return names;
 }
 
-/// The names of the front materials of the faces of the model saved and read again; "-" for a face without one.
-std::vector<std::string> FrontMaterialsAfterReload(BXModelHandle model) {
+/// What `read` finds in the model saved and read again.
+template <typename Read>
+std::vector<std::string> AfterReload(BXModelHandle model, Read read) {
   const std::string path = (TestFolder() / "reloaded.bxm").string();
   EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
   BXModelHandle reloaded = nullptr;
   EXPECT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
-  std::vector<std::string> names;
-  for (BXFaceHandle face : ListOf<BXFaceHandle>(EntitiesOf(reloaded), BXEntitiesGetFaces)) {
-    BXMaterialHandle material = nullptr;
-    names.push_back(BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-");
-  }
+  std::vector<std::string> names = read(reloaded);
   EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
   return names;
 }
 
+/// The names of the front materials of the faces of the model saved and read again; "-" for a face without one.
+std::vector<std::string> FrontMaterialsAfterReload(BXModelHandle model) {
+  return AfterReload(model, [](BXModelHandle reloaded) {
+    std::vector<std::string> names;
+    for (BXFaceHandle face : ListOf<BXFaceHandle>(EntitiesOf(reloaded), BXEntitiesGetFaces)) {
+      BXMaterialHandle material = nullptr;
+      names.push_back(BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-");
+    }
+    return names;
+  });
+}
+
 /// The names of the materials of the model saved and read again.
 std::vector<std::string> MaterialNamesAfterReload(BXModelHandle model) {
-  const std::string path = (TestFolder() / "reloaded.bxm").string();
-  EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
-  BXModelHandle reloaded = nullptr;
-  EXPECT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
-  std::vector<std::string> names;
-  for (BXMaterialHandle material : ListOf<BXMaterialHandle>(reloaded, BXModelGetMaterials)) {
-    names.push_back(NameOf(material));
-  }
-  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
-  return names;
+  return AfterReload(model, [](BXModelHandle reloaded) {
+    std::vector<std::string> names;
+    for (BXMaterialHandle material : ListOf<BXMaterialHandle>(reloaded, BXModelGetMaterials)) {
+      names.push_back(NameOf(material));
+    }
+    return names;
+  });
 }
 
 // Two models of a face each, painted with a material of their own, beside a loose face and a loose edge.
