@@ -4,6 +4,7 @@
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/entity.h"
@@ -60,8 +61,10 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   if (!manager || !material || manager->Contains(material)) return;
-  // One material, one owner: another manager that lists it would erase it while this one still lists it.
-  if (DynamicDownCast<CMaterialManager>(material->GetParent())) return;
+  // One material, one owner: another manager that lists it, or the layer whose colour it is, would erase it while
+  // this one still lists it.
+  const CEntity* const owner = material->GetParent();
+  if (DynamicDownCast<CMaterialManager>(owner) || DynamicDownCast<CLayer>(owner)) return;
   const quillo_ustring& name = material->GetName();
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);

@@ -1,6 +1,5 @@
 #include "brixelon/curve.h"
 
-#include <numbers>
 #include <span>
 #include <vector>
 
@@ -115,11 +114,9 @@ ArcLayout LayOutArc(const CPoint3d& center, const CPoint3d& start, const CPoint3
   CUnitVector3d arc_normal;
   arc_normal.Set(x_direction.Cross(y_direction));
   layout.normal = arc_normal;
-  // An end in the direction of the start makes a full circle, marked by both angles being 0.
   layout.end_angle = sweep;
-  const double tessellated_sweep = sweep == 0 ? 2 * std::numbers::pi : sweep;
   layout.points.resize(static_cast<size_t>(segments) + 1);
-  TessellateArc(center, x_direction, y_direction, radius, tessellated_sweep, layout.points);
+  TessellateArc(center, x_direction, y_direction, radius, sweep, layout.points);
   return layout;
 }
 
@@ -226,9 +223,13 @@ BXResult BXArcCurveCreate(BXArcCurveHandle* arc, const BXPoint3d* center, const 
   return CatchAll([&] {
     const ArcLayout layout =
         LayOutArc(FromRecord(*center), FromRecord(*start), FromRecord(*end), FromRecord(*normal), segments);
+    // An arc that sweeps no angle, or has no radius, would be edges of no length, all at one point: their order along
+    // the arc is the one thing that its geometry tells, so such a curve could not be walked.
+    if (layout.end_angle == 0 || layout.x_axis == CVector3d()) return BX_RESULT_FAILED;
     auto* made = new CArcCurve(layout.center, layout.x_axis, layout.normal, 0, layout.end_angle);
     BuildArcEdges(*made, layout.points);
     *arc = Wrap<BXArcCurveHandle>(made);
+    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -89,7 +89,7 @@ CAttributeNamed* FindOrAddAttributeDictionary(CEntity& entity, const quillo_ustr
   if (auto* found = static_cast<CAttributeNamed*>(CEntity::FindAttribute(&entity, EntityType::kAttributeNamed, name))) {
     return found;
   }
-  OperationGuard guard(OperationCode::kSetProperty, GetCurrentUndoManager());
+  OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&entity));
   auto* dictionary = new CAttributeNamed(name);
   if (entity.AddAttribute(dictionary) == 0) {
     // A full container takes nothing.

@@ -6,13 +6,9 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
-#include "model/topology/edge_use.h"
 #include "model/topology/face.h"
 #include "model/topology/face_mesh.h"
-#include "model/topology/loop.h"
-#include "model/topology/loop_ring.h"
 #include "model/topology/mesh_texture_coords.h"
-#include "model/topology/vertex.h"
 
 namespace bxapi {
 
@@ -20,40 +16,27 @@ namespace {
 
 constexpr uint32_t kAllLists = CPolygonMesh::kFrontUVQ | CPolygonMesh::kBackUVQ | CPolygonMesh::kNormals;
 
-// A position that is not a number would take the tessellator itself down; such a face cannot be triangulated.
-bool HasFinitePositions(const CFace& face) {
-  for (int index = 0; index < face.GetLoopCount(); ++index) {
-    for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
-      const CVertex* const vertex = use->GetStartVertex();
-      if (vertex && !vertex->GetPosition().IsFinite()) return false;
-    }
-  }
-  return true;
-}
-
 // The contours are the face's loops about its plane's normal; openings that glued components cut are the
-// tessellator's to add.
-void Triangulate(CFaceToMesh& converter, const CFace& face) {
-  if (!HasFinitePositions(face) || !converter.Tesselate(nullptr, /*with_openings=*/true, /*with_normals=*/false)) {
-    throw TessellationFailed{};
-  }
+// tessellator's to add. The tessellator refuses a face with a position that is no number.
+void Triangulate(CFaceToMesh& converter) {
+  if (!converter.Tesselate(nullptr, /*with_openings=*/true, /*with_normals=*/true)) throw TessellationFailed{};
 }
 
 }  // namespace
 
 TriangleMesh::TriangleMesh(CFace& face) : CPolygonMesh(kAllLists) {
   CFaceToMesh converter(&face, this, static_cast<const CMaterial*>(nullptr));
-  Triangulate(converter, face);
+  Triangulate(converter);
 }
 
 TriangleMesh::TriangleMesh(CFace& face, const CTextureWriter& writer) : CPolygonMesh(kAllLists) {
   CFaceToMesh converter(&face, this, &writer, 0);
-  Triangulate(converter, face);
+  Triangulate(converter);
 }
 
 TriangleMesh::TriangleMesh(CFace& face, const CUVHelper& mapping) : CPolygonMesh(kAllLists) {
   CFaceToMesh converter(&face, this, mapping);
-  Triangulate(converter, face);
+  Triangulate(converter);
 }
 
 }  // namespace bxapi

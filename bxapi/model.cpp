@@ -91,7 +91,8 @@ BXResult BXModelCreate(BXModelHandle* model) {
   if (const BXResult checked = bxapi::CheckCreateOutput(model); checked != BX_RESULT_SUCCESS) return checked;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    // What a new model is made of is its own, and no part of another model's history.
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, nullptr);
     *model = Wrap<BXModelHandle>(NewModel());
   });
 }

@@ -130,16 +130,22 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     CComponent* root = RootOf(model);
     if (!root) return BX_RESULT_FAILED;
-    // A definition that belongs elsewhere would be erased by its owner as well.
+    // An entity list shares the kind of a definition's handle; the model's own, or any other, is no definition.
+    std::vector<CComponentDefinition*> given;
+    given.reserve(count);
     for (uint32_t index = 0; index < count; ++index) {
-      if (definitions[index] && !bxapi::MayList(*Unwrap(definitions[index]), *root)) return BX_RESULT_FAILED;
+      const auto definition =
+          bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
+      if (definition) given.push_back(Unwrap(definition));
+    }
+    // A definition that belongs elsewhere would be erased by its owner as well.
+    for (CComponentDefinition* definition : given) {
+      if (!bxapi::MayList(*definition, *root)) return BX_RESULT_FAILED;
     }
     // The model's undo manager becomes the current one with the model.
     const CurrentModelGuard current(Unwrap(model));
     const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
-    for (uint32_t index = 0; index < count; ++index) {
-      if (definitions[index]) bxapi::AdoptComponentDefinition(Unwrap(definitions[index]), root);
-    }
+    for (CComponentDefinition* definition : given) bxapi::AdoptComponentDefinition(definition, root);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -206,7 +212,7 @@ BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMateri
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     // A material that belongs elsewhere would be erased by its owner as well.
     if (!bxapi::MayReferToAll(HomeOf(model), count, materials)) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kAddMaterials, Unwrap(model)->GetUndoManager());
     CMaterialManager* manager = MaterialsOf(model);
     for (uint32_t index = 0; index < count; ++index) {
       if (materials[index]) bxapi::AdoptMaterial(manager, Unwrap(materials[index]));
@@ -251,7 +257,7 @@ BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHand
     if (!manager) return BX_RESULT_FAILED;
     // A layer that belongs elsewhere would be erased by its owner as well.
     if (!bxapi::MayReferToAll(HomeOf(model), count, layers)) return BX_RESULT_FAILED;
-    const bxapi::OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kGeneral, Unwrap(model)->GetUndoManager());
     for (uint32_t index = 0; index < count; ++index) {
       if (!layers[index]) return BX_RESULT_INVALID_OBJECT;
       // A layer that is listed already would otherwise be journaled as added, and undoing that would drop it.

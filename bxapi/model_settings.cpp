@@ -190,7 +190,7 @@ BXResult BXModelMergeCoplanarFaces(BXModelHandle model) {
     // Recorded even while the interface records nothing else; the flag is as it was afterwards, whatever the guard
     // did with it.
     const ScopedUndoRecording recording(true);
-    const bxapi::OperationGuard guard(OperationCode::kMergeCoplanarFaces, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kMergeCoplanarFaces, Unwrap(model)->GetUndoManager());
     if (CComponent* root = Unwrap(model)->GetRootComponent()) root->MergeCoplanarFaces(true, true);
   });
 }

@@ -41,8 +41,9 @@ BX_EXPORT BXArcCurveHandle BXArcCurveFromCurve(BXCurveHandle curve);
 
 /* A new arc curve of segments edges between segments + 1 new vertices. The arc starts at angle 0 at start, whose
  * distance from center is the radius, and runs counter-clockwise about normal to the direction of end; end gives
- * only that direction. When end lies in the direction of start, the arc is a full circle, whose angles are both
- * reported as 0. 3 for a null out, 5 when *arc is set, 1 for a null point or normal, 8 for fewer than one segment. */
+ * only that direction. 3 for a null out, 5 when *arc is set, 1 for a null point or normal, 8 for fewer than one
+ * segment, 6 when the arc would sweep no angle (end in the direction of start, start at center or along normal, no
+ * normal), whose edges would all lie at one point; nothing is made then. */
 BX_EXPORT BXResult BXArcCurveCreate(BXArcCurveHandle* arc, const BXPoint3d* center, const BXPoint3d* start,
                                     const BXPoint3d* end, const BXVector3d* normal, uint32_t segments);
 /* As BXCurveRelease. */

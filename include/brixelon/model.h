@@ -99,11 +99,12 @@ BX_EXPORT BXResult BXModelGetNumGroupDefinitions(BXModelHandle model, uint32_t* 
 BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capacity,
                                               BXComponentDefinitionHandle* definitions, uint32_t* count);
 
-/* Gives the definitions to the model; null entries and definitions that it holds are skipped. A name that another
- * definition of the model has (ignoring case) is replaced by the name followed by the number of the model's
- * definitions, made unique with "#1", "#2", ... when that is taken too. The layers, materials and nested definitions
- * that a definition uses become the model's as well. The model becomes the current model for the call; one undo step
- * (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity list. */
+/* Gives the definitions to the model; null entries, entries that are no definition (such as the model's own entity
+ * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
+ * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
+ * that is taken too. The layers, materials and nested definitions that a definition uses become the model's as
+ * well. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
+ * null. 1: definitions null. 6: the model has no root entity list. */
 BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
                                                   const BXComponentDefinitionHandle* definitions);
 

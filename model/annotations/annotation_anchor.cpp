@@ -191,6 +191,30 @@ void ReadPath(CArchive& archive, CInstancePath& path) {
   for (int32_t index = 0; index < count; ++index) path.Push(archive.ReadObject<CEntity>());
 }
 
+/// z = 0.
+CPlane3d GroundPlane() { return CPlane3d(CVector3d(0.0, 0.0, 1.0), 0.0); }
+
+/// The plane of the entity of a face, image or arc kind, in its own component; none when the entity is missing or of
+/// another class. The ground plane for the other kinds.
+std::optional<CPlane3d> PlaneOfEntity(int32_t kind, const CEntity* entity) {
+  switch (kind) {
+    case AnnotationAnchor::kFacePoint:
+      if (const auto* face = DynamicDownCast<CFace>(entity)) return face->GetPlane();
+      return std::nullopt;
+    case AnnotationAnchor::kImagePoint:
+      if (const auto* image = DynamicDownCast<CImage>(entity)) {
+        const CTransformation& transformation = image->GetTransformation();
+        return CPlane3d(transformation * CPoint3d(), transformation * CVector3d(0.0, 0.0, 1.0));
+      }
+      return std::nullopt;
+    case AnnotationAnchor::kArcCenter:
+      if (const auto* arc = DynamicDownCast<CArcCurve>(entity)) return arc->GetArc().GetPlane();
+      return std::nullopt;
+    default:
+      return GroundPlane();
+  }
+}
+
 }  // namespace
 
 // Construction
@@ -352,18 +376,9 @@ CPoint3d AnnotationAnchor::GetLocalPosition() const {
 }
 
 CPlane3d AnnotationAnchor::GetPlane() const {
-  CPlane3d plane(CVector3d(0.0, 0.0, 1.0), 0.0);
-  if (kind_ == kFacePoint) {
-    if (const auto* face = DynamicDownCast<CFace>(entity_)) plane = face->GetPlane();
-  } else if (kind_ == kImagePoint) {
-    if (const auto* image = DynamicDownCast<CImage>(entity_)) {
-      const CTransformation& transformation = image->GetTransformation();
-      plane = CPlane3d(transformation * CPoint3d(), transformation * CVector3d(0.0, 0.0, 1.0));
-    }
-  } else if (kind_ == kArcCenter) {
-    if (const auto* arc = DynamicDownCast<CArcCurve>(entity_)) plane = arc->GetArc().GetPlane();
-  }
-  return path_.IsEmpty() ? plane : path_.GetTransformation().TransformedPlane(plane);
+  const std::optional<CPlane3d> plane = PlaneOfEntity(kind_, entity_);
+  if (!plane) return GroundPlane();
+  return path_.IsEmpty() ? *plane : path_.GetTransformation().TransformedPlane(*plane);
 }
 
 CLine3d AnnotationAnchor::GetLine() const {

@@ -66,6 +66,8 @@ class AnnotationAnchor {
   const CPoint3d& GetCachedPosition() const { return position_; }
   /// The position in the coordinates of the entity's own component.
   CPoint3d GetLocalPosition() const;
+  /// The plane of a face, image or arc anchor, else z = 0, placed by the path; z = 0 as it is, with no path, when the
+  /// entity of a face, image or arc anchor is missing or of another class.
   CPlane3d GetPlane() const;
   CLine3d GetLine() const;
   bool HasLine() const;

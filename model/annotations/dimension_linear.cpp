@@ -7,6 +7,7 @@
 #include "model/components/tavik_view.h"
 #include "model/entity/dependents_walk.h"
 #include "model/entity/validity_check.h"
+#include "model/topology/vertex.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/tolerance.h"
 #include "quillo/geometry/transformation.h"
@@ -299,8 +300,8 @@ void CDimensionLinear::Load(CArchive& archive) {
     reference1_.Load(archive);
     reference2_.Load(archive);
   } else {
-    reference1_ = AnnotationAnchor::FromVertex(archive.ReadObject<CEntity>());
-    reference2_ = AnnotationAnchor::FromVertex(archive.ReadObject<CEntity>());
+    reference1_ = AnnotationAnchor::FromVertex(archive.ReadObject<CVertex>());
+    reference2_ = AnnotationAnchor::FromVertex(archive.ReadObject<CVertex>());
   }
   CVector3d normal;
   archive >> normal;

@@ -156,6 +156,8 @@ void CDimensionStyle::Load(CArchive& archive) {
       ReplaceFont(font);
       DropCachedDisplayData();
     }
+    // The style's font type is how its font is drawn.
+    if (font_) font_->SetRenderMode(font_type_);
   }
   archive >> text_in_plane_ >> text_flag_;
   archive >> spare_value1_;

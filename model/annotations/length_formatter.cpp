@@ -206,10 +206,9 @@ quillo_ustring LengthFormatter::FormatLengthNumber(double value, LengthFormat fo
   precision = ClampPrecision(precision);
   const auto optional_mark = [this](LengthUnit marked) { return suppress_units_display_ ? "" : GetUnitSuffix(marked); };
   switch (format) {
-    case LengthFormat::kArchitectural: {
-      const std::optional<quillo_ustring> number = FormatWithFraction(value, precision, force_fraction_display_);
-      return number ? *number + "\"" : quillo_ustring();
-    }
+    case LengthFormat::kArchitectural:
+      // The inch mark stands even when no fraction comes close enough to give a number.
+      return FormatWithFraction(value, precision, force_fraction_display_).value_or("") + "\"";
     case LengthFormat::kEngineering:
       return WithDecimalSeparator(FormatDecimalFeet(value, precision, force_fraction_display_));
     case LengthFormat::kFractional:

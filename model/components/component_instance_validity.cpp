@@ -40,13 +40,16 @@ CDefinitionList* ModelDefinitionList(const CEntity& entity) {
 void CComponentInstance::CheckValidity(ValidityCheck& check) {
   CDrawingElement::CheckValidity(check);
   if (!check.IsClean()) return;
-  if (!definition_ || !definition_->IsKindOf(&CComponentDefinition::kClass)) {
+  // An instance whose definition was erased is left without one and places nothing; a file keeps it as it stands.
+  if (definition_ && !definition_->IsKindOf(&CComponentDefinition::kClass)) {
     check.RecordValidityResult(definition_, Validity::kFatal);
     return check.Fail(Validity::kFatal, "The definition for %s is not valid\n", this);
   }
   if (check.IsLenient()) return;
-  CheckDefinitionLinks(check);
-  if (check.HasFailed()) return;
+  if (definition_) {
+    CheckDefinitionLinks(check);
+    if (check.HasFailed()) return;
+  }
   if (!transformation_.IsFinite()) {
     return check.Fail(Validity::kInvalid, "The transformation for %s is not valid\n", this);
   }

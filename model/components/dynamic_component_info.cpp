@@ -158,8 +158,8 @@ std::vector<quillo_ustring> SplitAt(const quillo_ustring& text, char16_t delimit
 
 int DigitValue(char16_t unit) {
   if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  // Only upper-case letters are digits beyond 9, and they go on past F.
   if (unit >= u'A' && unit <= u'Z') return unit - u'A' + 10;
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
   return 0;
 }
 
@@ -247,10 +247,10 @@ class DynamicComponentRowBuilder {
   std::unique_ptr<DynamicAttributeMeta> BuildMeta(const quillo_ustring& key, DynamicComponentAttribute& row) const {
     auto meta = std::make_unique<DynamicAttributeMeta>();
     meta->key = key;
+    // A label that is there stands, even as an empty text; only without one does the key show.
     CTypedValue label = Meta(key, u"_formlabel");
     if (IsEmptyValue(label)) label = Meta(key, u"_label");
-    if (!IsEmptyValue(label)) meta->label = label.GetString();
-    if (meta->label.IsEmpty()) meta->label = key;
+    meta->label = IsEmptyValue(label) ? key : label.GetString();
 
     // Hidden without an access text or with "NONE"; an empty text is an access like any other.
     const CTypedValue access_value = Meta(key, u"_access");

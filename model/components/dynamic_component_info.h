@@ -93,8 +93,8 @@ DynamicAttributeDictionaries GetDynamicAttributeDictionaries(const CComponentIns
 /// The instance's value when it has a non-empty one, else the definition's; empty without a definition dictionary.
 CTypedValue GetDynamicAttributeValue(const quillo_ustring& key, const DynamicAttributeDictionaries& dictionaries);
 
-/// "%41" and the like become the unit they stand for: "0" to "9" count 0 to 9, "A" to "Z" 10 to 35, "a" to "f" 10 to
-/// 15, and any other unit 0.
+/// "%41" and the like become the unit they stand for: "0" to "9" count 0 to 9, "A" to "Z" 10 to 35, and any other
+/// unit, lower-case letters among them, 0.
 quillo_ustring PercentDecode(const quillo_ustring& text);
 /// Removes markup tags, from "<" to the next ">" outside double quotes; an open tag removes the rest.
 quillo_ustring StripTags(const quillo_ustring& text);

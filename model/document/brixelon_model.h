@@ -212,7 +212,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// stream leaves an empty model without a file path, and gives false.
   bool LoadFromFile(const quillo_ustring& path);
   /// Writes in the save version in force, beside the target and then over it. A failure leaves the target as it was
-  /// and no file beside it. The save version is the newest again afterwards.
+  /// and no file beside it. The save version is the newest again afterwards. The GUID is renewed first when it is null
+  /// or the model changed since its last save, and a save that succeeds marks the model unchanged.
   bool SaveToFile(const quillo_ustring& path);
   /// Loads the source, and saves it in its own version when it loaded whole and that version can be written; false
   /// otherwise, with the target untouched.

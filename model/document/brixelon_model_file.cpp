@@ -153,7 +153,7 @@ bool CBrixelonModel::SaveToFile(const quillo_ustring& path) {
   const utils::ScopeExit newest([] { mfc::SetSaveVersion(mfc::kNewestSaveVersion); });
   if (utils::IsNullGuid(guid_) || IsModified()) utils::CreateGuid(guid_);
   // A link at the path is written through: the file that it leads to is replaced, and the link stays.
-  return platform::WriteThenReplace(platform::ResolveLinks(path.ToUTF8()), [&](const std::string& draft) {
+  const bool saved = platform::WriteThenReplace(platform::ResolveLinks(path.ToUTF8()), [&](const std::string& draft) {
     mfc::CFile file;
     if (!file.Open(quillo_ustring(draft),
                    mfc::CFile::kModeCreate | mfc::CFile::kModeReadWrite | mfc::CFile::kShareExclusive)) {
@@ -171,6 +171,9 @@ bool CBrixelonModel::SaveToFile(const quillo_ustring& path) {
     file.Abort();
     return false;
   });
+  // What is saved now is unchanged until the history moves on, so the next save keeps the GUID.
+  if (saved && undo_manager_) undo_manager_->SetSavedMark();
+  return saved;
 }
 
 bool CBrixelonModel::ResaveInFileVersion(const quillo_ustring& source_path, const quillo_ustring& target_path) {

@@ -26,7 +26,7 @@ bool MembershipJournal::Cancel(const CEntity* entity, const IEntityContainer* co
   return false;
 }
 
-void MembershipJournal::Purge(CEntity* entity) {
+void MembershipJournal::TakeOutEntriesOf(CEntity* entity, bool detach_members) {
   if (IsEmpty()) return;
   for (auto found = slots_of_entity_.find(entity); found != slots_of_entity_.end();
        found = slots_of_entity_.find(entity)) {
@@ -40,7 +40,7 @@ void MembershipJournal::Purge(CEntity* entity) {
   for (const size_t slot : members.mapped()) {
     CEntity* member = entries_[slot].entity;
     if (!member) continue;
-    if (member->GetParent() == entity) CEntity::SetParent(member, nullptr);
+    if (detach_members && member->GetParent() == entity) CEntity::SetParent(member, nullptr);
     TakeOut(slot);
   }
 }

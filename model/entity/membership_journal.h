@@ -19,8 +19,11 @@ class MembershipJournal {
   void Append(CEntity* entity, IEntityContainer* container);
   /// Takes out the first entry for this pair; false when there is none.
   bool Cancel(const CEntity* entity, const IEntityContainer* container);
-  /// Takes out every entry that names the entity, as member or as container. Members of it lose it as their parent.
-  void Purge(CEntity* entity);
+  /// Takes out every entry that names the entity, as member or as container. Members of it lose it as their parent,
+  /// for it is about to be freed.
+  void Purge(CEntity* entity) { TakeOutEntriesOf(entity, /*detach_members=*/true); }
+  /// The same for an entity that lives on, whose members keep it.
+  void Forget(CEntity* entity) { TakeOutEntriesOf(entity, /*detach_members=*/false); }
 
   /// Calls visit(entity, container) for each entry in order.
   template <typename Visitor>
@@ -38,6 +41,7 @@ class MembershipJournal {
   };
 
   void TakeOut(size_t slot);
+  void TakeOutEntriesOf(CEntity* entity, bool detach_members);
 
   std::vector<Entry> entries_;
   size_t count_ = 0;

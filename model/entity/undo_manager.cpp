@@ -112,6 +112,8 @@ int32_t CUndoManager::CommitOperation(CommitFlags flags, bool skip_check) {
   depth_ = 0;
   const bool keep_empty = flags & kCommitKeepingEmpty;
   int32_t serial = 0;
+  // Before the listeners hear of the changes: what another model may free is no part of this history.
+  if (uncommitted_) uncommitted_->LetGoOfOutsiders();
   if (!uncommitted_) {
     history_changed_ = true;
     pending_link_ = false;
@@ -254,9 +256,12 @@ void CUndoManager::Replay(CUndoOperation& operation, OperationKind kind) {
 
 // Deleting history
 
-void CUndoManager::DeleteOperation(OperationPtr operation) {
+bool CUndoManager::DeleteOperation(OperationPtr operation) {
+  if (!operation) return true;
   const CUndoRecordingGuard suspended;
+  const bool released = operation->ReleaseHeld();
   operation.reset();
+  return released;
 }
 
 void CUndoManager::DeleteFromHistory(OperationPtr operation) {
@@ -294,7 +299,7 @@ void CUndoManager::Reset() {
 
 void CUndoManager::MarkSaved() {
   CUndoLog::Global().LogFileSave();
-  saved_mark_ = GetPosition();
+  SetSavedMark();
 }
 
 void CUndoManager::ShiftMarks(int first, int count) {

@@ -71,6 +71,8 @@ class CUndoManager {
 
   /// A mark names a place in the history, and is lost once undo and redo cannot reach that state again.
   void MarkSaved();
+  /// As MarkSaved(), without the entry in the undo log: what a save of the model does.
+  void SetSavedMark() { saved_mark_ = GetPosition(); }
   bool IsModified() const { return saved_mark_ != GetPosition(); }
   void SetSecondMark() { second_mark_ = GetPosition(); }
   bool IsChangedSinceSecondMark() const { return second_mark_ != GetPosition(); }
@@ -103,8 +105,9 @@ class CUndoManager {
 
   /// True when the recording operation created the entity and erased it again. Never reads the entity.
   static bool IsDiscardedInCurrentOperation(const CEntity* entity);
-  /// Deletes the operation, and the entities it holds, with recording suspended.
-  static void DeleteOperation(std::unique_ptr<CUndoOperation> operation);
+  /// Deletes the operation, and the entities it holds, with recording suspended. False when the end of an entity
+  /// threw, which the deletion swallows; true for null.
+  static bool DeleteOperation(std::unique_ptr<CUndoOperation> operation);
 
   /// While this is on, a commit runs the model's validity check. It starts off.
   static bool IsCheckAfterOperationEnabled() { return check_after_operation_; }

@@ -1,9 +1,12 @@
 #include "model/entity/undo_operation.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "model/entity/undo_manager.h"
+#include "quillo/mfc/exception.h"
 
 namespace {
 
@@ -22,11 +25,18 @@ bool IsComponent(const CEntity& entity) {
 CUndoOperation::CUndoOperation(OperationCode code, const quillo_ustring& name, CUndoManager& manager, bool linked)
     : code_(code), name_(name), serial_(NextSerial()), manager_(manager), continued_(linked) {}
 
-CUndoOperation::~CUndoOperation() {
+CUndoOperation::~CUndoOperation() { static_cast<void>(ReleaseHeld()); }
+
+bool CUndoOperation::ReleaseHeld() noexcept {
   change_records_.clear();
   // After half an undo or redo, any of these may be back in the model.
-  if (reversing_) return;
-  for (CEntity* entity : erased_) CEntity::Destroy(entity);
+  if (reversing_) return true;
+  bool all_freed = true;
+  for (CEntity* entity : erased_) {
+    if (!mfc::RunCatchingAll([entity] { CEntity::Destroy(entity); })) all_freed = false;
+  }
+  erased_.Clear();
+  return all_freed;
 }
 
 // Recording
@@ -36,12 +46,20 @@ void CUndoOperation::RecordCreated(CEntity* entity) {
   // The address may be that of an entity which was created and erased before.
   created_and_erased_.erase(entity);
   BroadcastEntityEvent(EntityEvent::kCreated, entity);
-  created_.Insert(entity);
+  // Noted first, so that a failure leaves the entity in neither list: its destructor never runs then.
+  Unsettle(entity);
+  try {
+    created_.Insert(entity);
+  } catch (...) {
+    unsettled_.erase(entity);
+    throw;
+  }
 }
 
 void CUndoOperation::RecordChange(CEntity* entity, bool keep_snapshot) {
   manager_.BeforeRecord();
   if (created_.Contains(entity) || IsAwaitingDeletion(*entity)) return;
+  Unsettle(entity);
   // The record comes before its snapshot, since cloning may report further changes.
   const auto [record, is_new] = change_records_.try_emplace(entity->GetSerial(), entity, /*keep_snapshot=*/false);
   if (keep_snapshot) record->second.EnsureSnapshot();
@@ -59,17 +77,18 @@ void CUndoOperation::RecordErased(CEntity* entity) {
 void CUndoOperation::ForgetAndDelete(CEntity* entity) {
   created_and_erased_.insert(entity);
   BroadcastEntityEvent(EntityEvent::kErased, entity);
-  ForgetRecords(entity);
+  ForgetRecords(entity, EntityFate::kFreed);
   CEntity::Destroy(entity);
 }
 
 void CUndoOperation::ForgetFreed(CEntity* entity) {
   if (created_.Remove(entity)) created_and_erased_.insert(entity);
-  ForgetRecords(entity);
+  ForgetRecords(entity, EntityFate::kFreed);
 }
 
 void CUndoOperation::ForgetUnmade(const CEntity* entity) noexcept {
   if (!created_.Remove(entity)) return;
+  unsettled_.erase(const_cast<CEntity*>(entity));
   // This runs in a destructor, which must not throw: an address that cannot be noted is only left unmarked, as nothing
   // refers to an entity that was never made.
   try {
@@ -78,7 +97,7 @@ void CUndoOperation::ForgetUnmade(const CEntity* entity) noexcept {
   }
 }
 
-void CUndoOperation::ForgetRecords(CEntity* entity) {
+void CUndoOperation::ForgetRecords(CEntity* entity, EntityFate fate) {
   // A snapshot is freed with its record and may come back here: the record leaves the map before it is destroyed.
   // While the operation turns round, its walk over the records must not lose its place.
   if (const auto found = change_records_.find(entity->GetSerial());
@@ -86,9 +105,11 @@ void CUndoOperation::ForgetRecords(CEntity* entity) {
     const CUndoRecord record = std::move(found->second);
     change_records_.erase(found);
   }
-  added_.Purge(entity);
-  removed_.Purge(entity);
+  const bool freed = fate == EntityFate::kFreed;
+  freed ? added_.Purge(entity) : added_.Forget(entity);
+  freed ? removed_.Purge(entity) : removed_.Forget(entity);
   touched_components_.Remove(entity);
+  unsettled_.erase(entity);
 }
 
 bool CUndoOperation::IsAwaitingDeletion(const CEntity& entity) const {
@@ -108,14 +129,44 @@ void CUndoOperation::RecordMembership(EntityEvent event, CEntity* entity, IEntit
   BroadcastEntityEvent(event, entity, container);
   auto* holder = dynamic_cast<CEntity*>(container);
   if (IsAwaitingDeletion(*entity) || (holder && IsAwaitingDeletion(*holder))) return;
+  Unsettle(entity);
+  if (holder) Unsettle(holder);
   MembershipJournal& journal = event == EntityEvent::kAdded ? added_ : removed_;
   MembershipJournal& opposite = event == EntityEvent::kAdded ? removed_ : added_;
   if (!opposite.Cancel(entity, container)) journal.Append(entity, container);
   Touch(holder);
 }
 
+// Each noting comes before the record it covers, so that a record that exists is always looked at.
 void CUndoOperation::Touch(CEntity* entity) {
-  if (entity && IsComponent(*entity) && !IsAwaitingDeletion(*entity)) touched_components_.Insert(entity);
+  if (!entity || !IsComponent(*entity) || IsAwaitingDeletion(*entity) || touched_components_.Contains(entity)) return;
+  Unsettle(entity);
+  touched_components_.Insert(entity);
+}
+
+void CUndoOperation::Unsettle(CEntity* entity) { unsettled_.insert(entity); }
+
+// Only what was named since the last commit is looked at, so that an operation continued call after call costs each
+// call its own work.
+void CUndoOperation::LetGoOfOutsiders() {
+  if (unsettled_.empty()) return;
+  std::vector<CEntity*> named(unsettled_.begin(), unsettled_.end());
+  unsettled_.clear();
+  std::sort(named.begin(), named.end(),
+            [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
+  const CBrixelonModel* const model = manager_.GetModel();
+  for (CEntity* entity : named) {
+    // An erased entity is this operation's to hold, or on its way to be freed. One that reaches no model, such as a
+    // watermark or a style that the model keeps aside from its entity lists, stays.
+    if (entity->IsErased() || erased_.Contains(entity)) continue;
+    const CBrixelonModel* const owner = entity->GetModel();
+    if (owner && owner != model) LetGo(entity);
+  }
+}
+
+void CUndoOperation::LetGo(CEntity* entity) {
+  created_.Remove(entity);
+  ForgetRecords(entity, EntityFate::kLives);
 }
 
 void CUndoOperation::RecordEditOpened(CBrixelonModel* owner, CComponentInstance* instance) {

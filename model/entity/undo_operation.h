@@ -24,6 +24,11 @@ class CUndoOperation {
   CUndoOperation& operator=(const CUndoOperation&) = delete;
   ~CUndoOperation();
 
+  /// Frees what the operation holds: its change records, and the entities that it erased unless an undo or a redo
+  /// was broken off. An entity whose end throws is given up and the others are still freed; false when one threw.
+  /// What was freed is forgotten, so the destructor frees nothing twice.
+  bool ReleaseHeld() noexcept;
+
   /// Operations are numbered from 1 throughout the process; null has the number 0.
   static int32_t GetSerial(const CUndoOperation* operation) { return operation ? operation->serial_ : 0; }
   OperationCode GetCode() const { return code_; }
@@ -77,15 +82,27 @@ class CUndoOperation {
   /// Checks the whole model, and shows the report when it is not valid. True when it is.
   bool CheckModelAfterOperation() const;
 
+  /// Called as the operation is committed, while whatever it names still exists. It lets go of every entity that it
+  /// came to name since its last commit and that belongs to another model than its manager's, unless it holds that
+  /// entity itself: the other model frees its entities when it is released, so this history keeps no trace of them.
+  void LetGoOfOutsiders();
+
  private:
   void RecordEditing(const CUndoOpenClose& step);
+  /// Whether an entity whose records go is about to be freed, or lives on elsewhere.
+  enum class EntityFate { kFreed, kLives };
+
   void ForgetAndDelete(CEntity* entity);
-  /// Drops the entity's change record and its memberships.
-  void ForgetRecords(CEntity* entity);
+  /// Drops the entity's change record and its memberships. Members of a freed container lose it as their parent.
+  void ForgetRecords(CEntity* entity, EntityFate fate);
   /// True for an entity that this operation has deleted, but that a KeepErasedAlive still keeps.
   bool IsAwaitingDeletion(const CEntity& entity) const;
   void RecordMembership(EntityEvent event, CEntity* entity, IEntityContainer* container);
   void Touch(CEntity* entity);
+  /// Notes an entity that the next commit looks at.
+  void Unsettle(CEntity* entity);
+  /// Drops every record of a living entity that is no business of this operation, without touching the entity.
+  void LetGo(CEntity* entity);
 
   /// Brings the model to the other side of the operation, and turns the records round for the way back.
   void Reverse();
@@ -112,4 +129,6 @@ class CUndoOperation {
   bool continued_;
   CommitFlags flags_ = 0;
   CEntitySet touched_components_;
+  /// The entities named since the last commit. A freed entity leaves it with its records.
+  utils::FlatHashSet<CEntity*> unsettled_;
 };

@@ -407,6 +407,12 @@ void CTexture::RenderRegion(imageutils::ImageRep& target, const geometry::CMatri
   std::unique_ptr<imageutils::ImageRep> owned;
   const imageutils::ImageRep* source = PrepareImageForGL(255, /*resize=*/false, owned);
   if (!source) return;
+  // The whole picture in place at its own size is the picture itself, which sampling would round off by a level.
+  const bool whole_in_place = u_min == 0.0 && v_min == 0.0 && u_max == 1.0 && v_max == 1.0 && matrix.IsIdentity();
+  if (whole_in_place && width == source->GetWidth() && height == source->GetHeight()) {
+    target.CopyFrom(*source);
+    return;
+  }
   std::array<imageutils::WarpCorner, 4> corners;
   const CPoint3d region[] = {{u_min, v_max, 1}, {u_max, v_max, 1}, {u_min, v_min, 1}, {u_max, v_min, 1}};
   for (size_t i = 0; i < corners.size(); ++i) {

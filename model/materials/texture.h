@@ -127,6 +127,8 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   void LoadBitmapInline(CArchive& archive);
   void LoadBitmapReference(CArchive& archive);
   int32_t CreateGLTexture(IDrawingHelper& helper, bool mipmaps, bool use_opacity, bool fade, double fade_factor) const;
+  /// Fills the target with the drawing image over the region of texture coordinates as the matrix maps it. The whole
+  /// picture unmapped at its own size is copied pixel for pixel.
   void RenderRegion(quillo::imageutils::ImageRep& target, const geometry::CMatrix3d& matrix, double u_min, double v_min,
                     double u_max, double v_max, int32_t width, int32_t height) const;
 

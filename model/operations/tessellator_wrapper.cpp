@@ -27,6 +27,11 @@ struct TessellatorWrapper::State {
   bool with_normals = false;
   int error = 0;
   bool contour_open = false;
+  /// A vertex had a coordinate that is not a finite number. The tessellator clamps an infinite coordinate, but lets one
+  /// that is no number through without a report, and its sweep, which cannot order such a vertex, then reads through
+  /// a null pointer when the polygon ends. So the vertices of a refused polygon stop at the first such one and its
+  /// end is never asked for: the tessellator is deleted unended, as the destructor does.
+  bool refused = false;
   /// A deque, so that the records stay where the tessellator was told they are.
   std::deque<VertexRecord> store;
   /// A failure inside a callback, which must not unwind through the tessellator; Finish() throws it.
@@ -35,10 +40,32 @@ struct TessellatorWrapper::State {
   bool IsRunning() const { return tessellator != nullptr; }
 
   void EndRun() {
+    // Deleting an unended polygon reports a missing end, which is not an error of the run.
+    gluTessCallback(tessellator, GLU_TESS_ERROR_DATA, nullptr);
     gluDeleteTess(tessellator);
     tessellator = nullptr;
     contour_open = false;
+    refused = false;
     store.clear();
+  }
+
+  /// Whether the point may go to the tessellator; the first one that may not refuses the whole polygon.
+  bool Takes(const CPoint3d& point) {
+    if (refused) return false;
+    if (point.IsFinite()) return true;
+    refused = true;
+    error = GLU_TESS_COORD_TOO_LARGE;
+    return false;
+  }
+
+  /// Copies the point into a new record of the store and hands it to the tessellator.
+  VertexRecord* Add(const CPoint3d& point) {
+    if (!Takes(point)) return nullptr;
+    VertexRecord& record = store.emplace_back();
+    record.coordinates[0] = point.x;
+    record.coordinates[1] = point.y;
+    record.coordinates[2] = point.z;
+    return &record;
   }
 
   /// Runs a call of the receiver unless an earlier one failed, keeping its failure.
@@ -134,6 +161,7 @@ bool TessellatorWrapper::Start(Tesselator::Callback& receiver, bool with_normals
   state.receiver = &receiver;
   state.error = 0;
   state.contour_open = false;
+  state.refused = false;
   state.with_normals = with_normals;
   state.pending = nullptr;
   Register(tessellator, GLU_TESS_BEGIN_DATA, &OnBegin);
@@ -168,29 +196,23 @@ int TessellatorWrapper::EndContourIfOpen() {
 void TessellatorWrapper::AddVertex(const CPoint3d& point) {
   if (!state_->IsRunning() || state_->with_normals) return;
   BeginContourIfNeeded();
-  VertexRecord& record = state_->store.emplace_back();
-  record.coordinates[0] = point.x;
-  record.coordinates[1] = point.y;
-  record.coordinates[2] = point.z;
-  gluTessVertex(state_->tessellator, record.coordinates, &record);
+  if (VertexRecord* record = state_->Add(point)) gluTessVertex(state_->tessellator, record->coordinates, record);
 }
 
 void TessellatorWrapper::AddVertexWithNormal(const CPoint3d& point, const CVector3d& normal) {
   if (!state_->IsRunning() || !state_->with_normals) return;
   BeginContourIfNeeded();
-  VertexRecord& record = state_->store.emplace_back();
-  record.coordinates[0] = point.x;
-  record.coordinates[1] = point.y;
-  record.coordinates[2] = point.z;
-  record.normal = normal;
-  gluTessVertex(state_->tessellator, record.coordinates, &record);
+  if (VertexRecord* record = state_->Add(point)) {
+    record->normal = normal;
+    gluTessVertex(state_->tessellator, record->coordinates, record);
+  }
 }
 
 bool TessellatorWrapper::Finish() {
   State& state = *state_;
   if (!state.IsRunning()) return false;
   EndContourIfOpen();
-  gluTessEndPolygon(state.tessellator);
+  if (!state.refused) gluTessEndPolygon(state.tessellator);
   state.EndRun();
   if (std::exception_ptr pending = std::exchange(state.pending, nullptr)) std::rethrow_exception(pending);
   return state.error == 0;

@@ -39,7 +39,9 @@ class TessellatorWrapper {
   void AddVertexWithNormal(const CPoint3d& point, const CVector3d& normal);
 
   /// Triangulates and delivers. False when no polygon ran or the tessellator reported an error; the triangles given
-  /// before the error stay given. An exception of the receiver comes out here, once the polygon is ended.
+  /// before the error stay given. A polygon with a vertex whose coordinates are not all finite numbers is not
+  /// triangulated at all: nothing is delivered, and the error is "Coordinate too large", which the tessellator
+  /// itself gives for an infinite coordinate. An exception of the receiver comes out here, once the polygon is ended.
   bool Finish();
 
   /// The last error code of the run, 0 when none.

@@ -68,7 +68,13 @@ Comparison Compare(const CPoint3d& node, const CPoint3d& probe) {
   return result;
 }
 
-using OctreeCache = std::vector<std::pair<const void*, std::unique_ptr<COctree>>>;
+/// An octree with its key and the undo manager it listens to, which it leaves again whatever is current by then.
+struct CachedOctree {
+  const void* key;
+  std::unique_ptr<COctree> octree;
+  CUndoManager* listened_to;
+};
+using OctreeCache = std::vector<CachedOctree>;
 
 /// Newest first, as entries are pushed at the front.
 OctreeCache& Cache() {
@@ -295,17 +301,17 @@ void COctree::OnEntityErased(CEntity* entity) {
 
 COctree& GetVertexOctree(const void* key) {
   OctreeCache& cache = Cache();
-  for (auto& [owner, octree] : cache) {
-    if (owner == key) return *octree;
+  for (CachedOctree& cached : cache) {
+    if (cached.key == key) return *cached.octree;
   }
-  cache.insert(cache.begin(), {key, std::make_unique<COctree>()});
-  COctree& octree = *cache.front().second;
-  CUndoManager::AddListener(GetCurrentUndoManager(), &octree);
-  return octree;
+  cache.insert(cache.begin(), {key, std::make_unique<COctree>(), GetCurrentUndoManager()});
+  const CachedOctree& cached = cache.front();
+  CUndoManager::AddListener(cached.listened_to, cached.octree.get());
+  return *cached.octree;
 }
 
 void FreeVertexOctrees() {
   OctreeCache cache;
   cache.swap(Cache());
-  for (auto& [owner, octree] : cache) CUndoManager::RemoveListener(GetCurrentUndoManager(), octree.get());
+  for (CachedOctree& cached : cache) CUndoManager::RemoveListener(cached.listened_to, cached.octree.get());
 }

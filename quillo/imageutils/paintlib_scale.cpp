@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <numeric>
 
 #include "quillo/imageutils/image_rep.h"
@@ -147,7 +146,7 @@ bool PaintlibScale::Apply(ImageRep* image, int32_t new_width, int32_t new_height
     VerticalPass(rows_done, result);
   }
   return image->Adopt(result);
-} catch (const std::bad_alloc&) {
+} catch (...) {
   return false;
 }
 

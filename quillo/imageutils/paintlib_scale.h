@@ -27,7 +27,7 @@ class PaintlibScale {
     std::vector<int32_t> weights;
   };
 
-  /// A new size leaves no row padding; failure leaves the image unchanged.
+  /// A new size leaves no row padding; failure, including any exception, leaves the image unchanged.
   bool Apply(ImageRep* image, int32_t new_width, int32_t new_height) const;
   /// One entry for each destination pixel. Both sizes must be positive.
   std::vector<Contribution> CalcContributions(int32_t destination_size, int32_t source_size) const;

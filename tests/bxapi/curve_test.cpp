@@ -326,25 +326,6 @@ TEST_F(ArcCurveFamily, AQuarterCircleAboutUpAndThreeQuartersAboutDown) {
   }
 }
 
-TEST_F(ArcCurveFamily, AnEndInTheStartsDirectionMakesAFullCircleOfRealEdges) {
-  BXArcCurveHandle arc = NewArc({2, 0, 0}, {5, 0, 0}, {0, 0, 1}, 4);
-  const std::vector<BXVertexHandle> vertices = ChainVertices(BXArcCurveToCurve(arc));
-  ASSERT_EQ(vertices.size(), 5u);
-  EXPECT_THAT(PositionOf(vertices[1]), IsPoint(0, 2, 0));
-  EXPECT_THAT(PositionOf(vertices[2]), IsPoint(-2, 0, 0));
-  EXPECT_THAT(PositionOf(vertices[3]), IsPoint(0, -2, 0));
-  EXPECT_THAT(PositionOf(vertices[4]), IsPoint(2, 0, 0));
-  EXPECT_NE(vertices[4], vertices[0]);
-  double start = -1;
-  EXPECT_EQ(BXArcCurveGetStartAngle(arc, &start), BX_RESULT_SUCCESS);
-  EXPECT_EQ(start, 0);
-  EXPECT_EQ(EndAngleOf(arc), 0);
-  bool full = false;
-  EXPECT_EQ(BXArcCurveGetIsFullCircle(arc, &full), BX_RESULT_SUCCESS);
-  EXPECT_TRUE(full);
-  EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
-}
-
 TEST_F(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1);
   EXPECT_EQ(EdgesOf(BXArcCurveToCurve(arc)).size(), 1u);
@@ -357,19 +338,24 @@ TEST_F(ArcCurveFamily, OneSegmentIsOneEdgeAndNoSegmentMakesNothing) {
   EXPECT_EQ(arc, nullptr);
 }
 
-TEST_F(ArcCurveFamily, ADegenerateArcIsStillMadeAndReleasedWhole) {
+// Each of these sweeps no angle, so that every edge would have no length.
+TEST_F(ArcCurveFamily, AnArcOfNoSweepOrNoRadiusIsRefusedAndNothingIsMade) {
   struct Case {
     const char* what;
     BXPoint3d start;
+    BXPoint3d end;
     BXVector3d normal;
   };
-  for (const Case& degenerate :
-       {Case{"a start at the centre", {0, 0, 0}, {0, 0, 1}}, Case{"a start along the normal", {0, 0, 1}, {0, 0, 1}},
-        Case{"no normal", {1, 0, 0}, {0, 0, 0}}}) {
+  for (const Case& degenerate : {Case{"an end in the start's direction", {2, 0, 0}, {5, 0, 0}, {0, 0, 1}},
+                                 Case{"a start at the centre", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                 Case{"a start along the normal", {0, 0, 1}, {0, 1, 0}, {0, 0, 1}},
+                                 Case{"no normal", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}}}) {
     SCOPED_TRACE(degenerate.what);
-    BXArcCurveHandle arc = NewArc(degenerate.start, {0, 1, 0}, degenerate.normal, 3);
-    ASSERT_NE(arc, nullptr);
-    EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);  // the leak check sees what is left
+    const BXPoint3d center = {0, 0, 0};
+    BXArcCurveHandle arc = nullptr;
+    EXPECT_EQ(BXArcCurveCreate(&arc, &center, &degenerate.start, &degenerate.end, &degenerate.normal, 3),
+              BX_RESULT_FAILED);
+    EXPECT_EQ(arc, nullptr);
   }
 }
 

@@ -196,6 +196,21 @@ TEST_F(DynamicComponent, RecordsShowTheirKeyLabelVisibilityAndValue) {
   EXPECT_THAT(slots, ElementsAre(all[0], all[1], all[2], all[3], nullptr)) << "the slot beyond the count is left";
 }
 
+TEST_F(DynamicComponent, TheLabelIsTheFormLabelElseTheLabelElseTheKeyAndAnEmptyOneStands) {
+  Set("a", String("1"));
+  Set("_a_formlabel", String("Form A"));
+  Set("_a_label", String("Label A"));
+  Set("b", String("2"));
+  Set("_b_formlabel", String(""));
+  Set("_b_label", String("Label B"));
+  Set("c", String("3"));
+  Set("_c_label", String("Label C"));
+  Set("d", String("4"));
+  Info info(instance);
+  EXPECT_THAT(info.All(), ElementsAre(Shown{"a", "Form A", false, ""}, Shown{"b", "", false, ""},
+                                      Shown{"c", "Label C", false, ""}, Shown{"d", "d", false, ""}));
+}
+
 TEST_F(DynamicComponent, OnlyAMissingAccessTextOrNoneHidesAnAttribute) {
   Set("empty", String("e"));
   Set("_empty_access", String(""));
@@ -205,14 +220,14 @@ TEST_F(DynamicComponent, OnlyAMissingAccessTextOrNoneHidesAnAttribute) {
   EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", true, "e"}, Shown{"number", "number", false, ""}));
 }
 
-TEST_F(DynamicComponent, ListOptionsDecodeHexDigitsOfEitherCaseAndALaterLabelWins) {
+TEST_F(DynamicComponent, ListOptionsDecodeUpperCaseDigitsOnlyAndALaterLabelWins) {
   Set("_v_access", String("LIST"));
-  Set("_v_options", String("a%2fb=1&A%2FB=2&%4Gx=3&first=4&second=4&%4=5&cut=6=7"));
+  Set("_v_options", String("A%2aB=1&A%2FB=2&%4Gx=3&first=4&second=4&%4=5&cut=6=7"));
   const struct {
     int32_t value;
     const char* shown;
   } cases[] = {
-      {1, "a/b"},     // lower-case hexadecimal digits are digits too
+      {1, "A B"},     // a lower-case letter counts 0
       {2, "A/B"},     //
       {3, "Px"},      // "G" counts 16
       {4, "second"},  // the later option of one value replaces the earlier label

@@ -337,6 +337,23 @@ TEST(ModelContents, ADefinitionOfAnotherModelStaysThere) {
   EXPECT_EQ(BXComponentDefinitionRelease(&window), BX_RESULT_SUCCESS);
 }
 
+TEST(ModelContents, AnEntityListGivenAsADefinitionIsSkipped) {
+  Model model;
+  Model other;
+  BXEntitiesHandle own = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &own), BX_RESULT_SUCCESS);
+  BXEntitiesHandle foreign = nullptr;
+  ASSERT_EQ(BXModelGetEntities(other, &foreign), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle door = NewDefinition("Door");
+  const BXComponentDefinitionHandle given[] = {reinterpret_cast<BXComponentDefinitionHandle>(own),
+                                               reinterpret_cast<BXComponentDefinitionHandle>(foreign), door};
+  EXPECT_EQ(BXModelAddComponentDefinitions(model, 3, given), BX_RESULT_SUCCESS);
+  EXPECT_EQ(DefinitionNames(model), std::vector<std::string>{"Door"});
+  uint32_t listed = 1;
+  ASSERT_EQ(BXModelGetNumComponentDefinitions(other, &listed), BX_RESULT_SUCCESS);
+  EXPECT_EQ(listed, 0u);
+}
+
 TEST(ModelContents, TheDefinitionGetterWritesAtMostItsCapacity) {
   Model model;
   const BXComponentDefinitionHandle held[] = {NewDefinition("A"), NewDefinition("B"), NewDefinition("C")};

@@ -42,6 +42,26 @@ bool UsesAlpha(BXTextureHandle texture) {
 
 std::string PathOf(const char* name) { return (TestFolder() / name).string(); }
 
+/// Blue, green and red of each pixel in order, whatever the texture's depth and the padding of its rows.
+std::vector<uint8_t> ColoursOf(BXTextureHandle texture) {
+  uint32_t width = 0, height = 0, size = 0, bits = 0;
+  double s = 0, t = 0;
+  EXPECT_EQ(BXTextureGetDimensions(texture, &width, &height, &s, &t), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTextureGetImageDataSize(texture, &size, &bits), BX_RESULT_SUCCESS);
+  std::vector<uint8_t> pixels(size);
+  EXPECT_EQ(BXTextureGetImageData(texture, size, pixels.data()), BX_RESULT_SUCCESS);
+  std::vector<uint8_t> colours;
+  if (height == 0 || bits < 24) return colours;
+  const size_t row_size = size / height;
+  for (size_t row = 0; row < height; ++row) {
+    for (size_t column = 0; column < width; ++column) {
+      const uint8_t* pixel = &pixels[row * row_size + column * (bits / 8)];
+      colours.insert(colours.end(), pixel, pixel + 3);
+    }
+  }
+  return colours;
+}
+
 struct NullCase {
   const char* export_name;
   std::function<BXResult()> call;
@@ -164,6 +184,29 @@ TEST(TextureTest, AFileGivesTheRepetitionsPerInchOfTheCallersSizes) {
   EXPECT_EQ(PixelsOf(texture), kPixels);
   EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXTextureRelease(&source), BX_RESULT_SUCCESS);
+}
+
+TEST(TextureTest, AModelsTextureWrittenWholeInAnotherTypeKeepsEveryPixel) {
+  // A side that is no power of two, into a type other than that of the bytes kept, and back from a file of that type.
+  const std::vector<uint8_t> pixels = PixelsOf32Bits(37, 21, 7);
+  ScopedModel model;
+  const auto in_model = [&](BXTextureHandle texture) {
+    BXMaterialHandle material = nullptr;
+    EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXMaterialSetTexture(material, texture), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddMaterials(model.get(), 1, &material), BX_RESULT_SUCCESS);
+    return texture;
+  };
+  BXTextureHandle source = in_model(FromPixels(pixels, 37, 21, 32));
+  ASSERT_EQ(BXTextureWriteToFile(source, PathOf("odd.bmp").c_str()), BX_RESULT_SUCCESS);
+  BXTextureHandle read = nullptr;
+  ASSERT_EQ(BXTextureCreateFromFile(&read, PathOf("odd.bmp").c_str(), 1, 1), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ColoursOf(read), ColoursOf(source));
+  ASSERT_EQ(BXTextureWriteToFile(in_model(read), PathOf("again.png").c_str()), BX_RESULT_SUCCESS);
+  BXTextureHandle again = nullptr;
+  ASSERT_EQ(BXTextureCreateFromFile(&again, PathOf("again.png").c_str(), 1, 1), BX_RESULT_SUCCESS);
+  EXPECT_EQ(ColoursOf(again), ColoursOf(source));
+  EXPECT_EQ(BXTextureRelease(&again), BX_RESULT_SUCCESS);
 }
 
 TEST(TextureTest, TheContentTellsTheImagesTypeWhateverTheExtension) {

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,86 +8,16 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/hardening/host_calls.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
-std::string TextOf(BXStringHandle& string) {
-  uint32_t length = 0;
-  BXStringGetUTF8Length(string, &length);
-  std::string text(length + 1, '\0');
-  uint32_t count = 0;
-  BXStringGetUTF8(string, length + 1, text.data(), &count);
-  text.resize(length);
-  BXStringRelease(&string);
-  return text;
-}
-
-/// What a model holds, as a host can see it, in an order that does not depend on the order of the lists.
-struct Census {
-  BXModelStatistics statistics{};
-  std::vector<std::string> materials;
-  std::vector<std::string> layers;
-  /// Each dictionary of the root with its number of keys.
-  std::vector<std::pair<std::string, uint32_t>> dictionaries;
-
-  bool operator==(const Census& other) const {
-    const auto& a = statistics;
-    const auto& b = other.statistics;
-    return std::tie(a.edges, a.faces, a.component_instances, a.groups, a.images, a.component_definitions, a.layers,
-                    a.materials, materials, layers, dictionaries) ==
-           std::tie(b.edges, b.faces, b.component_instances, b.groups, b.images, b.component_definitions, b.layers,
-                    b.materials, other.materials, other.layers, other.dictionaries);
-  }
-};
-
-void PrintTo(const Census& census, std::ostream* out) {
-  const auto& s = census.statistics;
-  *out << "edges " << s.edges << ", faces " << s.faces << ", instances " << s.component_instances << ", groups "
-       << s.groups << ", definitions " << s.component_definitions << ", layers " << s.layers << ", materials "
-       << s.materials << ", " << census.materials.size() << " material names, " << census.layers.size()
-       << " layer names, " << census.dictionaries.size() << " dictionaries";
-}
-
-template <typename Handle, typename GetCount, typename GetList>
-std::vector<Handle> ListOf(BXModelHandle model, GetCount get_count, GetList get_list) {
-  uint32_t count = 0;
-  get_count(model, &count);
-  std::vector<Handle> handles(count);
-  get_list(model, count, handles.data(), &count);
-  handles.resize(count);
-  return handles;
-}
-
-Census CensusOf(BXModelHandle model) {
-  Census census;
-  EXPECT_EQ(BXModelGetStatistics(model, &census.statistics), BX_RESULT_SUCCESS);
-  for (BXMaterialHandle material : ListOf<BXMaterialHandle>(model, BXModelGetNumMaterials, BXModelGetMaterials)) {
-    BXStringHandle name = nullptr;
-    BXStringCreate(&name);
-    BXMaterialGetName(material, &name);
-    census.materials.push_back(TextOf(name));
-  }
-  for (BXLayerHandle layer : ListOf<BXLayerHandle>(model, BXModelGetNumLayers, BXModelGetLayers)) {
-    BXStringHandle name = nullptr;
-    BXStringCreate(&name);
-    BXLayerGetName(layer, &name);
-    census.layers.push_back(TextOf(name));
-  }
-  for (BXAttributeDictionaryHandle dictionary : ListOf<BXAttributeDictionaryHandle>(
-           model, BXModelGetNumAttributeDictionaries, BXModelGetAttributeDictionaries)) {
-    BXStringHandle name = nullptr;
-    BXStringCreate(&name);
-    BXAttributeDictionaryGetName(dictionary, &name);
-    uint32_t keys = 0;
-    BXAttributeDictionaryGetNumKeys(dictionary, &keys);
-    census.dictionaries.emplace_back(TextOf(name), keys);
-  }
-  std::sort(census.materials.begin(), census.materials.end());
-  std::sort(census.layers.begin(), census.layers.end());
-  std::sort(census.dictionaries.begin(), census.dictionaries.end());
-  return census;
-}
+using host_calls::CensusOf;
+using host_calls::EdgesOf;
+using host_calls::FacesOf;
+using host_calls::ListOf;
+using host_calls::RootOf;
 
 /// A host that makes random calls over a few models at once, as the ownership rules allow: what it creates is added
 /// to a model or released, and it never touches what a model gave up.
@@ -168,12 +97,6 @@ class RandomHost {
     return model;
   }
 
-  static BXEntitiesHandle RootOf(BXModelHandle model) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-    return entities;
-  }
-
   /// The root, or the list of one of the model's definitions.
   BXEntitiesHandle SomeList(BXModelHandle model) {
     const auto definitions =
@@ -182,15 +105,6 @@ class RandomHost {
     BXEntitiesHandle entities = nullptr;
     EXPECT_EQ(BXComponentDefinitionGetEntities(definitions[Pick(definitions.size())], &entities), BX_RESULT_SUCCESS);
     return entities;
-  }
-
-  std::vector<BXFaceHandle> FacesOf(BXEntitiesHandle entities) {
-    uint32_t count = 0;
-    BXEntitiesGetNumFaces(entities, &count);
-    std::vector<BXFaceHandle> faces(count);
-    BXEntitiesGetFaces(entities, count, faces.data(), &count);
-    faces.resize(count);
-    return faces;
   }
 
   /// A square of its own height, so that faces meet only where their plane is shared.
@@ -324,12 +238,9 @@ class RandomHost {
       EXPECT_EQ(BXFaceRelease(&faces[Pick(faces.size())]), BX_RESULT_SUCCESS);
       return;
     }
-    uint32_t count = 0;
-    BXEntitiesGetNumEdges(list, false, &count);
-    std::vector<BXEdgeHandle> edges(count);
-    BXEntitiesGetEdges(list, false, count, edges.data(), &count);
-    if (count == 0) return;
-    EXPECT_EQ(BXEdgeRelease(&edges[Pick(count)]), BX_RESULT_SUCCESS);
+    std::vector<BXEdgeHandle> edges = EdgesOf(list);
+    if (edges.empty()) return;
+    EXPECT_EQ(BXEdgeRelease(&edges[Pick(edges.size())]), BX_RESULT_SUCCESS);
   }
 
   /// Saves the model, loads the file into another, which must hold the same, and goes on with either.

@@ -113,26 +113,18 @@ TEST_F(EntityExports, TheEmptyKeyIsRefusedWithoutAChangeOrAnUndoStep) {
   EXPECT_EQ(KeyCount(dictionary), 0u);
 }
 
-TEST_F(EntityExports, AMadeDictionaryIsAStepOfTheCurrentUndoManagerAndAValueOneOfTheDictionarysModel) {
+TEST_F(EntityExports, AMadeDictionaryAndAValueAreStepsOfTheEntitysModelThoughAnotherModelsManagerIsCurrent) {
   const ModelPtr other = NewModel();
   ScopedUndoRecording recording(true);
   CUndoManager& own = *model.GetUndoManager();
   CUndoManager& current = *other->GetUndoManager();
-  CUndoManager* const former = GetCurrentUndoManager();
-  SetCurrentUndoManager(&current);
-  DictionaryOf(Root(), "d");
-  EXPECT_FALSE(own.HasUndo());
-  EXPECT_TRUE(current.HasUndo()) << "the current undo manager, though another model's";
-  current.Undo(false);
-  EXPECT_EQ(AttributeCount(Root()), 0u) << "the other model's step takes the dictionary away";
-  SetCurrentUndoManager(former);
-
-  const BXAttributeDictionaryHandle kept = DictionaryOf(Root(), "e");
-  SetCurrentUndoManager(&current);
-  SetInt(kept, "k", 1);
-  SetCurrentUndoManager(former);
-  EXPECT_FALSE(current.HasUndo());
-  EXPECT_TRUE(own.HasUndo()) << "the dictionary's model";
+  const ScopedUndoManager current_manager(&current);
+  SetInt(DictionaryOf(Root(), "d"), "k", 1);
+  EXPECT_FALSE(current.HasUndo()) << "the other model's history would outlive the entity";
+  ASSERT_TRUE(own.HasUndo());
+  own.Undo(false);
+  EXPECT_FALSE(own.HasUndo()) << "one step of one code";
+  EXPECT_EQ(AttributeCount(Root()), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ class AnchorsOnGuides : public ModelTest {
     root.AddElement(text);
     return text;
   }
+
+  /// An instance, moved by the offset, of a definition that holds one edge from (1, 0, 0) to (4, 0, 0); `start` is
+  /// that edge's first vertex.
+  CComponentInstance* AddRod(const CVector3d& offset, CVertex*& start) {
+    CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
+    root.GetDefinitionList()->AddDefinition(definition);
+    start = new CVertex({1, 0, 0});
+    definition->AddElement(new CEdge(start, new CVertex({4, 0, 0}), false));
+    CComponentInstance* instance = definition->CreateInstance();
+    instance->SetTransformation(CTransformation::Translation(offset));
+    root.AddElement(instance);
+    return instance;
+  }
 };
 
 TEST_F(AnchorsOnGuides, AGuidePointAnchorFollowsThePointAndComesFreeWhenItIsErased) {
@@ -68,13 +81,8 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
   EXPECT_THAT(AnnotationAnchor::FromConstructionPoint(start).GetPosition(), PointNear(0, 0, 0));
 
   // Not even the path of instances moves it away.
-  CComponentDefinition* definition = CComponentDefinition::Create(u"Rod", DefinitionKind::kComponent);
-  root.GetDefinitionList()->AddDefinition(definition);
-  auto* inner = new CVertex({1, 0, 0});
-  definition->AddElement(new CEdge(inner, new CVertex({4, 0, 0}), false));
-  CComponentInstance* instance = definition->CreateInstance();
-  instance->SetTransformation(CTransformation::Translation(CVector3d(10, 0, 0)));
-  root.AddElement(instance);
+  CVertex* inner = nullptr;
+  CComponentInstance* instance = AddRod(CVector3d(10, 0, 0), inner);
   AnnotationAnchor placed = AnnotationAnchor::FromConstructionPoint(inner);
   placed.AppendToPath({instance});
   EXPECT_THAT(placed.GetPosition(), PointNear(0, 0, 0));
@@ -82,6 +90,27 @@ TEST_F(AnchorsOnGuides, AGuideKindOnAnEntityOfAnotherClassLiesAtTheOrigin) {
   AnnotationAnchor right = AnnotationAnchor::FromVertex(inner);
   right.AppendToPath({instance});
   EXPECT_THAT(right.GetPosition(), PointNear(11, 0, 0));
+}
+
+TEST_F(AnchorsOnGuides, APlaneKindOnAMissingEntityOrOneOfAnotherClassStaysAtTheGroundWhateverThePath) {
+  CVertex* inner = nullptr;
+  CComponentInstance* instance = AddRod(CVector3d(0, 0, 5), inner);
+
+  const auto placed = [&](AnnotationAnchor anchor) {
+    anchor.AppendToPath({instance});
+    return anchor.GetPlane();
+  };
+  // A face, image or arc kind whose entity is a vertex, or none.
+  for (const AnnotationAnchor& anchor :
+       {AnnotationAnchor::FromFacePoint(inner, {}), AnnotationAnchor::FromImagePoint(inner, {}),
+        AnnotationAnchor::FromArcCenter(inner), AnnotationAnchor::FromFacePoint(nullptr, {})}) {
+    const CPlane3d plane = placed(anchor);
+    EXPECT_THAT(plane.GetNormal(), VectorNear(0, 0, 1)) << anchor.GetKind();
+    EXPECT_NEAR(plane.Evaluate(CPoint3d(7, 8, 0)), 0, 1e-12) << anchor.GetKind();
+  }
+  // The ground plane of a kind without a plane of its own goes with the instance.
+  const CPlane3d lifted = placed(AnnotationAnchor::FromVertex(inner));
+  EXPECT_NEAR(lifted.Evaluate(CPoint3d(7, 8, 5)), 0, 1e-12);
 }
 
 }  // namespace

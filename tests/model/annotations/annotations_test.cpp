@@ -25,6 +25,9 @@
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/mfc/archive_operators.h"
+#include "quillo/mfc/version_map.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
@@ -383,6 +386,41 @@ TEST_F(Annotations, ALinearDimensionComesBackFromEveryVersionAndOlderOnesTakeThe
     }
     EXPECT_TRUE(PassesValidityCheck(*reloaded)) << version;
   }
+}
+
+TEST_F(Annotations, ARecordOfClassVersionZeroTakesTwoVerticesAndRefusesAnotherClass) {
+  auto* start = new CVertex({0, 0, 5});
+  auto* end = new CVertex({3, 0, 5});
+  auto* edge = new CEdge(start, end, false);
+  root.AddElement(edge);
+  const auto record = [&](const CEntity* second) {
+    return StoreToBytes([&](CArchive& archive) {
+      for (const CEntity* known : {static_cast<const CEntity*>(start), second}) archive.MapObject(known);
+      archive.WriteObject(start);
+      archive.WriteObject(second);
+      archive << CVector3d(0, 0, 1) << 0.0 << int32_t{0} << -2.0;
+    });
+  };
+  const auto load = [&](const Bytes& bytes, const CEntity* second, CDimensionLinear& dimension) {
+    auto table = std::make_unique<quillo::mfc::CVersionMap>();
+    for (const auto& [name, version] : quillo::mfc::GetVersionMap(16000).GetVersions()) table->Add(name, version);
+    table->Add(&CDimensionLinear::kClass, 0);
+    const quillo::mfc::ScopedVersionMap active(std::move(table));
+    return LoadFailure(bytes, [&](CArchive& archive) {
+      for (const CEntity* known : {static_cast<const CEntity*>(start), second}) archive.MapObject(known);
+      dimension.Serialize(archive);
+    });
+  };
+
+  CDimensionLinear between;
+  EXPECT_EQ(load(record(end), end, between), std::nullopt);
+  EXPECT_EQ(between.GetReference2().GetKind(), AnnotationAnchor::kVertex);
+  EXPECT_EQ(between.GetReference2().GetEntity(), end);
+  EXPECT_THAT(between.GetPosition2(), PointNear(3, 0, 5));
+  EXPECT_EQ(between.GetYPosition(), -2);
+
+  CDimensionLinear on_edge;
+  EXPECT_EQ(load(record(edge), edge, on_edge), quillo::mfc::ArchiveCause::kBadClass);
 }
 
 TEST_F(Annotations, MovingADimensionBetweenFreePointsMovesItsOffsetOnce) {

@@ -55,6 +55,14 @@ TEST(LengthFormatter, FlagsAndTrimmingChangeTheText) {
   EXPECT_EQ(formatter.FormatLength(1, kDecimal, 1, kMillimeters), "25.4");
 }
 
+TEST(LengthFormatter, ANumberWithoutACloseFractionKeepsOnlyItsInchMark) {
+  // 0.3 is no 1/2, 1/4, ... 1/64 within an eighth.
+  const LengthFormatter formatter;
+  EXPECT_EQ(formatter.FormatLengthNumber(0.3, kArchitectural, 3, kInches), "\"");
+  EXPECT_EQ(formatter.FormatLengthNumber(0.3, kFractional, 3, kInches), "\"");
+  EXPECT_EQ(formatter.FormatLengthNumber(0.5, kArchitectural, 3, kInches), "1/2\"");
+}
+
 TEST(LengthFormatter, AreasAndVolumesChooseTheirUnit) {
   EXPECT_EQ(FormatArea({}, 200, true), "1.3889 Feet²");
   EXPECT_EQ(FormatVolume({}, 200, true), "200 Inches³");

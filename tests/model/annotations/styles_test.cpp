@@ -7,6 +7,7 @@
 #include "model/annotations/dimension_style.h"
 #include "model/annotations/font_manager.h"
 #include "model/annotations/text_style.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -47,6 +48,25 @@ TEST_F(Styles, ADimensionStyleComesBackWithEverySetting) {
   EXPECT_EQ(loaded.GetFontIfAny()->GetFaceName(), quillo_ustring("Verdana"));
   EXPECT_EQ(loaded.GetFontIfAny()->GetRefCount(), 1);
   EXPECT_TRUE(PassesValidityCheck(*reloaded));
+}
+
+TEST_F(Styles, ALoadedDimensionStyleGivesItsFontItsOwnFontType) {
+  // The font is drawn as a filled outline until the style's record says otherwise.
+  CBxFont* outlined = model.GetFontManager()->FindOrCreate("Verdana", false, false, 14, 2, false, 1.0);
+  CDimensionStyle& style = *model.GetDimensionStyle();
+  style.SetFont(outlined, false);
+  const Bytes bytes = StoreToBytes([&](CArchive& archive) {
+    archive.MapObject(outlined);
+    style.Serialize(archive);
+  });
+  EXPECT_EQ(LoadFromBytes(bytes,
+                          [&](CArchive& archive) {
+                            archive.MapObject(outlined);
+                            style.Serialize(archive);
+                          }),
+            0u);
+  EXPECT_EQ(style.GetFontIfAny(), outlined);
+  EXPECT_EQ(outlined->GetRenderMode(), 0);
 }
 
 TEST_F(Styles, TheHideOutOfPlaneValueStaysWithinItsRange) {

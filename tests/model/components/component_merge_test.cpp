@@ -124,7 +124,8 @@ TEST_P(ModelMerge, ASharedDefinitionTakesOverTheInstancesAndAnnotationsOfTheInco
   Checkpoint();
   Undo();
   EXPECT_THAT(NamesOf(list), ElementsAre(u"Door", u"Window"));
-  EXPECT_EQ(their_instance->GetDefinition(), their_door);
+  // The instance is the other model's, which may be released at any time, so this history keeps no change of it.
+  EXPECT_EQ(their_instance->GetDefinition(), door);
   EXPECT_FALSE(their_door->IsErased());
 }
 

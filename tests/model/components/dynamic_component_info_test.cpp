@@ -64,7 +64,7 @@ TEST_F(DynamicInfo, RowsComeFromTheDefinitionsKeysAndTheInstanceOverridesValues)
   attributes->SetValue(u"none", CTypedValue());
   overrides->SetValue(u"none", CTypedValue(u"set"));
   overrides->SetValue(u"only_here", CTypedValue(u"y"));
-  // The empty text is a value: it is listed, overrides, and is a label, which then falls back to the key.
+  // The empty text is a value: it is listed, overrides, and is a label, even an empty one.
   overrides->SetValue(u"blank", CTypedValue(u"set"));
   attributes->SetValue(u"_blank_access", CTypedValue(u"TEXTBOX"));
   overrides->SetValue(u"_blank_formlabel", CTypedValue(u""));
@@ -78,7 +78,7 @@ TEST_F(DynamicInfo, RowsComeFromTheDefinitionsKeysAndTheInstanceOverridesValues)
   EXPECT_THAT(keys, testing::ElementsAre(u"blank", u"name", u"secret", u"width", u"x"));
   EXPECT_EQ(info->GetAttribute(5), nullptr);
   const DynamicComponentAttribute& blank = *info->GetAttribute(0);
-  EXPECT_EQ(blank.GetLabel(), u"blank");
+  EXPECT_EQ(blank.GetLabel(), u"");
   EXPECT_EQ(blank.GetDisplayValue(), u"set");
   EXPECT_EQ(info->GetAttribute(2)->GetValue().GetString(), u"") << "the instance's empty text overrides";
 
@@ -134,7 +134,7 @@ TEST_F(DynamicInfo, AListShowsTheLabelOfTheStoredValue) {
   attributes->SetValue(u"wood", CTypedValue(u"2"));
   EXPECT_EQ(Shown(u"wood"), u"Pine");
   attributes->SetValue(u"wood", CTypedValue(u"3"));
-  EXPECT_EQ(Shown(u"wood"), u"Slash/") << "lower-case hexadecimal digits count";
+  EXPECT_EQ(Shown(u"wood"), u"Slash ") << "a lower-case letter counts 0";
   attributes->SetValue(u"wood", CTypedValue(u"4"));
   EXPECT_EQ(Shown(u"wood"), u"4");
   EXPECT_EQ(PercentDecode(u"%4G%zz%4"), quillo_ustring(std::u16string(u"P\0%4", 4)));

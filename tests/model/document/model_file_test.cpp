@@ -14,6 +14,7 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/construction_geometry.h"
+#include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
@@ -23,6 +24,9 @@
 #include "model/entity/attribute_named.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
+#include "model/entity/undo_log.h"
+#include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/materials/background_image.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -492,6 +496,29 @@ TEST_F(ModelFileOnDisk, ASaveGivesANullGuidAFreshOneAndKeepsItWithoutChanges) {
   utils::Guid read;
   EXPECT_EQ(ReadModelGuid(PathOf("second.bxm"), read), HeadReadResult::kRead);
   EXPECT_EQ(read, first);
+}
+
+TEST_F(ModelFileOnDisk, AChangeRenewsTheGuidAtTheNextSaveOnlyAndTheSaveWritesNothingToTheUndoLog) {
+  const ScopedUndoRecording recording(true);
+  ASSERT_TRUE(model.SaveToFile(PathOf("first.bxm")));
+  const utils::Guid first = model.GetGuid();
+  CUndoManager& history = *model.GetUndoManager();
+  history.StartOperation(OperationCode::kSetName, "Macro");
+  model.GetRootComponent()->AddElement(new CConstructionPoint(CPoint3d(1, 2, 3)));
+  history.CommitOperation();
+  const auto log = [] {
+    const std::filesystem::path path = CUndoLog::GetGlobalPath().ToUTF8();
+    return std::filesystem::exists(path) ? ReadTestFile(path) : std::string();
+  };
+  const std::string logged = log();
+
+  ASSERT_TRUE(model.SaveToFile(PathOf("second.bxm")));
+  const utils::Guid second = model.GetGuid();
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(model.SaveToFile(PathOf("third.bxm")));
+  EXPECT_EQ(model.GetGuid(), second);
+  EXPECT_EQ(log(), logged);
+  EXPECT_FALSE(history.IsModified());
 }
 
 TEST_F(ModelFileOnDisk, TheGuidReaderTellsTheFailures) {

@@ -11,6 +11,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/erasure_signal.h"
 #include "model/entity/relationship_map.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_manager.h"
@@ -344,6 +345,29 @@ TEST_F(UndoHistory, TheOperationHoldsWhatIsOutOfTheModelWithItsIdNegated) {
   erased->Erase();
 }
 
+TEST_F(UndoHistory, DeletingAnOperationSwallowsWhatAnEntitysEndThrowsAndStillFreesTheOthers) {
+  EXPECT_TRUE(CUndoManager::DeleteOperation(nullptr));
+  EXPECT_TRUE(CUndoManager::DeleteOperation(std::make_unique<CUndoOperation>(kCode, "Macro", manager, false)));
+
+  struct Tracked : Cell {
+    explicit Tracked(bool& freed) : freed(freed) {}
+    ~Tracked() override { freed = true; }
+    bool& freed;
+  };
+  auto* refusing = new Cell;
+  bool freed = false;
+  auto* tracked = new Tracked(freed);
+  ErasureWatcher watcher([](CEntity*) { throw std::runtime_error("no end"); });
+  watcher.Watch(refusing);
+  auto operation = std::make_unique<CUndoOperation>(kCode, "Macro", manager, false);
+  operation->RecordErased(refusing);
+  operation->RecordErased(tracked);
+  EXPECT_FALSE(CUndoManager::DeleteOperation(std::move(operation)));
+  EXPECT_TRUE(freed);
+  // Given up by the operation, the entity is its creator's again.
+  delete refusing;
+}
+
 TEST_F(UndoHistory, LinkedOperationsAreOneStep) {
   Edit(1);
   Edit(2);
@@ -386,6 +410,43 @@ TEST_F(UndoHistory, AFreshProcessLogsEachStep) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TestTempFolder())) {
     EXPECT_NE(entry.path().extension(), ".log");
   }
+}
+
+int AttributeCountOf(const CEntity& entity) {
+  const CAttributeContainer* container = entity.GetAttributeContainer();
+  return container ? container->GetCount() : 0;
+}
+
+// Another model may free what this history would otherwise name: its root and the dictionary the root took.
+TEST(UndoAcrossModels, ACommitLetsGoOfWhatAnotherModelHolds) {
+  const ModelPtr own = NewModel();
+  ModelPtr other = NewModel();
+  const ScopedUndoRecording recording(true);
+  CUndoManager& manager = *own->GetUndoManager();
+  const ScopedUndoManager current(&manager);
+  CComponent& own_root = *own->GetRootComponent();
+  CComponent& other_root = *other->GetRootComponent();
+  manager.StartOperation(kCode, "Macro");
+  own_root.AddAttribute(new CAttributeNamed("own"));
+  other_root.AddAttribute(new CAttributeNamed("other"));
+  manager.CommitOperation();
+
+  manager.UndoCommand();
+  EXPECT_EQ(AttributeCountOf(own_root), 0);
+  EXPECT_EQ(AttributeCountOf(other_root), 1) << "the other model's change is no part of this history";
+  manager.RedoGroup();
+  EXPECT_EQ(AttributeCountOf(own_root), 1);
+
+  // Released behind the history's back, as a host may; reopening and committing the step reads nothing of it.
+  {
+    const ScopedUndoRecording off(false);
+    other = nullptr;
+  }
+  manager.OpenOperation(kCode, "Macro");
+  own_root.AddAttribute(new CAttributeNamed("more"));
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_EQ(AttributeCountOf(own_root), 0);
 }
 
 TEST(DatabaseListeners, RegistrationsWaitButARemovedListenerIsNotCalled) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -209,3 +210,52 @@ TEST(TessellatorWrapper, DestroyingARunningPolygonDeliversNothing) {
 }
 
 }  // namespace
+
+// The tessellator lets a coordinate that is no number through and then reads through a null pointer when the
+// polygon ends; a triangle with one such corner is enough, alone or after a sound contour, in either mode.
+TEST(TessellatorWrapper, AVertexThatIsNoFiniteNumberRefusesThePolygonWithoutDeliveringAnything) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    CPoint3d corner;
+    bool after_a_square;
+    bool with_normals;
+  };
+  const Case cases[] = {
+      {"x no number", {nan, 1, 0}, false, false},
+      {"z no number, normal mode", {0, 1, nan}, false, true},
+      {"infinite y", {0, infinity, 0}, false, false},
+      {"no number after a sound contour", {nan, nan, nan}, true, false},
+      {"no number after a sound contour, normal mode", {0, nan, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    RecordingReceiver receiver;
+    TessellatorWrapper wrapper;
+    ASSERT_TRUE(c.with_normals ? wrapper.BeginWithNormals(receiver) : wrapper.Begin(receiver)) << c.name;
+    wrapper.SetNormal(0, 0, 1);
+    std::vector<std::vector<CPoint3d>> contours;
+    if (c.after_a_square) contours.push_back(Square(0, 0, 10));
+    contours.push_back({{2, 2, 0}, {3, 2, 0}, c.corner});
+    for (const std::vector<CPoint3d>& contour : contours) {
+      wrapper.BeginContourIfNeeded();
+      for (const CPoint3d& point : contour) {
+        if (c.with_normals) {
+          wrapper.AddVertexWithNormal(point, {0, 0, 1});
+        } else {
+          wrapper.AddVertex(point);
+        }
+      }
+      wrapper.EndContourIfOpen();
+    }
+    EXPECT_FALSE(wrapper.Finish()) << c.name;
+    EXPECT_TRUE(receiver.corners.empty()) << c.name;
+    EXPECT_EQ(receiver.batches, 0) << c.name;
+    EXPECT_EQ(wrapper.GetErrorText(), u"Coordinate too large") << c.name;
+    // The refusal ends with the polygon.
+    ASSERT_TRUE(wrapper.Begin(receiver)) << c.name;
+    AddContour(wrapper, Square(0, 0, 1));
+    EXPECT_TRUE(wrapper.Finish()) << c.name;
+    EXPECT_EQ(receiver.TriangleCount(), 2u) << c.name;
+  }
+}

@@ -1,0 +1,241 @@
+// Two models open at once, built and changed by a host that keeps to the ownership rules: releasing either leaves the
+// other whole, and every change to it still makes an undo step of its own.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "brixelon/brixelon.h"
+#include "tests/bxapi/texture_fixtures.h"
+
+namespace {
+
+/// The objects of a model that the changes after the release reach.
+struct Filled {
+  BXModelHandle model = nullptr;
+  BXFaceHandle face = nullptr;
+  BXMaterialHandle material = nullptr;
+  BXLayerHandle spare_layer = nullptr;
+  BXAttributeDictionaryHandle dictionary = nullptr;
+};
+
+BXLayerHandle NewLayer(BXModelHandle model, const char* name) {
+  BXLayerHandle layer = nullptr;
+  EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerSetName(layer, name), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+  return layer;
+}
+
+void SetNumber(BXAttributeDictionaryHandle dictionary, const char* key, int32_t number) {
+  BXTypedValueHandle value = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&value), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTypedValueSetInt32(value, number), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTypedValueRelease(&value), BX_RESULT_SUCCESS);
+}
+
+/// A model with a little of every kind, each made through the interface: a textured face on a layer of its own, an
+/// arc, a group, a definition placed twice, a scene, a section plane, guides, an image and dictionaries. The
+/// dictionaries come last, so that the last step is one of setting properties, as the changes afterwards are.
+Filled FilledModel(const std::string& name) {
+  Filled filled;
+  EXPECT_EQ(BXModelCreate(&filled.model), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  EXPECT_EQ(BXModelGetEntities(filled.model, &root), BX_RESULT_SUCCESS);
+
+  const std::filesystem::path picture = ImageFile(name + "/picture.png", 7);
+  filled.material = MaterialFromFile(picture, 12, 12);
+  EXPECT_EQ(BXMaterialSetName(filled.material, (name + " brick").c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddMaterials(filled.model, 1, &filled.material), BX_RESULT_SUCCESS);
+  filled.face = PaintedSquare(root, 0, 10, filled.material);
+  EXPECT_EQ(BXDrawingElementSetLayer(BXFaceToDrawingElement(filled.face), NewLayer(filled.model, "walls")),
+            BX_RESULT_SUCCESS);
+  filled.spare_layer = NewLayer(filled.model, "spare");
+
+  const BXPoint3d center{50, 0, 0}, start{55, 0, 0}, end{50, 5, 0};
+  const BXVector3d up{0, 0, 1};
+  BXArcCurveHandle arc = nullptr;
+  EXPECT_EQ(BXArcCurveCreate(&arc, &center, &start, &end, &up, 6), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddArcCurves(root, 1, &arc), BX_RESULT_SUCCESS);
+
+  BXGroupHandle group = nullptr;
+  EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddGroup(root, group), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside_group = nullptr;
+  EXPECT_EQ(BXGroupGetEntities(group, &inside_group), BX_RESULT_SUCCESS);
+  PaintedSquare(inside_group, 20, 4, nullptr);
+
+  BXComponentDefinitionHandle definition = nullptr;
+  EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionSetName(definition, "tree"), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside_definition = nullptr;
+  EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &inside_definition), BX_RESULT_SUCCESS);
+  // Listed first, so that its face may take the model's material.
+  EXPECT_EQ(BXModelAddComponentDefinitions(filled.model, 1, &definition), BX_RESULT_SUCCESS);
+  PaintedSquare(inside_definition, 0, 2, filled.material);
+  for (int i = 0; i < 2; ++i) {
+    BXComponentInstanceHandle instance = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddInstance(root, instance, nullptr), BX_RESULT_SUCCESS);
+  }
+
+  BXSceneHandle scene = nullptr;
+  EXPECT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXSceneSetName(scene, "front"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddScenes(filled.model, 1, &scene), BX_RESULT_SUCCESS);
+
+  BXSectionPlaneHandle cut = nullptr;
+  EXPECT_EQ(BXSectionPlaneCreate(&cut), BX_RESULT_SUCCESS);
+  const BXPlane3d level{0, 0, 1, -3};
+  EXPECT_EQ(BXSectionPlaneSetPlane(cut, &level), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddSectionPlanes(root, 1, &cut), BX_RESULT_SUCCESS);
+  const BXPoint3d mark{1, 2, 3};
+  BXGuidePointHandle guide_point = nullptr;
+  EXPECT_EQ(BXGuidePointCreate(&guide_point, &mark), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddGuidePoints(root, 1, &guide_point), BX_RESULT_SUCCESS);
+  BXGuideLineHandle guide_line = nullptr;
+  EXPECT_EQ(BXGuideLineCreateInfinite(&guide_line, &mark, &up), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddGuideLines(root, 1, &guide_line), BX_RESULT_SUCCESS);
+
+  BXImageHandle image = nullptr;
+  EXPECT_EQ(BXImageCreateFromFile(&image, picture.string().c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesAddImage(root, image), BX_RESULT_SUCCESS);
+
+  BXAttributeDictionaryHandle about = nullptr;
+  EXPECT_EQ(BXModelGetAttributeDictionary(filled.model, "about", &about), BX_RESULT_SUCCESS);
+  SetNumber(about, "storeys", 2);
+  EXPECT_EQ(BXEntityGetAttributeDictionary(BXFaceToEntity(filled.face), "survey", &filled.dictionary),
+            BX_RESULT_SUCCESS);
+  SetNumber(filled.dictionary, "checked", 1);
+  BXAttributeDictionaryHandle late = nullptr;
+  EXPECT_EQ(BXEntityGetAttributeDictionary(BXMaterialToEntity(filled.material), "supplier", &late), BX_RESULT_SUCCESS);
+  return filled;
+}
+
+/// A change to a model that makes an undo step, and the dictionary key it leaves behind, if any.
+struct Change {
+  const char* name;
+  std::function<void(const Filled&)> make;
+};
+
+const Change kChanges[] = {
+    {"SetLayer",
+     [](const Filled& m) {
+       EXPECT_EQ(BXDrawingElementSetLayer(BXFaceToDrawingElement(m.face), m.spare_layer), BX_RESULT_SUCCESS);
+     }},
+    {"SetMaterialType",
+     [](const Filled& m) {
+       EXPECT_EQ(BXMaterialSetType(m.material, BX_MATERIAL_TYPE_COLORIZED_TEXTURED), BX_RESULT_SUCCESS);
+     }},
+    {"GetNewDictionary",
+     [](const Filled& m) {
+       BXAttributeDictionaryHandle made = nullptr;
+       EXPECT_EQ(BXEntityGetAttributeDictionary(BXFaceToEntity(m.face), "added", &made), BX_RESULT_SUCCESS);
+     }},
+    {"SetDictionaryValue", [](const Filled& m) { SetNumber(m.dictionary, "changed", 5); }},
+};
+
+uint32_t DictionaryCount(BXEntityHandle entity) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntityGetNumAttributeDictionaries(entity, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+uint32_t KeyCount(BXAttributeDictionaryHandle dictionary) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXAttributeDictionaryGetNumKeys(dictionary, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+/// What the changes touch, as the host sees it through the model's file.
+struct Seen {
+  BXModelStatistics statistics{};
+  int32_t material_type = -1;
+  std::string face_layer;
+  uint32_t face_dictionaries = 0;
+  uint32_t survey_keys = 0;
+
+  static Seen Of(BXModelHandle model) {
+    Seen seen;
+    EXPECT_EQ(BXModelGetStatistics(model, &seen.statistics), BX_RESULT_SUCCESS);
+    BXEntitiesHandle root = nullptr;
+    EXPECT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+    const std::vector<BXFaceHandle> faces = FacesOf(root);
+    EXPECT_EQ(faces.size(), 1u);
+    if (faces.empty()) return seen;
+    BXMaterialHandle material = nullptr;
+    EXPECT_EQ(BXFaceGetFrontMaterial(faces[0], &material), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXMaterialGetType(material, &seen.material_type), BX_RESULT_SUCCESS);
+    BXLayerHandle layer = nullptr;
+    EXPECT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(faces[0]), &layer), BX_RESULT_SUCCESS);
+    seen.face_layer = TextOf([&](BXStringHandle* name) { return BXLayerGetName(layer, name); }).second;
+    seen.face_dictionaries = DictionaryCount(BXFaceToEntity(faces[0]));
+    BXAttributeDictionaryHandle survey = nullptr;
+    EXPECT_EQ(BXEntityGetAttributeDictionary(BXFaceToEntity(faces[0]), "survey", &survey), BX_RESULT_SUCCESS);
+    seen.survey_keys = KeyCount(survey);
+    return seen;
+  }
+
+  bool operator==(const Seen& other) const {
+    const auto fields = [](const Seen& s) {
+      const BXModelStatistics& t = s.statistics;
+      return std::tie(t.faces, t.edges, t.groups, t.component_instances, t.component_definitions, t.images, t.layers,
+                      t.materials, s.material_type, s.face_layer, s.face_dictionaries, s.survey_keys);
+    };
+    return fields(*this) == fields(other);
+  }
+};
+
+/// Which of the two models goes, the one made first or the one made second, and the change made to the other.
+using PairCase = std::tuple<bool, size_t>;
+
+class ModelPair : public testing::TestWithParam<PairCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ModelPair, testing::Combine(testing::Bool(), testing::Range<size_t>(0, 4)),
+                         [](const testing::TestParamInfo<PairCase>& info) {
+                           return std::string(std::get<0>(info.param) ? "FirstReleased" : "SecondReleased") +
+                                  kChanges[std::get<1>(info.param)].name;
+                         });
+
+// Undo history is recorded here, as in a host that never calls BXInitialize: the model made first keeps the current
+// undo manager while the second is built, and the change made afterwards continues the last step of the survivor.
+TEST_P(ModelPair, ReleasingOneModelLeavesTheOtherToChangeSaveAndLoadAsAlone) {
+  const auto [first_released, change] = GetParam();
+  Filled first = FilledModel("first");
+  Filled second = FilledModel("second");
+  ASSERT_FALSE(HasFailure());
+  Filled& gone = first_released ? first : second;
+  Filled& kept = first_released ? second : first;
+  ASSERT_EQ(BXModelRelease(&gone.model), BX_RESULT_SUCCESS);
+
+  const Seen before = Seen::Of(kept.model);
+  kChanges[change].make(kept);
+  Seen expected = before;
+  switch (change) {
+    case 0:
+      expected.face_layer = "spare";
+      break;
+    case 1:
+      expected.material_type = BX_MATERIAL_TYPE_COLORIZED_TEXTURED;
+      break;
+    case 2:
+      expected.face_dictionaries = before.face_dictionaries + 1;
+      break;
+    case 3:
+      expected.survey_keys = before.survey_keys + 1;
+      break;
+  }
+  EXPECT_EQ(Seen::Of(kept.model), expected);
+
+  ASSERT_EQ(BXModelSaveToFile(kept.model, "kept.bxm"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&kept.model), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, "kept.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Seen::Of(reloaded), expected);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+}
+
+}  // namespace

@@ -1,0 +1,1557 @@
+// A careless host: random call sequences over two and three models that mix the handles of all of them with loose
+// objects (made by a Create export and not handed over yet), and that make on purpose the mistakes such a host makes.
+// The library may refuse a mistake with any result code; it must neither crash, nor corrupt memory, nor leak. The
+// host itself never uses a handle after its model or its own release ended it: those are the caller's faults, as with
+// free, and no library can catch them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brixelon/brixelon.h"
+#include "tests/hardening/host_calls.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+using host_calls::CensusOf;
+using host_calls::EdgesOf;
+using host_calls::FacesOf;
+using host_calls::ListOf;
+using host_calls::NewString;
+using host_calls::RootOf;
+using host_calls::TextOf;
+
+// Mistakes that the library still takes for calls by the rules. While one is off the host leaves that mistake out;
+// each goes on once the library refuses it, and then stays on.
+
+/// A model's release leaves nothing of it in another model's undo history; while off, nothing is recorded.
+constexpr bool kReleasedModelsLeaveNoUndoSteps = false;
+/// An element of no model refuses another model's material and layer, and so does a fill of a definition of none.
+constexpr bool kLooseElementsRefuseModelsResources = false;
+/// A definition of no model refuses an instance of a model's definition.
+constexpr bool kLooseDefinitionsRefuseModelsInstances = false;
+/// BXModelSetCamera refuses a camera that a model or a scene holds.
+constexpr bool kSetCameraRefusesHeldCameras = false;
+/// BXCameraRelease refuses a camera that a model or a scene holds.
+constexpr bool kCameraReleaseRefusesHeldCameras = false;
+/// BXLayerRelease refuses a layer that an element is on, or whose colour paints one.
+constexpr bool kLayerReleaseRefusesLayersInUse = false;
+/// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
+/// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
+/// a fill once goes nowhere else.
+constexpr bool kSharedLooseResourcesAreSafe = false;
+/// A definition that a list of no model holds is refused by every other list, and so is an instance of it.
+constexpr bool kDefinitionsHaveOneOwner = false;
+/// A model saved and loaded again counts as many definitions as before; while off, the counts of definitions are
+/// left out of the comparison.
+constexpr bool kSavesKeepTheDefinitionCount = false;
+/// The material that an edge made for its colour goes when another material paints the edge.
+constexpr bool kReplacedOwnMaterialsGo = false;
+/// A file whose face is on a layer of the caller's, which no manager lists, loads with the layer owned.
+constexpr bool kStrayLayersAreOwnedOnLoad = false;
+/// The release of a definition of no model leaves the caller's materials, which its faces were painted with, to the
+/// caller; while off, the host gives up its materials on the faces that it puts into such a definition.
+constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = false;
+/// An instance that nobody placed stays the caller's when its definition's model goes.
+constexpr bool kUnplacedInstancesStayTheCallers = false;
+
+/// How many sequences each seed range runs: fewer in a sanitized build, whose calls take several times longer; the
+/// environment variable BRIXELON_CARELESS_SEQUENCES sets another number.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kDefaultSequences = 250;
+#else
+constexpr int kDefaultSequences = 300;
+#endif
+#else
+constexpr int kDefaultSequences = 300;
+#endif
+
+int SequencesPerRange() {
+  const char* const text = std::getenv("BRIXELON_CARELESS_SEQUENCES");
+  const int count = text ? std::atoi(text) : 0;
+  return count > 0 ? count : kDefaultSequences;
+}
+
+/// Where a model holds what a host can reach from outside, gathered again whenever it is needed, since any release
+/// may end what was gathered before.
+struct Reach {
+  std::vector<BXEntitiesHandle> lists;
+  std::vector<BXComponentDefinitionHandle> definitions;
+  std::vector<BXMaterialHandle> materials;
+  std::vector<BXLayerHandle> layers;
+  std::vector<BXSceneHandle> scenes;
+};
+
+template <typename Handle>
+bool Holds(const std::vector<Handle>& handles, Handle handle) {
+  return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+template <typename Handle>
+void Forget(std::vector<Handle>& handles, Handle handle) {
+  handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
+}
+
+/// The definitions a model lists, of components and of groups.
+std::vector<BXComponentDefinitionHandle> DefinitionsOf(BXModelHandle model) {
+  auto definitions =
+      ListOf<BXComponentDefinitionHandle>(model, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions);
+  for (BXComponentDefinitionHandle definition :
+       ListOf<BXComponentDefinitionHandle>(model, BXModelGetNumGroupDefinitions, BXModelGetGroupDefinitions)) {
+    definitions.push_back(definition);
+  }
+  return definitions;
+}
+
+std::vector<BXSceneHandle> ScenesOf(BXModelHandle model) {
+  uint32_t count = 0;
+  BXModelGetNumScenes(model, &count);
+  std::vector<BXSceneHandle> scenes(count, nullptr);
+  if (count > 0) BXModelGetScenes(model, count, scenes.data(), &count);
+  scenes.resize(count);
+  return scenes;
+}
+
+Reach ReachOf(BXModelHandle model) {
+  Reach reach;
+  BXEntitiesHandle root = nullptr;
+  BXModelGetEntities(model, &root);
+  reach.lists.push_back(root);
+  reach.definitions = DefinitionsOf(model);
+  for (BXComponentDefinitionHandle definition : reach.definitions) {
+    BXEntitiesHandle entities = nullptr;
+    BXComponentDefinitionGetEntities(definition, &entities);
+    reach.lists.push_back(entities);
+  }
+  reach.materials = ListOf<BXMaterialHandle>(model, BXModelGetNumMaterials, BXModelGetMaterials);
+  reach.layers = ListOf<BXLayerHandle>(model, BXModelGetNumLayers, BXModelGetLayers);
+  reach.scenes = ScenesOf(model);
+  return reach;
+}
+
+BXFaceHandle NewSquare(double x, double y, double z, double side) {
+  const BXPoint3d corners[] = {{x, y, z}, {x + side, y, z}, {x + side, y + side, z}, {x, y + side, z}};
+  BXFaceHandle face = nullptr;
+  EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  return face;
+}
+
+BXTextureHandle NewTexture(uint8_t shade) {
+  const uint8_t pixels[] = {shade, 20, 30, 255, 40, shade, 60, 255, 70, 80, shade, 255, 100, 110, 120, 255};
+  BXTextureHandle texture = nullptr;
+  EXPECT_EQ(BXTextureCreateFromImageData(&texture, 2, 2, 32, pixels), BX_RESULT_SUCCESS);
+  return texture;
+}
+
+/// Releases a group or image of no list: the instance, then the definition that was its alone.
+void ReleaseUnplaced(BXComponentInstanceHandle instance) {
+  BXComponentDefinitionHandle definition = nullptr;
+  EXPECT_EQ(BXComponentInstanceGetDefinition(instance, &definition), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+  if (definition) {
+    EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+  }
+}
+
+/// The host. It keeps its models and the loose objects that are still its own; everything else it gathers from a
+/// model when it needs it. Each loose object is in one pool only while the host may still release it.
+class CarelessHost {
+ public:
+  CarelessHost(uint32_t seed, std::string picture) : random_(seed), picture_(std::move(picture)) {
+    const int models = 2 + Pick(2);
+    for (int i = 0; i < models; ++i) models_.push_back(NewFilledModel());
+  }
+
+  void Step() {
+    switch (Pick(16)) {
+      case 0:
+      case 1:
+        MakeLooseObject();
+        break;
+      case 2:
+      case 3:
+        HandOverLooseObject();
+        break;
+      case 4:
+        GiveAnotherModelsObject();
+        break;
+      case 5:
+        PaintSomething();
+        break;
+      case 6:
+        ReleaseSomethingHeld();
+        break;
+      case 7:
+        GiveThenRelease();
+        break;
+      case 8:
+        PlaceAnInstance();
+        break;
+      case 9:
+        Fill();
+        break;
+      case 10:
+        Cameras();
+        break;
+      case 11:
+        Scenes();
+        break;
+      case 12:
+        SetAttribute();
+        break;
+      case 13:
+        MoveATexture();
+        break;
+      case 14:
+        if (Chance(3)) ReleaseAModel();
+        break;
+      case 15:
+        if (Chance(4)) SaveAndReload(models_[Pick(models_.size())], false);
+        if (kReleasedModelsLeaveNoUndoSteps && Chance(4)) Chance(2) ? BXInitialize() : BXTerminate();
+        break;
+    }
+    ForgetWhatModelsTook();
+  }
+
+  /// The end of a sequence: every live model is walked, meshed, saved, loaded again and released, in a random order,
+  /// and every loose object left is released.
+  void Finish() {
+    ReleaseLooseObjects(false);
+    std::shuffle(models_.begin(), models_.end(), random_);
+    while (!models_.empty()) {
+      Walk(models_.back());
+      SaveAndReload(models_.back(), true);
+      ForgetWhatGoesWith(models_.back());
+      EXPECT_EQ(BXModelRelease(&models_.back()), BX_RESULT_SUCCESS);
+      models_.pop_back();
+      // What a model held may now be free again; the rest waits for the last model.
+      if (Chance(2)) ReleaseLooseObjects(false);
+    }
+    ReleaseLooseObjects(true);
+  }
+
+ private:
+  // ---- Choices ----
+
+  uint32_t Pick(size_t count) {
+    return std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(count) - 1)(random_);
+  }
+  bool Chance(uint32_t one_in) { return Pick(one_in) == 0; }
+  double Coordinate() { return static_cast<double>(Pick(60)); }
+
+  template <typename Handle>
+  Handle AnyOf(const std::vector<Handle>& handles) {
+    return handles.empty() ? nullptr : handles[Pick(handles.size())];
+  }
+
+  /// Takes a handle out of the pool: the host gives up what it hands over.
+  template <typename Handle>
+  Handle TakeAnyOf(std::vector<Handle>& pool) {
+    if (pool.empty()) return nullptr;
+    const size_t index = Pick(pool.size());
+    const Handle handle = pool[index];
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+    return handle;
+  }
+
+  BXModelHandle AnyModel() { return models_[Pick(models_.size())]; }
+
+  /// Another model than the one given, when there is one.
+  BXModelHandle OtherModel(BXModelHandle model) {
+    std::vector<BXModelHandle> others;
+    for (BXModelHandle candidate : models_) {
+      if (candidate != model) others.push_back(candidate);
+    }
+    return AnyOf(others);
+  }
+
+  static BXEntitiesHandle ListOfDefinition(BXComponentDefinitionHandle definition) {
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+    return entities;
+  }
+
+  static BXEntitiesHandle ListOfGroup(BXGroupHandle group) {
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXGroupGetEntities(group, &entities), BX_RESULT_SUCCESS);
+    return entities;
+  }
+
+  /// A list of a model: its root, or the list of one of its definitions.
+  BXEntitiesHandle ModelList(BXModelHandle model) {
+    const Reach reach = ReachOf(model);
+    return Chance(2) ? reach.lists.front() : AnyOf(reach.lists);
+  }
+
+  /// The list of a loose definition or group, which the host still holds; null when it holds none.
+  BXEntitiesHandle LooseList() {
+    if (!definitions_.empty() && (groups_.empty() || Chance(2))) return ListOfDefinition(AnyOf(definitions_));
+    if (!groups_.empty()) return ListOfGroup(AnyOf(groups_));
+    return nullptr;
+  }
+
+  bool IsLooseList(BXEntitiesHandle list) {
+    for (BXComponentDefinitionHandle definition : definitions_) {
+      if (ListOfDefinition(definition) == list) return true;
+    }
+    for (BXGroupHandle group : groups_) {
+      if (ListOfGroup(group) == list) return true;
+    }
+    return false;
+  }
+
+  /// A face or edge of a model, as a drawing element.
+  BXDrawingElementHandle ModelElement(BXModelHandle model) {
+    const BXEntitiesHandle list = ModelList(model);
+    if (Chance(3)) {
+      const std::vector<BXEdgeHandle> edges = EdgesOf(list);
+      if (!edges.empty()) return BXEdgeToDrawingElement(AnyOf(edges));
+    }
+    const std::vector<BXFaceHandle> faces = FacesOf(list);
+    return faces.empty() ? nullptr : BXFaceToDrawingElement(AnyOf(faces));
+  }
+
+  BXDrawingElementHandle LooseElement() {
+    if (!edges_.empty() && (faces_.empty() || Chance(3))) return BXEdgeToDrawingElement(AnyOf(edges_));
+    return faces_.empty() ? nullptr : BXFaceToDrawingElement(AnyOf(faces_));
+  }
+
+  /// A material or layer of the host's for a new use, and the record of the use.
+  template <typename Handle>
+  Handle LooseForUse(std::vector<Handle>& pool) {
+    std::vector<Handle> free;
+    for (Handle handle : pool) {
+      if (kSharedLooseResourcesAreSafe || !used_.contains(handle)) free.push_back(handle);
+    }
+    return AnyOf(free);
+  }
+  template <typename Handle>
+  Handle TakeLooseForUse(std::vector<Handle>& pool) {
+    const Handle handle = LooseForUse(pool);
+    Forget(pool, handle);
+    return handle;
+  }
+  void Used(const void* handle) { used_.insert(handle); }
+
+  /// Whether the element is on a layer that the host still holds.
+  bool IsOnLooseLayer(BXDrawingElementHandle element) {
+    BXLayerHandle layer = nullptr;
+    return BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS && Holds(layers_, layer);
+  }
+
+  /// A material of a model: one of its list, one that paints a face, or a layer's colour.
+  BXMaterialHandle ModelMaterial(BXModelHandle model) {
+    const Reach reach = ReachOf(model);
+    BXMaterialHandle material = nullptr;
+    if (kLayerReleaseRefusesLayersInUse && Chance(4) && !reach.layers.empty()) {
+      BXLayerGetMaterial(AnyOf(reach.layers), &material);
+      return material;
+    }
+    return AnyOf(reach.materials);
+  }
+
+  // ---- Models ----
+
+  /// A model with a little of everything: faces, an edge, an arc, a group, a definition placed twice, a textured
+  /// material, a layer in use, scenes, a section plane, guides, an image and dictionaries.
+  BXModelHandle NewFilledModel() {
+    BXModelHandle model = nullptr;
+    EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    const BXEntitiesHandle root = RootOf(model);
+    const double x = Coordinate();
+    BXFaceHandle faces[] = {NewSquare(x, 0, 0, 2), NewSquare(x, 5, 1, 3)};
+    EXPECT_EQ(BXEntitiesAddFaces(root, 2, faces), BX_RESULT_SUCCESS);
+    const BXPoint3d start{x, 0, 9}, end{x + 4, 1, 9};
+    BXEdgeHandle edge = nullptr;
+    EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddEdges(root, 1, &edge), BX_RESULT_SUCCESS);
+    AddArc(root);
+
+    BXMaterialHandle material = nullptr;
+    EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+    BXMaterialSetName(material, "brick");
+    EXPECT_EQ(BXMaterialSetTexture(material, NewTexture(static_cast<uint8_t>(Pick(256)))), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXFaceSetFrontMaterial(faces[0], material), BX_RESULT_SUCCESS);
+    BXLayerHandle layer = nullptr;
+    EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+    BXLayerSetName(layer, "walls");
+    EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXDrawingElementSetLayer(BXFaceToDrawingElement(faces[1]), layer), BX_RESULT_SUCCESS);
+
+    BXGroupHandle group = nullptr;
+    EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddGroup(root, group), BX_RESULT_SUCCESS);
+    BXFaceHandle inside = NewSquare(x, 0, 3, 1);
+    EXPECT_EQ(BXEntitiesAddFaces(ListOfGroup(group), 1, &inside), BX_RESULT_SUCCESS);
+
+    BXComponentDefinitionHandle definition = NewDefinition();
+    EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+    for (int i = 0; i < 2; ++i) {
+      BXComponentInstanceHandle instance = nullptr;
+      EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXEntitiesAddInstance(root, instance, nullptr), BX_RESULT_SUCCESS);
+    }
+
+    BXSceneHandle scenes[2] = {};
+    for (BXSceneHandle& scene : scenes) {
+      EXPECT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+    }
+    BXSceneSetName(scenes[0], "front");
+    BXSceneSetName(scenes[1], "top");
+    EXPECT_EQ(BXModelAddScenes(model, 2, scenes), BX_RESULT_SUCCESS);
+    BXSceneSetUseHiddenLayers(scenes[1], true);
+    EXPECT_EQ(BXSceneAddLayer(scenes[1], layer), BX_RESULT_SUCCESS);
+
+    BXSectionPlaneHandle plane = nullptr;
+    EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddSectionPlanes(root, 1, &plane), BX_RESULT_SUCCESS);
+    BXGuideLineHandle line = nullptr;
+    EXPECT_EQ(BXGuideLineCreateFinite(&line, &start, &end), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddGuideLines(root, 1, &line), BX_RESULT_SUCCESS);
+    BXGuidePointHandle point = nullptr;
+    EXPECT_EQ(BXGuidePointCreate(&point, &end), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddGuidePoints(root, 1, &point), BX_RESULT_SUCCESS);
+    BXImageHandle image = NewImage();
+    EXPECT_EQ(BXEntitiesAddImage(root, image), BX_RESULT_SUCCESS);
+
+    SetValue(BXFaceToEntity(faces[0]));
+    BXAttributeDictionaryHandle dictionary = nullptr;
+    EXPECT_EQ(BXModelGetAttributeDictionary(model, "site", &dictionary), BX_RESULT_SUCCESS);
+    SetValue(dictionary);
+    return model;
+  }
+
+  void AddArc(BXEntitiesHandle list) {
+    BXArcCurveHandle arc = NewArc();
+    EXPECT_EQ(BXEntitiesAddArcCurves(list, 1, &arc), BX_RESULT_SUCCESS);
+  }
+
+  BXArcCurveHandle NewArc() {
+    const double x = Coordinate();
+    const BXPoint3d center{x, 20, 0}, start{x + 2, 20, 0}, end{x, 22, 0};
+    const BXVector3d normal{0, 0, 1};
+    BXArcCurveHandle arc = nullptr;
+    EXPECT_EQ(BXArcCurveCreate(&arc, &center, &start, &end, &normal, 3 + Pick(6)), BX_RESULT_SUCCESS);
+    return arc;
+  }
+
+  /// A definition of no model, holding a face.
+  BXComponentDefinitionHandle NewDefinition() {
+    BXComponentDefinitionHandle definition = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    BXFaceHandle face = NewSquare(Coordinate(), 0, 0, 1);
+    EXPECT_EQ(BXEntitiesAddFaces(ListOfDefinition(definition), 1, &face), BX_RESULT_SUCCESS);
+    return definition;
+  }
+
+  BXImageHandle NewImage() {
+    BXImageHandle image = nullptr;
+    EXPECT_EQ(BXImageCreateFromFile(&image, picture_.c_str()), BX_RESULT_SUCCESS);
+    return image;
+  }
+
+  static void SetValue(BXEntityHandle entity) {
+    BXAttributeDictionaryHandle dictionary = nullptr;
+    if (BXEntityGetAttributeDictionary(entity, "notes", &dictionary) != BX_RESULT_SUCCESS) return;
+    SetValue(dictionary);
+  }
+
+  static void SetValue(BXAttributeDictionaryHandle dictionary) {
+    BXTypedValueHandle value = nullptr;
+    BXTypedValueCreate(&value);
+    BXTypedValueSetInt32(value, 7);
+    EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, "height", value), BX_RESULT_SUCCESS);
+    BXTypedValueRelease(&value);
+  }
+
+  /// Releases a model in the middle of the sequence, whatever of it other models and loose objects still name, and
+  /// sometimes makes another.
+  void ReleaseAModel() {
+    if (models_.size() < 2 && Chance(2)) return;
+    const size_t index = Pick(models_.size());
+    ForgetWhatGoesWith(models_[index]);
+    EXPECT_EQ(BXModelRelease(&models_[index]), BX_RESULT_SUCCESS);
+    models_.erase(models_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (models_.empty() || Chance(2)) models_.push_back(NewFilledModel());
+  }
+
+  /// The host's own objects that the model took over in the calls by the rules, which are now the model's.
+  void ForgetWhatModelsTook() {
+    for (BXModelHandle model : models_) {
+      const Reach reach = ReachOf(model);
+      for (BXMaterialHandle material : reach.materials) Forget(materials_, material);
+      for (BXLayerHandle layer : reach.layers) {
+        Forget(layers_, layer);
+        Forget(layers_in_use_, layer);
+      }
+      for (BXComponentDefinitionHandle definition : reach.definitions) Forget(definitions_, definition);
+      for (BXSceneHandle scene : reach.scenes) Forget(scenes_, scene);
+    }
+  }
+
+  /// Before a model goes: what it took over goes with it, and so, while the library frees them with the model, do
+  /// the unplaced instances of its definitions.
+  void ForgetWhatGoesWith(BXModelHandle model) {
+    ForgetWhatModelsTook();
+    if (kUnplacedInstancesStayTheCallers) return;
+    const std::vector<BXComponentDefinitionHandle> definitions = DefinitionsOf(model);
+    std::vector<BXComponentInstanceHandle> kept;
+    for (BXComponentInstanceHandle instance : instances_) {
+      BXComponentDefinitionHandle definition = nullptr;
+      BXComponentInstanceGetDefinition(instance, &definition);
+      if (!Holds(definitions, definition)) kept.push_back(instance);
+    }
+    instances_ = kept;
+  }
+
+  // ---- Loose objects ----
+
+  void MakeLooseObject() {
+    switch (Pick(14)) {
+      case 0:
+        faces_.push_back(NewSquare(Coordinate(), Coordinate(), Coordinate(), 1 + Pick(3)));
+        break;
+      case 1: {
+        const BXPoint3d start{Coordinate(), 0, 4}, end{start.x + 1, 2, 4};
+        BXEdgeHandle edge = nullptr;
+        EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+        if (kReplacedOwnMaterialsGo && Chance(2)) {
+          // Its own material, made for it.
+          const BXColor color{200, 10, 10, 255};
+          EXPECT_EQ(BXEdgeSetColor(edge, &color), BX_RESULT_SUCCESS);
+        }
+        edges_.push_back(edge);
+        break;
+      }
+      case 2:
+        arcs_.push_back(NewArc());
+        break;
+      case 3: {
+        BXMaterialHandle material = nullptr;
+        EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+        BXMaterialSetName(material, ("paint " + std::to_string(Pick(5))).c_str());
+        if (Chance(2)) {
+          EXPECT_EQ(BXMaterialSetTexture(material, NewTexture(9)), BX_RESULT_SUCCESS);
+        }
+        materials_.push_back(material);
+        break;
+      }
+      case 4:
+        textures_.push_back(NewTexture(static_cast<uint8_t>(Pick(256))));
+        break;
+      case 5: {
+        BXLayerHandle layer = nullptr;
+        EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+        BXLayerSetName(layer, ("layer " + std::to_string(Pick(5))).c_str());
+        layers_.push_back(layer);
+        break;
+      }
+      case 6:
+        definitions_.push_back(NewDefinition());
+        break;
+      case 7: {
+        BXGroupHandle group = nullptr;
+        EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+        groups_.push_back(group);
+        break;
+      }
+      case 8:
+        images_.push_back(NewImage());
+        break;
+      case 9: {
+        BXSceneHandle scene = nullptr;
+        EXPECT_EQ(BXSceneCreate(&scene), BX_RESULT_SUCCESS);
+        scenes_.push_back(scene);
+        break;
+      }
+      case 10: {
+        BXSectionPlaneHandle plane = nullptr;
+        EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
+        planes_.push_back(plane);
+        break;
+      }
+      case 11: {
+        const BXPoint3d point{Coordinate(), 1, 2};
+        const BXVector3d direction{0, 1, 0};
+        BXGuideLineHandle line = nullptr;
+        EXPECT_EQ(BXGuideLineCreateInfinite(&line, &point, &direction), BX_RESULT_SUCCESS);
+        lines_.push_back(line);
+        BXGuidePointHandle guide = nullptr;
+        EXPECT_EQ(BXGuidePointCreate(&guide, &point), BX_RESULT_SUCCESS);
+        points_.push_back(guide);
+        break;
+      }
+      case 12: {
+        BXCameraHandle camera = nullptr;
+        EXPECT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
+        const BXPoint3d eye{Coordinate(), -30, 10}, target{0, 0, 0};
+        const BXVector3d up{0, 0, 1};
+        BXCameraSetOrientation(camera, &eye, &target, &up);
+        cameras_.push_back(camera);
+        break;
+      }
+      case 13:
+        MakeAnInstance();
+        break;
+    }
+  }
+
+  /// An instance of a definition of a model or of the host's, which nobody places yet.
+  void MakeAnInstance() {
+    BXComponentDefinitionHandle definition = AnyOf(definitions_);
+    if (!definition || Chance(2)) {
+      const std::vector<BXComponentDefinitionHandle> definitions = ReachOf(AnyModel()).definitions;
+      if (!definitions.empty()) definition = AnyOf(definitions);
+    }
+    if (!definition) return;
+    BXComponentInstanceHandle instance = nullptr;
+    // A group's definition makes none.
+    if (BXComponentDefinitionCreateInstance(definition, &instance) != BX_RESULT_SUCCESS) return;
+    if (kUnplacedInstancesStayTheCallers || Holds(definitions_, definition)) {
+      instances_.push_back(instance);
+    } else {
+      // While unplaced instances go with their model, this one is placed or released at once.
+      if (Chance(2)) {
+        EXPECT_EQ(BXEntitiesAddInstance(RootOf(ModelOfDefinition(definition)), instance, nullptr), BX_RESULT_SUCCESS);
+      } else {
+        EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+      }
+    }
+  }
+
+  BXModelHandle ModelOfDefinition(BXComponentDefinitionHandle definition) {
+    for (BXModelHandle model : models_) {
+      if (Holds(DefinitionsOf(model), definition)) return model;
+    }
+    ADD_FAILURE() << "a definition of no model";
+    return models_.front();
+  }
+
+  /// Hands a loose object over where it belongs, by the rules; sometimes, at once, hands it over a second time to
+  /// another model or list, which is the mistake.
+  void HandOverLooseObject() {
+    BXModelHandle model = AnyModel();
+    BXModelHandle second = OtherModel(model);
+    switch (Pick(12)) {
+      case 0:
+      case 1: {
+        BXFaceHandle face = AnyOf(faces_);
+        if (!face) return;
+        BXEntitiesHandle list = ChooseListFor(BXFaceToDrawingElement(face), model);
+        if (!kReleasedDefinitionsLeaveTheCallersMaterials && IsLooseList(list)) {
+          for (auto get : {BXFaceGetFrontMaterial, BXFaceGetBackMaterial}) {
+            BXMaterialHandle material = nullptr;
+            if (get(face, &material) == BX_RESULT_SUCCESS) Forget(materials_, material);
+          }
+        }
+        EXPECT_EQ(BXEntitiesAddFaces(list, 1, &face), BX_RESULT_SUCCESS);
+        Forget(faces_, face);
+        if (second && Chance(3)) BXEntitiesAddFaces(ModelList(second), 1, &face);
+        break;
+      }
+      case 2: {
+        BXEdgeHandle edge = AnyOf(edges_);
+        if (!edge) return;
+        BXEntitiesHandle list = ChooseListFor(BXEdgeToDrawingElement(edge), model);
+        EXPECT_EQ(BXEntitiesAddEdges(list, 1, &edge), BX_RESULT_SUCCESS);
+        Forget(edges_, edge);
+        if (second && Chance(3)) BXEntitiesAddEdges(RootOf(second), 1, &edge);
+        break;
+      }
+      case 3: {
+        BXArcCurveHandle arc = TakeAnyOf(arcs_);
+        if (!arc) return;
+        BXEntitiesHandle list = LooseList();
+        EXPECT_EQ(BXEntitiesAddArcCurves(list && Chance(3) ? list : ModelList(model), 1, &arc), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXEntitiesAddArcCurves(RootOf(second), 1, &arc);
+        break;
+      }
+      case 4: {
+        BXMaterialHandle material = TakeLooseForUse(materials_);
+        if (!material) return;
+        EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXModelAddMaterials(second, 1, &material);
+        break;
+      }
+      case 5: {
+        BXLayerHandle layer = TakeLooseForUse(layers_);
+        if (!layer) return;
+        Forget(layers_in_use_, layer);
+        EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXModelAddLayers(second, 1, &layer);
+        break;
+      }
+      case 6: {
+        BXComponentDefinitionHandle definition = TakeAnyOf(definitions_);
+        if (!definition) return;
+        EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXModelAddComponentDefinitions(second, 1, &definition);
+        break;
+      }
+      case 7: {
+        BXGroupHandle group = TakeAnyOf(groups_);
+        if (!group) return;
+        if (Chance(2)) {
+          BXFaceHandle face = NewSquare(Coordinate(), 0, 6, 1);
+          EXPECT_EQ(BXEntitiesAddFaces(ListOfGroup(group), 1, &face), BX_RESULT_SUCCESS);
+        }
+        Place(BXGroupToComponentInstance(group), ModelList(model), true);
+        if (second && Chance(3)) BXEntitiesAddGroup(RootOf(second), group);
+        break;
+      }
+      case 8: {
+        BXImageHandle image = TakeAnyOf(images_);
+        if (!image) return;
+        EXPECT_EQ(BXEntitiesAddImage(ModelList(model), image), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXEntitiesAddImage(RootOf(second), image);
+        break;
+      }
+      case 9: {
+        BXSceneHandle scene = TakeAnyOf(scenes_);
+        if (!scene) return;
+        EXPECT_EQ(BXModelAddScenes(model, 1, &scene), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXModelAddScenes(second, 1, &scene);
+        break;
+      }
+      case 10: {
+        BXSectionPlaneHandle plane = TakeAnyOf(planes_);
+        if (!plane) return;
+        EXPECT_EQ(BXEntitiesAddSectionPlanes(ModelList(model), 1, &plane), BX_RESULT_SUCCESS);
+        if (second && Chance(3)) BXEntitiesAddSectionPlanes(RootOf(second), 1, &plane);
+        break;
+      }
+      case 11: {
+        BXGuideLineHandle line = TakeAnyOf(lines_);
+        BXGuidePointHandle point = TakeAnyOf(points_);
+        BXEntitiesHandle list = LooseList();
+        if (!list || Chance(2)) list = ModelList(model);
+        if (line) {
+          EXPECT_EQ(BXEntitiesAddGuideLines(list, 1, &line), BX_RESULT_SUCCESS);
+        }
+        if (point) {
+          EXPECT_EQ(BXEntitiesAddGuidePoints(list, 1, &point), BX_RESULT_SUCCESS);
+        }
+        if (second && Chance(3)) {
+          if (line) BXEntitiesAddGuideLines(RootOf(second), 1, &line);
+          if (point) BXEntitiesAddGuidePoints(RootOf(second), 1, &point);
+        }
+        break;
+      }
+    }
+  }
+
+  /// A list of the model or of the host for a loose element. An element on a layer that the host holds goes to a
+  /// model only: a list of no model would take that layer into a manager of its own, out of the host's sight.
+  BXEntitiesHandle ChooseListFor(BXDrawingElementHandle element, BXModelHandle model) {
+    BXEntitiesHandle list = LooseList();
+    if (list && Chance(3) && !IsOnLooseLayer(element)) return list;
+    return ModelList(model);
+  }
+
+  /// Places a group, image or instance, and whether the list took it decides whether the host gives it up.
+  void Place(BXComponentInstanceHandle instance, BXEntitiesHandle list, bool group) {
+    const BXResult result = group ? BXEntitiesAddGroup(list, BXGroupFromComponentInstance(instance))
+                                  : BXEntitiesAddInstance(list, instance, nullptr);
+    EXPECT_EQ(result, BX_RESULT_SUCCESS);
+  }
+
+  /// An instance, a group or an image of one model, or one of its resources, given to another model, or to a loose
+  /// object; or a model's own object given where the caller's is wanted.
+  void GiveAnotherModelsObject() {
+    BXModelHandle model = AnyModel();
+    BXModelHandle other = OtherModel(model);
+    if (!other) return;
+    const Reach reach = ReachOf(model);
+    switch (Pick(9)) {
+      case 0: {
+        std::vector<BXFaceHandle> faces = FacesOf(AnyOf(reach.lists));
+        if (faces.empty()) return;
+        BXEntitiesAddFaces(ModelList(other), static_cast<uint32_t>(faces.size()), faces.data());
+        break;
+      }
+      case 1: {
+        std::vector<BXEdgeHandle> edges = EdgesOf(AnyOf(reach.lists));
+        if (edges.empty()) return;
+        BXEntitiesAddEdges(ModelList(other), static_cast<uint32_t>(edges.size()), edges.data());
+        break;
+      }
+      case 2:
+        if (!reach.materials.empty()) {
+          BXModelAddMaterials(other, static_cast<uint32_t>(reach.materials.size()), reach.materials.data());
+        }
+        break;
+      case 3:
+        BXModelAddLayers(other, static_cast<uint32_t>(reach.layers.size()), reach.layers.data());
+        break;
+      case 4:
+        if (!reach.definitions.empty()) {
+          BXModelAddComponentDefinitions(other, static_cast<uint32_t>(reach.definitions.size()),
+                                         reach.definitions.data());
+        }
+        break;
+      case 5:
+        if (!reach.scenes.empty()) {
+          BXModelAddScenes(other, static_cast<uint32_t>(reach.scenes.size()), reach.scenes.data());
+          BXModelSetActiveScene(other, AnyOf(reach.scenes));
+        }
+        break;
+      case 6: {
+        // Placed instances, groups and images, placed again elsewhere.
+        const BXEntitiesHandle list = AnyOf(reach.lists);
+        const BXEntitiesHandle target = Chance(2) ? ModelList(other) : ModelList(model);
+        for (BXComponentInstanceHandle instance :
+             ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+          BXEntitiesAddInstance(target, instance, nullptr);
+        }
+        for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+          BXEntitiesAddGroup(target, group);
+        }
+        for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
+          BXEntitiesAddImage(target, image);
+        }
+        break;
+      }
+      case 7: {
+        // Another model's placed instance into a loose definition.
+        if (!kLooseDefinitionsRefuseModelsInstances) return;
+        const BXEntitiesHandle list = LooseList();
+        const std::vector<BXComponentInstanceHandle> instances =
+            ListOf<BXComponentInstanceHandle>(AnyOf(reach.lists), BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+        if (list && !instances.empty()) BXEntitiesAddInstance(list, AnyOf(instances), nullptr);
+        break;
+      }
+      case 8: {
+        // A layer of one model hidden in another's scene.
+        const std::vector<BXSceneHandle> scenes = ScenesOf(other);
+        if (!scenes.empty() && !reach.layers.empty()) BXSceneAddLayer(AnyOf(scenes), AnyOf(reach.layers));
+        break;
+      }
+    }
+  }
+
+  /// Paints elements of models and loose ones with materials and layers of models and loose ones.
+  void PaintSomething() {
+    BXModelHandle model = AnyModel();
+    BXModelHandle source = Chance(2) ? model : AnyModel();
+    const bool loose_element = Chance(3);
+    BXDrawingElementHandle element = loose_element ? LooseElement() : ModelElement(model);
+    if (!element) return;
+    if (Chance(2)) {
+      BXMaterialHandle material = nullptr;
+      const bool loose_material = Chance(2) && !materials_.empty();
+      if (loose_material) {
+        material = LooseForUse(materials_);
+      } else {
+        if (loose_element && !kLooseElementsRefuseModelsResources) return;
+        material = ModelMaterial(source);
+      }
+      if (!material) return;
+      const BXFaceHandle face = BXFaceFromDrawingElement(element);
+      const BXResult result = face && Chance(2) ? (Chance(2) ? BXFaceSetFrontMaterial(face, material)
+                                                             : BXFaceSetBackMaterial(face, material))
+                                                : BXDrawingElementSetMaterial(element, material);
+      if (loose_material) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS);
+        Used(material);
+      }
+      return;
+    }
+    BXLayerHandle layer = nullptr;
+    const bool loose_layer = Chance(2) && !layers_.empty();
+    if (loose_layer) {
+      layer = LooseForUse(layers_);
+      if (!layer || (!loose_element && !kStrayLayersAreOwnedOnLoad)) return;
+    } else {
+      if (loose_element && !kLooseElementsRefuseModelsResources) return;
+      layer = AnyOf(ReachOf(source).layers);
+    }
+    const BXResult result = BXDrawingElementSetLayer(element, layer);
+    if (loose_layer) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS);
+      Used(layer);
+      if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+    }
+  }
+
+  /// Releases what a model, a layer, a material or a scene holds: some of it by the rules (a model's face, edge,
+  /// curve, instance, definition, scene, layer, guide), some by mistake (its material, a layer's colour, a texture of
+  /// a material, a scene's or the model's camera).
+  void ReleaseSomethingHeld() {
+    BXModelHandle model = AnyModel();
+    const Reach reach = ReachOf(model);
+    const BXEntitiesHandle list = AnyOf(reach.lists);
+    switch (Pick(11)) {
+      case 0: {
+        BXFaceHandle face = AnyOf(FacesOf(list));
+        if (face) {
+          EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 1: {
+        BXEdgeHandle edge = AnyOf(EdgesOf(list));
+        if (edge) {
+          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 2: {
+        BXArcCurveHandle arc = AnyOf(ListOf<BXArcCurveHandle>(list, BXEntitiesGetNumArcCurves, BXEntitiesGetArcCurves));
+        if (arc) {
+          EXPECT_EQ(BXArcCurveRelease(&arc), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 3: {
+        BXComponentInstanceHandle instance =
+            AnyOf(ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances));
+        if (instance) {
+          EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 4: {
+        BXComponentDefinitionHandle definition = AnyOf(ListOf<BXComponentDefinitionHandle>(
+            model, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions));
+        if (definition) {
+          EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 5: {
+        BXSceneHandle scene = AnyOf(reach.scenes);
+        if (scene) {
+          EXPECT_EQ(BXSceneRelease(&scene), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 6: {
+        // Its elements move to the default layer, which itself stays.
+        BXLayerHandle layer = AnyOf(reach.layers);
+        if (layer) BXLayerRelease(&layer);
+        break;
+      }
+      case 7: {
+        BXSectionPlaneHandle plane =
+            AnyOf(ListOf<BXSectionPlaneHandle>(list, BXEntitiesGetNumSectionPlanes, BXEntitiesGetSectionPlanes));
+        if (plane) {
+          EXPECT_EQ(BXSectionPlaneRelease(&plane), BX_RESULT_SUCCESS);
+        }
+        BXGuideLineHandle line =
+            AnyOf(ListOf<BXGuideLineHandle>(list, BXEntitiesGetNumGuideLines, BXEntitiesGetGuideLines));
+        if (line) {
+          EXPECT_EQ(BXGuideLineRelease(&line), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 8: {
+        BXMaterialHandle material = ModelMaterial(model);
+        if (material) {
+          EXPECT_NE(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 9: {
+        BXMaterialHandle material = AnyOf(reach.materials);
+        BXTextureHandle texture = nullptr;
+        if (material && BXMaterialGetTexture(material, &texture) == BX_RESULT_SUCCESS) {
+          EXPECT_NE(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 10: {
+        if (!kCameraReleaseRefusesHeldCameras) return;
+        BXCameraHandle camera = HeldCamera(model);
+        EXPECT_NE(BXCameraRelease(&camera), BX_RESULT_SUCCESS);
+        break;
+      }
+    }
+  }
+
+  /// The model's camera or one of its scenes'.
+  BXCameraHandle HeldCamera(BXModelHandle model) {
+    BXCameraHandle camera = nullptr;
+    const BXSceneHandle scene = AnyOf(ScenesOf(model));
+    if (scene && Chance(2)) {
+      EXPECT_EQ(BXSceneGetCamera(scene, &camera), BX_RESULT_SUCCESS);
+    } else {
+      EXPECT_EQ(BXModelGetCamera(model, &camera), BX_RESULT_SUCCESS);
+    }
+    return camera;
+  }
+
+  /// Gives a loose object, then releases it as the caller's, which it may no longer be.
+  void GiveThenRelease() {
+    BXModelHandle model = AnyModel();
+    switch (Pick(6)) {
+      case 0: {
+        BXMaterialHandle material = LooseForUse(materials_);
+        BXDrawingElementHandle element = Chance(2) ? LooseElement() : ModelElement(model);
+        if (!material || !element) return;
+        EXPECT_EQ(BXDrawingElementSetMaterial(element, material), BX_RESULT_SUCCESS);
+        Used(material);
+        if (BXMaterialRelease(&material) == BX_RESULT_SUCCESS) {
+          ADD_FAILURE() << "a material in use was released";
+        }
+        break;
+      }
+      case 1: {
+        BXTextureHandle texture = TakeAnyOf(textures_);
+        if (!texture) return;
+        BXMaterialHandle material = AnyOf(materials_);
+        if (!material || Chance(2)) material = AnyOf(ReachOf(model).materials);
+        if (!material) {
+          textures_.push_back(texture);
+          return;
+        }
+        EXPECT_EQ(BXMaterialSetTexture(material, texture), BX_RESULT_SUCCESS);
+        EXPECT_NE(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 2: {
+        BXLayerHandle layer = LooseForUse(layers_);
+        BXDrawingElementHandle element = ModelElement(model);
+        if (!layer || !element || !kStrayLayersAreOwnedOnLoad) return;
+        EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
+        Used(layer);
+        if (!kLayerReleaseRefusesLayersInUse) {
+          if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+          return;
+        }
+        BXLayerHandle released = layer;
+        if (BXLayerRelease(&released) == BX_RESULT_SUCCESS) {
+          Forget(layers_, layer);
+          ADD_FAILURE() << "a layer in use was released";
+        }
+        break;
+      }
+      case 3: {
+        // Handed over by the rules, then released by the rules as the model's.
+        BXFaceHandle face = TakeAnyOf(faces_);
+        if (!face) return;
+        BXEntitiesHandle root = RootOf(model);
+        if (IsOnLooseLayer(BXFaceToDrawingElement(face))) {
+          faces_.push_back(face);
+          return;
+        }
+        EXPECT_EQ(BXEntitiesAddFaces(root, 1, &face), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 4: {
+        BXMaterialHandle material = TakeLooseForUse(materials_);
+        if (!material) return;
+        EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+        EXPECT_NE(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 5: {
+        BXSceneHandle scene = TakeAnyOf(scenes_);
+        if (!scene) return;
+        EXPECT_EQ(BXModelAddScenes(model, 1, &scene), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXSceneRelease(&scene), BX_RESULT_SUCCESS);
+        break;
+      }
+    }
+  }
+
+  /// Makes an instance of some definition and places it in some list: of its model, of another, or of a loose
+  /// definition or group.
+  void PlaceAnInstance() {
+    BXComponentInstanceHandle instance = AnyOf(instances_);
+    if (!instance) {
+      MakeAnInstance();
+      return;
+    }
+    BXComponentDefinitionHandle definition = nullptr;
+    BXComponentInstanceGetDefinition(instance, &definition);
+    const bool loose_definition = definition && Holds(definitions_, definition);
+    if (!kDefinitionsHaveOneOwner && nested_.contains(definition)) {
+      // A loose definition holds the definition already; while another list would take it too, the host gives up.
+      Forget(instances_, instance);
+      EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+      return;
+    }
+    BXEntitiesHandle list = LooseList();
+    const bool into_loose = list && Chance(3) && (loose_definition || kLooseDefinitionsRefuseModelsInstances);
+    if (!into_loose) list = ModelList(AnyModel());
+    const BXResult result = BXEntitiesAddInstance(list, instance, nullptr);
+    const bool placed =
+        Holds(ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances), instance);
+    if (placed) Forget(instances_, instance);
+    if (loose_definition && !(definition && ListOfDefinition(definition) == list)) {
+      // The definition went with the instance into the list's model or the list itself, placed or not.
+      Forget(definitions_, definition);
+      if (into_loose) nested_.insert(definition);
+    }
+    if (placed) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS);
+    }
+    if (placed && (kDefinitionsHaveOneOwner || !into_loose) && Chance(3)) {
+      // Placed twice.
+      BXEntitiesAddInstance(ModelList(AnyModel()), instance, nullptr);
+    }
+  }
+
+  /// Fills a list of a model or of the host, with materials and layers from anywhere.
+  void Fill() {
+    BXModelHandle model = AnyModel();
+    BXEntitiesHandle list = LooseList();
+    const bool into_loose = list && Chance(3);
+    if (!into_loose) list = ModelList(model);
+    BXGeometryInputHandle input = nullptr;
+    BXGeometryInputCreate(&input);
+    const double x = Coordinate(), y = Coordinate(), z = Coordinate();
+    for (const BXPoint3d& point :
+         {BXPoint3d{x, y, z}, BXPoint3d{x + 1, y, z}, BXPoint3d{x + 1, y + 1, z}, BXPoint3d{x, y + 1, z}}) {
+      BXGeometryInputAddVertex(input, &point);
+    }
+    BXLoopInputHandle loop = nullptr;
+    BXLoopInputCreate(&loop);
+    for (const uint32_t index : {0u, 1u, 2u, 3u}) BXLoopInputAddVertexIndex(loop, index);
+    uint32_t face = 0;
+    BXGeometryInputAddFace(input, &loop, &face);
+    BXMaterialInput paint{};
+    const bool model_resources = !into_loose || kLooseElementsRefuseModelsResources;
+    if (Chance(2) && !materials_.empty()) {
+      paint.material = LooseForUse(materials_);
+    } else if (model_resources) {
+      paint.material = ModelMaterial(AnyModel());
+    }
+    if (paint.material) BXGeometryInputFaceSetFrontMaterial(input, face, &paint);
+    BXLayerHandle layer = nullptr;
+    if (!into_loose && Chance(2) && !layers_.empty()) {
+      layer = LooseForUse(layers_);
+    } else if (model_resources && Chance(2)) {
+      layer = AnyOf(ReachOf(AnyModel()).layers);
+    }
+    if (layer) BXGeometryInputFaceSetLayer(input, face, layer);
+    Used(paint.material);
+    Used(layer);
+    EXPECT_EQ(BXEntitiesFill(list, input, Chance(2)), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+    int32_t type = BX_MATERIAL_TYPE_TEXTURED;
+    if (into_loose && Holds(materials_, paint.material) && BXMaterialGetType(paint.material, &type) == 0 &&
+        type == BX_MATERIAL_TYPE_COLORED) {
+      // A definition of no model holds a plain-colour material that a fill paints it with, until a model takes the
+      // definition in; it goes with the definition.
+      Forget(materials_, paint.material);
+    }
+    if (paint.material && Holds(materials_, paint.material) && Chance(2)) {
+      // Given in the input, then released as the caller's.
+      BXMaterialHandle material = paint.material;
+      if (BXMaterialRelease(&material) == BX_RESULT_SUCCESS) Forget(materials_, paint.material);
+    }
+  }
+
+  void Cameras() {
+    BXModelHandle model = AnyModel();
+    switch (Pick(3)) {
+      case 0: {
+        // By the rules: the model copies the camera and releases it.
+        BXCameraHandle camera = TakeAnyOf(cameras_);
+        if (!camera) return;
+        EXPECT_EQ(BXModelSetCamera(model, &camera), BX_RESULT_SUCCESS);
+        EXPECT_EQ(camera, nullptr);
+        break;
+      }
+      case 1: {
+        if (!kSetCameraRefusesHeldCameras) return;
+        BXCameraHandle camera = HeldCamera(Chance(2) ? model : AnyModel());
+        EXPECT_NE(BXModelSetCamera(model, &camera), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 2: {
+        // A scene copies any camera: the host's, its model's, another model's or scene's.
+        const BXSceneHandle scene = Chance(2) ? AnyOf(scenes_) : AnyOf(ScenesOf(model));
+        BXCameraHandle camera = Chance(2) ? AnyOf(cameras_) : HeldCamera(AnyModel());
+        if (scene && camera) {
+          EXPECT_EQ(BXSceneSetCamera(scene, camera), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+    }
+  }
+
+  void Scenes() {
+    BXModelHandle model = AnyModel();
+    const Reach reach = ReachOf(model);
+    BXSceneHandle scene = Chance(3) ? AnyOf(scenes_) : AnyOf(reach.scenes);
+    if (!scene) return;
+    switch (Pick(4)) {
+      case 0:
+        BXSceneSetUseHiddenLayers(scene, true);
+        // A layer of the host's, of the scene's model or of another.
+        BXSceneAddLayer(scene, Chance(3) && !layers_.empty() ? AnyOf(layers_) : AnyOf(ReachOf(AnyModel()).layers));
+        break;
+      case 1:
+        BXModelSetActiveScene(AnyModel(), scene);
+        break;
+      case 2:
+        BXSceneSetUseRenderingOptions(scene, true);
+        BXSceneSetUseShadowInfo(scene, true);
+        break;
+      case 3: {
+        BXLayerHandle layer = AnyOf(reach.layers);
+        if (layer) BXSceneRemoveLayer(scene, layer);
+        BXSceneClearLayers(scene);
+        break;
+      }
+    }
+  }
+
+  /// An attribute on something of a model or of the host.
+  void SetAttribute() {
+    BXModelHandle model = AnyModel();
+    BXEntityHandle entity = nullptr;
+    switch (Pick(6)) {
+      case 0:
+        entity = BXDrawingElementToEntity(Chance(2) ? LooseElement() : ModelElement(model));
+        break;
+      case 1:
+        entity = BXMaterialToEntity(Chance(2) ? AnyOf(materials_) : ModelMaterial(model));
+        break;
+      case 2:
+        entity = BXLayerToEntity(Chance(2) ? AnyOf(layers_) : AnyOf(ReachOf(model).layers));
+        break;
+      case 3:
+        entity = BXComponentDefinitionToEntity(Chance(2) ? AnyOf(definitions_) : AnyOf(ReachOf(model).definitions));
+        break;
+      case 4:
+        entity = BXSceneToEntity(Chance(2) ? AnyOf(scenes_) : AnyOf(ReachOf(model).scenes));
+        break;
+      case 5: {
+        BXAttributeDictionaryHandle dictionary = nullptr;
+        if (BXModelGetAttributeDictionary(model, "site", &dictionary) == BX_RESULT_SUCCESS) SetValue(dictionary);
+        return;
+      }
+    }
+    if (entity) SetValue(entity);
+  }
+
+  /// A texture of one model's material given to a material of another model or of the host, which takes it.
+  void MoveATexture() {
+    BXModelHandle model = AnyModel();
+    BXMaterialHandle from = AnyOf(ReachOf(model).materials);
+    BXTextureHandle texture = nullptr;
+    if (!from || BXMaterialGetTexture(from, &texture) != BX_RESULT_SUCCESS) return;
+    BXMaterialHandle to = Chance(2) ? AnyOf(materials_) : AnyOf(ReachOf(AnyModel()).materials);
+    if (to) BXMaterialSetTexture(to, texture);
+    if (Chance(3)) BXMaterialSetType(from, BX_MATERIAL_TYPE_COLORED);
+  }
+
+  // ---- The end ----
+
+  /// Releases every object of the pool, each of which is the host's alone.
+  template <typename Handle>
+  static void ReleaseAll(std::vector<Handle>& pool, BXResult (*release)(Handle*)) {
+    for (Handle handle : pool) EXPECT_EQ(release(&handle), BX_RESULT_SUCCESS);
+    pool.clear();
+  }
+
+  /// Releases the loose objects that the host still holds, containers first. A layer that an element of a model is
+  /// on waits for the last model while the library cannot refuse its release; so does, at first, what still paints
+  /// or is placed.
+  void ReleaseLooseObjects(bool last) {
+    ReleaseAll(instances_, BXComponentInstanceRelease);
+    for (BXGroupHandle group : groups_) ReleaseUnplaced(BXGroupToComponentInstance(group));
+    groups_.clear();
+    for (BXImageHandle image : images_) ReleaseUnplaced(reinterpret_cast<BXComponentInstanceHandle>(image));
+    images_.clear();
+    ReleaseAll(definitions_, BXComponentDefinitionRelease);
+    ReleaseAll(faces_, BXFaceRelease);
+    ReleaseAll(edges_, BXEdgeRelease);
+    ReleaseAll(arcs_, BXArcCurveRelease);
+    ReleaseAll(planes_, BXSectionPlaneRelease);
+    ReleaseAll(lines_, BXGuideLineRelease);
+    ReleaseAll(points_, BXGuidePointRelease);
+    ReleaseAll(scenes_, BXSceneRelease);
+    ReleaseAll(cameras_, BXCameraRelease);
+    std::vector<BXLayerHandle> layers_left;
+    for (BXLayerHandle layer : layers_) {
+      if (!last && !kLayerReleaseRefusesLayersInUse && Holds(layers_in_use_, layer)) {
+        layers_left.push_back(layer);
+        continue;
+      }
+      BXLayerHandle released = layer;
+      const BXResult result = BXLayerRelease(&released);
+      if (result != BX_RESULT_SUCCESS) layers_left.push_back(layer);
+      if (last) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a layer of no model";
+      }
+    }
+    layers_ = layers_left;
+    if (last) layers_in_use_.clear();
+    std::vector<BXMaterialHandle> materials_left;
+    for (BXMaterialHandle material : materials_) {
+      BXMaterialHandle released = material;
+      const BXResult result = BXMaterialRelease(&released);
+      if (result != BX_RESULT_SUCCESS) materials_left.push_back(material);
+      if (last) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a material of no model";
+      }
+    }
+    materials_ = materials_left;
+    for (BXTextureHandle texture : textures_) {
+      EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
+    }
+    textures_.clear();
+  }
+
+  /// Walks the whole model as a host that draws it would, meshing every face.
+  void Walk(BXModelHandle model) {
+    std::set<BXEntitiesHandle> walked;
+    WalkList(RootOf(model), walked);
+    for (BXComponentDefinitionHandle definition : DefinitionsOf(model)) {
+      WalkList(ListOfDefinition(definition), walked);
+      BXStringHandle name = NewString();
+      BXComponentDefinitionGetName(definition, &name);
+      TextOf(name);
+    }
+    const Reach reach = ReachOf(model);
+    for (BXMaterialHandle material : reach.materials) ReadMaterial(material);
+    for (BXLayerHandle layer : reach.layers) ReadLayer(layer);
+    for (BXSceneHandle scene : reach.scenes) {
+      BXCameraHandle camera = nullptr;
+      BXSceneGetCamera(scene, &camera);
+      BXPoint3d eye, target;
+      BXVector3d up;
+      BXCameraGetOrientation(camera, &eye, &target, &up);
+      uint32_t count = 0;
+      BXSceneGetNumLayers(scene, &count);
+      std::vector<BXLayerHandle> layers(count, nullptr);
+      if (count > 0) BXSceneGetLayers(scene, count, layers.data(), &count);
+      for (BXLayerHandle layer : layers) {
+        if (layer) ReadLayer(layer);
+      }
+    }
+    host_calls::CensusOf(model);
+  }
+
+  void WalkList(BXEntitiesHandle list, std::set<BXEntitiesHandle>& walked) {
+    if (!walked.insert(list).second) return;
+    for (BXFaceHandle face : FacesOf(list)) {
+      BXMeshHelperHandle mesh = nullptr;
+      if (BXMeshHelperCreate(&mesh, face) == BX_RESULT_SUCCESS) {
+        uint32_t triangles = 0;
+        BXMeshHelperGetNumTriangles(mesh, &triangles);
+        BXMeshHelperRelease(&mesh);
+      }
+      BXMaterialHandle material = nullptr;
+      if (BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
+      material = nullptr;
+      if (BXFaceGetBackMaterial(face, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
+      ReadLayerOf(BXFaceToDrawingElement(face));
+    }
+    for (BXEdgeHandle edge : EdgesOf(list)) {
+      BXMaterialHandle material = nullptr;
+      if (BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &material) == BX_RESULT_SUCCESS) {
+        ReadMaterial(material);
+      }
+      ReadLayerOf(BXEdgeToDrawingElement(edge));
+    }
+    for (BXComponentInstanceHandle instance :
+         ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+      ReadLayerOf(BXComponentInstanceToDrawingElement(instance));
+      BXComponentDefinitionHandle definition = nullptr;
+      if (BXComponentInstanceGetDefinition(instance, &definition) == BX_RESULT_SUCCESS && definition) {
+        WalkList(ListOfDefinition(definition), walked);
+      }
+    }
+    for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+      WalkList(ListOfGroup(group), walked);
+    }
+    for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
+      uint32_t width = 0, height = 0;
+      BXImageGetPixelDimensions(image, &width, &height);
+    }
+  }
+
+  static void ReadMaterial(BXMaterialHandle material) {
+    BXStringHandle name = NewString();
+    BXMaterialGetName(material, &name);
+    TextOf(name);
+    BXTextureHandle texture = nullptr;
+    if (BXMaterialGetTexture(material, &texture) == BX_RESULT_SUCCESS) {
+      uint32_t width = 0, height = 0;
+      double s = 0, t = 0;
+      BXTextureGetDimensions(texture, &width, &height, &s, &t);
+    }
+  }
+
+  static void ReadLayer(BXLayerHandle layer) {
+    BXStringHandle name = NewString();
+    BXLayerGetName(layer, &name);
+    TextOf(name);
+    BXMaterialHandle material = nullptr;
+    if (BXLayerGetMaterial(layer, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
+  }
+
+  static void ReadLayerOf(BXDrawingElementHandle element) {
+    BXLayerHandle layer = nullptr;
+    if (BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS) ReadLayer(layer);
+  }
+
+  /// Saves the model, in a random version at the end, and loads it again; a file of the newest version holds what
+  /// the model holds.
+  void SaveAndReload(BXModelHandle model, bool any_version) {
+    const std::string path = "model" + std::to_string(saves_++ % 3) + ".bxm";
+    const uint32_t version = any_version ? Pick(BX_MODEL_VERSION_16 + 1) : uint32_t{BX_MODEL_VERSION_16};
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
+    BXModelHandle reloaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
+    if (version == BX_MODEL_VERSION_16) {
+      const host_calls::Census before = CensusOf(model);
+      host_calls::Census after = CensusOf(reloaded);
+      if (!kSavesKeepTheDefinitionCount)
+        after.statistics.component_definitions = before.statistics.component_definitions;
+      EXPECT_EQ(after, before);
+    }
+    Walk(reloaded);
+    BXModelRelease(&reloaded);
+  }
+
+  std::mt19937 random_;
+  std::string picture_;
+  std::vector<BXModelHandle> models_;
+  int saves_ = 0;
+
+  // The loose objects that are still the host's.
+  std::vector<BXFaceHandle> faces_;
+  std::vector<BXEdgeHandle> edges_;
+  std::vector<BXArcCurveHandle> arcs_;
+  std::vector<BXMaterialHandle> materials_;
+  std::vector<BXTextureHandle> textures_;
+  std::vector<BXLayerHandle> layers_;
+  /// Those of layers_ that an element is on.
+  std::vector<BXLayerHandle> layers_in_use_;
+  /// The materials and layers of the host's that it gave to an element or a fill.
+  std::set<const void*> used_;
+  /// The definitions of the host's that went into a loose definition or group with an instance.
+  std::set<BXComponentDefinitionHandle> nested_;
+  std::vector<BXComponentDefinitionHandle> definitions_;
+  std::vector<BXComponentInstanceHandle> instances_;
+  std::vector<BXGroupHandle> groups_;
+  std::vector<BXImageHandle> images_;
+  std::vector<BXSceneHandle> scenes_;
+  std::vector<BXSectionPlaneHandle> planes_;
+  std::vector<BXGuideLineHandle> lines_;
+  std::vector<BXGuidePointHandle> points_;
+  std::vector<BXCameraHandle> cameras_;
+};
+
+/// A small picture for images, written through the interface itself.
+std::string WritePicture() {
+  BXTextureHandle texture = NewTexture(50);
+  const std::string path = (TestFolder() / "picture.png").string();
+  EXPECT_EQ(BXTextureWriteToFile(texture, path.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
+  return path;
+}
+
+class CarelessHostTrial : public testing::TestWithParam<uint32_t> {
+ protected:
+  ~CarelessHostTrial() override { BXInitialize(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SeedRanges, CarelessHostTrial, testing::Range(0u, 8u),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                           return "Range" + std::to_string(info.param);
+                         });
+
+TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWrong) {
+  const int sequences = SequencesPerRange();
+  const std::string picture = WritePicture();
+  const auto start = std::chrono::steady_clock::now();
+  for (int sequence = 0; sequence < sequences; ++sequence) {
+    const uint32_t seed = GetParam() * 100000u + static_cast<uint32_t>(sequence);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Undo recording on or off for the whole sequence, or switched between steps.
+    if (kReleasedModelsLeaveNoUndoSteps && seed % 2) {
+      BXTerminate();
+    } else {
+      BXInitialize();
+    }
+    CarelessHost host(seed, picture);
+    const int steps = 20 + static_cast<int>(seed % 25);
+    for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      host.Step();
+    }
+    host.Finish();
+    if (HasFailure()) return;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::cout << sequences << " sequences in " << took.count() << " s\n";
+}
+
+}  // namespace
+
+namespace {
+
+BXModelHandle NewModel() {
+  BXModelHandle model = nullptr;
+  EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  return model;
+}
+
+TEST(CarelessHostFindings, ADefinitionReleasedUnderItsInstancesLeavesAModelThatSavesAndLoads) {
+  BXInitialize();
+  BXModelHandle model = NewModel();
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside = nullptr;
+  BXComponentDefinitionGetEntities(definition, &inside);
+  BXFaceHandle face = NewSquare(0, 0, 0, 1);
+  ASSERT_EQ(BXEntitiesAddFaces(inside, 1, &face), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+  for (int i = 0; i < 2; ++i) {
+    BXComponentInstanceHandle instance = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddInstance(RootOf(model), instance, nullptr), BX_RESULT_SUCCESS);
+  }
+  ASSERT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXModelSaveToFile(model, "left.bxm"), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, "left.bxm"), BX_RESULT_SUCCESS);
+  // The instances stay as they were, without a definition.
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntitiesGetNumInstances(RootOf(reloaded), &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  BXModelRelease(&reloaded);
+  BXModelRelease(&model);
+}
+
+TEST(CarelessHostFindings, ALayersColourStaysOutOfTheModelsMaterials) {
+  BXInitialize();
+  BXModelHandle model = NewModel();
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(layer, &colour), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddMaterials(model, 1, &colour), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumMaterials(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  // The layer takes its colour with it, and the model's materials name nothing freed.
+  ASSERT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelGetNumMaterials(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(BXModelSaveToFile(model, "colours.bxm"), BX_RESULT_SUCCESS);
+  BXModelRelease(&model);
+}
+
+}  // namespace
