@@ -97,16 +97,16 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
   if (const BXResult checked = CheckRelease(definition)) return checked;
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(*definition);
-    // A listed definition is its list's, and its placed instances would be left with none: only the caller's own
-    // ends here.
-    if (!IsCallersOwn(*target)) return BX_RESULT_FAILED;
+    const bool callers = IsCallersOwn(*target);
     {
       OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-      // Neither an unplaced instance of the definition, nor one of a nested definition, may keep pointing at what is
-      // erased; nor may an element outside it keep a layer of it.
+      // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
+      // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
+      // one of its layers.
       target->ClearInstances();
       if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
-      LetGoOfOutsideUses(*target);
+      if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
+      if (callers) LetGoOfOutsideUses(*target);
       const std::vector<CMaterial*> unowned = UnheldMaterialsOf(*target);
       target->Erase();
       // A material that no manager holds and nothing uses any more could never be reached again.
@@ -116,7 +116,6 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
     }
     FreeUnusedGivenUp();
     *definition = nullptr;
-    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -50,9 +50,8 @@ BX_EXPORT BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BX
  * current; it is added to no list. 3: out null; 5: *definition already set. */
 BX_EXPORT BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition);
 
-/* Erases a definition of the caller's, one undo step; its instances, which no entity list holds, are left without a
- * definition first. The handle is set to null. 1: address null; 2: handle null; 6: a model or another definition lists
- * the definition (it ends with its owner), and nothing changes. */
+/* Erases the definition, one undo step; its instances are left without a definition first. The handle is set to
+ * null. 1: address null; 2: handle null. */
 BX_EXPORT BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition);
 
 /* Sets the name as it stands; it is not made unique. One undo step. 2: definition null; 1: name null. */

@@ -480,32 +480,4 @@ TEST(FilledDefinition, KeepsTheMaterialAndLayerOfAReleasedModelInEitherOrder) {
   }
 }
 
-// A definition that a model or another definition lists ends with its owner: released alone, it would leave the
-// instances placed there without a definition.
-TEST_F(TwoModels, AListedDefinitionIsNotReleased) {
-  BXComponentDefinitionHandle door = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreate(&door), BX_RESULT_SUCCESS);
-  BXComponentInstanceHandle placed = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreateInstance(door, &placed), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(a_), placed, nullptr), BX_RESULT_SUCCESS);
-  BXComponentDefinitionHandle frame = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreate(&frame), BX_RESULT_SUCCESS);
-  BXComponentDefinitionHandle hinge = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreate(&hinge), BX_RESULT_SUCCESS);
-  BXComponentInstanceHandle nested = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreateInstance(hinge, &nested), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(frame), nested, nullptr), BX_RESULT_SUCCESS);
-
-  for (BXComponentDefinitionHandle listed : {door, hinge}) {
-    BXComponentDefinitionHandle given = listed;
-    EXPECT_EQ(BXComponentDefinitionRelease(&given), BX_RESULT_FAILED);
-    EXPECT_EQ(given, listed);
-  }
-  EXPECT_EQ(ValueOf<BXComponentDefinitionHandle>(placed, BXComponentInstanceGetDefinition), door);
-  EXPECT_EQ(ValueOf<BXComponentDefinitionHandle>(nested, BXComponentInstanceGetDefinition), hinge);
-  EXPECT_EQ(DefinitionCount(a_), 1u);
-  EXPECT_EQ(FrontMaterialsAfterReload(a_), std::vector<std::string>{"Marble"});
-  EXPECT_EQ(BXComponentDefinitionRelease(&frame), BX_RESULT_SUCCESS) << "the caller's own, with what it lists";
-}
-
 }  // namespace

@@ -99,19 +99,17 @@ TEST_F(DefinitionOpenings, AnOutlineIsACopyThatOutlivesTheGeometryAndFillsOnlyWh
 
 using DefinitionInAModel = BoxTest;
 
-TEST_F(DefinitionInAModel, ReleaseOfAListedDefinitionIsRefusedAndLeavesItsInstancesAlone) {
+TEST_F(DefinitionInAModel, ReleaseLeavesTheInstancesWithoutTheErasedDefinition) {
   const BXComponentInstanceHandle placed = Place({});
   BXComponentDefinitionHandle handle = Wrap<BXComponentDefinitionHandle>(box);
-  EXPECT_EQ(BXComponentDefinitionRelease(&handle), BX_RESULT_FAILED);
-  EXPECT_EQ(handle, Wrap<BXComponentDefinitionHandle>(box));
-  EXPECT_EQ(Unwrap(placed)->GetDefinition(), box);
-  EXPECT_EQ(model.GetDefinitionList()->FindByName(u"Box"), box);
+  ASSERT_EQ(BXComponentDefinitionRelease(&handle), BX_RESULT_SUCCESS);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(Unwrap(placed)->GetDefinition(), nullptr);
+  EXPECT_EQ(model.GetDefinitionList()->FindByName(u"Box"), nullptr);
 }
 
 TEST_F(DefinitionInAModel, ReleaseErasesTheMaterialsThatOnlyItsFacesUsedAndNoManagerHolds) {
   const ScopedUndoRecording recording(true);
-  // Only a definition that no list holds is released.
-  model.GetDefinitionList()->RemoveDefinition(box);
   auto* const own = new CMaterial;
   faces[0]->SetMaterial(own);
   faces[1]->SetBackMaterial(own);
