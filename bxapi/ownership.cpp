@@ -56,10 +56,12 @@ quillo::utils::FlatHashSet<const CCamera*>& CallersCameras() {
 /// The elements outside every model that were given a material or a layer, until they are erased.
 class OutsideUsers {
  public:
+  /// Made by the first note, so that a host that never gives a loose element a material or a layer leaves nothing.
   static OutsideUsers& Get() {
-    static auto* const users = new OutsideUsers;
-    return *users;
+    if (!users_of_process_) users_of_process_ = new OutsideUsers;
+    return *users_of_process_;
   }
+  static OutsideUsers* Find() { return users_of_process_; }
 
   void Note(const CDrawingElement& element) {
     if (users_.insert(&element).second) watcher_.Watch(&element);
@@ -98,6 +100,7 @@ class OutsideUsers {
   }
 
  private:
+  static inline OutsideUsers* users_of_process_ = nullptr;
   quillo::utils::FlatHashSet<const CDrawingElement*> users_;
   ErasureWatcher watcher_{[this](CEntity* erased) { users_.erase(static_cast<const CDrawingElement*>(erased)); }};
 };
@@ -106,10 +109,12 @@ class OutsideUsers {
 /// freed, erased otherwise, or taken by an owner.
 class GivenUp {
  public:
+  /// Made by the first model or definition that leaves something to its users.
   static GivenUp& Get() {
-    static auto* const given_up = new GivenUp;
-    return *given_up;
+    if (!given_up_of_process_) given_up_of_process_ = new GivenUp;
+    return *given_up_of_process_;
   }
+  static GivenUp* Find() { return given_up_of_process_; }
 
   void Note(const CEntity& object) {
     if (objects_.insert(&object).second) watcher_.Watch(&object);
@@ -138,7 +143,8 @@ class GivenUp {
  private:
   static bool IsInUse(const CEntity& object) {
     if (const auto* material = DynamicDownCast<CMaterial>(&object)) return material->GetUseCount() > 0;
-    return OutsideUsers::Get().AnyOn(static_cast<const CLayer&>(object));
+    const OutsideUsers* const users = OutsideUsers::Find();
+    return users && users->AnyOn(static_cast<const CLayer&>(object));
   }
 
   void Forget(const CEntity* object) {
@@ -146,6 +152,7 @@ class GivenUp {
     watcher_.Unwatch(object);
   }
 
+  static inline GivenUp* given_up_of_process_ = nullptr;
   quillo::utils::FlatHashSet<const CEntity*> objects_;
   ErasureWatcher watcher_{[this](CEntity* erased) { objects_.erase(erased); }};
 };
@@ -284,15 +291,21 @@ void NoteOutsideUse(const CDrawingElement& element) {
   if (!element.GetModel()) OutsideUsers::Get().Note(element);
 }
 
-bool IsLayerOfElementOutsideModels(const CLayer& layer) { return OutsideUsers::Get().AnyOn(layer); }
+bool IsLayerOfElementOutsideModels(const CLayer& layer) {
+  const OutsideUsers* const users = OutsideUsers::Find();
+  return users && users->AnyOn(layer);
+}
 
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
-  for (CDrawingElement* element : OutsideUsers::Get().Outside()) {
+  const OutsideUsers* const users = OutsideUsers::Find();
+  if (!users) return;
+  for (CDrawingElement* element : users->Outside()) {
     if (element->GetOwnLayer() == &layer) element->SetLayer(nullptr);
   }
 }
 
 void LetGoOfOutsideUses(const CComponent& holder) {
+  if (!OutsideUsers::Find()) return;
   OutsideUsers& users = OutsideUsers::Get();
   if (const CBrixelonModel* model = holder.GetModel()) users.ForgetThoseOf(*model);
   const Home home = Home::Inside(holder);
@@ -323,7 +336,7 @@ void LetGoOfOutsideUses(const CComponent& holder) {
 }
 
 void FreeUnusedGivenUp() {
-  if (GivenUp::Get().IsEmpty()) return;
+  if (!GivenUp::Find() || GivenUp::Get().IsEmpty()) return;
   const CUndoRecordingGuard unrecorded;
   for (CEntity* object : GivenUp::Get().TakeUnused()) object->Erase();
 }
