@@ -40,6 +40,7 @@ void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size);
 std::span<const Case> GeometryCases();
 std::span<const Case> ComponentCases();
 std::span<const Case> ResourceCases();
+std::span<const Case> OpeningCases();
 
 // Shared builders
 

@@ -219,7 +219,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   // Transformations
 
   const CTransformation& GetEditTransform() const { return edit_transform_; }
-  void SetEditTransform(const CTransformation& transformation) { edit_transform_ = transformation; }
+  /// A definition's kept perimeters follow these.
+  void SetEditTransform(const CTransformation& transformation);
   void ResetEditTransform();
   /// Carried by old files; ApplyOwnTransform() applies it.
   const CTransformation& GetPendingTransform() const { return pending_transform_; }

@@ -299,4 +299,9 @@ void CComponent::ApplyTransform(const CTransformation& transformation) {
   InvalidateBounds();
 }
 
-void CComponent::ResetEditTransform() { edit_transform_.SetIdentity(); }
+void CComponent::SetEditTransform(const CTransformation& transformation) {
+  edit_transform_ = transformation;
+  if (GetType() == EntityType::kComponentDefinition) static_cast<CComponentDefinition*>(this)->NotePlacementsChanged();
+}
+
+void CComponent::ResetEditTransform() { SetEditTransform(CTransformation()); }

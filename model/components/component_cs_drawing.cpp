@@ -114,11 +114,10 @@ void CComponentCS::DrawOpening(ITavikView& view) const {
     if (!box[axis].IsEmpty()) box[axis].Inflate(margin);
   }
   view.PushPolygonOffset(kOpeningOffset, kOpeningOffset);
+  // The shade always blends by its alpha, also where blending was on already with another function.
   const bool blended = helper->GetBlend();
-  if (!blended) {
-    helper->SetBlend(true);
-    helper->BlendFunc(kSourceAlpha, kOneMinusSourceAlpha);
-  }
+  if (!blended) helper->SetBlend(true);
+  helper->BlendFunc(kSourceAlpha, kOneMinusSourceAlpha);
   const bool depth_writes = helper->GetDepthWrite();
   helper->SetDepthWrite(false);
   view.SetColorRGBA(kOpeningColor.GetRedByte(), kOpeningColor.GetGreenByte(), kOpeningColor.GetBlueByte(),

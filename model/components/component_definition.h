@@ -143,10 +143,18 @@ class CComponentDefinition : public CComponent {
   // The perimeter that openings follow
 
   /// The faces that the definition's edges in its glue plane enclose, found on first use with recording suspended and
-  /// kept until the geometry they come from changes: the edges, the instances inside or the edit transformation.
+  /// kept, so that asking again costs nothing, until InvalidatePerimeter() or a change of what they are found from:
+  /// the members, their edges and vertices, the instances among them with what makes those cut, or the edit
+  /// transformation. A kept perimeter that a change has made stale stays allocated until it is asked for again.
   CPerimeterFinder* GetPerimeterFinder();
   /// Drops the kept perimeter; what the instances are glued to must recompute their openings.
   void InvalidatePerimeter();
+  /// Marks stale the kept perimeters that a change of the entity, about to happen or just made, may alter. Every
+  /// announced change comes here; it costs a look at the entity's type and parent.
+  static void NotePerimeterSourceChanged(const CEntity& entity);
+  /// The edit transformation or the behaviour has changed: this perimeter, and those of the definitions that hold
+  /// instances of this one, are stale.
+  void NotePlacementsChanged();
 
   // Dictionaries
 
@@ -246,6 +254,6 @@ class CComponentDefinition : public CComponent {
   CTransformation axes_before_editing_;
   /// Never saved, and empty in a snapshot.
   std::unique_ptr<CPerimeterFinder> perimeter_;
-  /// What the kept perimeter was found from.
-  uint64_t perimeter_source_ = 0;
+  /// Set by a change of what the kept perimeter was found from; marking it changes nothing that is saved.
+  mutable bool perimeter_stale_ = false;
 };

@@ -1,101 +1,66 @@
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <memory>
-#include <span>
-#include <vector>
 
-#include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/entity/undo_recording.h"
-#include "model/topology/edge.h"
 #include "model/topology/perimeter_finder.h"
-#include "model/topology/vertex.h"
 #include "quillo/geometry/transformation.h"
 
 namespace {
 
-/// Everything of a definition that its perimeter is found from, as words: the edit transformation, every edge with
-/// its ends and every instance with its placement and what decides whether it takes part. The edges and instances
-/// count by identity too, since the perimeter keeps the source of each copied edge and the instances it collected.
-class PerimeterSource {
- public:
-  explicit PerimeterSource(const CComponentDefinition& definition) {
-    AddTransformation(definition.GetEditTransform());
-    for (const CDrawingElement* element : definition.GetElementSet()) {
-      if (element->IsKindOf(&CEdge::kClass)) {
-        AddEdge(static_cast<const CEdge&>(*element));
-      } else if (element->IsKindOf(&CComponentInstance::kClass)) {
-        AddInstance(static_cast<const CComponentInstance&>(*element));
-      }
-    }
-  }
-
-  /// A fingerprint of the words, which changes when any of them does.
-  uint64_t Fingerprint() const {
-    uint64_t hash = 14695981039346656037ull;
-    for (const uint64_t word : words_) {
-      for (int shift = 0; shift < 64; shift += 8) {
-        hash ^= (word >> shift) & 0xff;
-        hash *= 1099511628211ull;
-      }
-    }
-    return hash;
-  }
-
- private:
-  enum Kind : uint64_t { kEdge = 1, kInstance = 2 };
-
-  void AddNumber(double value) { words_.push_back(std::bit_cast<uint64_t>(value == 0 ? 0.0 : value)); }
-  void AddIdentity(const void* object) { words_.push_back(reinterpret_cast<uintptr_t>(object)); }
-  void AddPoint(const CVertex* vertex) {
-    if (!vertex) {
-      AddNumber(0.5);
-      return;
-    }
-    const CPoint3d& point = vertex->GetPosition();
-    for (const double value : {point.x, point.y, point.z}) AddNumber(value);
-  }
-  void AddTransformation(const CTransformation& transformation) {
-    std::array<double, 16> elements;
-    transformation.ToMatrix4d(elements);
-    for (const double value : elements) AddNumber(value);
-  }
-  void AddEdge(const CEdge& edge) {
-    words_.push_back(kEdge);
-    AddIdentity(&edge);
-    AddPoint(edge.GetStartVertex());
-    AddPoint(edge.GetEndVertex());
-  }
-  void AddInstance(const CComponentInstance& instance) {
-    words_.push_back(kInstance);
-    AddIdentity(&instance);
-    AddTransformation(instance.GetTransformation());
-    const CComponentDefinition* const placed = instance.GetDefinition();
-    const CComponentBehavior* const behavior = placed ? placed->GetBehavior() : nullptr;
-    words_.push_back(behavior && behavior->GetCutsOpening() ? 1 : 0);
-    if (placed) AddTransformation(placed->GetEditTransform());
-  }
-
-  std::vector<uint64_t> words_;
-};
+CComponentDefinition* AsDefinition(CEntity* entity) {
+  return entity && entity->GetType() == EntityType::kComponentDefinition ? static_cast<CComponentDefinition*>(entity)
+                                                                         : nullptr;
+}
 
 }  // namespace
 
 CPerimeterFinder* CComponentDefinition::GetPerimeterFinder() {
-  const uint64_t source = PerimeterSource(*this).Fingerprint();
-  if (perimeter_ && source == perimeter_source_) return perimeter_.get();
+  if (perimeter_ && !perimeter_stale_) return perimeter_.get();
   const CUndoRecordingGuard unrecorded;
   perimeter_.reset();
   auto finder = std::make_unique<CPerimeterFinder>();
   finder->Find(*this, CTransformation(GetEditTransform()));
   perimeter_ = std::move(finder);
-  perimeter_source_ = source;
+  perimeter_stale_ = false;
   return perimeter_.get();
 }
 
 void CComponentDefinition::InvalidatePerimeter() {
   perimeter_.reset();
   InvalidateDependents();
+}
+
+// The perimeter is found from the definition's edges with their vertices, from the instances among its members with
+// their placements, and from what makes each of those cut: the placed definition's behaviour and edit transformation.
+// Every change of those reaches here through the entity's announcement, which comes before each change of a
+// persistent field, with each swap of undo, and as a member joins or leaves its component.
+void CComponentDefinition::NotePerimeterSourceChanged(const CEntity& entity) {
+  switch (entity.GetType()) {
+    case EntityType::kEdge:
+    case EntityType::kVertex:
+    case EntityType::kComponentInstance:
+    case EntityType::kGroup:
+    case EntityType::kImage:
+      if (CComponentDefinition* holder = AsDefinition(entity.GetParent())) holder->perimeter_stale_ = true;
+      return;
+    case EntityType::kComponentBehavior:
+      if (CComponentDefinition* owner = AsDefinition(entity.GetParent())) owner->NotePlacementsChanged();
+      return;
+    case EntityType::kComponentDefinition:
+      // Its members as a whole, as when they are emptied or taken over.
+      static_cast<const CComponentDefinition&>(entity).perimeter_stale_ = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void CComponentDefinition::NotePlacementsChanged() {
+  perimeter_stale_ = true;
+  for (const CComponentInstance* instance : instances_) {
+    if (CComponentDefinition* holder = AsDefinition(instance ? instance->GetParent() : nullptr)) {
+      holder->perimeter_stale_ = true;
+    }
+  }
 }

@@ -70,11 +70,12 @@ void CComponentDefinition::CheckInstances(ValidityCheck& check) {
 }
 
 void CComponentDefinition::CheckParts(ValidityCheck& check) {
-  if (behavior_ && !behavior_->IsKindOf(&CComponentBehavior::kClass)) {
+  // A definition always has its behaviour: a missing one is as fatal as one of another class.
+  if (!behavior_ || !behavior_->IsKindOf(&CComponentBehavior::kClass)) {
     check.RecordValidityResult(behavior_, Validity::kFatal);
     return check.Fail(Validity::kFatal, "The behavior for %s is not a CComponentBehavior\n", this);
   }
-  if (behavior_ && check.IsDeep() && !CheckOwnedPart(check, behavior_)) return;
+  if (check.IsDeep() && !CheckOwnedPart(check, behavior_)) return;
   if (!check.IsLenient() && !IsValidKind(kind_) && check.Repairs("The type for %s is not valid", this)) {
     SetKind(DefinitionKind::kComponent);
   }

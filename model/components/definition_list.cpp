@@ -141,7 +141,9 @@ void CDefinitionList::AddDefinition(CComponentDefinition* definition, bool annou
   if (!definition) return;
   JournalAddition(definition, this);
   Add(definition);
-  if (!announce || !GetModel()) return;
+  // Without a back-reference map there is nothing to register with; the look-up does not make one.
+  const CBrixelonModel* model = GetModel();
+  if (!announce || !model || !model->FindBackReferenceMap()) return;
   for (CDrawingElement* element : definition->GetElementSet()) element->RunHook(EntityHook::kRestore);
 }
 

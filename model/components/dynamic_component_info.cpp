@@ -252,10 +252,9 @@ class DynamicComponentRowBuilder {
     if (IsEmptyValue(label)) label = Meta(key, u"_label");
     meta->label = IsEmptyValue(label) ? key : label.GetString();
 
-    // Hidden without an access text or with "NONE"; an empty text is an access like any other.
-    const CTypedValue access_value = Meta(key, u"_access");
-    const quillo_ustring access = StringOf(access_value);
-    if (access_value.GetType() != utils::ValueType::kString || access == u"NONE") return meta;
+    // Hidden without an access text, with an empty one or with "NONE"; a value that is not a text counts as none.
+    const quillo_ustring access = StringOf(Meta(key, u"_access"));
+    if (access.IsEmpty() || access == u"NONE") return meta;
     meta->kind = Kind::kString;
     const quillo_ustring units = StringOf(Meta(key, u"_units"));
     for (const UnitsKeyword& keyword : kUnitsKeywords) {

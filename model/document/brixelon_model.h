@@ -26,6 +26,7 @@ class CDimensionStyle;
 class CFontManager;
 class CSchemaManager;
 class CTextStyle;
+class CWatermark;
 class CWatermarkManager;
 class CCamera;
 class CNamedOptions;
@@ -386,6 +387,9 @@ class CBrixelonModel : public CObject, public CDBListener {
   /// The holders of the model's images, in the order in which an equal image is looked for: textures, photos, the
   /// model's watermarks and those of its styles.
   std::vector<ImageHolder> CollectImageHolders() const;
+  /// The watermarks of the watermark manager, then those of each style's list, each once. The active style is not
+  /// one of the styles.
+  std::vector<CWatermark*> CollectWatermarks() const;
   /// The shadow time keeps its time of day on the date of today.
   void MoveShadowDateToToday();
 

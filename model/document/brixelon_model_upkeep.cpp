@@ -102,30 +102,32 @@ std::vector<ImageHolder> CBrixelonModel::CollectImageHolders() const {
   for (CBackgroundImage* photo : photos) {
     holders.push_back({photo->GetDib(), [photo](CDib* image) { photo->SetDib(image); }});
   }
-  // Each watermark once: one given another image may have freed the image that its second listing names.
-  std::vector<CWatermark*> watermarks;
-  const auto add_watermark = [&](CWatermark* watermark) {
-    if (!watermark || std::find(watermarks.begin(), watermarks.end(), watermark) != watermarks.end()) return;
-    watermarks.push_back(watermark);
-    watermark->DropInvalidDib();
+  for (CWatermark* watermark : CollectWatermarks()) {
     holders.push_back({watermark->GetDib(), [watermark](CDib* image) { watermark->SetDib(image); }});
-  };
-  if (watermark_manager_) {
-    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index)
-      add_watermark(watermark_manager_->GetAt(index));
-  }
-  // Then the watermarks of the styles, the active one last.
-  if (style_manager_) {
-    std::vector<CBxmStyle*> styles = style_manager_->GetStyles();
-    if (CBxmStyle* active = style_manager_->GetActiveStyle()) styles.push_back(active);
-    for (CBxmStyle* style : styles) {
-      const CWatermarkList* list = style ? style->GetStyle().GetWatermarkList() : nullptr;
-      if (!list) continue;
-      for (CWatermark* watermark : list->GetWatermarks()) add_watermark(watermark);
-    }
   }
   std::erase_if(holders, [](const ImageHolder& holder) { return !holder.image; });
   return holders;
+}
+
+// Each watermark once: one given another image may have freed the image that its second listing names.
+std::vector<CWatermark*> CBrixelonModel::CollectWatermarks() const {
+  std::vector<CWatermark*> watermarks;
+  const auto add = [&](CWatermark* watermark) {
+    if (watermark && std::find(watermarks.begin(), watermarks.end(), watermark) == watermarks.end()) {
+      watermarks.push_back(watermark);
+    }
+  };
+  if (watermark_manager_) {
+    for (int32_t index = 0; index < watermark_manager_->GetCount(); ++index) add(watermark_manager_->GetAt(index));
+  }
+  if (style_manager_) {
+    for (CBxmStyle* style : style_manager_->GetStyles()) {
+      const CWatermarkList* list = style ? style->GetStyle().GetWatermarkList() : nullptr;
+      if (!list) continue;
+      for (CWatermark* watermark : list->GetWatermarks()) add(watermark);
+    }
+  }
+  return watermarks;
 }
 
 utils::RefPtr<CDib> CBrixelonModel::LoadDib(const quillo_ustring& path, bool share) const {
@@ -146,6 +148,8 @@ CDib* CBrixelonModel::FindSharedDib(const CDib& image) const {
 }
 
 void CBrixelonModel::ShareEqualImages() {
+  // A watermark image read without its bytes is let go first; a mere look-up leaves it alone.
+  for (CWatermark* watermark : CollectWatermarks()) watermark->DropInvalidDib();
   // Equal images have equal encoded bytes, so the bytes find the first holder of each image without comparing all
   // pairs; IsEqual() confirms the match.
   std::vector<CDib*> firsts;

@@ -146,7 +146,8 @@ void CDrawingElement::ReplaceMaterial(CMaterial* material) {
 
 void CDrawingElement::SetMaterialByColor(CColor color, bool record_change) {
   if (color.GetWord() == 0 || !CanHaveMaterial()) return;
-  if (material_ && material_->UsesColorOnly() && material_->GetColor() == color) return;
+  // Only a plain colour material is kept: a textured one without its image paints the colour too, but is not one.
+  if (material_ && material_->GetMaterialType() == MaterialType::kColor && material_->GetColor() == color) return;
   if (record_change) NotifyChanged();
   CMaterialManager* manager = CMaterialManager::GetActiveManager();
   ReplaceMaterial(manager ? manager->GetOrCreateColorMaterial(color) : nullptr);

@@ -1,5 +1,6 @@
 #include "model/entity/entity.h"
 
+#include "model/components/component_definition.h"
 #include "model/document/current_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
@@ -94,6 +95,7 @@ void CEntity::RecordChange(bool keep_snapshot) {
 }
 
 void CEntity::PostChanged() {
+  CComponentDefinition::NotePerimeterSourceChanged(*this);
   const CBrixelonModel* model = GetCurrentModel();
   if (!model || !HoldsNotifications(*model)) utils::PostNotification(kEntityChanged, this);
 }
@@ -184,19 +186,25 @@ void CEntity::Load(CArchive& archive) {
   } else if (schema >= kSchemaWithAttributes) {
     const uint32_t known_objects = archive.GetMapCount();
     auto* container = archive.ReadObject<CAttributeContainer>();
-    // A container read before belongs to its first owner; one that no entity owns is the model's own.
-    if (container && archive.GetMapCount() == known_objects && !container->GetParent()) archive.Fail();
-    if (container) AdoptLoadedAttributes(archive, *container);
+    if (container) AdoptLoadedAttributes(archive, *container, archive.GetMapCount() == known_objects);
   }
 }
 
-void CEntity::AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container) {
+void CEntity::AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container, bool read_before) {
   // Either way the container would become its own ancestor.
   if (container.IsLoading() || container.IsAncestorOf(this)) archive.Fail();
   for (int index = 0; index < container.GetCount(); ++index) {
     if (container.GetAt(index) && container.GetAt(index)->IsLoading()) archive.Fail();
   }
+  // A container read before belongs to its first owner, or, when no entity owns it, to the model, which frees it
+  // first: this entity shares the attributes in a container of its own, never the container itself.
   if (const CEntity* first_owner = container.GetParent()) return CopyAttributesFrom(first_owner, /*share=*/true);
+  if (read_before) {
+    for (int index = 0; index < container.GetCount(); ++index) {
+      if (CAttribute* attribute = container.GetAt(index)) AddAttribute(attribute);
+    }
+    return;
+  }
   attributes_ = &container;
   SetParent(attributes_, this);
 }

@@ -106,7 +106,8 @@ class CEntity : public CObject {
     if (IsUndoRecording()) RecordChange(keep_snapshot);
     PostChanged();
   }
-  /// Posts kEntityChanged, unless the current model holds notifications.
+  /// Posts kEntityChanged, unless the current model holds notifications. Either way, the kept perimeters of the
+  /// definitions that the change concerns are marked stale.
   void PostChanged();
   /// Posts kEntityDeleted, unless recording is on.
   void PostDeleted();
@@ -194,7 +195,7 @@ class CEntity : public CObject {
   void RecordChange(bool keep_snapshot);
   void EraseAttributes();
   void SignalErasure();
-  void AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container);
+  void AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container, bool read_before);
   void VisitDrivenEntities(DependentsWalk& walk);
 
   static inline int32_t next_id_ = 1;

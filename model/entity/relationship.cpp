@@ -1,5 +1,7 @@
 #include "model/entity/relationship.h"
 
+#include <string_view>
+
 #include "model/entity/relationship_map.h"
 #include "model/entity/validity_check.h"
 #include "quillo/mfc/archive.h"
@@ -52,6 +54,13 @@ void CRelationship::Store(CArchive& archive) const {
 void CRelationship::CheckValidity(ValidityCheck& check) {
   CEntity::CheckValidity(check);
   if (!check.IsClean()) return;
-  if (!driving_) return check.Fail(Validity::kFatal, "The driving pointer for %s is not valid\n", this);
-  if (!driven_) return check.Fail(Validity::kFatal, "The driven pointer for %s is not valid\n", this);
+  // A broken end is recorded too, so that the rest of the run does not take it for an entity.
+  const auto end_is_entity = [&](const CEntity* end, std::string_view message) {
+    if (end && end->IsKindOf(&CEntity::kClass)) return true;
+    check.RecordValidityResult(end, Validity::kFatal);
+    check.Fail(Validity::kFatal, message, this);
+    return false;
+  };
+  if (!end_is_entity(driving_, "The driving pointer for %s is not valid\n")) return;
+  end_is_entity(driven_, "The driven pointer for %s is not valid\n");
 }

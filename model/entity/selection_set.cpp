@@ -8,8 +8,11 @@
 #include "model/components/component_instance.h"
 #include "model/components/layer.h"
 #include "model/entity/drawing_element.h"
+#include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "model/topology/face.h"
+#include "model/topology/loop_ring.h"
 
 namespace {
 
@@ -35,9 +38,30 @@ CCurve* CurveOf(const CEntity* entity) {
   return edge ? edge->GetCurve() : nullptr;
 }
 
-/// 1 for a circular arc, else 9.
+/// 1 for a circular arc, else 9: an elliptical arc counts as a plain curve.
 int32_t CurveKind(const CCurve& curve) {
-  return static_cast<int32_t>(curve.GetType() == EntityType::kArcCurve ? EntityType::kArcCurve : EntityType::kCurve);
+  const bool circular = curve.GetType() == EntityType::kArcCurve && static_cast<const CArcCurve&>(curve).IsCircular();
+  return static_cast<int32_t>(circular ? EntityType::kArcCurve : EntityType::kCurve);
+}
+
+/// What a face is made of: its loops, their edge uses, and the edges and vertices of those; not the face itself, nor
+/// the curves, attributes and referrers that collecting its dependents would add.
+CEntitySet FaceParts(const CFace& face) {
+  CEntitySet parts;
+  for (int index = 0; index < face.GetLoopCount(); ++index) {
+    CLoop* const loop = face.GetLoop(index);
+    if (!loop) continue;
+    parts.Insert(loop);
+    for (CEdgeUse* use : RingOf(loop)) {
+      parts.Insert(use);
+      if (CEdge* const edge = use->GetEdge()) {
+        parts.Insert(edge);
+        if (CVertex* const start = edge->GetStartVertex()) parts.Insert(start);
+        if (CVertex* const end = edge->GetEndVertex()) parts.Insert(end);
+      }
+    }
+  }
+  return parts;
 }
 
 /// An instance or a group whose definition is a solid.
@@ -328,8 +352,7 @@ bool CSelectionSet::GetWholeShape(WholeShape& shape) const {
     return true;
   }
   if (first_other->GetType() == EntityType::kFace) {
-    CEntitySet collection;
-    first_other->CollectDependents(collection);
+    const CEntitySet collection = FaceParts(static_cast<const CFace&>(*first_other));
     if (collection.GetCount() + vertices != GetCount() || !holds_all(collection)) return false;
     shape = WholeShape::kFace;
     return true;

@@ -477,7 +477,7 @@ CComponentInstance* CBoolSolid::Combine(CBrixelonModel* model, const quillo_ustr
 CComponentInstance* CBoolSolid::PrepareOperand(ITavikView* view, CBrixelonModel* model, const CTransformation& active,
                                                CComponentInstance* instance) {
   if (!instance) return nullptr;
-  MakeInstanceUnique(model, instance);
+  MakeInstanceUniqueForced(model, instance);
   CComponentDefinition* definition = instance->GetDefinition();
   if (!definition) return nullptr;
   // The definition's contents move into the editing coordinates, and its instances make up for it.
@@ -625,7 +625,7 @@ CComponentInstance* CBoolSolid::OuterShellOfSelection(CBrixelonModel* model, con
     for (CDrawingElement* element : elements) {
       if (!IsInstanceLike(element)) continue;
       auto* instance = static_cast<CComponentInstance*>(element);
-      MakeInstanceUnique(model, instance);
+      MakeInstanceUniqueForced(model, instance);
       instance->Explode(view, nullptr, /*move=*/true, /*apply_layer=*/false);
       instance->EraseFromComponent(result_);
       found = true;

@@ -49,7 +49,8 @@ void CEdgeEraseSet::EraseMergeableEdges() {
     // The edge leaves the set before it goes, so a failed erase cannot bring it back round.
     Remove(chosen);
     watcher_.Unwatch(chosen);
-    if (!chosen->EraseMergingFaces(component_, false, true)) return;
+    // Only the chosen edge goes: the collinear edges left at its ends stay apart.
+    if (!chosen->EraseMergingFaces(component_, /*check_orientation=*/false, /*heal=*/false)) return;
   }
 }
 

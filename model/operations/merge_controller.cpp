@@ -716,7 +716,7 @@ void CMergeController::CleanUpFaces() {
   std::vector<CFace*> walk;
   faces.CopyMembersTo(walk);
   for (CFace* face : walk) {
-    if (IsLive(face)) face->RemoveMisplacedLoops();
+    if (IsLive(face)) face->RemoveRedundantLoops();
   }
 }
 

@@ -226,7 +226,8 @@ bool CPageTransition::Step(ITavikView* view) {
     elapsed = step_timer_.Elapsed() - paused_time_;
     frame_time = elapsed / frame_count_;
   } else {
-    Start(view);
+    // Interpolate() or Reapply() may have started the transition already, and it starts once.
+    if (!started_) Start(view);
     frame_time = view ? view->GetLastFrameTime() : 0;
   }
   frame_time = std::max(frame_time, kMinFrameTime);

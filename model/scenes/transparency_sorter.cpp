@@ -225,11 +225,12 @@ bool HasVertexInside(const std::vector<CPoint2d>& outer, bool outer_flag, const 
       if (crosses_both(back) || crosses_both(ahead)) return true;
     }
     if (at_vertex) continue;
+    // The edge that v lies on, strictly between its ends; an edge past which v merely projects is not it.
     for (size_t i = 0; i < n; ++i) {
       const CPoint2d& a = outer[i];
       const CPoint2d& b = outer[(i + 1) % n];
-      const double t = geometry::SegmentParameterOf2d(a, b, v);
-      if (t <= 0 || t >= 1) continue;
+      double t = 0;
+      if (!geometry::IsPointOnSegment2d(a, b, v, &t) || t <= 0 || t >= 1) continue;
       CVector3d along = Unit2d(a, b);
       if (!outer_flag) along = -along;
       if (directions_cross(along, back, ahead)) return true;

@@ -121,19 +121,19 @@ void CSchema::CopyFrom(const CSchema& source, CSchema* parent, CopyMap& map) {
   // the source's tree needs an object of its own.
   selected_type_ = source.selected_type_;
 
+  // A member joins the tree before its imports are copied, so that an import cycle finds it there and ends.
+  if (root_ != this) RegisterInTree(this);
   for (CSchema* imported : source.imported_) {
     CSchema* copy = FindSchemaInTree(imported->GetName());
-    if (!copy) {
-      copy = new CSchema(*imported, this, map);
-      root_->RegisterInTree(copy);
-    }
+    if (!copy) copy = new CSchema(*imported, this, map);
     imported_.push_back(copy);
   }
   if (root_ == this) {
     // A member that no import reaches (its import of this schema was cut as a cycle) is copied as well: attributes
     // of the tree may hold its types.
     for (CSchema* member : source.tree_members_) {
-      if (!FindSchemaInTree(member->GetName())) RegisterInTree(new CSchema(*member, this, map));
+      // The copy enters the tree by itself.
+      if (!FindSchemaInTree(member->GetName())) new CSchema(*member, this, map);
     }
   }
   if (root_ == this && source.package_) SetZipFile(new CSchemaZipFile(*source.package_));

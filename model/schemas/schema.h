@@ -96,8 +96,8 @@ class CSchema : public CEntity, public quillo::DocumentPersister, public quillo:
   int CheckNameAndFinishLoad(IProgressReporter* progress);
   /// Loads the recorded imports, sorts, resolves, and packs a top schema that has no package yet.
   int FinishLoad(IProgressReporter* progress);
-  /// 4 when this schema is the imported one or can be reached from it, so that attaching it would close a cycle; 2
-  /// on a cancel; else 0.
+  /// 4 when one of the schemas that the imported one imports has this schema's file name, in either case; 2 on a
+  /// cancel between two comparisons; else 0. A schema that imports itself is therefore kept.
   int CheckImportCycle(const CSchema* imported, IProgressReporter* progress) const;
   /// False when the text is there already.
   bool AddIncludedFile(const quillo_ustring& path);

@@ -114,7 +114,12 @@ CSchemaAttribute* CSchemaAttribute::ResolveTypeReference(CSchema& schema) {
     return nullptr;
   }
   CSchemaAttribute* global = schema.FindAttribute(type_name_);
-  return global != this ? global : nullptr;
+  // An attribute that names itself takes its own fields, which leaves only the reference to empty.
+  if (global == this) {
+    type_name_.Empty();
+    return nullptr;
+  }
+  return global;
 }
 
 void CSchemaAttribute::TakeHiddenFlag(const CSchema& schema, const CSchemaType* owner) {

@@ -151,14 +151,15 @@ int CSchema::CheckNameAndFinishLoad(IProgressReporter* progress) {
 }
 
 int CSchema::CheckImportCycle(const CSchema* imported, IProgressReporter* progress) const {
-  // Whether this schema can be reached from the imported one, which then must not be attached.
-  std::vector<const CSchema*> reached{imported};
-  for (size_t index = 0; index < reached.size(); ++index) {
+  // Only a schema that imports this one directly is refused. A longer cycle is kept, and every walk over the imports
+  // guards against it on its own.
+  quillo_ustring own_name = file_name_;
+  own_name.MakeLower();
+  for (size_t index = 0; index < imported->imported_.size(); ++index) {
     if (index > 0 && IsCancelled(progress)) return kSchemaImportCancelled;
-    if (reached[index] == this) return kSchemaImportCycle;
-    for (const CSchema* next : reached[index]->imported_) {
-      if (std::find(reached.begin(), reached.end(), next) == reached.end()) reached.push_back(next);
-    }
+    quillo_ustring name = imported->imported_[index]->file_name_;
+    name.MakeLower();
+    if (name.Compare(own_name) == 0) return kSchemaImportCycle;
   }
   return kSchemaImported;
 }

@@ -370,16 +370,14 @@ void CEdge::ExtendEndpoints(ITavikView& view, CPoint3d& start, CPoint3d& end) co
     }
     return false;
   };
-  if ((!curve_ || IsFirstInCurve()) && has_corner(start_)) {
-    const CVector3d extension = Scaled(AbsoluteExtent(view, pixels, start), direction);
-    if (extension.Length() > limit) return;
-    start -= extension;
-  }
-  if ((!curve_ || IsLastInCurve()) && has_corner(end_)) {
-    const CVector3d extension = Scaled(AbsoluteExtent(view, pixels, end), direction);
-    if (extension.Length() > limit) return;
-    end += extension;
-  }
+  // Both ends are measured before either moves: an extension past the limit at one end leaves both ends alone.
+  const bool at_start = (!curve_ || IsFirstInCurve()) && has_corner(start_);
+  const bool at_end = (!curve_ || IsLastInCurve()) && has_corner(end_);
+  const CVector3d backward = at_start ? Scaled(AbsoluteExtent(view, pixels, start), direction) : CVector3d();
+  const CVector3d forward = at_end ? Scaled(AbsoluteExtent(view, pixels, end), direction) : CVector3d();
+  if (backward.Length() > limit || forward.Length() > limit) return;
+  start -= backward;
+  end += forward;
 }
 
 bool CEdge::IsProfileEdge(ITavikView& view) const {

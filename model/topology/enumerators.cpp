@@ -140,9 +140,12 @@ bool CEnumUnusedEdges::Next(CEdge*& edge) {
 
 bool CEnumMultiUseEdges::Next(CEdge*& edge) {
   edge = nullptr;
-  while (CEdge* const candidate = NextListedEdge()) {
+  while (CEdge* const candidate = ended_ ? nullptr : NextListedEdge()) {
     const int uses = candidate->GetUseCount();
-    if (uses > 2) return false;
+    if (uses > 2) {
+      ended_ = true;
+      return false;
+    }
     if (uses == 2) {
       edge = candidate;
       return true;

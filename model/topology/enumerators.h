@@ -228,11 +228,19 @@ class CEnumUnusedEdges : public CEdgeListFilter {
   bool Next(CEdge*& edge) override;
 };
 
-/// The edges of the list with exactly two uses. The walk ends at the first edge with more.
+/// The edges of the list with exactly two uses. The walk ends at the first edge with more, and stays ended until
+/// Reset().
 class CEnumMultiUseEdges : public CEdgeListFilter {
  public:
   using CEdgeListFilter::CEdgeListFilter;
+  void Reset() override {
+    CEdgeListFilter::Reset();
+    ended_ = false;
+  }
   bool Next(CEdge*& edge) override;
+
+ private:
+  bool ended_ = false;
 };
 
 /// Every entry of a list of faces as it stands, null entries included.

@@ -240,6 +240,9 @@ class CFace : public CDrawingElement {
   void MergeTouchingLoops();
   /// Erases holes outside the outer loop or inside another hole.
   void RemoveMisplacedLoops();
+  /// Erases the holes that the validity check finds redundant: those inside another hole or repeating a hole's
+  /// outline. Holes outside the outer loop stay, as they do for that check.
+  void RemoveRedundantLoops();
   /// Hands the holes that lie outside this face's outer loop to the other face, unturned.
   void MoveOutsideLoopsTo(CFace* other);
   /// Hands the glued components that now lie on the other face to it.
@@ -289,6 +292,8 @@ class CFace : public CDrawingElement {
   bool DrawClippedBySections(ITavikView& view, const CSectionPlaneStack& stack);
   void SettleSplitLoop(CLoop* survivor, CLoop* split);
   void TakeOutLoop(CLoop* loop);
+  /// Erases the holes that the validity check finds redundant, or else those that RemoveMisplacedLoops() names.
+  void EraseLoopsOutOfPlace(bool redundant);
 
   CPlane3d plane_;
   CShortArray<CLoop> loops_;

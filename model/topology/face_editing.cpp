@@ -277,18 +277,23 @@ void CFace::SettleSplitLoop(CLoop* survivor, CLoop* split) {
   }
 }
 
-void CFace::RemoveMisplacedLoops() {
+void CFace::RemoveMisplacedLoops() { EraseLoopsOutOfPlace(/*redundant=*/false); }
+
+void CFace::RemoveRedundantLoops() { EraseLoopsOutOfPlace(/*redundant=*/true); }
+
+void CFace::EraseLoopsOutOfPlace(bool redundant) {
   std::vector<CLoop*> outside;
   std::vector<CLoop*> in_hole;
   std::vector<CLoop*> coincident;
-  FindLoopPlacementProblems(outside, in_hole, coincident, true);
+  FindLoopPlacementProblems(outside, in_hole, coincident, /*test_outside=*/!redundant);
   utils::FlatHashSet<const CLoop*> removed;
-  for (const std::vector<CLoop*>* list : {&outside, &in_hole}) {
+  for (const std::vector<CLoop*>* list : {redundant ? &in_hole : &outside, redundant ? &coincident : &in_hole}) {
     for (CLoop* loop : *list) {
       if (!removed.insert(loop).second || !HasLoop(loop)) continue;
       NotifyChanged();
       TakeOutLoop(loop);
-      loop->Erase();
+      // A loop that the array listed twice keeps its other listing, and so stays whole.
+      if (!HasLoop(loop)) loop->Erase();
     }
   }
 }

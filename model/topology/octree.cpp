@@ -1,5 +1,6 @@
 #include "model/topology/octree.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -14,8 +15,9 @@
 #include "quillo/utils/to_integer.h"
 
 struct COctree::Node {
+  /// Null once the vertex has moved on to a node of its own elsewhere: the node then only splits space.
   CVertex* vertex = nullptr;
-  /// Where the vertex was placed: the tree compares with this, and an erased vertex is replaced there.
+  /// Where the vertex is: the tree compares with this, and an erased vertex is replaced there.
   CPoint3d position;
   std::array<Node*, 8> children{};
   Node* parent = nullptr;
@@ -76,6 +78,12 @@ struct CachedOctree {
 };
 using OctreeCache = std::vector<CachedOctree>;
 
+/// Every tree that exists, so that a vertex that moves can tell those that hold it.
+std::vector<COctree*>& LiveOctrees() {
+  static std::vector<COctree*> octrees;
+  return octrees;
+}
+
 /// Newest first, as entries are pushed at the front.
 OctreeCache& Cache() {
   static OctreeCache cache;
@@ -84,9 +92,13 @@ OctreeCache& Cache() {
 
 }  // namespace
 
-COctree::COctree() : watcher_(std::make_unique<ErasureWatcher>([this](CEntity* vertex) { ReplaceErased(vertex); })) {}
+COctree::COctree() : watcher_(std::make_unique<ErasureWatcher>([this](CEntity* vertex) { ReplaceErased(vertex); })) {
+  LiveOctrees().push_back(this);
+}
 
 COctree::~COctree() {
+  std::vector<COctree*>& live = LiveOctrees();
+  live.erase(std::find(live.begin(), live.end(), this));
   Clear();
   // The watcher goes before the nodes, so that no signal reaches a half destroyed tree.
   watcher_.reset();
@@ -248,7 +260,9 @@ int COctree::CollectVerticesInBox(const CBoundingBox3d& box, std::vector<CVertex
     const bool above_x = at.x > box.x.max, below_x = at.x < box.x.min;
     const bool above_y = at.y > box.y.max, below_y = at.y < box.y.min;
     const bool above_z = at.z > box.z.max, below_z = at.z < box.z.min;
-    if (!(above_x || below_x || above_y || below_y || above_z || below_z)) vertices.push_back(node->vertex);
+    if (node->vertex && !(above_x || below_x || above_y || below_y || above_z || below_z)) {
+      vertices.push_back(node->vertex);
+    }
     // Children go on the stack last first, so that they are visited in index order.
     for (int index = 7; index >= 0; --index) {
       const Node* child = node->children[index];
@@ -287,6 +301,35 @@ void COctree::ReplaceErased(const CEntity* vertex) {
   Node& node = *found->second;
   node_of_vertex_.erase(found);
   Hold(node, new CVertex(node.position), true);
+}
+
+// The former node stays in the tree, which splits space about it for the nodes below; a tree that never rebalances
+// cannot take a node out. The new node goes where the tree's own insertion puts a vertex made now.
+void COctree::PlaceAgain(const CVertex& vertex) {
+  const auto found = node_of_vertex_.find(&vertex);
+  if (found == node_of_vertex_.end()) return;
+  Node& former = *found->second;
+  const CPoint3d& position = vertex.GetPosition();
+  if (former.position.x == position.x && former.position.y == position.y && former.position.z == position.z) return;
+  auto node = std::make_unique<Node>();
+  node->position = position;
+  utils::ReserveMore(nodes_, 1);
+  std::vector<Node*>& cell = grid_[CellOf(position)];
+  utils::ReserveMore(cell, 1);
+  // Nothing below can fail.
+  std::vector<Node*>& former_cell = grid_.find(CellOf(former.position))->second;
+  former_cell.erase(std::find(former_cell.begin(), former_cell.end(), &former));
+  node->vertex = former.vertex;
+  node->made = former.made;
+  former.vertex = nullptr;
+  former.made = false;
+  found->second = node.get();
+  cell.push_back(node.get());
+  nodes_.push_back(std::move(node));
+}
+
+void COctree::NoteVertexMoved(const CVertex& vertex) {
+  for (COctree* octree : LiveOctrees()) octree->PlaceAgain(vertex);
 }
 
 void COctree::OnEntityErased(CEntity* entity) {

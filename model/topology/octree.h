@@ -12,10 +12,10 @@
 
 /// Welds vertices: hands out the vertex already placed within the tolerance, on every axis and in distance, of a
 /// position, or places a new one. Each node holds one vertex and splits space into eight octants about it, so the tree
-/// needs no bounds; the first vertex found wins, not the nearest. The tree works with the positions that its vertices
-/// had when they were placed. As a database listener it replaces a vertex that
-/// undo takes away by a fresh one at the same place; with recording off, the erasure of a vertex reaches it through
-/// the erasure signal.
+/// needs no bounds; the first vertex found wins, not the nearest. A vertex of the tree that moves is placed again where
+/// it now is, as if it were new there, and its former node keeps only the split of space, so that no look-up finds it
+/// where it was. As a database listener the tree replaces a vertex that undo takes away by a fresh one at the same
+/// place; with recording off, the erasure of a vertex reaches it through the erasure signal.
 class COctree : public CDBListener {
  public:
   COctree();
@@ -37,6 +37,9 @@ class COctree : public CDBListener {
   bool IsEmpty() const { return nodes_.empty(); }
 
   void OnEntityErased(CEntity* entity) override;
+
+  /// The vertex has moved: every tree that holds it places it again. Cheap while no tree exists.
+  static void NoteVertexMoved(const CVertex& vertex);
 
  private:
   struct Node;
@@ -60,6 +63,8 @@ class COctree : public CDBListener {
   void Hold(Node& node, CVertex* vertex, bool made);
   /// A vertex of the tree has been erased: its node gets a fresh one at the same place.
   void ReplaceErased(const CEntity* vertex);
+  /// A vertex of the tree has moved: a new node holds it at its new place, and the former node holds nothing.
+  void PlaceAgain(const CVertex& vertex);
   static CellKey CellOf(const CPoint3d& position);
 
   Node* root_ = nullptr;

@@ -3,6 +3,7 @@
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/enumerators.h"
+#include "model/topology/octree.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/archive_operators.h"
@@ -21,6 +22,7 @@ void CVertex::Swap(CEntity& other) {
   auto& vertex = static_cast<CVertex&>(other);
   std::swap(position_, vertex.position_);
   edges_.Swap(vertex.edges_);
+  COctree::NoteVertexMoved(*this);
 }
 
 void CVertex::Erase() {
@@ -52,12 +54,14 @@ void CVertex::SetPosition(const CPoint3d& position) {
   NotifyChanged();
   position_ = position;
   InvalidateFaceBounds();
+  COctree::NoteVertexMoved(*this);
 }
 
 void CVertex::ApplyTransform(const CTransformation& transformation) {
   NotifyChanged();
   position_ = transformation * position_;
   InvalidateFaceBounds();
+  COctree::NoteVertexMoved(*this);
 }
 
 bool CVertex::IsEndOf(const CEdge* edge) const { return edge && edge->UsesVertex(this); }

@@ -211,13 +211,16 @@ TEST_F(DynamicComponent, TheLabelIsTheFormLabelElseTheLabelElseTheKeyAndAnEmptyO
                                       Shown{"c", "Label C", false, ""}, Shown{"d", "d", false, ""}));
 }
 
-TEST_F(DynamicComponent, OnlyAMissingAccessTextOrNoneHidesAnAttribute) {
+TEST_F(DynamicComponent, AnEmptyOrMissingAccessTextHidesAnAttributeButListsIt) {
   Set("empty", String("e"));
   Set("_empty_access", String(""));
   Set("number", String("n"));
   Set("_number_access", Int(1));
+  Set("shown", String("s"));
+  Set("_shown_access", String("VIEW"));
   Info info(instance);
-  EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", true, "e"}, Shown{"number", "number", false, ""}));
+  EXPECT_THAT(info.All(), ElementsAre(Shown{"empty", "empty", false, ""}, Shown{"number", "number", false, ""},
+                                      Shown{"shown", "shown", true, "s"}));
 }
 
 TEST_F(DynamicComponent, ListOptionsDecodeUpperCaseDigitsOnlyAndALaterLabelWins) {

@@ -222,4 +222,14 @@ TEST_P(DefinitionTest, RepairsAnEmptyNameAndReportsADanglingInstance) {
   EXPECT_THAT(nameless->GetInstances(), testing::ElementsAre(placed));
 }
 
+TEST_P(DefinitionTest, ADefinitionWithoutItsBehaviourFailsItsCheckBeyondRepair) {
+  CComponentDefinition* bare = Define(u"Bare");
+  const KeepErasedAlive keep;
+  bare->EraseOwnParts();
+  ASSERT_EQ(bare->GetBehavior(), nullptr);
+  const CheckOutcome checked = CheckEntity(bare, CheckMode::kRepair);
+  EXPECT_EQ(checked.result, Validity::kFatal);
+  EXPECT_THAT(checked.report, testing::HasSubstr("The behavior for"));
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/annotations/text.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/construction_line.h"
 #include "model/components/construction_point.h"
+#include "model/document/current_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/instance_path.h"
 #include "model/entity/validity_check.h"
 #include "model/topology/edge.h"
@@ -243,6 +246,36 @@ TEST_F(DefinitionList, AnnouncesAdditionAndRemovalButNotRemoveAll) {
                            ComponentNotificationCode::kDefinitionRemoved, ComponentNotificationCode::kDefinitionAdded));
   EXPECT_FALSE(list.Contains(box));
   list.AddDefinition(box);
+}
+
+TEST_F(DefinitionList, AddingADefinitionRegistersItsAnnotationsOnlyWithAMapThatIsThere) {
+  // The sign's text is made while another model is current, so that this model has no map yet.
+  const auto make_sign = [] {
+    const ModelPtr elsewhere = NewModel();
+    const CurrentModelGuard guard(elsewhere.get());
+    CComponentDefinition* sign = CComponentDefinition::Create(u"Sign");
+    auto* post = new CConstructionPoint(CPoint3d(1, 2, 3));
+    sign->AddElement(post);
+    sign->AddElement(new CText(u"here", CText::kModelLeader, AnnotationAnchor::FromConstructionPoint(post),
+                               CVector3d(0, 5, 0), true));
+    return std::pair{sign, post};
+  };
+  const auto text_of = [](const CComponentDefinition& sign) {
+    for (CDrawingElement* element : sign.GetElementSet()) {
+      if (element->IsKindOf(&CText::kClass)) return element;
+    }
+    return static_cast<CDrawingElement*>(nullptr);
+  };
+  ASSERT_EQ(model.FindBackReferenceMap(), nullptr);
+  const auto [first, first_post] = make_sign();
+  list.AddDefinition(first);
+  EXPECT_EQ(model.FindBackReferenceMap(), nullptr);
+
+  const CBackReferenceMap& references = model.GetBackReferenceMap();
+  const auto [second, second_post] = make_sign();
+  list.AddDefinition(second);
+  EXPECT_TRUE(references.HasEntry(second_post, text_of(*second)));
+  EXPECT_FALSE(references.HasEntry(first_post, text_of(*first)));
 }
 
 }  // namespace

@@ -224,8 +224,16 @@ TEST_F(InstanceDrawing, TheOpeningOfGluedAxesIsShadedAroundTheOriginAndTheBoxWit
   const double margin = 0.1 * std::sqrt(8.0);  // a tenth of the diagonal of the box from the origin to (2, 2)
   EXPECT_THAT(shade.vertices[0], PointNear(-margin, -margin, 0));
   EXPECT_THAT(shade.vertices[2], PointNear(2 + margin, 2 + margin, 0));
-  EXPECT_TRUE(helper.log.HasInOrder({"SetBlend", "SetDepthWrite", "SetDepthWrite", "SetBlend"}));
+  EXPECT_TRUE(helper.log.HasInOrder({"SetBlend", "BlendFunc", "SetDepthWrite", "SetDepthWrite", "SetBlend"}));
   EXPECT_TRUE(IsBalanced());
+
+  // With blending on already, the shade still blends by its alpha and leaves blending on.
+  helper.blend.Reset(true);
+  helper.log.Clear();
+  axes.Draw(view);
+  EXPECT_TRUE(helper.log.HasInOrder({"BlendFunc", "SetDepthWrite", "SetDepthWrite"}));
+  EXPECT_EQ(helper.blend_func.Get(), (std::array<int32_t, 4>{770, 771, 770, 771}));
+  EXPECT_TRUE(helper.blend.Get());
 }
 
 /// Keeps the first polygon offset pushed, which the view forgets when it is popped.

@@ -28,6 +28,7 @@
 #include "model/scenes/style.h"
 #include "model/scenes/view_page.h"
 #include "model/scenes/watermark_list.h"
+#include "model/scenes/watermark_manager.h"
 #include "quillo/utils/typed_value.h"
 #include "tests/model/materials/image_fixtures.h"
 #include "tests/model/materials/recording_drawing_helper.h"
@@ -174,6 +175,34 @@ TEST_F(ModelUpkeep, AnImageLoadedForSharingIsTheEqualOneThatAStylesWatermarkHold
                                          quillo::XmlVariant(new CWatermarkList({nullptr, watermark})));
   EXPECT_EQ(model.LoadDib("mark.png", /*share=*/true), held);
   EXPECT_NE(model.LoadDib("mark.png", /*share=*/false), held);
+}
+
+TEST_F(ModelUpkeep, FindingAHeldImageChangesNothingAndLeavesTheActiveStyleOut) {
+  const std::vector<uint8_t> png =
+      fixtures::Encode(*fixtures::Plain(2, 2, fixtures::CColor(4, 5, 6, 255)), fixtures::ImageType::kPng);
+  WriteTestFile("mark.png", std::string(png.begin(), png.end()));
+  const utils::RefPtr<CDib> held = model.LoadDib("mark.png", /*share=*/false);
+  ASSERT_NE(held, nullptr);
+  // A watermark of the model whose image has no bytes.
+  auto* blank = new CWatermark(u"Blank");
+  const utils::RefPtr<CDib> no_bytes(new CDib);
+  blank->SetDib(no_bytes.get());
+  model.GetWatermarkManager()->Add(blank);
+  // Only the working copy of the selected style holds the image.
+  styles.SelectStyle(AddStyle("Plain"), /*apply=*/false);
+  CBxmStyle* active = styles.GetActiveStyle();
+  ASSERT_NE(active, nullptr);
+  auto* marked = new CWatermark(u"Mark");
+  marked->SetDib(held.get());
+  active->GetStyle().SetItem(style_item::kWatermarks, quillo::XmlVariant(new CWatermarkList({marked})));
+  ASSERT_EQ(marked->GetDib(), held.get());
+
+  EXPECT_NE(model.LoadDib("mark.png", /*share=*/true), held);
+  EXPECT_EQ(model.FindSharedDib(*held), nullptr);
+  EXPECT_EQ(blank->GetDib(), no_bytes.get());
+  // Sharing after a load is what lets it go.
+  model.ShareEqualImages();
+  EXPECT_EQ(blank->GetDib(), nullptr);
 }
 
 class ModelLocation : public ModelUpkeep {

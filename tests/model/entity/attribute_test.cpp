@@ -65,6 +65,28 @@ TEST_F(AttributeRecords, ASharedDictionaryLoadsOnceAndOutlivesEitherOwner) {
   EXPECT_EQ(shared->GetParent(), nullptr);
 }
 
+TEST_F(AttributeRecords, AnEntityNamingAContainerThatNoEntityOwnsSharesItsAttributesInOneOfItsOwn) {
+  EntityPtr<CEntity> holder(new CEntity);
+  holder->AddAttribute(new CAttributeNamed("d"));
+  CAttributeContainer* const container = holder->GetAttributeContainer();
+  // The container comes first on its own, as the model's own does, and the entity's record refers back to it.
+  const Bytes record = StoreToBytes([&](CArchive& archive) { archive << container << holder.get(); });
+  LoadFromBytes(record, [](CArchive& archive) {
+    EntityPtr<CAttributeContainer> unowned(archive.ReadObject<CAttributeContainer>());
+    const EntityPtr<CEntity> loaded(archive.ReadObject<CEntity>());
+    const CAttributeContainer* const own = loaded->GetAttributeContainer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, unowned.get());
+    EXPECT_EQ(unowned->GetParent(), nullptr);
+    ASSERT_EQ(own->GetCount(), 1);
+    CAttribute* const shared = own->GetAt(0);
+    EXPECT_EQ(shared, unowned->GetAt(0));
+    EXPECT_EQ(shared->GetRefCount(), 2);
+    unowned.reset();  // as the model frees its own container first
+    EXPECT_EQ(shared->GetRefCount(), 1);
+  });
+}
+
 TEST_F(AttributeRecords, ACloneWithNestedDictionariesOutlivesItsSource) {
   EntityPtr<CEntity> source(new CEntity), copy(new CEntity);
   auto* outer = new CAttributeNamed("outer");
@@ -194,6 +216,34 @@ TEST_F(AttributeRecords, OnlyADeepCheckOfAMapFindsAMissingEnd) {
   ValidityResults results;
   EXPECT_EQ(Validate(&map, CheckMode::kRepair, &results), Validity::kFatal);
   EXPECT_THAT(CheckValidity::GetReport().ToUTF8(), testing::StartsWith("The driven pointer for CRelationship ("));
+}
+
+/// An object that the runtime classes do not know as an entity.
+class NotAnEntity : public CEntity {
+ public:
+  const CRuntimeClass* GetRuntimeClass() const override { return &CObject::kClass; }
+};
+
+TEST_F(AttributeRecords, AnEndThatIsNoEntityIsFatalAndRecordedForItselfToo) {
+  const CheckValidity::EnableChecks checks;
+  CEntity face;
+  NotAnEntity stranger;
+  struct Case {
+    const char* message;
+    CRelationship relationship;
+  };
+  Case cases[] = {{"The driving pointer for", CRelationship(&stranger, &face)},
+                  {"The driven pointer for", CRelationship(&face, &stranger)}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    CheckValidity::ClearReport();
+    ValidityResults results;
+    EXPECT_EQ(Validate(&c.relationship, CheckMode::kCheck, &results), Validity::kFatal);
+    EXPECT_THAT(CheckValidity::GetReport().ToUTF8(), testing::StartsWith(c.message));
+    CheckValidity::ClearReport();
+    EXPECT_EQ(Validate<CEntity>(&stranger, CheckMode::kCheck, &results), Validity::kFatal);
+    EXPECT_TRUE(CheckValidity::GetReport().IsEmpty()) << "the stored result answers without a second report";
+  }
 }
 
 }  // namespace

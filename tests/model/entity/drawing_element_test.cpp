@@ -169,6 +169,26 @@ TEST_F(DrawingElementInModel, MaterialUsesFollowTheElement) {
   EXPECT_EQ(blue->GetUseCount(), blue_uses - 1);
 }
 
+TEST_F(DrawingElementInModel, AColourKeepsOnlyAPlainColourMaterialOfThatColour) {
+  CMaterialManager& manager = *model.GetRootComponent()->GetMaterialManager();
+  const CColor red(255, 0, 0, 255);
+  CMaterial* plain = manager.GetOrCreateColorMaterial(red);
+  EntityPtr<CDrawingElement> element(new CDrawingElement);
+  element->SetMaterial(plain);
+  element->SetMaterialByColor(red, /*record_change=*/true);
+  EXPECT_EQ(element->GetMaterial(), plain);
+
+  // A textured material whose image is missing paints in its colour alone, yet is no colour material.
+  EntityPtr<CMaterial> imageless(new CMaterial);
+  imageless->SetColor(red);
+  imageless->SetMaterialType(MaterialType::kTexture);
+  ASSERT_TRUE(imageless->UsesColorOnly());
+  element->SetMaterial(imageless.get());
+  element->SetMaterialByColor(red, /*record_change=*/true);
+  EXPECT_EQ(element->GetMaterial(), plain);
+  element->SetMaterial(nullptr);
+}
+
 TEST_F(DrawingElementInModel, AMaterialOutsideTheModelIsRepairedToNone) {
   EntityPtr<CMaterial> stray(new CMaterial);
   auto* element = new CDrawingElement;

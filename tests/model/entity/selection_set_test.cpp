@@ -12,6 +12,10 @@
 #include "model/components/layer_manager.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
+#include "model/topology/arc_curve.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
+#include "quillo/geometry/transformation.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/model/entity/change_counter.h"
 #include "tests/support/model/model_test.h"
@@ -214,6 +218,25 @@ TEST_F(Selection, KindsOfSingleAndMixedSelections) {
   EXPECT_FALSE(selection.GetSelectionKind(kind));
   WholeShape shape = WholeShape::kFace;
   EXPECT_FALSE(selection.GetWholeShape(shape));
+}
+
+TEST_F(ModelTest, AnEdgeOfAnArcIsSelectedAsAnArcOnlyWhileTheArcIsCircular) {
+  CComponent& root = *model.GetRootComponent();
+  auto* arc = new CArcCurve({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0, geometry::kPi);
+  auto* edge = new CEdge(new CVertex({1, 0, 0}), new CVertex({-1, 0, 0}), true);
+  root.AddElement(edge);
+  edge->SetCurve(arc);
+  arc->SetFirstEdge(edge);
+  arc->SetLastEdge(edge);
+  CSelectionSet selection;
+  selection.Add(edge, false);
+  SelectionKind kind = SelectionKind::kNothing;
+  ASSERT_TRUE(selection.GetSelectionKind(kind));
+  EXPECT_EQ(static_cast<int32_t>(kind), 1);
+  arc->ApplyTransform(CTransformation::Scaling(2, 1, 1));
+  ASSERT_FALSE(arc->IsCircular());
+  ASSERT_TRUE(selection.GetSelectionKind(kind));
+  EXPECT_EQ(static_cast<int32_t>(kind), 9) << "an elliptical arc is a plain curve";
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST_P(Booleans, CubesThatShareAFaceUniteIntoOneBoxAndUndoBringsBothBack) {
   }
 }
 
+TEST_P(Booleans, EveryOperandWorksOnACopyOfItsDefinitionEvenWhenItIsTheOnlyInstance) {
+  // Each operand is its definition's only instance; the operations still leave those definitions whole.
+  for (const bool selection_shell : {false, true}) {
+    SCOPED_TRACE(selection_shell);
+    CComponentInstance* first = Cube({0, 0, 0});
+    CComponentInstance* second = Cube({5, 5, 5});
+    CComponentDefinition* const originals[] = {first->GetDefinition(), second->GetDefinition()};
+    CBoolSolid operation;
+    CComponentInstance* result = nullptr;
+    if (selection_shell) {
+      CEntitySet selection;
+      selection.Insert(first);
+      selection.Insert(second);
+      result = operation.OuterShellOfSelection(&model, u"Skin", selection, nullptr);
+    } else {
+      result = operation.Combine(&model, u"Result", {first, second}, kBooleanUnion, nullptr);
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(VolumeOf(*result), 1875, 1e-6);
+    for (CComponentDefinition* original : originals) {
+      EXPECT_EQ(FaceCount(*original), 6);
+      EXPECT_EQ(original->GetInstanceCount(), 0);
+    }
+    EXPECT_TRUE(PassesValidityCheck(model));
+  }
+}
+
 TEST_P(Booleans, TheResultKeepsTheFirstOperandsAxesOrHasItsOriginAtItsLowestCorner) {
   struct Case {
     int32_t code;

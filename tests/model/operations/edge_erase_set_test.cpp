@@ -67,6 +67,19 @@ TEST_P(CleaningUp, TheEraseSetDropsMembersErasedBehindItsBack) {
   EXPECT_EQ(set.GetCount(), 1);
 }
 
+TEST_P(CleaningUp, ErasingMergeableEdgesMergesTheFacesAndLeavesTheEdgesAtTheirEnds) {
+  sketch.Face({{0, 0, 0}, {5, 0, 0}, {5, 10, 0}, {0, 10, 0}});
+  sketch.Face({{5, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}});
+  CEdgeEraseSet set(&root);
+  set.Add(sketch.EdgeBetween({5, 0, 0}, {5, 10, 0}));
+  set.EraseMergeableEdges();
+  EXPECT_EQ(set.GetCount(), 0);
+  EXPECT_EQ(CountOf(root, &CFace::kClass), 1);
+  // The bottom and top sides each stay two edges, meeting where the erased edge ended.
+  EXPECT_EQ(CountOf(root, &CEdge::kClass), 6);
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
 TEST_P(CleaningUp, OrientingAFaceSetTurnsANeighbourThatRunsTheSameWay) {
   CFace* const up = sketch.Face({{0, 0, 0}, {5, 0, 0}, {5, 10, 0}, {0, 10, 0}});
   CFace* const down = sketch.Face({{5, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}}, {}, {0, 0, -1});

@@ -63,10 +63,14 @@ class NewGeometry {
     set.Insert(sketch_.EdgeBetween(from, to));
     return *this;
   }
-  CFace* Face(const std::vector<CPoint3d>& outer, const CVector3d& normal = CVector3d(0, 0, 1)) {
-    CFace* face = sketch_.Face(outer, {}, normal);
+  CFace* Face(const std::vector<CPoint3d>& outer, const CVector3d& normal = CVector3d(0, 0, 1),
+              std::initializer_list<std::vector<CPoint3d>> holes = {}) {
+    CFace* face = sketch_.Face(outer, holes, normal);
     set.Insert(face);
     for (CEdge* edge : sketch_.Ring(outer)) set.Insert(edge);
+    for (const std::vector<CPoint3d>& hole : holes) {
+      for (CEdge* edge : sketch_.Ring(hole)) set.Insert(edge);
+    }
     return face;
   }
 
@@ -327,6 +331,19 @@ TEST_P(Merging, AFaceFoundOnAHiddenLayerOrHiddenItselfIsWarnedOf) {
   apart.Edge({20, 0, 0}, {25, 5, 0});
   CMergeController(&root, &apart.set).Merge(false, false, false, nullptr);
   EXPECT_TRUE(warnings.records.empty());
+  EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_P(Merging, AMergedFaceLosesTheHolesThatRepeatAnotherOrLieInsideOne) {
+  NewGeometry added(root);
+  // The first hole twice over the same edges, and a small hole inside the second one.
+  CFace* face = added.Face(Square(0, 0, 20), CVector3d(0, 0, 1),
+                           {Square(2, 2, 3), Square(2, 2, 3), Square(10, 10, 6), Square(12, 12, 1)});
+  CMergeController merge(&root, &added.set);
+  merge.Merge(false, false, false, nullptr);
+  ASSERT_FALSE(face->IsErased());
+  EXPECT_EQ(face->GetLoopCount(), 3);
+  EXPECT_NEAR(face->GetArea(), 400 - 9 - 36, 1e-9);
   EXPECT_TRUE(PassesValidityCheck(model));
 }
 

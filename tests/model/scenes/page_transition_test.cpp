@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -134,6 +135,16 @@ TEST_F(PageTransitionTest, MovesTheCameraAlongItsPathByEqualSharesAndEndsOnTheSc
   EXPECT_FALSE(transition.Step(&view));
   EXPECT_EQ(view.cameras.size(), 15u);
   EXPECT_EQ(frames.progress.size(), 16u);
+}
+
+TEST_F(PageTransitionTest, AStepAfterAnInterpolationStartsNothingAgain) {
+  CViewPage* scene = AddScene(kSceneCamera);
+  CPageTransition transition(&view, nullptr, scene, 1.5);
+  FrameProgress frames;
+  transition.Interpolate(0.5, &view);
+  ASSERT_TRUE(transition.Step(&view));
+  EXPECT_EQ(std::count(frames.progress.begin(), frames.progress.end(), 0.0), 1) << "the start is announced once";
+  EXPECT_EQ(frames.progress.front(), 0.0);
 }
 
 TEST_F(PageTransitionTest, CountsNoFrameAsShorterThanTheMinimum) {

@@ -126,6 +126,16 @@ TEST_F(SchemaTree, AnAttributeThatMayRepeatGetsTheTypeAsAChoiceAndTheFilterSetsH
   EXPECT_TRUE(pipes->IsHidden());
 }
 
+TEST_F(SchemaTree, AGlobalAttributeThatNamesItselfEndsWithItsReferenceEmptied) {
+  auto* looped = new CSchemaAttribute("urn:r:Loop");
+  looped->SetTypeName("urn:r:Loop");
+  ASSERT_TRUE(root->AddGlobalAttribute(looped));
+  ASSERT_EQ(root->FindAttribute("urn:r:Loop"), looped);
+  looped->Resolve(*root, nullptr);
+  EXPECT_TRUE(looped->GetTypeReference().IsEmpty());
+  EXPECT_TRUE(looped->IsUntyped());
+}
+
 TEST_F(SchemaTree, SelectingATypeOfAnImportClearsTheOthersAndPostsFromTheRoot) {
   ASSERT_TRUE(root->SelectType(wall));
   const Recorder<SchemaChangedRecord> changes(kSchemaChanged);

@@ -267,41 +267,78 @@ TEST_F(XsdImport, ALocationIsCutOnlyWhereItBeginsWithTheNamespace) {
   EXPECT_TRUE(fs::is_empty(TestTempFolder()));
 }
 
-TEST_F(XsdImport, ImportCyclesOfOneTwoAndThreeLoad) {
-  const auto importing = [](std::initializer_list<const char*> names) {
+TEST_F(XsdImport, OnlyAnImportOfTheImporterItselfIsCutAndLongerCyclesAreWalkedOnce) {
+  // Each document imports the named ones and holds a type named after its file.
+  const auto write = [](const std::string& name, std::initializer_list<const char*> imports) {
     std::string body;
-    for (const char* name : names) body += std::string(R"(<xs:import schemaLocation=")") + name + ".xsd\"/>";
-    return Document("xs", body + R"(<xs:complexType name="T"/>)");
+    for (const char* imported : imports) body += std::string(R"(<xs:import schemaLocation=")") + imported + ".xsd\"/>";
+    WriteTestFile(name + ".xsd", Document("xs", body + R"(<xs:complexType name=")" + name + R"(Type"/>)"));
   };
-  WriteTestFile("self.xsd", importing({"self"}));
-  WriteTestFile("r.xsd", importing({"a"}));
-  WriteTestFile("a.xsd", importing({"r"}));
-  WriteTestFile("one.xsd", importing({"two"}));
-  WriteTestFile("two.xsd", importing({"three"}));
-  WriteTestFile("three.xsd", importing({"one"}));
+  const auto names = [](const CSchema& schema) {
+    std::vector<std::string> imported;
+    for (const CSchema* each : schema.GetImportedSchemas()) imported.push_back(each->GetName().ToUTF8());
+    return imported;
+  };
+  write("self", {"self"});
+  write("r", {"a"});
+  write("a", {"r"});
+  write("r3", {"a3"});
+  write("a3", {"b3"});
+  write("b3", {"r3"});
+  write("top", {"c1"});
+  write("c1", {"c2"});
+  write("c2", {"c3"});
+  write("c3", {"c1"});
 
   CSchema* self = Import("self.xsd");
   ASSERT_NE(self, nullptr);
-  EXPECT_TRUE(self->GetImportedSchemas().empty());
-  EXPECT_EQ(self->FindType("Missing"), nullptr);
+  EXPECT_THAT(names(*self), ElementsAre("self"));
+  EXPECT_EQ(self->FindType("tns:Missing"), nullptr);
+  EXPECT_EQ(self->GetSelectedType(), nullptr);
   self->Erase();
 
+  // A imports R directly, so R's import of A is the one cut.
   CSchema* r = Import("r.xsd");
   ASSERT_NE(r, nullptr);
   EXPECT_TRUE(r->GetImportedSchemas().empty());
   ASSERT_EQ(r->GetTreeMembers().size(), 1U);
-  const CSchema* a = r->GetTreeMembers()[0];
-  EXPECT_THAT(a->GetImportedSchemas(), ElementsAre(r));
-  EXPECT_EQ(r->FindType("Missing"), nullptr);
+  EXPECT_THAT(names(*r->GetTreeMembers()[0]), ElementsAre("r"));
   r->Erase();
 
-  CSchema* one = Import("one.xsd");
-  ASSERT_NE(one, nullptr);
-  EXPECT_TRUE(one->GetImportedSchemas().empty());
-  EXPECT_EQ(one->GetTreeMembers().size(), 2U);
-  EXPECT_EQ(one->FindType("Missing"), nullptr);
-  for (const CSchema* member : one->GetTreeMembers()) EXPECT_EQ(member->FindType("Missing"), nullptr);
-  one->Erase();
+  // Around three schemas none imports its importer directly: every import stays.
+  CSchema* r3 = Import("r3.xsd");
+  ASSERT_NE(r3, nullptr);
+  ASSERT_THAT(names(*r3), ElementsAre("a3"));
+  const CSchema* a3 = r3->GetImportedSchemas()[0];
+  ASSERT_THAT(names(*a3), ElementsAre("b3"));
+  EXPECT_THAT(names(*a3->GetImportedSchemas()[0]), ElementsAre("r3"));
+  CSchemaType* deepest = r3->FindType("tns:b3Type");
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_NE(r3->FindType("tns:a3Type"), nullptr);
+  EXPECT_EQ(r3->FindType("tns:Missing"), nullptr);
+  ASSERT_TRUE(r3->SelectType(deepest));
+  EXPECT_EQ(r3->GetSelectedType(), deepest);
+  r3->SetFlags(8);
+  for (const CSchema* member : r3->GetTreeMembers()) EXPECT_TRUE(member->HasFlags(8));
+  r3->ClearFlags(8);
+  for (const CSchema* member : r3->GetTreeMembers()) EXPECT_FALSE(member->HasFlags(8));
+  r3->Erase();
+
+  // A cycle below the top schema: its copy ends, with each member copied once and importing within the copy.
+  CSchema* top = Import("top.xsd");
+  ASSERT_NE(top, nullptr);
+  int code = -1;
+  CSchema* copy = CSchema::CreateCopy(*top, nullptr, &code);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(code, kSchemaImported);
+  ASSERT_EQ(copy->GetTreeMembers().size(), 3U);
+  for (const CSchema* member : copy->GetTreeMembers()) {
+    ASSERT_EQ(member->GetImportedSchemas().size(), 1U);
+    EXPECT_EQ(member->GetImportedSchemas()[0]->GetRoot(), copy);
+  }
+  EXPECT_NE(copy->FindType("tns:c3Type"), nullptr);
+  copy->Erase();
+  top->Erase();
 }
 
 TEST_F(XsdImport, MutualBaseTypesResolve) {

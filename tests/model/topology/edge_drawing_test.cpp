@@ -133,6 +133,44 @@ TEST_F(EdgeDrawing, ASoftOutlineTakesTheSilhouetteWidthOnlyWhenSilhouettesAreDra
   }
 }
 
+/// A pixel covers more of the model beyond x = 5 than before it, as when the far end lies deeper in a perspective.
+class DeepeningView : public RecordingView {
+ public:
+  CVector3d GetPixelExtent(double pixels, const CPoint3d& point) override {
+    const double length = pixels * (point.x > 5 ? far_pixel : 0.05);
+    return {length, length, length};
+  }
+  double far_pixel = 0.05;
+};
+
+TEST_F(EdgeDrawing, LinesExtendAtTheirCornersUnlessEitherEndWouldPassHalfTheLength) {
+  CEdge* edge = sketch.EdgeBetween({0, 0, 0}, {10, 0, 0});
+  sketch.EdgeBetween({0, 0, 0}, {0, 1, 0});
+  sketch.EdgeBetween({10, 0, 0}, {10, 1, 0});
+  DeepeningView deep;
+  deep.rendering_options = &options;
+  deep.model = &model;
+  deep.style_flags = kViewStylesEdges;
+  options.SetDrawSilhouettes(true);  // an edge effect, so that the styled pass runs
+  options.SetExtendLines(true);
+  options.SetLineExtension(10);
+  struct Case {
+    double far_pixel;
+    double start_x, end_x;
+  };
+  // Ten pixels are half a unit near the start; beyond the middle they are half a unit, or ten, past the limit of five.
+  for (const Case& c : {Case{0.05, -0.5, 10.5}, Case{1.0, 0, 10}}) {
+    SCOPED_TRACE(c.far_pixel);
+    deep.far_pixel = c.far_pixel;
+    deep.items.clear();
+    edge->Draw(deep);
+    const std::vector<recording::DrawnItem> segments = deep.ItemsOfKind("DrawSegment");
+    ASSERT_EQ(segments.size(), 2u);  // the plain line, then the styled one
+    EXPECT_NEAR(segments[1].start.x, c.start_x, 1e-12);
+    EXPECT_NEAR(segments[1].end.x, c.end_x, 1e-12);
+  }
+}
+
 TEST_F(EdgeDrawing, APickRayMeetsTheEdgeOnlyInFrontOfItsStart) {
   CEdge* edge = sketch.EdgeBetween({0, 0, 0}, {2, 0, 0});
   CInstancePath path;

@@ -85,6 +85,11 @@ TEST_F(Enumerators, FiltersSkipWhatIsNotAnEdgeAndMultiUseEndsAtTheFirstEdgeWithT
   std::vector<CEntity*> list{model.GetRootComponent(), edges[0], nullptr, edges[1], edges[2], edges[3]};
   CEnumMultiUseEdges multi(&list);
   EXPECT_THAT(Drain<CEdge>(multi), ElementsAre(edges[0]));
+  CEdge* after_end = nullptr;
+  EXPECT_FALSE(multi.Next(after_end)) << "the edge with two uses after the one with three stays unmet";
+  EXPECT_EQ(after_end, nullptr);
+  multi.Reset();
+  EXPECT_THAT(Drain<CEdge>(multi), ElementsAre(edges[0]));
   CEnumUnusedEdges unused(&list);
   EXPECT_THAT(Drain<CEdge>(unused), ElementsAre(edges[3]));
   list[5] = nullptr;

@@ -117,6 +117,34 @@ TEST_P(Octree, HandsOutAFreshVertexInPlaceOfAnErasedOne) {
   octree.Clear();
 }
 
+TEST_P(Octree, AVertexThatMovesIsFoundWhereItIsAndNoLongerWhereItWas) {
+  COctree octree;
+  CVertex* const first = octree.FindOrCreateVertex({0, 0, 0});
+  CVertex* const beyond = octree.FindOrCreateVertex({1, 0, 0});  // in an octant of the first
+  CVertex* const moving = octree.FindOrCreateVertex({2, 2, 2});
+  const auto in_box = [&](const CPoint3d& min, const CPoint3d& max) {
+    std::vector<CVertex*> vertices;
+    octree.CollectVerticesInBox(Box(min, max), vertices);
+    return vertices;
+  };
+
+  moving->SetPosition({-3, 1, 0});
+  EXPECT_EQ(octree.FindVertexAt({2, 2, 2}), nullptr) << "not where it was";
+  EXPECT_EQ(octree.FindVertexAt({-3, 1, 0.0005}), moving);
+  EXPECT_EQ(octree.FindOrCreateVertex({-3, 1, 0}), moving) << "no second vertex where it is";
+  EXPECT_EQ(in_box({-4, 0, -1}, {-2, 2, 1}), std::vector<CVertex*>{moving});
+  EXPECT_TRUE(in_box({1.5, 1.5, 1.5}, {2.5, 2.5, 2.5}).empty());
+
+  // The first vertex split space for the others; it moves away and they are still found.
+  first->SetPosition({5, 0, 0});
+  EXPECT_EQ(octree.FindVertexAt({1, 0, 0}), beyond);
+  EXPECT_EQ(octree.FindVertexAt({5, 0, 0}), first);
+  EXPECT_EQ(octree.FindVertexAt({0, 0, 0}), nullptr);
+  EXPECT_EQ(in_box({-10, -10, -10}, {10, 10, 10}).size(), 3u);
+  EXPECT_EQ(in_box({4, -1, -1}, {6, 1, 1}), std::vector<CVertex*>{first});
+  octree.Clear();
+}
+
 TEST_P(Octree, ClearErasesTheVerticesNoEdgeTookUpAndLeavesTheOthers) {
   EdgeBuilder builder(model);
   COctree octree;

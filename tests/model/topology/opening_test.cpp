@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -256,6 +258,72 @@ TEST_P(Openings, TheKeptPerimeterFollowsEditsOfTheDefinition) {
   EXPECT_NEAR(perimeter_area, 4, 1e-9);
   window->EraseElements();
   EXPECT_NEAR(wall->GetArea(), 100, 1e-9);
+}
+
+// The perimeter is kept across questions, and found again after each kind of change it is made from; undo of the
+// change brings the first answer back.
+TEST_P(Openings, TheKeptPerimeterIsFoundAgainAfterEachChangeOfWhatItIsMadeFrom) {
+  CComponentDefinition* const frame = model.CreateComponentDefinition(u"Frame");
+  frame->GetBehavior()->SetCutsOpening(true);
+  CComponentInstance* const pane = window->CreateInstance();
+  frame->AddElement(pane);
+  const auto area = [&] {
+    double total = 0;
+    const CPerimeterFinder* const finder = window->GetPerimeterFinder();
+    for (int index = 0; index < finder->GetFaceCount(); ++index) total += finder->GetFace(index)->GetArea();
+    return total;
+  };
+  const auto panes = [&] { return frame->GetPerimeterFinder()->GetInstanceCount(); };
+  CVertex* const corner =
+      window->GetPerimeterFinder()->GetSourceEdge(window->GetPerimeterFinder()->GetEdge(0))->GetStartVertex();
+  const CPoint3d corner_at = corner->GetPosition();
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    std::function<bool()> shows;
+  };
+  const std::vector<Case> cases = {
+      {"a corner of the outline moves",
+       [&] { corner->SetPosition(corner_at + CVector3d(corner_at.x == 0 ? -1 : 1, 0, 0)); },
+       [&] { return std::abs(area() - 6) > 0.5; }},
+      {"a cutting instance inside leaves the glue plane",
+       [&] {
+         pane->SetTransformation(CTransformation::Translation({0, 0, 1}));
+       },
+       [&] { return panes() == 0; }},
+      {"the placed definition stops cutting", [&] { window->GetBehavior()->SetCutsOpening(false); },
+       [&] { return panes() == 0; }},
+      {"the placed definition is turned while it is edited",
+       [&] {
+         window->SetEditTransform(CTransformation::Translation({0, 0, 1}));
+       },
+       [&] { return panes() == 0; }},
+  };
+  double elsewhere = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Checkpoint();
+    ASSERT_NEAR(area(), 6, 1e-9);
+    ASSERT_EQ(panes(), 1);
+    const CPerimeterFinder* const kept = window->GetPerimeterFinder();
+    elsewhere += 5;
+    root.AddElement(new CEdge(new CVertex({elsewhere, 20, 0}), new CVertex({elsewhere, 21, 0}), true));
+    EXPECT_EQ(window->GetPerimeterFinder(), kept) << "a change elsewhere keeps it";
+    c.make();
+    EXPECT_TRUE(c.shows());
+    if (IsRecording()) {
+      CommitOperation();
+      Undo();
+      StartOperation();
+    } else {
+      corner->SetPosition(corner_at);
+      pane->SetTransformation(CTransformation());
+      window->GetBehavior()->SetCutsOpening(true);
+    }
+    window->ResetEditTransform();  // not recorded: the edit of a definition is left by its own step
+    EXPECT_NEAR(area(), 6, 1e-9);
+    EXPECT_EQ(panes(), 1);
+  }
 }
 
 // The kept perimeter remembers the source of each copied edge and the cutting instances it met, so an outline
