@@ -63,8 +63,9 @@ quillo_ustring SwapStringConversions(const quillo_ustring& format) {
     }
     if (rest.empty()) return;
     MoveUnits(rest, 1, result);
+    // Only the two letters themselves: a unit that merely folds to one of them, such as U+017F, is no conversion.
     char16_t& letter = result.back();
-    if (IsEqualNoCase(letter, u's')) letter = letter == u's' ? u'S' : u's';
+    if (letter == u's' || letter == u'S') letter = letter == u's' ? u'S' : u's';
   });
 }
 

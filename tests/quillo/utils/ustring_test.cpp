@@ -184,6 +184,7 @@ TEST(Format, TemplatesAreTranslated) {
   EXPECT_EQ(RewriteFormatMessageMarkers("%1!.2f! %12!s! %%1 %1, %1"), "%1$.2f %12!s! %%1 %1, %1$s");
   EXPECT_EQ(SwapStringConversions("%s %2$S %%s %d"), "%S %2$s %%s %d");
   EXPECT_EQ(SwapStringConversions("%2d %s %1s"), "%2d %S %1s") << "digits without a $ are no argument number";
+  EXPECT_EQ(SwapStringConversions(u"%\u017F %1$\u017F"), u"%\u017F %1$\u017F") << "the long s only folds to S";
   EXPECT_EQ(StripPositionalMarkers("%1$s %2d %3"), "%s %2d %3");
 }
 
