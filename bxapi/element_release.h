@@ -2,6 +2,8 @@
 
 // The end of a drawing element that a release export is given.
 
+#include "bxapi/operation_guard.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/entity/drawing_element.h"
 #include "model/materials/material.h"
@@ -27,6 +29,9 @@ inline void LetGoOfOwnMaterial(CMaterial* material) {
 /// that one merges the faces on either side, which a release never asks for. A material that the element made for
 /// itself goes with it (LetGoOfOwnMaterial). Not for axes, which no entity list erases.
 inline void EraseElement(CDrawingElement& element) {
+  // Inside an operation of its model's history, or with recording suspended: an erasure that no operation takes while
+  // recording is on would leave the element to nobody.
+  OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(&element));
   CMaterial* const own_material = OwnMaterialOf(element);
   if (auto* const component = quillo::mfc::DynamicDownCast<CComponent>(element.GetParent())) {
     // This erases the element whether or not the list held it.
@@ -35,6 +40,7 @@ inline void EraseElement(CDrawingElement& element) {
     element.Erase();
   }
   LetGoOfOwnMaterial(own_material);
+  FreeUnusedGivenUp();
 }
 
 }  // namespace bxapi

@@ -32,15 +32,18 @@ BXResult BXLayerRelease(BXLayerHandle* layer) {
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
     CLayer* object = Unwrap(*layer);
+    // The colour goes with the layer, so a layer whose colour still paints an element stays.
+    if (const CMaterial* colour = object->GetMaterial(); colour && colour->GetUseCount() > 0) return BX_RESULT_FAILED;
     if (CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {
       if (CLayer::IsDefaultLayer(object)) return BX_RESULT_FAILED;
       if (auto* owner = quillo::mfc::DynamicDownCast<CComponent>(manager->GetParent())) {
         CLayerManager::MoveElementsToDefaultLayer(object, *owner);
       }
+      MoveOutsideElementsToDefaultLayer(*object);
       if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
     } else {
       // No manager moves the elements of a layer of the caller's, so one that an element is on stays.
-      if (IsLayerOfElementOfNoList(*object)) return BX_RESULT_FAILED;
+      if (IsLayerOfElementOutsideModels(*object)) return BX_RESULT_FAILED;
       object->Erase();
     }
     *layer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "brixelon/drawing_element.h"
 #include "brixelon/entities.h"
+#include "brixelon/face.h"
 #include "brixelon/guide_point.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
@@ -206,6 +207,34 @@ TEST_F(LayerInModel, ReleasingALayerPutsItsElementsOnTheDefaultLayerAndScenesFor
   uint32_t hidden = 99;
   ASSERT_EQ(BXSceneGetNumLayers(scene, &hidden), BX_RESULT_SUCCESS);
   EXPECT_EQ(hidden, 0u);
+}
+
+// The colour goes with its layer, so the layer stays while its colour paints an element, and goes once none.
+TEST_F(LayerInModel, ALayerWhoseColourPaintsAFaceStaysUntilTheFaceIsRepainted) {
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model_, &entities), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(entities, 1, &face), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(walls_, &colour), BX_RESULT_SUCCESS);
+  const BXDrawingElementHandle element = BXFaceToDrawingElement(face);
+  ASSERT_EQ(BXDrawingElementSetMaterial(element, colour), BX_RESULT_SUCCESS);
+
+  const BXLayerHandle kept = walls_;
+  EXPECT_EQ(BXLayerRelease(&walls_), BX_RESULT_FAILED);
+  EXPECT_EQ(walls_, kept);
+  EXPECT_EQ(LayerCount(), 3u);
+  BXMaterialHandle painted = nullptr;
+  ASSERT_EQ(BXDrawingElementGetMaterial(element, &painted), BX_RESULT_SUCCESS);
+  TextOutput name;
+  ASSERT_EQ(BXMaterialGetName(painted, name.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(name.Text(), "Layer_Walls");
+
+  ASSERT_EQ(BXDrawingElementSetMaterial(element, nullptr), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerRelease(&walls_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerCount(), 2u);
 }
 
 }  // namespace

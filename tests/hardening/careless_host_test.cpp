@@ -36,22 +36,28 @@ using host_calls::TextOf;
 
 /// A model's release leaves nothing of it in another model's undo history; while off, nothing is recorded.
 constexpr bool kReleasedModelsLeaveNoUndoSteps = false;
-/// An element of no model refuses another model's material and layer, and so does a fill of a definition of none.
-constexpr bool kLooseElementsRefuseModelsResources = false;
+/// An element of no model refuses another model's material and layer.
+constexpr bool kLooseElementsRefuseModelsResources = true;
+/// A definition of no model that a fill painted with a model's materials, which it may then join alone, stays whole
+/// when that model goes first. While off, a fill of such a definition takes no model's material or layer.
+constexpr bool kFilledLooseDefinitionsOutliveTheModel = false;
 /// A definition of no model refuses an instance of a model's definition.
-constexpr bool kLooseDefinitionsRefuseModelsInstances = false;
+constexpr bool kLooseDefinitionsRefuseModelsInstances = true;
 /// BXModelSetCamera refuses a camera that a model or a scene holds.
-constexpr bool kSetCameraRefusesHeldCameras = false;
+constexpr bool kSetCameraRefusesHeldCameras = true;
 /// BXCameraRelease refuses a camera that a model or a scene holds.
-constexpr bool kCameraReleaseRefusesHeldCameras = false;
-/// BXLayerRelease refuses a layer that an element is on, or whose colour paints one.
-constexpr bool kLayerReleaseRefusesLayersInUse = false;
+constexpr bool kCameraReleaseRefusesHeldCameras = true;
+/// BXLayerRelease refuses a layer that an element of no list is on.
+constexpr bool kLayerReleaseRefusesLayersInUse = true;
+/// An element may be painted with a layer's colour: the layer's release refuses it while it paints, and a file read
+/// back gives the colour an owner. While off, no element is painted with a colour.
+constexpr bool kLayerColoursPaintSafely = false;
 /// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
 /// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
 /// a fill once goes nowhere else.
 constexpr bool kSharedLooseResourcesAreSafe = false;
 /// A definition that a list of no model holds is refused by every other list, and so is an instance of it.
-constexpr bool kDefinitionsHaveOneOwner = false;
+constexpr bool kDefinitionsHaveOneOwner = true;
 /// A model saved and loaded again counts as many definitions as before; while off, the counts of definitions are
 /// left out of the comparison.
 constexpr bool kSavesKeepTheDefinitionCount = false;
@@ -63,7 +69,7 @@ constexpr bool kStrayLayersAreOwnedOnLoad = false;
 /// caller; while off, the host gives up its materials on the faces that it puts into such a definition.
 constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = false;
 /// An instance that nobody placed stays the caller's when its definition's model goes.
-constexpr bool kUnplacedInstancesStayTheCallers = false;
+constexpr bool kUnplacedInstancesStayTheCallers = true;
 
 /// How many sequences each seed range runs: fewer in a sanitized build, whose calls take several times longer; the
 /// environment variable BRIXELON_CARELESS_SEQUENCES sets another number.
@@ -76,6 +82,16 @@ constexpr int kDefaultSequences = 300;
 #else
 constexpr int kDefaultSequences = 300;
 #endif
+
+/// The environment variable BRIXELON_CARELESS_SEED runs that one sequence alone, to reproduce a finding; every range
+/// but its own then runs nothing.
+bool RunsOnly(uint32_t range, uint32_t* seed) {
+  const char* const text = std::getenv("BRIXELON_CARELESS_SEED");
+  if (!text) return false;
+  *seed = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+  if (*seed / 100000u != range) *seed = UINT32_MAX;
+  return true;
+}
 
 int SequencesPerRange() {
   const char* const text = std::getenv("BRIXELON_CARELESS_SEQUENCES");
@@ -152,6 +168,11 @@ BXTextureHandle NewTexture(uint8_t shade) {
   BXTextureHandle texture = nullptr;
   EXPECT_EQ(BXTextureCreateFromImageData(&texture, 2, 2, 32, pixels), BX_RESULT_SUCCESS);
   return texture;
+}
+
+/// A mistake that the library may take as a call by the rules, or refuse with BX_RESULT_FAILED.
+void ExpectTakenOrRefused(BXResult result) {
+  EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
 }
 
 /// Releases a group or image of no list: the instance, then the definition that was its alone.
@@ -354,7 +375,7 @@ class CarelessHost {
   BXMaterialHandle ModelMaterial(BXModelHandle model) {
     const Reach reach = ReachOf(model);
     BXMaterialHandle material = nullptr;
-    if (kLayerReleaseRefusesLayersInUse && Chance(4) && !reach.layers.empty()) {
+    if (kLayerColoursPaintSafely && Chance(4) && !reach.layers.empty()) {
       BXLayerGetMaterial(AnyOf(reach.layers), &material);
       return material;
     }
@@ -924,9 +945,8 @@ class CarelessHost {
       case 4: {
         BXComponentDefinitionHandle definition = AnyOf(ListOf<BXComponentDefinitionHandle>(
             model, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions));
-        if (definition) {
-          EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
-        }
+        // A definition that the model lists is the model's, and its release may be refused.
+        if (definition) ExpectTakenOrRefused(BXComponentDefinitionRelease(&definition));
         break;
       }
       case 5: {
@@ -1123,7 +1143,7 @@ class CarelessHost {
     uint32_t face = 0;
     BXGeometryInputAddFace(input, &loop, &face);
     BXMaterialInput paint{};
-    const bool model_resources = !into_loose || kLooseElementsRefuseModelsResources;
+    const bool model_resources = !into_loose || kFilledLooseDefinitionsOutliveTheModel;
     if (Chance(2) && !materials_.empty()) {
       paint.material = LooseForUse(materials_);
     } else if (model_resources) {
@@ -1139,8 +1159,15 @@ class CarelessHost {
     if (layer) BXGeometryInputFaceSetLayer(input, face, layer);
     Used(paint.material);
     Used(layer);
-    EXPECT_EQ(BXEntitiesFill(list, input, Chance(2)), BX_RESULT_SUCCESS);
+    const size_t faces_before = FacesOf(list).size();
+    const BXResult result = BXEntitiesFill(list, input, Chance(2));
     EXPECT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
+    // Another model's material or layer is refused, and the list stays as it was.
+    ExpectTakenOrRefused(result);
+    if (result != BX_RESULT_SUCCESS) {
+      EXPECT_EQ(FacesOf(list).size(), faces_before);
+      return;
+    }
     int32_t type = BX_MATERIAL_TYPE_TEXTURED;
     if (into_loose && Holds(materials_, paint.material) && BXMaterialGetType(paint.material, &type) == 0 &&
         type == BX_MATERIAL_TYPE_COLORED) {
@@ -1169,7 +1196,11 @@ class CarelessHost {
       case 1: {
         if (!kSetCameraRefusesHeldCameras) return;
         BXCameraHandle camera = HeldCamera(Chance(2) ? model : AnyModel());
-        EXPECT_NE(BXModelSetCamera(model, &camera), BX_RESULT_SUCCESS);
+        BXCameraHandle own = nullptr;
+        EXPECT_EQ(BXModelGetCamera(model, &own), BX_RESULT_SUCCESS);
+        // The model's own camera is left as it is; any other held camera is refused.
+        const BXResult expected = camera == own ? BX_RESULT_SUCCESS : BX_RESULT_FAILED;
+        EXPECT_EQ(BXModelSetCamera(model, &camera), expected);
         break;
       }
       case 2: {
@@ -1471,11 +1502,14 @@ INSTANTIATE_TEST_SUITE_P(SeedRanges, CarelessHostTrial, testing::Range(0u, 8u),
                          });
 
 TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWrong) {
-  const int sequences = SequencesPerRange();
+  uint32_t only = 0;
+  const bool alone = RunsOnly(GetParam(), &only);
+  if (alone && only == UINT32_MAX) return;
+  const int sequences = alone ? 1 : SequencesPerRange();
   const std::string picture = WritePicture();
   const auto start = std::chrono::steady_clock::now();
   for (int sequence = 0; sequence < sequences; ++sequence) {
-    const uint32_t seed = GetParam() * 100000u + static_cast<uint32_t>(sequence);
+    const uint32_t seed = alone ? only : GetParam() * 100000u + static_cast<uint32_t>(sequence);
     SCOPED_TRACE("seed " + std::to_string(seed));
     // Undo recording on or off for the whole sequence, or switched between steps.
     if (kReleasedModelsLeaveNoUndoSteps && seed % 2) {

@@ -8,6 +8,7 @@
 #include "model/components/component.h"
 #include "model/components/construction_line.h"
 #include "model/components/construction_point.h"
+#include "model/entity/undo_recording.h"
 #include "model/topology/polyline3d.h"
 #include "model/topology/section_plane.h"
 #include "tests/support/model/model_test.h"
@@ -53,6 +54,30 @@ TEST_P(ReleasingAnElementOfAnEntityList, TakesItOutOfTheList) {
     Undo();
     EXPECT_EQ(root.GetCount(), 4);
   }
+}
+
+/// A section plane that counts its own end.
+class CountedPlane : public CSectionPlane {
+ public:
+  explicit CountedPlane(int& freed) : freed_(freed) {}
+  ~CountedPlane() override { ++freed_; }
+
+ private:
+  int& freed_;
+};
+
+// While undo is recorded and no model's history is at hand, an erasure that no operation takes would leave the
+// element to nobody: the release frees it instead.
+TEST(ReleasingALooseElement, FreesItWhileUndoIsRecordedOutsideAnyModel) {
+  const ScopedUndoRecording recording(true);
+  CUndoManager* const current = GetCurrentUndoManager();
+  SetCurrentUndoManager(nullptr);
+  int freed = 0;
+  auto plane = bxapi::Wrap<BXSectionPlaneHandle>(static_cast<CSectionPlane*>(new CountedPlane(freed)));
+  EXPECT_EQ(BXSectionPlaneRelease(&plane), BX_RESULT_SUCCESS);
+  EXPECT_EQ(freed, 1);
+  EXPECT_TRUE(IsUndoRecording());
+  SetCurrentUndoManager(current);
 }
 
 }  // namespace
