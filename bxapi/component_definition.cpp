@@ -60,22 +60,6 @@ std::vector<CPoint3d> VertexPositionsOf(const CFace& face) {
   return positions;
 }
 
-/// The materials of the definition's faces that no manager holds, as the picture of a free-standing image.
-std::vector<CMaterial*> UnownedMaterialsOf(const CComponentDefinition& definition) {
-  std::vector<CMaterial*> materials;
-  const auto note = [&](CMaterial* material) {
-    if (material && !material->GetParent() &&
-        std::find(materials.begin(), materials.end(), material) == materials.end())
-      materials.push_back(material);
-  };
-  for (const CDrawingElement* element : definition.GetElementSet()) {
-    if (element->GetType() != EntityType::kFace) continue;
-    note(element->GetMaterial());
-    note(static_cast<const CFace*>(element)->GetBackMaterial());
-  }
-  return materials;
-}
-
 BXLoadTime LoadTimeOf(const std::tm& fields) {
   return {fields.tm_sec,  fields.tm_min,  fields.tm_hour, fields.tm_mday, fields.tm_mon,
           fields.tm_year, fields.tm_wday, fields.tm_yday, fields.tm_isdst};
@@ -113,18 +97,24 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
   if (const BXResult checked = CheckRelease(definition)) return checked;
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(*definition);
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-    // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
-    // instance of a nested definition at that one.
-    target->ClearInstances();
-    if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
-    if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
-    const std::vector<CMaterial*> unowned = UnownedMaterialsOf(*target);
-    target->Erase();
-    // A material that no manager holds and nothing uses any more could never be reached again.
-    for (CMaterial* material : unowned) {
-      if (material->GetUseCount() == 0) material->Erase();
+    const bool callers = IsCallersOwn(*target);
+    {
+      OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+      // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
+      // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
+      // one of its layers.
+      target->ClearInstances();
+      if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
+      if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
+      if (callers) LetGoOfOutsideUses(*target);
+      const std::vector<CMaterial*> unowned = UnheldMaterialsOf(*target);
+      target->Erase();
+      // A material that no manager holds and nothing uses any more could never be reached again.
+      for (CMaterial* material : unowned) {
+        if (material->GetUseCount() == 0) material->Erase();
+      }
     }
+    FreeUnusedGivenUp();
     *definition = nullptr;
   });
 }

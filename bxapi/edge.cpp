@@ -157,5 +157,6 @@ BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color) {
       object->SetMaterial(material);
     }
     if (former_own != object->GetMaterial()) LetGoOfOwnMaterial(former_own);
+    FreeUnusedGivenUp();
   });
 }

@@ -39,10 +39,11 @@ BXResult BXLayerRelease(BXLayerHandle* layer) {
       if (auto* owner = quillo::mfc::DynamicDownCast<CComponent>(manager->GetParent())) {
         CLayerManager::MoveElementsToDefaultLayer(object, *owner);
       }
+      MoveOutsideElementsToDefaultLayer(*object);
       if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
     } else {
       // No manager moves the elements of a layer of the caller's, so one that an element is on stays.
-      if (IsLayerOfElementOfNoList(*object)) return BX_RESULT_FAILED;
+      if (IsLayerOfElementOutsideModels(*object)) return BX_RESULT_FAILED;
       object->Erase();
     }
     *layer = nullptr;
