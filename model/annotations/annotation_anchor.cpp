@@ -191,6 +191,14 @@ void ReadPath(CArchive& archive, CInstancePath& path) {
   for (int32_t index = 0; index < count; ++index) path.Push(archive.ReadObject<CEntity>());
 }
 
+/// Of a class that some kind of anchor names. Whatever else a file may name there, such as an attribute, a material or
+/// a layer, is no place to point at, and the anchor's owner would never hear of its end.
+bool IsAnchorable(const CEntity* entity) {
+  return DynamicDownCast<CVertex>(entity) || DynamicDownCast<CConstructionPoint>(entity) || LineOf(entity) ||
+         DynamicDownCast<CFace>(entity) || DynamicDownCast<CImage>(entity) || DynamicDownCast<CArcCurve>(entity) ||
+         DynamicDownCast<CSectionPlane>(entity);
+}
+
 /// z = 0.
 CPlane3d GroundPlane() { return CPlane3d(CVector3d(0.0, 0.0, 1.0), 0.0); }
 
@@ -401,6 +409,10 @@ bool AnnotationAnchor::HasLine() const {
 bool AnnotationAnchor::HasPlane() const { return kind_ == kFacePoint || kind_ == kImagePoint || kind_ == kArcCenter; }
 
 CDrawingElement* AnnotationAnchor::GetDrawingElement() const { return DynamicDownCast<CDrawingElement>(entity_); }
+
+bool AnnotationAnchor::HasDependencies() const {
+  return entity_ || second_entity_ || !path_.IsEmpty() || !second_path_.IsEmpty();
+}
 
 bool AnnotationAnchor::RefersTo(const CEntity* entity) const {
   if (!entity) return false;
@@ -682,9 +694,12 @@ void AnnotationAnchor::Load(CArchive& archive) {
     }
   }
   write_as_free_point_ = false;
+  // As when a rebinding offers one that is no element, a second entity that no kind names is dropped.
+  if (second_entity_ && !IsAnchorable(second_entity_)) second_entity_ = nullptr;
   bool ready = true;
   ForEachDependency([&](const CEntity* entity) { ready = ready && !entity->IsLoading(); });
   if (ready) GetPosition();
-  // A path with an entry that is no instance leads nowhere: the anchor stays where it was found, as a free point.
-  if (HasGap(path_) || HasGap(second_path_)) BecomeFree();
+  // A path with an entry that is no instance leads nowhere, and an entity that no kind names defines no point: the
+  // anchor stays where it was found, as a free point.
+  if (HasGap(path_) || HasGap(second_path_) || (entity_ && !IsAnchorable(entity_))) BecomeFree();
 }

@@ -73,6 +73,8 @@ class AnnotationAnchor {
   bool HasLine() const;
   bool HasPlane() const;
   CDrawingElement* GetDrawingElement() const;
+  /// It names an entity or an instance, of which its owner must hear.
+  bool HasDependencies() const;
   /// It is the entity, the second entity or an instance of either path.
   bool RefersTo(const CEntity* entity) const;
   /// The first instance of each path is in the set, or, for an empty path, its entity is unset or in the set. The
@@ -116,6 +118,8 @@ class AnnotationAnchor {
   bool CheckValidity(CEntity& owner, bool repair);
 
   void Store(CArchive& archive);
+  /// Whatever the record names in place of an entity, it keeps only what a kind names: a second entity of another
+  /// class is dropped, and a first one makes the anchor free, as does a path through something that is no instance.
   void Load(CArchive& archive);
 
  private:

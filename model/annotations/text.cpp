@@ -51,6 +51,13 @@ CFace* AttachedFace(const AnnotationAnchor& anchor) {
   return anchor.GetKind() == AnnotationAnchor::kFacePoint ? DynamicDownCast<CFace>(anchor.GetEntity()) : nullptr;
 }
 
+/// Only a leader text is told when the entities of its anchor change or go, so a screen text keeps of an anchor that
+/// names any only its point: it would otherwise keep and write entities that are long gone.
+AnnotationAnchor AnchorForLeader(bool has_leader, const AnnotationAnchor& anchor) {
+  if (has_leader || !anchor.HasDependencies()) return anchor;
+  return AnnotationAnchor::FromPoint(anchor.GetCachedPosition());
+}
+
 }  // namespace
 
 constinit const CRuntimeClass CText::kClass =
@@ -66,7 +73,7 @@ CText::CText(const quillo_ustring& text, int32_t leader_type, const AnnotationAn
     : text_(text),
       x_offset_(0.0),
       y_offset_(0.0),
-      anchor_(anchor),
+      anchor_(AnchorForLeader(leader_type != kNoLeader, anchor)),
       leader_vector_(leader_vector),
       face_side_(face_side),
       leader_type_(leader_type) {
@@ -100,7 +107,7 @@ void CText::Erase() {
 
 void CText::Swap(CEntity& other) {
   auto& text = static_cast<CText&>(other);
-  anchor_.RemoveReferrers(*this);
+  UnregisterFromAnchor();
   CDrawingElement::Swap(other);
   std::swap(text_, text.text_);
   std::swap(face_side_, text.face_side_);
@@ -122,6 +129,10 @@ void CText::Swap(CEntity& other) {
 
 void CText::RegisterWithAnchor() {
   if (HasLeader()) anchor_.AddReferrers(*this);
+}
+
+void CText::UnregisterFromAnchor() {
+  if (HasLeader()) anchor_.RemoveReferrers(*this);
 }
 
 void CText::OnReferenceEvent(ReferenceEvent event, CEntity* referenced, void* extra) {
@@ -237,9 +248,9 @@ void CText::SetShowLeader(bool show, ITavikView* view) {
 
 void CText::SetAnchor(const AnnotationAnchor& anchor, int32_t leader_type) {
   NotifyChanged();
-  anchor_.RemoveReferrers(*this);
+  UnregisterFromAnchor();
   leader_type_ = leader_type;
-  anchor_ = anchor;
+  anchor_ = AnchorForLeader(HasLeader(), anchor);
   RegisterWithAnchor();
 }
 
@@ -397,6 +408,7 @@ void CText::Load(CArchive& archive) {
   if (schema >= kSchemaWithAuxFlag) archive >> aux_flag_;
   leader_extension_ = kExtensionFromLeader;
   if (schema >= kSchemaWithLeaderExtension) archive >> leader_extension_;
+  anchor_ = AnchorForLeader(HasLeader(), anchor_);
   RegisterWithAnchor();
 }
 
@@ -426,7 +438,9 @@ void CText::CheckValidity(ValidityCheck& check) {
     if ((leader_type_ < kNoLeader || leader_type_ > kModelLeader) &&
         check.Repairs("The leader type for %s is not valid", this)) {
       NotifyChanged();
+      UnregisterFromAnchor();
       leader_type_ = kNoLeader;
+      anchor_ = AnchorForLeader(false, anchor_);
     }
     if ((leader_extension_ < kExtensionFromLeader || leader_extension_ > kExtensionLeft) &&
         check.Repairs("The leader extension direction for %s is not valid", this)) {

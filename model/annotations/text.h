@@ -49,7 +49,7 @@ class CText : public CDrawingElement {
   void Swap(CEntity& other) override;
   void OnReferenceEvent(ReferenceEvent event, CEntity* referenced, void* extra) override;
   void OnRestore() override { RegisterWithAnchor(); }
-  void OnRemove() override { anchor_.RemoveReferrers(*this); }
+  void OnRemove() override { UnregisterFromAnchor(); }
   void CheckValidity(ValidityCheck& check) override;
   EntityType GetType() const override { return EntityType::kText; }
   /// Nothing for screen text; the anchor, and for a model leader its end.
@@ -167,7 +167,10 @@ class CText : public CDrawingElement {
   bool VisitDependents(DependentsWalk& walk) override;
 
  private:
+  /// Registers a leader text as a referrer of its anchor's entities; a screen text registers nowhere.
   void RegisterWithAnchor();
+  /// The reverse, for a leader text only: a screen text never heard of the entities, which may be gone.
+  void UnregisterFromAnchor();
   void ReplaceFont(CBxFont* font);
   /// The conversions between a vector in the camera's axes and one of the model.
   static CVector3d ScreenToModel(const CVector3d& vector, ITavikView& view);

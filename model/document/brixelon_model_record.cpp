@@ -211,11 +211,12 @@ class ModelReader {
     }
   }
 
-  /// Of the relationships that the archive made, those with an end among `ends` that is erased now.
+  /// Of the relationships that the archive made, those with an end among `ends` that is erased now, or that is no
+  /// element, such as an attribute: a relationship ties elements, and nothing would tell it when such an end goes.
   void EraseRelationshipsOfErased(const std::vector<const CEntity*>& ends) {
     utils::FlatHashSet<const CEntity*> erased;
     for (const CEntity* end : ends) {
-      if (end->IsErased()) erased.insert(end);
+      if (end->IsErased() || !end->IsDrawingElement()) erased.insert(end);
     }
     for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
       auto* relationship = DynamicDownCast<CRelationship>(archive_.GetCreatedObject(index));

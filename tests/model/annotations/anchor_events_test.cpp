@@ -13,6 +13,7 @@
 #include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/document/current_model.h"
+#include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
@@ -170,6 +171,23 @@ TEST_F(AnchorEvents, ARepairRegistersTheOwnerInItsOwnModelThoughAnotherIsCurrent
   EXPECT_TRUE(anchor.CheckValidity(*text, false));
 }
 
+TEST_F(AnchorEvents, AScreenTextKeepsOnlyThePointOfAnAnchorThatNamesAnEntity) {
+  auto* vertex = new CVertex({1, 2, 0});
+  root.AddElement(new CEdge(vertex, new CVertex({2, 0, 0}), false));
+  auto* made = new CText(u"made", CText::kNoLeader, AnnotationAnchor::FromVertex(vertex), CVector3d(), true);
+  root.AddElement(made);
+  auto* set = new CText(u"set", 0.5, 0.5);
+  root.AddElement(set);
+  set->SetAnchor(AnnotationAnchor::FromVertex(vertex), CText::kNoLeader);
+  // Nothing tells a screen text of the vertex's end, so it must not keep the vertex.
+  for (const CText* text : {made, set}) {
+    EXPECT_EQ(text->GetAnchor().GetEntity(), nullptr);
+    EXPECT_EQ(text->GetAnchor().GetKind(), AnnotationAnchor::kFreePoint);
+    EXPECT_THAT(text->GetAnchorPosition(), PointNear(1, 2, 0));
+  }
+  EXPECT_FALSE(BackReferencesOf(model).HasEntry(vertex, made));
+}
+
 TEST_F(AnchorEvents, AFacePointOfARecordBeforeVersionThreeWasKeptInAFrameOfTheFacesPlane) {
   // A square turned so that its first side does not run along an axis of the plane's frame.
   CFace* face = AddFace({{0, 0, 0}, {6, 8, 0}, {-2, 14, 0}, {-8, 6, 0}});
@@ -217,6 +235,55 @@ TEST(AnchorRecords, APathThatLostAnInstanceLoadsAsAFreePointWhereItsEntityPutIt)
   EXPECT_EQ(anchor.GetEntity(), nullptr);
   EXPECT_TRUE(anchor.GetPath().IsEmpty());
   EXPECT_THAT(anchor.GetPosition(), PointNear(1, 2, 3));
+}
+
+TEST(AnchorRecords, AnEntityThatNoKindNamesLoadsAsAFreePointAndAsASecondEntityIsDropped) {
+  CConstructionPoint guide(CPoint3d(1, 2, 3));
+  CAttributeNamed dictionary(u"dictionary");
+  CText text(u"text", 0.5, 0.5);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    CEntity* entity;
+    CDrawingElement* second;
+    int32_t loaded_kind;
+    CEntity* loaded_entity;
+  };
+  const Case cases[] = {
+      {"a dictionary as the vertex", AnnotationAnchor::kVertex, &dictionary, nullptr, AnnotationAnchor::kFreePoint,
+       nullptr},
+      {"a dictionary as the only entity of an unset anchor", AnnotationAnchor::kUnset, &dictionary, nullptr,
+       AnnotationAnchor::kFreePoint, nullptr},
+      {"a text as the second line", AnnotationAnchor::kIntersection, &guide, &text, AnnotationAnchor::kIntersection,
+       &guide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = StoreToBytes([&](quillo::mfc::CArchive& archive) {
+      archive.WriteObject(&guide);
+      archive.WriteObject(&dictionary);
+      archive.WriteObject(&text);
+      archive << c.kind << int32_t{4} << CPoint3d();
+      archive.WriteObject(c.entity);
+      archive.WriteObject(c.second);
+      archive << int32_t{0} << int32_t{0};
+    });
+    AnnotationAnchor anchor;
+    std::vector<std::unique_ptr<CEntity>> read;
+    EXPECT_EQ(LoadFromBytes(bytes,
+                            [&](quillo::mfc::CArchive& archive) {
+                              read.emplace_back(archive.ReadObject<CConstructionPoint>());
+                              read.emplace_back(archive.ReadObject<CAttributeNamed>());
+                              read.emplace_back(archive.ReadObject<CText>());
+                              anchor.Load(archive);
+                            }),
+              0u);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(anchor.GetKind(), c.loaded_kind);
+    EXPECT_EQ(anchor.GetEntity(), c.loaded_entity ? read[0].get() : nullptr);
+    EXPECT_EQ(anchor.GetSecondEntity(), nullptr);
+    EXPECT_THAT(anchor.GetPosition(), PointNear(0, 0, 0));
+  }
 }
 
 }  // namespace

@@ -241,6 +241,27 @@ TEST_F(ModelFile, WhatOnlyARelationshipNamesGoesWithItButTheBackgroundImageStays
   relationships->EraseAll(/*clear=*/true);
 }
 
+// A relationship ties two elements. One whose end is an attribute would outlive that end, which goes with the model's
+// attributes and tells nobody; one between placed elements is kept.
+TEST_F(ModelFile, ARelationshipWithAnAttributeForAnEndGoesWithTheLoad) {
+  CComponent& root = *model.GetRootComponent();
+  CFace* face = Sketch(root).Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  CComponentDefinition& box = *model.CreateComponentDefinition(u"Box");
+  CComponentInstance* glued = box.CreateInstance();
+  CComponentInstance* tied = box.CreateInstance();
+  root.AddElement(glued);
+  root.AddElement(tied);
+  CRelationshipMap* relationships = root.GetRelationshipMap();
+  relationships->AddRelationship(new CRelationship(face, glued));
+  relationships->AddRelationship(new CRelationship(&model.GetOrCreateModelProperties(), tied));
+  const ModelPtr reloaded = SaveAndReload(model);
+  const CRelationshipMap* kept = reloaded->GetRootComponent()->GetRelationshipMap();
+  ASSERT_EQ(kept->GetCount(), 1);
+  EXPECT_EQ(kept->GetAt(0)->GetDriving()->GetType(), EntityType::kFace);
+  EXPECT_NE(reloaded->GetModelProperties(), nullptr);
+  relationships->EraseAll(/*clear=*/true);
+}
+
 // Scenes come after the components, so an instance that only a scene hides was placed by nobody: it leaves the list
 // of its definition with the load.
 TEST_F(ModelFile, AnInstanceThatOnlyASceneHidesLeavesItsDefinition) {
