@@ -86,7 +86,7 @@ BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingEle
 BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition) {
   if (const BXResult checked = CheckCreateOutput(definition)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     quillo_ustring name = quillo::utils::GetLocalizedString("Component");
     if (const CBrixelonModel* model = GetCurrentModel()) name = model->GetDefinitionList()->GetUniqueName(name);
     *definition = Wrap<BXComponentDefinitionHandle>(CComponentDefinition::Create(name));
@@ -171,7 +171,8 @@ BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definit
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(definition);
     if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
-    OperationGuard guard(OperationCode::kAddInstance, GetCurrentUndoManager());
+    // The definition's list of instances changes, in the definition's model if it has one.
+    OperationGuard guard(OperationCode::kAddInstance, UndoManagerOf(target));
     *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
     return BX_RESULT_SUCCESS;
   });

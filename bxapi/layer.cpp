@@ -20,7 +20,7 @@ BXLayerHandle BXLayerFromEntity(BXEntityHandle entity) { return DownCast<BXLayer
 BXResult BXLayerCreate(BXLayerHandle* layer) {
   if (const BXResult checked = CheckCreateOutput(layer)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kEditLayers, kNoModelsHistory);
     *layer = Wrap<BXLayerHandle>(new CLayer);
   });
 }
