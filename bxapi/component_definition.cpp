@@ -109,9 +109,10 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
       if (callers) LetGoOfOutsideUses(*target);
       const std::vector<CMaterial*> unowned = UnheldMaterialsOf(*target);
       target->Erase();
-      // A material that no manager holds and nothing uses any more could never be reached again.
+      // A material that no manager holds and nothing uses any more could never be reached again, unless it is the
+      // caller's, who still holds it and releases it.
       for (CMaterial* material : unowned) {
-        if (material->GetUseCount() == 0) material->Erase();
+        if (material->GetUseCount() == 0 && !IsCallersMaterial(*material)) material->Erase();
       }
     }
     FreeUnusedGivenUp();

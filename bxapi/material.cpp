@@ -71,7 +71,9 @@ BXResult BXMaterialCreate(BXMaterialHandle* material) {
   if (const BXResult checked = bxapi::CheckCreateOutput(material)) return checked;
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
-    *material = Wrap<BXMaterialHandle>(new CMaterial);
+    auto* const made = new CMaterial;
+    bxapi::NoteCallersMaterial(*made);
+    *material = Wrap<BXMaterialHandle>(made);
   });
 }
 

@@ -53,6 +53,27 @@ quillo::utils::FlatHashSet<const CCamera*>& CallersCameras() {
   return *cameras;
 }
 
+/// The materials that BXMaterialCreate made, until they are erased or a model gives them up.
+class CallersMaterials {
+ public:
+  static CallersMaterials& Get() {
+    static auto* const materials = new CallersMaterials;
+    return *materials;
+  }
+  void Note(const CMaterial& material) {
+    if (materials_.insert(&material).second) watcher_.Watch(&material);
+  }
+  void Forget(const CMaterial& material) {
+    materials_.erase(&material);
+    watcher_.Unwatch(&material);
+  }
+  bool Holds(const CMaterial& material) const { return materials_.contains(&material); }
+
+ private:
+  quillo::utils::FlatHashSet<const CEntity*> materials_;
+  ErasureWatcher watcher_{[this](CEntity* erased) { materials_.erase(erased); }};
+};
+
 /// The elements outside every model that were given a material or a layer, until they are erased.
 class OutsideUsers {
  public:
@@ -160,6 +181,8 @@ class GivenUp {
 /// Takes the material out of its manager and leaves it to the elements that use it.
 void GiveUpMaterial(CMaterial& material, CMaterialManager& manager) {
   if (!manager.Remove(&material)) return;
+  // Once a model took it over, it is no longer the caller's: it goes with its last user.
+  CallersMaterials::Get().Forget(material);
   GivenUp::Get().Note(material);
 }
 
@@ -286,6 +309,12 @@ void NoteCallersCamera(const CCamera* camera) { CallersCameras().insert(camera);
 bool IsCallersCamera(const CCamera* camera) { return CallersCameras().contains(camera); }
 
 void ForgetCallersCamera(const CCamera* camera) { CallersCameras().erase(camera); }
+
+void NoteCallersMaterial(const CMaterial& material) { CallersMaterials::Get().Note(material); }
+
+bool IsCallersMaterial(const CMaterial& material) {
+  return !material.GetParent() && CallersMaterials::Get().Holds(material);
+}
 
 void NoteOutsideUse(const CDrawingElement& element) {
   if (!element.GetModel()) OutsideUsers::Get().Note(element);

@@ -59,7 +59,8 @@ bool MayRefer(const Home& home, const CEntity* referent);
 bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target);
 
 /// The materials that the definition's elements use, at any depth, that nothing holds: the caller's, and those that a
-/// released model left to them. They come along when the definition joins a model, and end with it otherwise.
+/// released model left to them. They come along when the definition joins a model; otherwise those that are not the
+/// caller's (IsCallersMaterial) end with it.
 std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition);
 
 /// Whether an object of `home` may refer to every object of the array (MayRefer); null entries are passed over.
@@ -89,6 +90,12 @@ void LetGoOfUnplacedInstances(const CDefinitionList& definitions);
 void NoteCallersCamera(const CCamera* camera);
 bool IsCallersCamera(const CCamera* camera);
 void ForgetCallersCamera(const CCamera* camera);
+
+/// The materials of the caller's: made by BXMaterialCreate, and held by no manager since. A definition of no model
+/// whose elements use one never frees it; the caller releases it once nothing uses it. Forgotten when erased, and
+/// when a model takes it over.
+void NoteCallersMaterial(const CMaterial& material);
+bool IsCallersMaterial(const CMaterial& material);
 
 /// The elements outside every model that were given a material or a layer: an element of no list, or one that a
 /// definition of no model holds at any depth. They alone, outside a model, can come to name what a model frees: a

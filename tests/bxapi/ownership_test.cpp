@@ -480,4 +480,27 @@ TEST(FilledDefinition, KeepsTheMaterialAndLayerOfAReleasedModelInEitherOrder) {
   }
 }
 
+// A material of the caller's that a face or an edge placed in a definition of no model is painted with stays the
+// caller's: the definition's release leaves it, readable, to the caller, who then releases it.
+TEST(LooseDefinition, LeavesTheCallersMaterialOfItsFacesAndEdgesToTheCaller) {
+  for (const bool face_first : {true, false}) {
+    SCOPED_TRACE(face_first ? "face" : "edge");
+    BXMaterialHandle paint = MaterialOf(nullptr, "Ochre");
+    BXComponentDefinitionHandle loose = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+    if (face_first) {
+      BXFaceHandle face = LooseSquare(0);
+      ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(face), paint), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(loose), 1, &face), BX_RESULT_SUCCESS);
+    } else {
+      BXEdgeHandle edge = LooseEdge();
+      ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(edge), paint), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXEntitiesAddEdges(EntitiesOf(loose), 1, &edge), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
+    EXPECT_EQ(NameOf(paint), "Ochre");
+    EXPECT_EQ(BXMaterialRelease(&paint), BX_RESULT_SUCCESS);
+  }
+}
+
 }  // namespace

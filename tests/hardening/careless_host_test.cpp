@@ -67,7 +67,7 @@ constexpr bool kReplacedOwnMaterialsGo = false;
 constexpr bool kStrayLayersAreOwnedOnLoad = false;
 /// The release of a definition of no model leaves the caller's materials, which its faces were painted with, to the
 /// caller; while off, the host gives up its materials on the faces that it puts into such a definition.
-constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = false;
+constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = true;
 /// An instance that nobody placed stays the caller's when its definition's model goes.
 constexpr bool kUnplacedInstancesStayTheCallers = true;
 
