@@ -70,19 +70,22 @@ TEST_P(ColouringALooseEdge, LeavesAColourThatAnotherElementUsesToIt) {
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
 }
 
-// Another material given to the edge leaves the colour naming no parent, so that it never names the edge once the
-// edge is gone; it is then the caller's, like any material that no manager lists.
-TEST_P(ColouringALooseEdge, ForgetsTheEdgeWhenTheEdgeTakesAnotherMaterial) {
+// Another material given to the edge, or none, ends the colour as another colour would: nothing else could ever
+// release it.
+TEST_P(ColouringALooseEdge, LetsGoOfTheColourWhenTheEdgeTakesAnotherMaterial) {
   BXEdgeHandle edge = NewEdge();
-  CMaterial* const red = Colour(edge, {255, 0, 0, 255});
   BXMaterialHandle other = nullptr;
   ASSERT_EQ(BXMaterialCreate(&other), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(edge), other), BX_RESULT_SUCCESS);
-  EXPECT_EQ(red->GetParent(), nullptr);
+  for (BXMaterialHandle replacement : {other, BXMaterialHandle{nullptr}}) {
+    CMaterial* const red = Colour(edge, {255, 0, 0, 255});
+    Checkpoint();
+    ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(edge), replacement), BX_RESULT_SUCCESS);
+    EXPECT_EQ(Unwrap(edge)->GetMaterial(), Unwrap(replacement));
+    if (IsRecording()) {
+      EXPECT_TRUE(red->IsErased());
+    }
+  }
   ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-  EXPECT_FALSE(red->IsErased());
-  BXMaterialHandle former = Wrap<BXMaterialHandle>(red);
-  EXPECT_EQ(BXMaterialRelease(&former), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXMaterialRelease(&other), BX_RESULT_SUCCESS);
 }
 
