@@ -51,8 +51,11 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   }
   if (name_used) *name_used = definition->GetName();
   const CurrentModelGuard current(target->GetModel());
+  // Materials that no manager of the definition lists (the caller's) join the model by themselves.
+  const std::vector<CMaterial*> unheld = UnheldMaterialsOf(*definition);
   home.MergeModelContents(*definition);
   list->AddDefinition(definition);
+  for (CMaterial* material : unheld) AdoptMaterial(GetModelMaterialManager(target->GetModel()), material);
   return true;
 }
 

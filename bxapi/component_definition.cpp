@@ -61,22 +61,6 @@ std::vector<CPoint3d> VertexPositionsOf(const CFace& face) {
   return positions;
 }
 
-/// The materials of the definition's faces that no manager holds, as the picture of a free-standing image.
-std::vector<CMaterial*> UnownedMaterialsOf(const CComponentDefinition& definition) {
-  std::vector<CMaterial*> materials;
-  const auto note = [&](CMaterial* material) {
-    if (material && !material->GetParent() &&
-        std::find(materials.begin(), materials.end(), material) == materials.end())
-      materials.push_back(material);
-  };
-  for (const CDrawingElement* element : definition.GetElementSet()) {
-    if (element->GetType() != EntityType::kFace) continue;
-    note(element->GetMaterial());
-    note(static_cast<const CFace*>(element)->GetBackMaterial());
-  }
-  return materials;
-}
-
 BXLoadTime LoadTimeOf(const std::tm& fields) {
   return {fields.tm_sec,  fields.tm_min,  fields.tm_hour, fields.tm_mday, fields.tm_mon,
           fields.tm_year, fields.tm_wday, fields.tm_yday, fields.tm_isdst};
@@ -103,7 +87,7 @@ BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BXDrawingEle
 BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition) {
   if (const BXResult checked = CheckCreateOutput(definition)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     quillo_ustring name = quillo::utils::GetLocalizedString("Component");
     if (const CBrixelonModel* model = GetCurrentModel()) name = model->GetDefinitionList()->GetUniqueName(name);
     *definition = Wrap<BXComponentDefinitionHandle>(CComponentDefinition::Create(name));
@@ -114,24 +98,30 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
   if (const BXResult checked = CheckRelease(definition)) return checked;
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(*definition);
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-    // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
-    // instance of a nested definition at that one.
-    target->ClearInstances();
-    if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
-    if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
-    const std::vector<CMaterial*> unowned = UnownedMaterialsOf(*target);
-    std::vector<CMaterial*> own;
-    for (const CDrawingElement* element : target->GetElementSet()) {
-      if (CMaterial* const material = OwnMaterialOf(*element)) own.push_back(material);
+    const bool callers = IsCallersOwn(*target);
+    {
+      OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+      // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
+      // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
+      // one of its layers.
+      target->ClearInstances();
+      if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
+      if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
+      if (callers) LetGoOfOutsideUses(*target);
+      const std::vector<CMaterial*> unowned = UnheldMaterialsOf(*target);
+      std::vector<CMaterial*> own;
+      for (const CDrawingElement* element : target->GetElementSet()) {
+        if (CMaterial* const material = OwnMaterialOf(*element)) own.push_back(material);
+      }
+      target->Erase();
+      // What an element made for itself, such as the material of an edge's colour, goes with the element.
+      for (CMaterial* material : own) LetGoOfOwnMaterial(material);
+      // A material that no manager holds and nothing uses any more could never be reached again.
+      for (CMaterial* material : unowned) {
+        if (material->GetUseCount() == 0) material->Erase();
+      }
     }
-    target->Erase();
-    // What an element made for itself, such as the material of an edge's colour, goes with the element.
-    for (CMaterial* material : own) LetGoOfOwnMaterial(material);
-    // A material that no manager holds and nothing uses any more could never be reached again.
-    for (CMaterial* material : unowned) {
-      if (material->GetUseCount() == 0) material->Erase();
-    }
+    FreeUnusedGivenUp();
     *definition = nullptr;
   });
 }
@@ -187,7 +177,8 @@ BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definit
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(definition);
     if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
-    OperationGuard guard(OperationCode::kAddInstance, GetCurrentUndoManager());
+    // The definition's list of instances changes, in the definition's model if it has one.
+    OperationGuard guard(OperationCode::kAddInstance, UndoManagerOf(target));
     *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
     return BX_RESULT_SUCCESS;
   });

@@ -8,6 +8,7 @@
 #include "bxapi/instance_fields.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
+#include "bxapi/ownership.h"
 #include "bxapi/records.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -112,6 +113,7 @@ BXResult BXComponentInstanceRelease(BXComponentInstanceHandle* instance) {
     }
     if (CComponentDefinition* const definition = target->GetDefinition()) definition->RemoveInstance(target);
     target->Erase();
+    FreeUnusedGivenUp();
     *instance = nullptr;
   });
 }

@@ -60,6 +60,8 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
     // A material that belongs elsewhere ends at another time, and would leave the element on a freed material.
     if (!MayRefer(Home::Of(target), new_material)) return BX_RESULT_FAILED;
     Repaint(target, [&] { target.SetMaterial(new_material); });
+    NoteOutsideUse(target);
+    FreeUnusedGivenUp();
     if (!new_material) return BX_RESULT_SUCCESS;
     AdoptMaterial(GetModelMaterialManager(target.GetModel()), new_material);
     return BX_RESULT_SUCCESS;
@@ -91,9 +93,9 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
     // An element of no list keeps it unlisted, and the layer's release then asks for it.
     if (auto* const list = DynamicDownCast<CComponent>(target.GetParent())) {
       AdoptLayer(LayerManagerFor(*list), target.GetOwnLayer());
-    } else if (target.GetOwnLayer()) {
-      NoteLayerUse(target);
     }
+    NoteOutsideUse(target);
+    FreeUnusedGivenUp();
     return BX_RESULT_SUCCESS;
   });
 }

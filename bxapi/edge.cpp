@@ -49,7 +49,7 @@ BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3
   if (const BXResult result = CheckCreateOutput(edge)) return result;
   if (AreExactlyEqual(*start, *end)) return BX_RESULT_FAILED;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     auto* start_vertex = new CVertex(FromRecord(*start));
     auto* end_vertex = new CVertex(FromRecord(*end));
     *edge = Wrap<BXEdgeHandle>(new CEdge(start_vertex, end_vertex, /*split_curves=*/true));
@@ -157,5 +157,6 @@ BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color) {
       CEntity::SetParent(material, object);
       object->SetMaterial(material);
     });
+    FreeUnusedGivenUp();
   });
 }

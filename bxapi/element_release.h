@@ -3,6 +3,7 @@
 // The end of a drawing element that a release export is given.
 
 #include "bxapi/operation_guard.h"
+#include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/entity/drawing_element.h"
 #include "model/materials/material.h"
@@ -48,6 +49,7 @@ inline void EraseElement(CDrawingElement& element) {
     element.Erase();
   }
   LetGoOfOwnMaterial(own_material);
+  FreeUnusedGivenUp();
 }
 
 }  // namespace bxapi

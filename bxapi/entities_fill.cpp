@@ -188,6 +188,8 @@ class Fill {
     } else {
       made->face = MakeFace(input);
     }
+    // A face of a definition of no model may be painted with a model's materials and layers.
+    if (made->face) NoteOutsideUse(*made->face);
   }
 
   CFace* MakeFace(const FaceInputRecord& input) {

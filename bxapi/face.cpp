@@ -122,6 +122,7 @@ void EraseReleasedFace(CFace& face) {
   for (CEdge* edge : edges) {
     if (!edge->HasUses() && !edge->GetParentComponent()) EraseElement(*edge);
   }
+  FreeUnusedGivenUp();
 }
 
 /// Sets the side's material. One given to a face of a model joins the model's materials, under a name of its own.
@@ -137,6 +138,8 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
     } else {
       object.SetBackMaterial(given);
     }
+    NoteOutsideUse(object);
+    FreeUnusedGivenUp();
     const CBrixelonModel* model = object.GetModel();
     const CComponent* root = model ? model->GetRootComponent() : nullptr;
     if (given && root) AdoptMaterial(root->GetMaterialManager(), given);

@@ -132,8 +132,7 @@ BXResult CheckFaceOutput(const BXFaceHandle* face, const LoopInputRecord& loop) 
 BXResult CreateFace(BXFaceHandle* face, const BXPoint3d* points, const LoopInputRecord& loop) {
   if (const BXResult result = CheckFaceOutput(face, loop)) return result;
   return CatchAll([&] {
-    // A new face belongs to no model yet.
-    OperationGuard guard(OperationCode::kCreateFace, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kCreateFace, kNoModelsHistory);
     CFace* made = BuildFace(points, loop);
     if (!made) return BX_RESULT_FAILED;
     *face = Wrap<BXFaceHandle>(made);

@@ -39,7 +39,7 @@ BXGroupHandle BXGroupFromComponentInstance(BXComponentInstanceHandle instance) {
 BXResult BXGroupCreate(BXGroupHandle* group) {
   if (const BXResult checked = CheckCreateOutput(group)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kAddDefinitions, kNoModelsHistory);
     CComponentDefinition* const definition = CComponentDefinition::Create(kGroupName, DefinitionKind::kGroup);
     definition->SetDescription(kGroupName);
     *group = Wrap<BXGroupHandle>(static_cast<CGroup*>(definition->CreateInstance()));

@@ -20,7 +20,7 @@ BXLayerHandle BXLayerFromEntity(BXEntityHandle entity) { return DownCast<BXLayer
 BXResult BXLayerCreate(BXLayerHandle* layer) {
   if (const BXResult checked = CheckCreateOutput(layer)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kEditLayers, kNoModelsHistory);
     *layer = Wrap<BXLayerHandle>(new CLayer);
   });
 }
@@ -39,10 +39,11 @@ BXResult BXLayerRelease(BXLayerHandle* layer) {
       if (auto* owner = quillo::mfc::DynamicDownCast<CComponent>(manager->GetParent())) {
         CLayerManager::MoveElementsToDefaultLayer(object, *owner);
       }
+      MoveOutsideElementsToDefaultLayer(*object);
       if (!manager->DeleteLayer(object)) return BX_RESULT_FAILED;
     } else {
       // No manager moves the elements of a layer of the caller's, so one that an element is on stays.
-      if (IsLayerOfElementOfNoList(*object)) return BX_RESULT_FAILED;
+      if (IsLayerOfElementOutsideModels(*object)) return BX_RESULT_FAILED;
       object->Erase();
     }
     *layer = nullptr;

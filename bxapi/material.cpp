@@ -18,6 +18,7 @@
 #include "quillo/utils/to_integer.h"
 
 using bxapi::CatchAll;
+using bxapi::kNoModelsHistory;
 using bxapi::OperationGuard;
 using bxapi::UndoManagerOf;
 using bxapi::Unwrap;
@@ -69,7 +70,7 @@ BXMaterialHandle BXMaterialFromEntity(BXEntityHandle entity) {
 BXResult BXMaterialCreate(BXMaterialHandle* material) {
   if (const BXResult checked = bxapi::CheckCreateOutput(material)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     *material = Wrap<BXMaterialHandle>(new CMaterial);
   });
 }
@@ -138,9 +139,9 @@ BXResult BXMaterialGetName(BXMaterialHandle material, BXStringHandle* name) {
 
 BXResult BXMaterialSetTexture(BXMaterialHandle material, BXTextureHandle texture) {
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
     if (!material || !texture) return BX_RESULT_INVALID_OBJECT;
     CMaterial* const object = Unwrap(material);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
     CTexture* const given = Unwrap(texture);
     const CDib* const image = given->GetDib();
     if (!image || !image->HasEncodedImage()) return BX_RESULT_FAILED;

@@ -128,6 +128,7 @@ BXResult BXModelRelease(BXModelHandle* model) {
       if (const CDefinitionList* definitions = root ? root->GetDefinitionList() : nullptr) {
         bxapi::LetGoOfUnplacedInstances(*definitions);
       }
+      if (root) bxapi::LetGoOfOutsideUses(*root);
       object->Release();
     }
     *model = nullptr;

@@ -56,8 +56,8 @@ OperationGuard::~OperationGuard() {
 }
 
 CUndoManager* UndoManagerOf(const CEntity* entity) {
-  if (const CBrixelonModel* model = entity ? entity->GetModel() : nullptr) return model->GetUndoManager();
-  return GetCurrentUndoManager();
+  const CBrixelonModel* model = entity ? entity->GetModel() : nullptr;
+  return model ? model->GetUndoManager() : kNoModelsHistory;
 }
 
 }  // namespace bxapi

@@ -28,7 +28,11 @@ class [[nodiscard]] OperationGuard {
   CUndoManager* previous_undo_manager_ = nullptr;
 };
 
-/// The undo manager of the model that owns the entity, or the current one when the entity has no model.
+/// For the exports that make an object of no model, which is the caller's: its making is recorded nowhere.
+inline constexpr CUndoManager* kNoModelsHistory = nullptr;
+
+/// The undo manager of the model that owns the entity; none for an entity of no model. No model's history may keep
+/// an object of the caller's, which may later join another model and be freed with it while that history lives on.
 CUndoManager* UndoManagerOf(const CEntity* entity);
 
 }  // namespace bxapi

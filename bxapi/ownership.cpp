@@ -1,17 +1,21 @@
 #include "bxapi/ownership.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "bxapi/entities.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/erasure_signal.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
 #include "model/topology/face.h"
@@ -49,29 +53,127 @@ quillo::utils::FlatHashSet<const CCamera*>& CallersCameras() {
   return *cameras;
 }
 
-/// The elements of no list that were given a layer of the caller's, until they are erased.
-class LayerUsers {
+/// The elements outside every model that were given a material or a layer, until they are erased.
+class OutsideUsers {
  public:
-  static LayerUsers& Get() {
-    static auto* const users = new LayerUsers;
-    return *users;
+  /// Made by the first note, so that a host that never gives a loose element a material or a layer leaves nothing.
+  static OutsideUsers& Get() {
+    if (!users_of_process_) users_of_process_ = new OutsideUsers;
+    return *users_of_process_;
   }
+  static OutsideUsers* Find() { return users_of_process_; }
 
   void Note(const CDrawingElement& element) {
     if (users_.insert(&element).second) watcher_.Watch(&element);
   }
 
+  void Forget(const CDrawingElement* element) {
+    users_.erase(element);
+    watcher_.Unwatch(element);
+  }
+
+  /// The noted elements that are outside every model still, in the order in which they were made.
+  std::vector<CDrawingElement*> Outside() const {
+    std::vector<CDrawingElement*> outside;
+    for (const CDrawingElement* element : users_) {
+      if (!element->GetModel()) outside.push_back(const_cast<CDrawingElement*>(element));
+    }
+    std::sort(outside.begin(), outside.end(),
+              [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
+    return outside;
+  }
+
+  /// Forgets the noted elements of the model: none of them leaves it again, and they end with it.
+  void ForgetThoseOf(const CBrixelonModel& model) {
+    std::vector<const CDrawingElement*> inside;
+    for (const CDrawingElement* element : users_) {
+      if (element->GetModel() == &model) inside.push_back(element);
+    }
+    for (const CDrawingElement* element : inside) Forget(element);
+  }
+
   bool AnyOn(const CLayer& layer) const {
     for (const CDrawingElement* element : users_) {
-      if (element->GetOwnLayer() == &layer) return true;
+      if (element->GetOwnLayer() == &layer && !element->GetModel()) return true;
     }
     return false;
   }
 
  private:
+  static inline OutsideUsers* users_of_process_ = nullptr;
   quillo::utils::FlatHashSet<const CDrawingElement*> users_;
   ErasureWatcher watcher_{[this](CEntity* erased) { users_.erase(static_cast<const CDrawingElement*>(erased)); }};
 };
+
+/// The materials and layers that a released model left to the elements outside it that used them, until they are
+/// freed, erased otherwise, or taken by an owner.
+class GivenUp {
+ public:
+  /// Made by the first model or definition that leaves something to its users.
+  static GivenUp& Get() {
+    if (!given_up_of_process_) given_up_of_process_ = new GivenUp;
+    return *given_up_of_process_;
+  }
+  static GivenUp* Find() { return given_up_of_process_; }
+
+  void Note(const CEntity& object) {
+    if (objects_.insert(&object).second) watcher_.Watch(&object);
+  }
+
+  bool IsEmpty() const { return objects_.empty(); }
+
+  /// Those that nothing holds and nothing uses; those that an owner holds again are forgotten.
+  std::vector<CEntity*> TakeUnused() {
+    std::vector<CEntity*> unused;
+    std::vector<const CEntity*> owned;
+    for (const CEntity* object : objects_) {
+      if (object->GetParent()) {
+        owned.push_back(object);
+      } else if (!IsInUse(*object)) {
+        unused.push_back(const_cast<CEntity*>(object));
+      }
+    }
+    for (const CEntity* object : owned) Forget(object);
+    for (const CEntity* object : unused) Forget(object);
+    std::sort(unused.begin(), unused.end(),
+              [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
+    return unused;
+  }
+
+ private:
+  static bool IsInUse(const CEntity& object) {
+    if (const auto* material = DynamicDownCast<CMaterial>(&object)) return material->GetUseCount() > 0;
+    const OutsideUsers* const users = OutsideUsers::Find();
+    return users && users->AnyOn(static_cast<const CLayer&>(object));
+  }
+
+  void Forget(const CEntity* object) {
+    objects_.erase(object);
+    watcher_.Unwatch(object);
+  }
+
+  static inline GivenUp* given_up_of_process_ = nullptr;
+  quillo::utils::FlatHashSet<const CEntity*> objects_;
+  ErasureWatcher watcher_{[this](CEntity* erased) { objects_.erase(erased); }};
+};
+
+/// Takes the material out of its manager and leaves it to the elements that use it.
+void GiveUpMaterial(CMaterial& material, CMaterialManager& manager) {
+  if (!manager.Remove(&material)) return;
+  GivenUp::Get().Note(material);
+}
+
+/// Takes the layer out of its manager. A definition of no model that holds the element lists it among its layers; for
+/// an element of no list it is left to the elements on it.
+void GiveUpLayer(CLayer& layer, CLayerManager& manager, const CDrawingElement& user) {
+  if (!manager.Remove(&layer)) return;
+  const auto* const list = DynamicDownCast<CComponent>(user.GetParent());
+  if (CLayerManager* const own = list ? LayerManagerFor(*list) : nullptr) {
+    own->Add(&layer);
+    return;
+  }
+  GivenUp::Get().Note(layer);
+}
 
 }  // namespace
 
@@ -105,9 +207,11 @@ bool MayRefer(const Home& home, const CEntity* referent) {
   return theirs.IsCallers() || theirs == home;
 }
 
-bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target) {
-  const Home own = Home::Inside(definition);
-  const auto allowed = [&](const CEntity* referent) { return MayRefer(target, referent) || MayRefer(own, referent); };
+namespace {
+
+/// Visits the elements that the definition holds at any depth, until the visit gives false; gives false then.
+template <typename Visit>
+bool VisitElementsWithin(const CComponentDefinition& definition, Visit visit) {
   // Nested definitions are listed once, so each is walked once; the stack bounds nothing by the depth of nesting.
   std::vector<const CComponent*> pending = {&definition};
   quillo::utils::FlatHashSet<const CComponent*> seen = {&definition};
@@ -117,12 +221,7 @@ bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target
     CComponentEntityIterator iterator(component);
     CEntity* entity = nullptr;
     while (iterator.Next(entity)) {
-      if (!entity || !entity->IsDrawingElement()) continue;
-      const auto& element = static_cast<const CDrawingElement&>(*entity);
-      if (!allowed(element.GetMaterial()) || !allowed(element.GetOwnLayer())) return false;
-      if (element.GetType() == EntityType::kFace && !allowed(static_cast<const CFace&>(element).GetBackMaterial())) {
-        return false;
-      }
+      if (entity && entity->IsDrawingElement() && !visit(static_cast<const CDrawingElement&>(*entity))) return false;
     }
     if (const CDefinitionList* nested = component->GetDefinitionList()) {
       for (const CComponentDefinition* inner : nested->GetDefinitions()) {
@@ -131,6 +230,32 @@ bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target
     }
   }
   return true;
+}
+
+CMaterial* BackMaterialOf(const CDrawingElement& element) {
+  return element.GetType() == EntityType::kFace ? static_cast<const CFace&>(element).GetBackMaterial() : nullptr;
+}
+
+}  // namespace
+
+bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target) {
+  const Home own = Home::Inside(definition);
+  const auto allowed = [&](const CEntity* referent) { return MayRefer(target, referent) || MayRefer(own, referent); };
+  return VisitElementsWithin(definition, [&](const CDrawingElement& element) {
+    return allowed(element.GetMaterial()) && allowed(element.GetOwnLayer()) && allowed(BackMaterialOf(element));
+  });
+}
+
+std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition) {
+  std::vector<CMaterial*> materials;
+  quillo::utils::FlatHashSet<const CMaterial*> listed;
+  VisitElementsWithin(definition, [&](const CDrawingElement& element) {
+    for (CMaterial* material : {element.GetMaterial(), BackMaterialOf(element)}) {
+      if (material && !material->GetParent() && listed.insert(material).second) materials.push_back(material);
+    }
+    return true;
+  });
+  return materials;
 }
 
 bool MayJoin(const CDrawingElement& element, const CComponent& list) {
@@ -162,8 +287,58 @@ bool IsCallersCamera(const CCamera* camera) { return CallersCameras().contains(c
 
 void ForgetCallersCamera(const CCamera* camera) { CallersCameras().erase(camera); }
 
-void NoteLayerUse(const CDrawingElement& element) { LayerUsers::Get().Note(element); }
+void NoteOutsideUse(const CDrawingElement& element) {
+  if (!element.GetModel()) OutsideUsers::Get().Note(element);
+}
 
-bool IsLayerOfElementOfNoList(const CLayer& layer) { return LayerUsers::Get().AnyOn(layer); }
+bool IsLayerOfElementOutsideModels(const CLayer& layer) {
+  const OutsideUsers* const users = OutsideUsers::Find();
+  return users && users->AnyOn(layer);
+}
+
+void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
+  const OutsideUsers* const users = OutsideUsers::Find();
+  if (!users) return;
+  for (CDrawingElement* element : users->Outside()) {
+    if (element->GetOwnLayer() == &layer) element->SetLayer(nullptr);
+  }
+}
+
+void LetGoOfOutsideUses(const CComponent& holder) {
+  if (!OutsideUsers::Find()) return;
+  OutsideUsers& users = OutsideUsers::Get();
+  if (const CBrixelonModel* model = holder.GetModel()) users.ForgetThoseOf(*model);
+  const Home home = Home::Inside(holder);
+  const auto held = [&](const CEntity* object) { return object && Home::Of(*object) == home; };
+  const CUndoRecordingGuard unrecorded;
+  for (CDrawingElement* element : users.Outside()) {
+    if (Home::Of(*element) == home) continue;
+    auto* const face = element->GetType() == EntityType::kFace ? static_cast<CFace*>(element) : nullptr;
+    for (CMaterial* material : {element->GetMaterial(), face ? face->GetBackMaterial() : nullptr}) {
+      if (!held(material)) continue;
+      if (auto* const manager = DynamicDownCast<CMaterialManager>(material->GetParent())) {
+        GiveUpMaterial(*material, *manager);
+        continue;
+      }
+      // One that the holder keeps otherwise, as a layer its colour, ends with its keeper: the element lets go of it.
+      if (material == element->GetMaterial()) element->SetMaterial(nullptr);
+      if (face && material == face->GetBackMaterial()) face->SetBackMaterial(nullptr);
+    }
+    if (CLayer* const layer = element->GetOwnLayer(); held(layer)) {
+      auto* const manager = DynamicDownCast<CLayerManager>(layer->GetParent());
+      if (manager && !CLayer::IsDefaultLayer(layer)) {
+        GiveUpLayer(*layer, *manager, *element);
+      } else {
+        element->SetLayer(nullptr);
+      }
+    }
+  }
+}
+
+void FreeUnusedGivenUp() {
+  if (!GivenUp::Find() || GivenUp::Get().IsEmpty()) return;
+  const CUndoRecordingGuard unrecorded;
+  for (CEntity* object : GivenUp::Get().TakeUnused()) object->Erase();
+}
 
 }  // namespace bxapi

@@ -8,6 +8,12 @@
 // it made for itself or a loose layer its colour material. An object ends with what it belongs to, so nothing may keep
 // it that ends at another time. Every export that takes an object into a model or a list, makes one object refer to
 // another, hands an object over or frees one asks here first; what is refused gives 6, and the call changes nothing.
+// What elements outside a model come to share with it (a material or layer of the caller's that joined the model with
+// another element, or what a fill gave a definition of no model) cannot be refused after the fact: the model's release
+// leaves it to them instead (LetGoOfOutsideUses).
+
+#include <cstdint>
+#include <vector>
 
 class CBrixelonModel;
 class CCamera;
@@ -17,6 +23,7 @@ class CDefinitionList;
 class CDrawingElement;
 class CEntity;
 class CLayer;
+class CMaterial;
 
 namespace bxapi {
 
@@ -51,6 +58,10 @@ bool MayRefer(const Home& home, const CEntity* referent);
 /// of a model, which it may then join alone.
 bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target);
 
+/// The materials that the definition's elements use, at any depth, that nothing holds: the caller's, and those that a
+/// released model left to them. They come along when the definition joins a model, and end with it otherwise.
+std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition);
+
 /// Whether an object of `home` may refer to every object of the array (MayRefer); null entries are passed over.
 template <typename Handle>
 bool MayReferToAll(const Home& home, uint32_t count, const Handle* handles) {
@@ -79,9 +90,32 @@ void NoteCallersCamera(const CCamera* camera);
 bool IsCallersCamera(const CCamera* camera);
 void ForgetCallersCamera(const CCamera* camera);
 
-/// Layers of the caller's that an element of no list is on. No layer manager knows of such a use, so the release of
-/// the layer asks here. The element is forgotten when it is erased.
-void NoteLayerUse(const CDrawingElement& element);
-bool IsLayerOfElementOfNoList(const CLayer& layer);
+/// The elements outside every model that were given a material or a layer: an element of no list, or one that a
+/// definition of no model holds at any depth. They alone, outside a model, can come to name what a model frees: a
+/// material or layer of the caller's that they share joins the model with another element, and a fill of a definition
+/// of no model may name a model's own. Noting an element of a model does nothing; an element is forgotten when it is
+/// erased.
+void NoteOutsideUse(const CDrawingElement& element);
+
+/// Whether an element outside every model (NoteOutsideUse) is on the layer. A layer of the caller's that one is on is
+/// not released: no layer manager would move the element off it.
+bool IsLayerOfElementOutsideModels(const CLayer& layer);
+
+/// Puts the elements outside every model that are on the layer onto the default layer, as the layer's manager does
+/// with its own elements before the layer is deleted.
+void MoveOutsideElementsToDefaultLayer(const CLayer& layer);
+
+/// Run by the release of a model, or of a definition of no model, before it frees anything (the holder is the
+/// model's root or the definition): each material and layer of the holder's that an element outside it still uses
+/// leaves its manager, unrecorded, and stays with its users. A layer joins the layers of the definition of no model
+/// that holds the element; a material, and a layer of an element of no list, belong to no one but their users, and are
+/// freed once none uses them (FreeUnusedGivenUp). The caller never releases them.
+void LetGoOfOutsideUses(const CComponent& holder);
+
+/// Frees each material and layer that a released model left to its users (LetGoOfOutsideUses) once nothing uses it:
+/// a material of no manager whose use count is 0, a layer of no manager that no element outside a model is on. One
+/// that has joined a list or a model since is that owner's. Run by every export that can end such a use: the releases
+/// of elements and definitions, and the setters of an element's material and layer.
+void FreeUnusedGivenUp();
 
 }  // namespace bxapi

@@ -24,7 +24,7 @@ BXResult BXSceneCreate(BXSceneHandle* scene) {
   if (!scene) return BX_RESULT_NULL_INPUT;
   if (*scene) return BX_RESULT_OUTPUT_ALREADY_SET;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     *scene = Wrap<BXSceneHandle>(new CViewPage);
   });
 }

@@ -22,6 +22,7 @@
 #include "quillo/utils/state_manager.h"
 
 using bxapi::CatchAll;
+using bxapi::kNoModelsHistory;
 using bxapi::OperationGuard;
 using bxapi::Unwrap;
 using bxapi::Wrap;
@@ -94,7 +95,7 @@ BXResult BXTextureCreateFromImageData(BXTextureHandle* texture, uint32_t width, 
   if (width > kLargestSide || height > kLargestSide || bits_per_pixel > kLargestSide) return BX_RESULT_FAILED;
   return CatchAll([&] {
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     EntityPtr<CTexture> made = CreateTextureFromImageData(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                                           static_cast<int32_t>(bits_per_pixel), pixels);
     if (!made) return BX_RESULT_FAILED;
@@ -110,7 +111,7 @@ BXResult BXTextureCreateFromFile(BXTextureHandle* texture, const char* path, dou
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     const quillo_ustring file = bxapi::FromUTF8(path);
     if (!quillo::utils::IsReadable(file)) return BX_RESULT_FILE_ERROR;
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+    OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     if (CBrixelonModel* model = GetCurrentModel()) return CreateThroughModel(*model, file, s_size, t_size, texture);
     return CreateWithoutModel(file, s_size, t_size, texture);
   });

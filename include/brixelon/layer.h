@@ -17,9 +17,10 @@ BX_EXPORT BXLayerHandle BXLayerFromEntity(BXEntityHandle entity);
  * other layer edits. Results: 3 out null, 5 out already set. */
 BX_EXPORT BXResult BXLayerCreate(BXLayerHandle* layer);
 /* Erases the layer and its colour material and sets the handle to null. A layer of a model is first taken out of the
- * model's layers; its elements move to the default layer. Results: 1 address null, 2 handle null, 6 the layer is the
- * model's default layer, which stays; 6 a layer of the caller's that an element of no list is on, or a layer whose
- * colour material paints an element, which stays. */
+ * model's layers; its elements, and the elements outside the model that are on it, move to the default layer.
+ * Results: 1 address null, 2 handle null, 6 the layer is the model's default layer, which stays; 6 a layer of the
+ * caller's that an element outside every model is on, or a layer whose colour material paints an element, which
+ * stays. */
 BX_EXPORT BXResult BXLayerRelease(BXLayerHandle* layer);
 
 /* The name; the default layer's shown name for the layer that bears the default name. Results: 2 layer null, 3 name

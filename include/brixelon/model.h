@@ -61,7 +61,10 @@ BX_EXPORT BXResult BXModelCreate(BXModelHandle* model);
 BX_EXPORT BXResult BXModelCreateFromFile(BXModelHandle* model, const char* path);
 
 /* Drops one reference of the model, which is destroyed with the last one, and sets *model to null. Nothing is posted
- * to observers meanwhile. 1: model null. 2: *model null. */
+ * to observers meanwhile. A material or layer of the model that an element outside it still uses (a loose element
+ * that shared it with one placed in the model, or a definition of no model filled with it) is not destroyed: it stays
+ * with those elements, goes with the last of them to be released, and joins the model or definition they are added to.
+ * 1: model null. 2: *model null. */
 BX_EXPORT BXResult BXModelRelease(BXModelHandle* model);
 
 /* The handle of a model that the host built inside the process; no reference is added. */

@@ -11,10 +11,8 @@ void CVertex::CheckValidity(ValidityCheck& check) {
       NotifyChanged();
       SetParent(this, nullptr);
     }
-    if (!position_.IsFinite() && check.Repairs("The position for %s is not valid", this)) {
-      NotifyChanged();
-      position_ = CPoint3d();
-    }
+    // Moved as any other move is, so that the faces' bounds and the octrees holding the vertex follow.
+    if (!position_.IsFinite() && check.Repairs("The position for %s is not valid", this)) SetPosition(CPoint3d());
   }
   CheckEdgeList(check);
 }

@@ -238,4 +238,71 @@ TEST_P(ModelPair, ReleasingOneModelLeavesTheOtherToChangeSaveAndLoadAsAlone) {
   EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
 }
 
+/// An object made loose while the model made first keeps the current undo manager, changed while still loose, and
+/// then taken into the model made second.
+struct LooseJoiner {
+  const char* name;
+  std::function<BXEntityHandle()> make;
+  std::function<void(BXModelHandle, BXEntityHandle)> join;
+};
+
+const LooseJoiner kLooseJoiners[] = {
+    {"Material",
+     [] {
+       BXMaterialHandle material = nullptr;
+       EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+       EXPECT_EQ(BXMaterialSetName(material, "loose"), BX_RESULT_SUCCESS);
+       return BXMaterialToEntity(material);
+     },
+     [](BXModelHandle model, BXEntityHandle entity) {
+       BXMaterialHandle material = BXMaterialFromEntity(entity);
+       EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+     }},
+    {"Face",
+     [] {
+       const BXPoint3d corners[] = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}};
+       BXFaceHandle face = nullptr;
+       EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+       return BXFaceToEntity(face);
+     },
+     [](BXModelHandle model, BXEntityHandle entity) {
+       BXEntitiesHandle root = nullptr;
+       EXPECT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+       BXFaceHandle face = BXFaceFromEntity(entity);
+       EXPECT_EQ(BXEntitiesAddFaces(root, 1, &face), BX_RESULT_SUCCESS);
+     }},
+};
+
+class LooseObjectJoiningAModel : public testing::TestWithParam<size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LooseObjectJoiningAModel, testing::Range<size_t>(0, std::size(kLooseJoiners)),
+                         [](const testing::TestParamInfo<size_t>& info) { return kLooseJoiners[info.param].name; });
+
+// What a loose object went through before it joined a model is no part of the history of the model that was current
+// then: releasing the model it joined frees it, and every change after that still makes its own step of the other.
+TEST_P(LooseObjectJoiningAModel, LeavesNoTraceInTheCurrentModelWhenTheModelItJoinedIsReleased) {
+  const LooseJoiner& joiner = kLooseJoiners[GetParam()];
+  Filled first = FilledModel("first");
+  Filled second = FilledModel("second");
+  ASSERT_FALSE(HasFailure());
+  const BXEntityHandle loose = joiner.make();
+  // A change of the same kind as those made to the first model afterwards, so that they would continue its step.
+  BXAttributeDictionaryHandle notes = nullptr;
+  ASSERT_EQ(BXEntityGetAttributeDictionary(loose, "notes", &notes), BX_RESULT_SUCCESS);
+  SetNumber(notes, "draft", 1);
+  joiner.join(second.model, loose);
+  ASSERT_EQ(BXModelRelease(&second.model), BX_RESULT_SUCCESS);
+
+  const Seen before = Seen::Of(first.model);
+  for (const Change& change : kChanges) change.make(first);
+  Seen expected = before;
+  expected.face_layer = "spare";
+  expected.material_type = BX_MATERIAL_TYPE_COLORIZED_TEXTURED;
+  expected.face_dictionaries = before.face_dictionaries + 1;
+  expected.survey_keys = before.survey_keys + 1;
+  EXPECT_EQ(Seen::Of(first.model), expected);
+  ASSERT_EQ(BXModelSaveToFile(first.model, "first.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&first.model), BX_RESULT_SUCCESS);
+}
+
 }  // namespace

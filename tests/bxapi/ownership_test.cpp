@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brixelon/camera.h"
@@ -90,19 +91,59 @@ uint32_t FaceCount(BXEntitiesHandle entities) { return ValueOf<uint32_t>(entitie
 
 uint32_t DefinitionCount(BXModelHandle model) { return ValueOf<uint32_t>(model, BXModelGetNumComponentDefinitions); }
 
-/// The names of the front materials of the faces of the model saved and read again; "-" for a face without one.
-std::vector<std::string> FrontMaterialsAfterReload(BXModelHandle model) {
+std::string NameOf(BXLayerHandle layer) {
+  TextOutput name;
+  EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
+}
+
+/// The name of the element's material and of its layer, as the element reads them now; "-" for none.
+std::pair<std::string, std::string> PaintOf(BXDrawingElementHandle element) {
+  BXMaterialHandle material = nullptr;
+  BXLayerHandle layer = nullptr;
+  return {BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-",
+          BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS ? NameOf(layer) : "-"};
+}
+
+std::vector<std::string> LayerNames(BXModelHandle model) {
+  std::vector<std::string> names;
+  for (BXLayerHandle layer : ListOf<BXLayerHandle>(model, BXModelGetLayers)) names.push_back(NameOf(layer));
+  return names;
+}
+
+/// What `read` finds in the model saved and read again.
+template <typename Read>
+std::vector<std::string> AfterReload(BXModelHandle model, Read read) {
   const std::string path = (TestFolder() / "reloaded.bxm").string();
   EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
   BXModelHandle reloaded = nullptr;
   EXPECT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
-  std::vector<std::string> names;
-  for (BXFaceHandle face : ListOf<BXFaceHandle>(EntitiesOf(reloaded), BXEntitiesGetFaces)) {
-    BXMaterialHandle material = nullptr;
-    names.push_back(BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-");
-  }
+  std::vector<std::string> names = read(reloaded);
   EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
   return names;
+}
+
+/// The names of the front materials of the faces of the model saved and read again; "-" for a face without one.
+std::vector<std::string> FrontMaterialsAfterReload(BXModelHandle model) {
+  return AfterReload(model, [](BXModelHandle reloaded) {
+    std::vector<std::string> names;
+    for (BXFaceHandle face : ListOf<BXFaceHandle>(EntitiesOf(reloaded), BXEntitiesGetFaces)) {
+      BXMaterialHandle material = nullptr;
+      names.push_back(BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS ? NameOf(material) : "-");
+    }
+    return names;
+  });
+}
+
+/// The names of the materials of the model saved and read again.
+std::vector<std::string> MaterialNamesAfterReload(BXModelHandle model) {
+  return AfterReload(model, [](BXModelHandle reloaded) {
+    std::vector<std::string> names;
+    for (BXMaterialHandle material : ListOf<BXMaterialHandle>(reloaded, BXModelGetMaterials)) {
+      names.push_back(NameOf(material));
+    }
+    return names;
+  });
 }
 
 // Two models of a face each, painted with a material of their own, beside a loose face and a loose edge.
@@ -344,6 +385,98 @@ TEST(UnplacedInstance, OutlivesItsModelWithoutADefinitionInEitherOrderOfRelease)
     if (model) {
       EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
     }
+  }
+}
+
+// A material and a layer of the caller's that two loose faces share join the model of the first to be placed. The
+// model's release leaves them to the face outside it, which keeps them until it is released or placed elsewhere; the
+// release of the layer while the model lives moves that face to the default layer, as it does the model's own faces.
+TEST(SharedByLooseFaces, WhatJoinedAModelStaysWithTheFaceOutsideItInEveryOrder) {
+  enum class Then { kReleaseModelThenFace, kReleaseModelThenPlaceFace, kReleaseFaceThenModel, kReleaseLayer };
+  for (const Then then : {Then::kReleaseModelThenFace, Then::kReleaseModelThenPlaceFace, Then::kReleaseFaceThenModel,
+                          Then::kReleaseLayer}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    BXModelHandle a = NewModel();
+    BXModelHandle b = NewModel();
+    BXMaterialHandle slate = MaterialOf(nullptr, "Slate");
+    BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
+    BXFaceHandle placed = LooseSquare(0);
+    BXFaceHandle loose = LooseSquare(3);
+    for (BXFaceHandle face : {placed, loose}) {
+      ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(face), slate), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), roofs), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a), 1, &placed), BX_RESULT_SUCCESS);
+    ASSERT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Roofs"}));
+
+    switch (then) {
+      case Then::kReleaseModelThenFace:
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        EXPECT_EQ(PaintOf(ElementOf(loose)), std::make_pair(std::string("Slate"), std::string("Roofs")));
+        EXPECT_EQ(BXFaceRelease(&loose), BX_RESULT_SUCCESS);
+        break;
+      case Then::kReleaseModelThenPlaceFace:
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &loose), BX_RESULT_SUCCESS);
+        EXPECT_EQ(LayerNames(b), (std::vector<std::string>{"Layer0", "Roofs"}));
+        EXPECT_EQ(FrontMaterialsAfterReload(b), std::vector<std::string>{"Slate"});
+        break;
+      case Then::kReleaseFaceThenModel:
+        EXPECT_EQ(BXFaceRelease(&loose), BX_RESULT_SUCCESS);
+        EXPECT_EQ(FrontMaterialsAfterReload(a), std::vector<std::string>{"Slate"});
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        break;
+      case Then::kReleaseLayer:
+        ASSERT_EQ(BXLayerRelease(&roofs), BX_RESULT_SUCCESS);
+        for (BXFaceHandle face : {placed, loose}) {
+          EXPECT_NE(PaintOf(ElementOf(face)).second, "Roofs");
+        }
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXFaceRelease(&loose), BX_RESULT_SUCCESS);
+        break;
+    }
+    if (a) {
+      EXPECT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  }
+}
+
+// A definition of no model filled with a model's material and layer keeps them when that model is released first,
+// and may then be placed in another model; released first, it leaves the model as it was.
+TEST(FilledDefinition, KeepsTheMaterialAndLayerOfAReleasedModelInEitherOrder) {
+  for (const bool model_first : {true, false}) {
+    SCOPED_TRACE(model_first ? "model first" : "definition first");
+    BXModelHandle a = NewModel();
+    BXModelHandle b = NewModel();
+    BXMaterialHandle marble = MaterialOf(a, "Marble");
+    BXLayerHandle floors = LayerOf(a, "Floors");
+    BXComponentDefinitionHandle loose = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+    Input input;
+    const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
+    ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, floors), BX_RESULT_SUCCESS);
+    BXMaterialInput side{};
+    side.material = marble;
+    ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesFill(EntitiesOf(loose), input.handle(), false), BX_RESULT_SUCCESS);
+    const BXFaceHandle filled = ListOf<BXFaceHandle>(EntitiesOf(loose), BXEntitiesGetFaces).at(0);
+
+    if (model_first) {
+      ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+      EXPECT_EQ(PaintOf(ElementOf(filled)), std::make_pair(std::string("Marble"), std::string("Floors")));
+      BXComponentInstanceHandle instance = nullptr;
+      ASSERT_EQ(BXComponentDefinitionCreateInstance(loose, &instance), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(b), instance, nullptr), BX_RESULT_SUCCESS);
+      EXPECT_EQ(PaintOf(ElementOf(filled)).first, "Marble");
+      EXPECT_EQ(MaterialNamesAfterReload(b), std::vector<std::string>{"Marble"});
+    } else {
+      EXPECT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
+      EXPECT_EQ(NameOf(marble), "Marble");
+      EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Floors"}));
+      ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
   }
 }
 

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "model/annotations/dimension_linear.h"
+#include "model/annotations/text.h"
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
+#include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/entity/relationship.h"
 #include "model/entity/relationship_map.h"
@@ -82,6 +85,43 @@ TEST_F(Copying, AnInstanceKeepsItsDefinitionAndGetsANewGuidAndItsGlueTravelsWith
   EXPECT_EQ(copier.Copy(alone), 1);
   root.AddElement(static_cast<CComponentInstance*>(alone.front()));
   EXPECT_TRUE(PassesValidityCheck(model));
+}
+
+TEST_F(Copying, AnAnnotationAttachedOutsideTheCopiedSetComesBackAsAFreePointAndItsSourceStaysBound) {
+  auto* const post = new CConstructionPoint(CPoint3d(1, 2, 3));
+  root.AddElement(post);
+  auto* const other = new CConstructionPoint(CPoint3d(4, 2, 3));
+  root.AddElement(other);
+  auto* const text =
+      new CText(u"here", CText::kModelLeader, AnnotationAnchor::FromConstructionPoint(post), CVector3d(0, 5, 0), true);
+  root.AddElement(text);
+  auto* const dimension = new CDimensionLinear(AnnotationAnchor::FromConstructionPoint(post),
+                                               AnnotationAnchor::FromConstructionPoint(other));
+  root.AddElement(dimension);
+  // Only the annotations are copied: the points they name stay outside the set.
+  std::vector<CEntity*> entities{text, dimension};
+  CCopier copier(&model);
+  ASSERT_EQ(copier.Copy(entities), 2);
+  ASSERT_TRUE(entities[0]->IsKindOf(&CText::kClass));
+  ASSERT_TRUE(entities[1]->IsKindOf(&CDimensionLinear::kClass));
+  const auto* const copied_text = static_cast<CText*>(entities[0]);
+  const auto* const copied_dimension = static_cast<CDimensionLinear*>(entities[1]);
+  for (const AnnotationAnchor* anchor :
+       {&copied_text->GetAnchor(), &copied_dimension->GetReference1(), &copied_dimension->GetReference2()}) {
+    EXPECT_EQ(anchor->GetKind(), 1);
+    EXPECT_EQ(anchor->GetEntity(), nullptr);
+  }
+  EXPECT_TRUE(copied_text->GetAnchor().GetPosition().IsEqualWithin(CPoint3d(1, 2, 3), 1e-9));
+  EXPECT_TRUE(copied_dimension->GetReference2().GetPosition().IsEqualWithin(CPoint3d(4, 2, 3), 1e-9));
+  // No copy of an outside point was made, and the sources keep their binding, unmarked for the next save.
+  EXPECT_FALSE(copier.GetCopyMap().contains(post));
+  EXPECT_FALSE(copier.GetCopyMap().contains(other));
+  for (const AnnotationAnchor* anchor :
+       {&text->GetAnchor(), &dimension->GetReference1(), &dimension->GetReference2()}) {
+    EXPECT_EQ(anchor->GetKind(), 3);
+    EXPECT_FALSE(anchor->IsMarkedWriteAsFreePoint());
+  }
+  for (CEntity* copy : entities) root.AddElement(static_cast<CDrawingElement*>(copy));
 }
 
 TEST_F(Copying, CopiesAreReadAsRecordsOfThisVersionWhateverFileWasReadLast) {

@@ -152,6 +152,8 @@ TEST_F(ModelTest, VertexCheckRepairsAParentAndAPositionThatIsNotANumber) {
   CEdge* edge = builder.Edge(CPoint3d(0, 0, 0), CPoint3d(1, 0, 0));
   CVertex* vertex = edge->GetEndVertex();
   CEntity::SetParent(vertex, model.GetRootComponent());
+  COctree octree;
+  ASSERT_EQ(octree.FindOrInsertVertex(vertex), vertex);
   vertex->SetPosition(CPoint3d(std::nan(""), 1, 1));
   EXPECT_EQ(CheckEntity(vertex, CheckMode::kLenient).result, Validity::kValid);
   EXPECT_EQ(CheckEntity(vertex).result, Validity::kRepairable);
@@ -159,6 +161,7 @@ TEST_F(ModelTest, VertexCheckRepairsAParentAndAPositionThatIsNotANumber) {
   EXPECT_THAT(repair.report, HasSubstr("The parent for CVertex"));
   EXPECT_THAT(repair.report, HasSubstr("The position for CVertex"));
   EXPECT_THAT(vertex->GetPosition(), PointNear(CPoint3d(0, 0, 0)));
+  EXPECT_EQ(octree.FindVertexAt(CPoint3d(0, 0, 0)), vertex) << "an octree finds the vertex where the repair put it";
 }
 
 }  // namespace
