@@ -8,6 +8,7 @@
 #include "brixelon/opening.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/classifications.h"
+#include "bxapi/element_release.h"
 #include "bxapi/opening.h"
 #include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
@@ -108,7 +109,13 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
       if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
       if (callers) LetGoOfOutsideUses(*target);
       const std::vector<CMaterial*> unowned = UnheldMaterialsOf(*target);
+      std::vector<CMaterial*> own;
+      for (const CDrawingElement* element : target->GetElementSet()) {
+        if (CMaterial* const material = OwnMaterialOf(*element)) own.push_back(material);
+      }
       target->Erase();
+      // What an element made for itself, such as the material of an edge's colour, goes with the element.
+      for (CMaterial* material : own) LetGoOfOwnMaterial(material);
       // A material that no manager holds and nothing uses any more could never be reached again, unless it is the
       // caller's, who still holds it and releases it.
       for (CMaterial* material : unowned) {

@@ -3,6 +3,7 @@
 #include "brixelon/drawing_element.h"
 #include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
 #include "bxapi/entities.h"
 #include "bxapi/entity_kinds.h"
 #include "bxapi/handles.h"
@@ -58,7 +59,7 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
     CMaterial* const new_material = Unwrap(material);
     // A material that belongs elsewhere ends at another time, and would leave the element on a freed material.
     if (!MayRefer(Home::Of(target), new_material)) return BX_RESULT_FAILED;
-    target.SetMaterial(new_material);
+    Repaint(target, [&] { target.SetMaterial(new_material); });
     NoteOutsideUse(target);
     FreeUnusedGivenUp();
     if (!new_material) return BX_RESULT_SUCCESS;

@@ -146,17 +146,17 @@ BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color) {
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
     const CurrentModelGuard current(object->GetModel());
     const CColor packed = FromRecord(*color);
-    CMaterial* const former_own = OwnMaterialOf(*object);
-    if (ColorMaterialManagerOf(*object)) {
-      object->SetMaterialByColor(packed, /*record_change=*/true);
-    } else {
+    Repaint(*object, [&] {
+      if (ColorMaterialManagerOf(*object)) {
+        object->SetMaterialByColor(packed, /*record_change=*/true);
+        return;
+      }
       // No manager lists this material, so the edge holds it: it goes with the edge, or when the edge lets go of it.
       auto* material = new CMaterial;
       material->SetColor(packed);
       CEntity::SetParent(material, object);
       object->SetMaterial(material);
-    }
-    if (former_own != object->GetMaterial()) LetGoOfOwnMaterial(former_own);
+    });
     FreeUnusedGivenUp();
   });
 }

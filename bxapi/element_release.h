@@ -24,6 +24,15 @@ inline void LetGoOfOwnMaterial(CMaterial* material) {
   if (material->GetUseCount() == 0) material->Erase();
 }
 
+/// Paints the element with the material, or with none, through `paint` (which calls one of the element's material
+/// setters), and lets go of the material that the element made for itself if that is no longer the one it uses.
+template <typename Paint>
+void Repaint(CDrawingElement& element, Paint paint) {
+  CMaterial* const former_own = OwnMaterialOf(element);
+  paint();
+  if (former_own != element.GetMaterial()) LetGoOfOwnMaterial(former_own);
+}
+
 /// Erases the element. One that an entity list holds is first taken out of it, with its relationships, so that the
 /// list never holds an erased element. The list's own erase is used, not the element's erase from a list: for an edge
 /// that one merges the faces on either side, which a release never asks for. A material that the element made for

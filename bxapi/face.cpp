@@ -134,7 +134,7 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
     // A material that belongs elsewhere ends at another time, and would leave the face on a freed material.
     if (!MayRefer(Home::Of(object), given)) return BX_RESULT_FAILED;
     if (front) {
-      object.SetMaterial(given);
+      Repaint(object, [&] { object.SetMaterial(given); });
     } else {
       object.SetBackMaterial(given);
     }

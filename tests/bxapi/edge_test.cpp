@@ -186,6 +186,42 @@ TEST_F(FreeEdge, HoldsTheMaterialOfItsColourItself) {
   }
 }
 
+// The material that the edge made for its colour goes when the edge is painted with another material or with none.
+TEST_F(FreeEdge, LetsGoOfTheMaterialOfItsColourWhenRepainted) {
+  BXMaterialHandle paint = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&paint), BX_RESULT_SUCCESS);
+  const BXDrawingElementHandle element = BXEdgeToDrawingElement(edge_);
+  const BXColor red{255, 0, 0, 255};
+  for (BXMaterialHandle replacement : {paint, BXMaterialHandle{nullptr}}) {
+    ASSERT_EQ(BXEdgeSetColor(edge_, &red), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXDrawingElementSetMaterial(element, replacement), BX_RESULT_SUCCESS);
+    BXMaterialHandle read = nullptr;
+    EXPECT_EQ(BXDrawingElementGetMaterial(element, &read), replacement ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE);
+    EXPECT_EQ(read, replacement);
+  }
+  EXPECT_EQ(BXMaterialRelease(&paint), BX_RESULT_SUCCESS);
+}
+
+// An edge of a definition of no model keeps the material of its colour, which goes when the definition is released.
+using EdgeOfALooseDefinition = LibraryTest;
+
+TEST_F(EdgeOfALooseDefinition, TakesTheMaterialOfItsColourAlongWhenTheDefinitionGoes) {
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+  const BXPoint3d start{0, 0, 0}, end{1, 0, 0};
+  BXEdgeHandle edge = nullptr;
+  ASSERT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+  const BXColor green{0, 200, 0, 255};
+  ASSERT_EQ(BXEdgeSetColor(edge, &green), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(entities, 1, &edge), BX_RESULT_SUCCESS);
+  BXColor read{};
+  ASSERT_EQ(BXEdgeGetColor(edge, &read), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(read == green);
+  EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+}
+
 TEST_F(FreeEdge, CastsAcceptOnlyTheirKinds) {
   EXPECT_EQ(BXEdgeFromDrawingElement(BXEdgeToDrawingElement(edge_)), edge_);
   EXPECT_EQ(BXVertexFromEntity(BXVertexToEntity(start_vertex_)), start_vertex_);

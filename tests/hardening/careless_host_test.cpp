@@ -62,7 +62,7 @@ constexpr bool kDefinitionsHaveOneOwner = true;
 /// left out of the comparison.
 constexpr bool kSavesKeepTheDefinitionCount = false;
 /// The material that an edge made for its colour goes when another material paints the edge.
-constexpr bool kReplacedOwnMaterialsGo = false;
+constexpr bool kReplacedOwnMaterialsGo = true;
 /// A file whose face is on a layer of the caller's, which no manager lists, loads with the layer owned.
 constexpr bool kStrayLayersAreOwnedOnLoad = false;
 /// The release of a definition of no model leaves the caller's materials, which its faces were painted with, to the

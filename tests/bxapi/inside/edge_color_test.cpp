@@ -15,8 +15,8 @@ using bxapi::Unwrap;
 using bxapi::Wrap;
 
 // The colour of an edge of no model is a material that no manager lists: the edge holds it, and lets go of it when
-// it takes another colour or is released. Recording keeps what an earlier operation made and this one erases, so that
-// the test can look at it.
+// it takes another colour or another material or is released. No history keeps an object of no model, so what goes is
+// freed at once, recording or not: the leak checker of the sanitizer build sees any that stays.
 using ColouringALooseEdge = WithAndWithoutUndo;
 INSTANTIATE_TEST_SUITE_P(Undo, ColouringALooseEdge, testing::Bool());
 
@@ -42,14 +42,9 @@ TEST_P(ColouringALooseEdge, LetsGoOfEachColourThatNothingElseUses) {
 
   CMaterial* const blue = Colour(edge, {0, 0, 255, 255});
   ASSERT_NE(blue, red);
-  if (IsRecording()) {
-    EXPECT_TRUE(red->IsErased());
-  }
+  EXPECT_EQ(blue->GetParent(), Unwrap(edge));
   Checkpoint();
   ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-  if (IsRecording()) {
-    EXPECT_TRUE(blue->IsErased());
-  }
 }
 
 TEST_P(ColouringALooseEdge, LeavesAColourThatAnotherElementUsesToIt) {
@@ -70,19 +65,19 @@ TEST_P(ColouringALooseEdge, LeavesAColourThatAnotherElementUsesToIt) {
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
 }
 
-// Another material given to the edge leaves the colour naming no parent, so that it never names the edge once the
-// edge is gone; it is then the caller's, like any material that no manager lists.
-TEST_P(ColouringALooseEdge, ForgetsTheEdgeWhenTheEdgeTakesAnotherMaterial) {
+// Another material given to the edge, or none, ends the colour as another colour would: nothing else could ever
+// release it.
+TEST_P(ColouringALooseEdge, LetsGoOfTheColourWhenTheEdgeTakesAnotherMaterial) {
   BXEdgeHandle edge = NewEdge();
-  CMaterial* const red = Colour(edge, {255, 0, 0, 255});
   BXMaterialHandle other = nullptr;
   ASSERT_EQ(BXMaterialCreate(&other), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(edge), other), BX_RESULT_SUCCESS);
-  EXPECT_EQ(red->GetParent(), nullptr);
+  for (BXMaterialHandle replacement : {other, BXMaterialHandle{nullptr}}) {
+    ASSERT_NE(Colour(edge, {255, 0, 0, 255}), nullptr);
+    Checkpoint();
+    ASSERT_EQ(BXDrawingElementSetMaterial(BXEdgeToDrawingElement(edge), replacement), BX_RESULT_SUCCESS);
+    EXPECT_EQ(Unwrap(edge)->GetMaterial(), Unwrap(replacement));
+  }
   ASSERT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-  EXPECT_FALSE(red->IsErased());
-  BXMaterialHandle former = Wrap<BXMaterialHandle>(red);
-  EXPECT_EQ(BXMaterialRelease(&former), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXMaterialRelease(&other), BX_RESULT_SUCCESS);
 }
 
