@@ -53,26 +53,46 @@ quillo::utils::FlatHashSet<const CCamera*>& CallersCameras() {
   return *cameras;
 }
 
-/// The materials that BXMaterialCreate made, until they are erased or a model gives them up.
-class CallersMaterials {
+/// Entities of one kind, each forgotten when it is erased.
+template <typename T>
+class WatchedSet {
  public:
-  static CallersMaterials& Get() {
-    static auto* const materials = new CallersMaterials;
-    return *materials;
+  void Note(const T& entity) {
+    if (members_.insert(&entity).second) watcher_.Watch(&entity);
   }
-  void Note(const CMaterial& material) {
-    if (materials_.insert(&material).second) watcher_.Watch(&material);
+  void Forget(const T& entity) {
+    members_.erase(&entity);
+    watcher_.Unwatch(&entity);
   }
-  void Forget(const CMaterial& material) {
-    materials_.erase(&material);
-    watcher_.Unwatch(&material);
+  bool Contains(const T& entity) const { return members_.contains(&entity); }
+  bool IsEmpty() const { return members_.empty(); }
+
+  /// The members that pass the test, in the order in which they were made.
+  template <typename Test>
+  std::vector<T*> Select(Test test) const {
+    std::vector<T*> selected;
+    for (const T* member : members_) {
+      if (test(*member)) selected.push_back(const_cast<T*>(member));
+    }
+    std::sort(selected.begin(), selected.end(), [](const T* a, const T* b) { return a->GetSerial() < b->GetSerial(); });
+    return selected;
   }
-  bool Holds(const CMaterial& material) const { return materials_.contains(&material); }
+
+  template <typename Test>
+  bool Any(Test test) const {
+    return std::any_of(members_.begin(), members_.end(), [&](const T* member) { return test(*member); });
+  }
 
  private:
-  quillo::utils::FlatHashSet<const CEntity*> materials_;
-  ErasureWatcher watcher_{[this](CEntity* erased) { materials_.erase(erased); }};
+  quillo::utils::FlatHashSet<const T*> members_;
+  ErasureWatcher watcher_{[this](CEntity* erased) { members_.erase(static_cast<const T*>(erased)); }};
 };
+
+/// The materials that BXMaterialCreate made, until they are erased or a model gives them up.
+WatchedSet<CMaterial>& CallersMaterials() {
+  static auto* const materials = new WatchedSet<CMaterial>;
+  return *materials;
+}
 
 /// The elements outside every model that were given a material or a layer, until they are erased.
 class OutsideUsers {
@@ -84,46 +104,29 @@ class OutsideUsers {
   }
   static OutsideUsers* Find() { return users_of_process_; }
 
-  void Note(const CDrawingElement& element) {
-    if (users_.insert(&element).second) watcher_.Watch(&element);
-  }
-
-  void Forget(const CDrawingElement* element) {
-    users_.erase(element);
-    watcher_.Unwatch(element);
-  }
+  void Note(const CDrawingElement& element) { users_.Note(element); }
 
   /// The noted elements that are outside every model still, in the order in which they were made.
   std::vector<CDrawingElement*> Outside() const {
-    std::vector<CDrawingElement*> outside;
-    for (const CDrawingElement* element : users_) {
-      if (!element->GetModel()) outside.push_back(const_cast<CDrawingElement*>(element));
-    }
-    std::sort(outside.begin(), outside.end(),
-              [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
-    return outside;
+    return users_.Select([](const CDrawingElement& element) { return !element.GetModel(); });
   }
 
   /// Forgets the noted elements of the model: none of them leaves it again, and they end with it.
   void ForgetThoseOf(const CBrixelonModel& model) {
-    std::vector<const CDrawingElement*> inside;
-    for (const CDrawingElement* element : users_) {
-      if (element->GetModel() == &model) inside.push_back(element);
+    for (const CDrawingElement* element :
+         users_.Select([&](const CDrawingElement& element) { return element.GetModel() == &model; })) {
+      users_.Forget(*element);
     }
-    for (const CDrawingElement* element : inside) Forget(element);
   }
 
   bool AnyOn(const CLayer& layer) const {
-    for (const CDrawingElement* element : users_) {
-      if (element->GetOwnLayer() == &layer && !element->GetModel()) return true;
-    }
-    return false;
+    return users_.Any(
+        [&](const CDrawingElement& element) { return element.GetOwnLayer() == &layer && !element.GetModel(); });
   }
 
  private:
   static inline OutsideUsers* users_of_process_ = nullptr;
-  quillo::utils::FlatHashSet<const CDrawingElement*> users_;
-  ErasureWatcher watcher_{[this](CEntity* erased) { users_.erase(static_cast<const CDrawingElement*>(erased)); }};
+  WatchedSet<CDrawingElement> users_;
 };
 
 /// The materials and layers that a released model left to the elements outside it that used them, until they are
@@ -137,27 +140,17 @@ class GivenUp {
   }
   static GivenUp* Find() { return given_up_of_process_; }
 
-  void Note(const CEntity& object) {
-    if (objects_.insert(&object).second) watcher_.Watch(&object);
-  }
+  void Note(const CEntity& object) { objects_.Note(object); }
 
-  bool IsEmpty() const { return objects_.empty(); }
+  bool IsEmpty() const { return objects_.IsEmpty(); }
 
   /// Those that nothing holds and nothing uses; those that an owner holds again are forgotten.
   std::vector<CEntity*> TakeUnused() {
-    std::vector<CEntity*> unused;
-    std::vector<const CEntity*> owned;
-    for (const CEntity* object : objects_) {
-      if (object->GetParent()) {
-        owned.push_back(object);
-      } else if (!IsInUse(*object)) {
-        unused.push_back(const_cast<CEntity*>(object));
-      }
+    for (const CEntity* owned : objects_.Select([](const CEntity& object) { return object.GetParent() != nullptr; })) {
+      objects_.Forget(*owned);
     }
-    for (const CEntity* object : owned) Forget(object);
-    for (const CEntity* object : unused) Forget(object);
-    std::sort(unused.begin(), unused.end(),
-              [](const CEntity* a, const CEntity* b) { return a->GetSerial() < b->GetSerial(); });
+    std::vector<CEntity*> unused = objects_.Select([](const CEntity& object) { return !IsInUse(object); });
+    for (const CEntity* object : unused) objects_.Forget(*object);
     return unused;
   }
 
@@ -168,21 +161,15 @@ class GivenUp {
     return users && users->AnyOn(static_cast<const CLayer&>(object));
   }
 
-  void Forget(const CEntity* object) {
-    objects_.erase(object);
-    watcher_.Unwatch(object);
-  }
-
   static inline GivenUp* given_up_of_process_ = nullptr;
-  quillo::utils::FlatHashSet<const CEntity*> objects_;
-  ErasureWatcher watcher_{[this](CEntity* erased) { objects_.erase(erased); }};
+  WatchedSet<CEntity> objects_;
 };
 
 /// Takes the material out of its manager and leaves it to the elements that use it.
 void GiveUpMaterial(CMaterial& material, CMaterialManager& manager) {
   if (!manager.Remove(&material)) return;
   // Once a model took it over, it is no longer the caller's: it goes with its last user.
-  CallersMaterials::Get().Forget(material);
+  CallersMaterials().Forget(material);
   GivenUp::Get().Note(material);
 }
 
@@ -310,10 +297,10 @@ bool IsCallersCamera(const CCamera* camera) { return CallersCameras().contains(c
 
 void ForgetCallersCamera(const CCamera* camera) { CallersCameras().erase(camera); }
 
-void NoteCallersMaterial(const CMaterial& material) { CallersMaterials::Get().Note(material); }
+void NoteCallersMaterial(const CMaterial& material) { CallersMaterials().Note(material); }
 
 bool IsCallersMaterial(const CMaterial& material) {
-  return !material.GetParent() && CallersMaterials::Get().Holds(material);
+  return !material.GetParent() && CallersMaterials().Contains(material);
 }
 
 void NoteOutsideUse(const CDrawingElement& element) {
