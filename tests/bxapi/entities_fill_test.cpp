@@ -166,11 +166,7 @@ TEST_F(Fill, AFaceTakesNoLayerOrMaterialOfAnotherModel) {
   ASSERT_EQ(BXMaterialCreate(&foreign_material), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelAddMaterials(other, 1, &foreign_material), BX_RESULT_SUCCESS);
   Input input;
-  const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
-  ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, foreign_layer), BX_RESULT_SUCCESS);
-  BXMaterialInput side{};
-  side.material = foreign_material;
-  ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+  AddPaintedTriangle(input, foreign_layer, foreign_material);
   EXPECT_EQ(BXEntitiesFill(EntitiesOf(model_), input.handle(), false), BX_RESULT_FAILED);
   EXPECT_EQ(CensusOf(model_).faces, 0u);
   Input plain;

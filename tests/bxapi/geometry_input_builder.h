@@ -43,6 +43,17 @@ class Input {
   uint32_t vertex_count_ = 0;
 };
 
+/// The triangle (0, 0, 0), (4, 0, 0), (4, 3, 0) of the input, on the layer and with its front painted with the
+/// material.
+inline uint32_t AddPaintedTriangle(Input& input, BXLayerHandle layer, BXMaterialHandle material) {
+  const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
+  EXPECT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, layer), BX_RESULT_SUCCESS);
+  BXMaterialInput side{};
+  side.material = material;
+  EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+  return face;
+}
+
 /// A cube of the size at the origin whose faces have four positions each, 24 in all.
 inline void AddCube(Input& input, double s) {
   const double corners[6][4][3] = {

@@ -454,11 +454,7 @@ TEST(FilledDefinition, KeepsTheMaterialAndLayerOfAReleasedModelInEitherOrder) {
     BXComponentDefinitionHandle loose = nullptr;
     ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
     Input input;
-    const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
-    ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, floors), BX_RESULT_SUCCESS);
-    BXMaterialInput side{};
-    side.material = marble;
-    ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+    AddPaintedTriangle(input, floors, marble);
     ASSERT_EQ(BXEntitiesFill(EntitiesOf(loose), input.handle(), false), BX_RESULT_SUCCESS);
     const BXFaceHandle filled = ListOf<BXFaceHandle>(EntitiesOf(loose), BXEntitiesGetFaces).at(0);
 
