@@ -44,13 +44,17 @@ class Input {
 };
 
 /// The triangle (0, 0, 0), (4, 0, 0), (4, 3, 0) of the input, on the layer and with its front painted with the
-/// material.
+/// material, each where one is given.
 inline uint32_t AddPaintedTriangle(Input& input, BXLayerHandle layer, BXMaterialHandle material) {
   const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
-  EXPECT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, layer), BX_RESULT_SUCCESS);
-  BXMaterialInput side{};
-  side.material = material;
-  EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+  if (layer) {
+    EXPECT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, layer), BX_RESULT_SUCCESS);
+  }
+  if (material) {
+    BXMaterialInput side{};
+    side.material = material;
+    EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
+  }
   return face;
 }
 

@@ -243,14 +243,7 @@ TEST_F(TwoModels, ADefinitionFilledWithAModelsMaterialJoinsNoOtherModel) {
   ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
   for (bool layer : {false, true}) {
     Input input;
-    const uint32_t face = input.Face({input.Vertex(0, 0, 0), input.Vertex(4, 0, 0), input.Vertex(4, 3, 0)});
-    if (layer) {
-      ASSERT_EQ(BXGeometryInputFaceSetLayer(input.handle(), face, a_layer_), BX_RESULT_SUCCESS);
-    } else {
-      BXMaterialInput side{};
-      side.material = a_material_;
-      ASSERT_EQ(BXGeometryInputFaceSetFrontMaterial(input.handle(), face, &side), BX_RESULT_SUCCESS);
-    }
+    AddPaintedTriangle(input, layer ? a_layer_ : nullptr, layer ? nullptr : a_material_);
     EXPECT_EQ(BXEntitiesFill(EntitiesOf(b_), input.handle(), false), BX_RESULT_FAILED);
     EXPECT_EQ(BXEntitiesFill(EntitiesOf(loose), input.handle(), false), BX_RESULT_SUCCESS);
   }
