@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "quillo/mfc/archive.h"
@@ -24,19 +26,21 @@ void CCurve::Store(CArchive& archive) const {
   }
 }
 
-// The ends that a record does not hold are rebuilt from the chain once the whole model has been read.
+// The ends that a record does not hold are rebuilt from the chain once the whole model has been read. A stored count
+// below zero is damaged and is read as none: the validity check finds such a curve, and the edges of a failed read
+// count down from it without passing the end of the type.
 void CCurve::Load(CArchive& archive) {
   CEntity::Load(archive);
   switch (GetClassSchema<CCurve>()) {
     case kSchemaWithCount:
       flag_ = archive.ReadByte() != 0;
-      reference_count_ = archive.ReadInt();
+      reference_count_ = std::max(archive.ReadInt(), 0);
       break;
     case kSchemaWithEnds:
       first_edge_ = archive.ReadObject<CEdge>();
       last_edge_ = archive.ReadObject<CEdge>();
       flag_ = archive.ReadByte() != 0;
-      reference_count_ = archive.ReadInt();
+      reference_count_ = std::max(archive.ReadInt(), 0);
       break;
     case kSchemaWithFlag:
       flag_ = archive.ReadByte() != 0;
