@@ -53,6 +53,8 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   const CurrentModelGuard current(target->GetModel());
   // Materials that no manager of the definition lists (the caller's) join the model by themselves.
   const std::vector<CMaterial*> unheld = UnheldMaterialsOf(*definition);
+  // The merge erases the definition's layers, which elements outside it may be on too.
+  MoveOutsideUsersOfLayers(*definition, home);
   home.MergeModelContents(*definition);
   list->AddDefinition(definition);
   for (CMaterial* material : unheld) AdoptMaterial(GetModelMaterialManager(target->GetModel()), material);

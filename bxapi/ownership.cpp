@@ -320,6 +320,22 @@ void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
   }
 }
 
+void MoveOutsideUsersOfLayers(const CComponentDefinition& definition, const CComponent& home) {
+  const OutsideUsers* const users = OutsideUsers::Find();
+  const CLayerManager* const own = definition.GetLayerManager();
+  if (!users || !own) return;
+  const Home inside = Home::Inside(definition);
+  CLayerManager* const target = home.GetLayerManager();
+  for (CDrawingElement* element : users->Outside()) {
+    CLayer* const layer = element->GetOwnLayer();
+    if (!layer || layer == own->GetDefaultLayer() || !own->Contains(layer) || Home::Of(*element) == inside) continue;
+    // The copy is home's, recorded as the merge records its own; the element is of no model, and recorded nowhere.
+    CLayer* const copy = target ? target->CopyLayerFrom(layer) : nullptr;
+    const CUndoRecordingGuard unrecorded;
+    element->SetLayer(copy);
+  }
+}
+
 void LetGoOfOutsideUses(const CComponent& holder) {
   if (!OutsideUsers::Find()) return;
   OutsideUsers& users = OutsideUsers::Get();

@@ -112,6 +112,12 @@ bool IsLayerOfElementOutsideModels(const CLayer& layer);
 /// with its own elements before the layer is deleted.
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer);
 
+/// Run before a definition of no model joins `home` (the root of a model, or a list of no model), whose merge takes
+/// copies of the layers that the definition's own manager lists and then erases all of them but its default layer:
+/// each element outside the definition that is on one of those layers moves onto home's copy, as the definition's own
+/// elements do, or onto the default layer when home keeps no layers. The element's move is recorded nowhere.
+void MoveOutsideUsersOfLayers(const CComponentDefinition& definition, const CComponent& home);
+
 /// Run by the release of a model, or of a definition of no model, before it frees anything (the holder is the
 /// model's root or the definition): each material and layer of the holder's that an element outside it still uses
 /// leaves its manager, unrecorded, and stays with its users. A layer joins the layers of the definition of no model

@@ -435,6 +435,64 @@ TEST(SharedByLooseFaces, WhatJoinedAModelStaysWithTheFaceOutsideItInEveryOrder) 
   }
 }
 
+// A layer of the caller's that a loose face shares with a face placed in a definition of no model is that
+// definition's. When the definition joins a model, which takes copies of its layers, the loose face moves onto the
+// model's copy, whether a face of the definition is on the layer still or not; the model's release leaves the copy to
+// the loose face.
+TEST(SharedByLooseFaces, ALayerOfADefinitionThatJoinsAModelStaysWithTheFaceOutsideIt) {
+  for (const bool inside_released : {false, true}) {
+    SCOPED_TRACE(inside_released ? "inside face released" : "inside face kept");
+    BXModelHandle a = NewModel();
+    BXModelHandle b = NewModel();
+    BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
+    BXFaceHandle inside = LooseSquare(0);
+    BXFaceHandle loose = LooseSquare(3);
+    for (BXFaceHandle face : {inside, loose}) {
+      ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), roofs), BX_RESULT_SUCCESS);
+    }
+    BXComponentDefinitionHandle definition = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(definition), 1, &inside), BX_RESULT_SUCCESS);
+    if (inside_released) {
+      ASSERT_EQ(BXFaceRelease(&inside), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXModelAddComponentDefinitions(a, 1, &definition), BX_RESULT_SUCCESS);
+
+    EXPECT_EQ(PaintOf(ElementOf(loose)).second, "Roofs");
+    EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Roofs"}));
+    EXPECT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &loose), BX_RESULT_FAILED) << "the layer is a's now";
+    ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+    EXPECT_EQ(PaintOf(ElementOf(loose)).second, "Roofs");
+    ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &loose), BX_RESULT_SUCCESS);
+    EXPECT_EQ(LayerNames(b), (std::vector<std::string>{"Layer0", "Roofs"}));
+    EXPECT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  }
+}
+
+// Two definitions of no model filled with a model's layer: the model's release gives the layer to the first, and
+// when that one joins another model the second keeps a layer, the joined model's copy, through every release.
+TEST(FilledDefinition, TwoThatShareAReleasedModelsLayerKeepItWhenOneJoinsAModel) {
+  BXModelHandle a = NewModel();
+  BXModelHandle b = NewModel();
+  BXLayerHandle floors = LayerOf(a, "Floors");
+  BXComponentDefinitionHandle first = nullptr;
+  BXComponentDefinitionHandle second = nullptr;
+  for (BXComponentDefinitionHandle* definition : {&first, &second}) {
+    ASSERT_EQ(BXComponentDefinitionCreate(definition), BX_RESULT_SUCCESS);
+    Input input;
+    AddPaintedTriangle(input, floors, nullptr);
+    ASSERT_EQ(BXEntitiesFill(EntitiesOf(*definition), input.handle(), false), BX_RESULT_SUCCESS);
+  }
+  const BXFaceHandle filled = ListOf<BXFaceHandle>(EntitiesOf(second), BXEntitiesGetFaces).at(0);
+  ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(b, 1, &first), BX_RESULT_SUCCESS);
+  EXPECT_EQ(PaintOf(ElementOf(filled)).second, "Floors");
+  EXPECT_EQ(LayerNames(b), (std::vector<std::string>{"Layer0", "Floors"}));
+  ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  EXPECT_EQ(PaintOf(ElementOf(filled)).second, "Floors");
+  EXPECT_EQ(BXComponentDefinitionRelease(&second), BX_RESULT_SUCCESS);
+}
+
 // A definition of no model filled with a model's material and layer keeps them when that model is released first,
 // and may then be placed in another model; released first, it leaves the model as it was.
 TEST(FilledDefinition, KeepsTheMaterialAndLayerOfAReleasedModelInEitherOrder) {

@@ -40,7 +40,7 @@ constexpr bool kReleasedModelsLeaveNoUndoSteps = false;
 constexpr bool kLooseElementsRefuseModelsResources = true;
 /// A definition of no model that a fill painted with a model's materials, which it may then join alone, stays whole
 /// when that model goes first. While off, a fill of such a definition takes no model's material or layer.
-constexpr bool kFilledLooseDefinitionsOutliveTheModel = false;
+constexpr bool kFilledLooseDefinitionsOutliveTheModel = true;
 /// A definition of no model refuses an instance of a model's definition.
 constexpr bool kLooseDefinitionsRefuseModelsInstances = true;
 /// BXModelSetCamera refuses a camera that a model or a scene holds.
@@ -55,7 +55,7 @@ constexpr bool kLayerColoursPaintSafely = false;
 /// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
 /// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
 /// a fill once goes nowhere else.
-constexpr bool kSharedLooseResourcesAreSafe = false;
+constexpr bool kSharedLooseResourcesAreSafe = true;
 /// A definition that a list of no model holds is refused by every other list, and so is an instance of it.
 constexpr bool kDefinitionsHaveOneOwner = true;
 /// A model saved and loaded again counts as many definitions as before; while off, the counts of definitions are
@@ -371,6 +371,139 @@ class CarelessHost {
     return BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS && Holds(layers_, layer);
   }
 
+  // ---- Whom what a loose object uses belongs to ----
+
+  /// What the host can foresee of an export that takes a loose object into a list or a model: taken, when all that
+  /// the object uses is the host's or the target's; refused, when some of it is another model's; else either.
+  enum class Foreseen { kTaken, kRefused, kEither };
+
+  /// The materials and layers that a model holds, with the layers' colours.
+  static std::set<const void*> ResourcesOf(BXModelHandle model) {
+    const Reach reach = ReachOf(model);
+    std::set<const void*> resources(reach.materials.begin(), reach.materials.end());
+    for (BXLayerHandle layer : reach.layers) {
+      resources.insert(layer);
+      BXMaterialHandle colour = nullptr;
+      if (BXLayerGetMaterial(layer, &colour) == BX_RESULT_SUCCESS) resources.insert(colour);
+    }
+    return resources;
+  }
+
+  /// For objects that use these materials and layers, given to `target` (null for a list of the host's).
+  Foreseen Foresee(const std::set<const void*>& used, BXModelHandle target) {
+    Foreseen foreseen = Foreseen::kTaken;
+    const std::set<const void*> targets = target ? ResourcesOf(target) : std::set<const void*>{};
+    for (const void* resource : used) {
+      if (!resource || Holds(materials_, static_cast<BXMaterialHandle>(const_cast<void*>(resource))) ||
+          Holds(layers_, static_cast<BXLayerHandle>(const_cast<void*>(resource))) || targets.contains(resource)) {
+        continue;
+      }
+      for (BXModelHandle model : models_) {
+        if (model != target && ResourcesOf(model).contains(resource)) return Foreseen::kRefused;
+      }
+      // Left by a released model to its users, an element's own colour, or what a definition of the host's holds.
+      foreseen = Foreseen::kEither;
+    }
+    return foreseen;
+  }
+
+  /// The materials and the layer that an element uses itself.
+  static void AddUsedBy(BXDrawingElementHandle element, std::set<const void*>& used) {
+    BXMaterialHandle material = nullptr;
+    if (BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS) used.insert(material);
+    material = nullptr;
+    const BXFaceHandle face = BXFaceFromDrawingElement(element);
+    if (face && BXFaceGetBackMaterial(face, &material) == BX_RESULT_SUCCESS) used.insert(material);
+    BXLayerHandle layer = nullptr;
+    if (BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS) used.insert(layer);
+  }
+
+  static std::set<const void*> UsedBy(BXDrawingElementHandle element) {
+    std::set<const void*> used;
+    AddUsedBy(element, used);
+    return used;
+  }
+
+  /// What the elements of the list use, at any depth of its groups and of the definitions that it places.
+  static std::set<const void*> UsedWithin(BXEntitiesHandle list) {
+    std::set<const void*> used;
+    std::set<BXEntitiesHandle> walked;
+    std::vector<BXEntitiesHandle> pending{list};
+    while (!pending.empty()) {
+      const BXEntitiesHandle next = pending.back();
+      pending.pop_back();
+      if (!walked.insert(next).second) continue;
+      for (BXFaceHandle face : FacesOf(next)) AddUsedBy(BXFaceToDrawingElement(face), used);
+      for (BXEdgeHandle edge : EdgesOf(next)) AddUsedBy(BXEdgeToDrawingElement(edge), used);
+      for (BXComponentInstanceHandle instance :
+           ListOf<BXComponentInstanceHandle>(next, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+        AddUsedBy(BXComponentInstanceToDrawingElement(instance), used);
+        BXComponentDefinitionHandle definition = nullptr;
+        if (BXComponentInstanceGetDefinition(instance, &definition) == BX_RESULT_SUCCESS && definition) {
+          pending.push_back(ListOfDefinition(definition));
+        }
+      }
+      for (BXGroupHandle group : ListOf<BXGroupHandle>(next, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+        AddUsedBy(BXComponentInstanceToDrawingElement(BXGroupToComponentInstance(group)), used);
+        pending.push_back(ListOfGroup(group));
+      }
+    }
+    return used;
+  }
+
+  /// What a refused hand-over leaves as it was: the target model, the target list, and what the object uses.
+  struct Unchanged {
+    host_calls::Census model;
+    std::vector<uint32_t> list;
+    std::set<const void*> used;
+    bool operator==(const Unchanged& other) const = default;
+  };
+
+  static Unchanged StateOf(BXModelHandle target, BXEntitiesHandle list, std::set<const void*> used) {
+    Unchanged state{target ? CensusOf(target) : host_calls::Census{}, {}, std::move(used)};
+    if (!list) return state;
+    for (auto count : {BXEntitiesGetNumFaces, BXEntitiesGetNumInstances, BXEntitiesGetNumGroups}) {
+      uint32_t number = 0;
+      count(list, &number);
+      state.list.push_back(number);
+    }
+    uint32_t edges = 0;
+    BXEntitiesGetNumEdges(list, false, &edges);
+    state.list.push_back(edges);
+    return state;
+  }
+
+  /// Hands an object to `list` (null for a model's own managers) of `target` (null for a list of the host's) with the
+  /// call, and checks the result against what the host foresees; a refusal leaves the target and what the object uses
+  /// as they were. Gives whether the target took the object.
+  template <typename Used, typename Call>
+  bool HandOver(BXModelHandle target, BXEntitiesHandle list, Used used, Call call) {
+    const Foreseen foreseen = Foresee(used(), target);
+    const Unchanged before = StateOf(target, list, used());
+    const BXResult result = call();
+    if (foreseen == Foreseen::kTaken) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS);
+    } else if (foreseen == Foreseen::kRefused) {
+      EXPECT_EQ(result, BX_RESULT_FAILED);
+    } else {
+      ExpectTakenOrRefused(result);
+    }
+    if (result == BX_RESULT_SUCCESS) return true;
+    EXPECT_TRUE(StateOf(target, list, used()) == before) << "a refused hand-over changed something";
+    return false;
+  }
+
+  /// Hands a loose face or edge to a list of the model or of the host.
+  bool HandOverElement(BXDrawingElementHandle element, BXEntitiesHandle list, BXModelHandle model) {
+    return HandOver(
+        IsLooseList(list) ? nullptr : model, list, [&] { return UsedBy(element); },
+        [&] {
+          if (BXFaceHandle face = BXFaceFromDrawingElement(element)) return BXEntitiesAddFaces(list, 1, &face);
+          BXEdgeHandle edge = BXEdgeFromDrawingElement(element);
+          return BXEntitiesAddEdges(list, 1, &edge);
+        });
+  }
+
   /// A material of a model: one of its list, one that paints a face, or a layer's colour.
   BXMaterialHandle ModelMaterial(BXModelHandle model) {
     const Reach reach = ReachOf(model);
@@ -676,7 +809,7 @@ class CarelessHost {
             if (get(face, &material) == BX_RESULT_SUCCESS) Forget(materials_, material);
           }
         }
-        EXPECT_EQ(BXEntitiesAddFaces(list, 1, &face), BX_RESULT_SUCCESS);
+        if (!HandOverElement(BXFaceToDrawingElement(face), list, model)) return;
         Forget(faces_, face);
         if (second && Chance(3)) BXEntitiesAddFaces(ModelList(second), 1, &face);
         break;
@@ -685,7 +818,7 @@ class CarelessHost {
         BXEdgeHandle edge = AnyOf(edges_);
         if (!edge) return;
         BXEntitiesHandle list = ChooseListFor(BXEdgeToDrawingElement(edge), model);
-        EXPECT_EQ(BXEntitiesAddEdges(list, 1, &edge), BX_RESULT_SUCCESS);
+        if (!HandOverElement(BXEdgeToDrawingElement(edge), list, model)) return;
         Forget(edges_, edge);
         if (second && Chance(3)) BXEntitiesAddEdges(RootOf(second), 1, &edge);
         break;
@@ -714,20 +847,32 @@ class CarelessHost {
         break;
       }
       case 6: {
-        BXComponentDefinitionHandle definition = TakeAnyOf(definitions_);
+        BXComponentDefinitionHandle definition = AnyOf(definitions_);
         if (!definition) return;
-        EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+        // What a fill painted it with may be another model's.
+        if (!HandOver(
+                model, nullptr, [&] { return UsedWithin(ListOfDefinition(definition)); },
+                [&] { return BXModelAddComponentDefinitions(model, 1, &definition); })) {
+          return;
+        }
+        Forget(definitions_, definition);
         if (second && Chance(3)) BXModelAddComponentDefinitions(second, 1, &definition);
         break;
       }
       case 7: {
-        BXGroupHandle group = TakeAnyOf(groups_);
+        BXGroupHandle group = AnyOf(groups_);
         if (!group) return;
         if (Chance(2)) {
           BXFaceHandle face = NewSquare(Coordinate(), 0, 6, 1);
           EXPECT_EQ(BXEntitiesAddFaces(ListOfGroup(group), 1, &face), BX_RESULT_SUCCESS);
         }
-        Place(BXGroupToComponentInstance(group), ModelList(model), true);
+        const BXEntitiesHandle list = ModelList(model);
+        if (!HandOver(
+                model, list, [&] { return UsedWithin(ListOfGroup(group)); },
+                [&] { return BXEntitiesAddGroup(list, group); })) {
+          return;
+        }
+        Forget(groups_, group);
         if (second && Chance(3)) BXEntitiesAddGroup(RootOf(second), group);
         break;
       }
@@ -778,13 +923,6 @@ class CarelessHost {
     BXEntitiesHandle list = LooseList();
     if (list && Chance(3) && !IsOnLooseLayer(element)) return list;
     return ModelList(model);
-  }
-
-  /// Places a group, image or instance, and whether the list took it decides whether the host gives it up.
-  void Place(BXComponentInstanceHandle instance, BXEntitiesHandle list, bool group) {
-    const BXResult result = group ? BXEntitiesAddGroup(list, BXGroupFromComponentInstance(instance))
-                                  : BXEntitiesAddInstance(list, instance, nullptr);
-    EXPECT_EQ(result, BX_RESULT_SUCCESS);
   }
 
   /// An instance, a group or an image of one model, or one of its resources, given to another model, or to a loose
@@ -1058,14 +1196,10 @@ class CarelessHost {
       }
       case 3: {
         // Handed over by the rules, then released by the rules as the model's.
-        BXFaceHandle face = TakeAnyOf(faces_);
-        if (!face) return;
-        BXEntitiesHandle root = RootOf(model);
-        if (IsOnLooseLayer(BXFaceToDrawingElement(face))) {
-          faces_.push_back(face);
-          return;
-        }
-        EXPECT_EQ(BXEntitiesAddFaces(root, 1, &face), BX_RESULT_SUCCESS);
+        BXFaceHandle face = AnyOf(faces_);
+        if (!face || IsOnLooseLayer(BXFaceToDrawingElement(face))) return;
+        if (!HandOverElement(BXFaceToDrawingElement(face), RootOf(model), model)) return;
+        Forget(faces_, face);
         EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
         break;
       }
@@ -1105,13 +1239,22 @@ class CarelessHost {
     }
     BXEntitiesHandle list = LooseList();
     const bool into_loose = list && Chance(3) && (loose_definition || kLooseDefinitionsRefuseModelsInstances);
-    if (!into_loose) list = ModelList(AnyModel());
-    const BXResult result = BXEntitiesAddInstance(list, instance, nullptr);
+    const BXModelHandle target = into_loose ? nullptr : AnyModel();
+    if (!into_loose) list = ModelList(target);
+    BXResult result = BX_RESULT_FAILED;
+    const auto place = [&] { return result = BXEntitiesAddInstance(list, instance, nullptr); };
+    if (loose_definition && target) {
+      // The definition joins the model, unless what a fill painted it with is another model's.
+      HandOver(
+          target, list, [&] { return UsedWithin(ListOfDefinition(definition)); }, place);
+    } else {
+      place();
+    }
     const bool placed =
         Holds(ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances), instance);
     if (placed) Forget(instances_, instance);
-    if (loose_definition && !(definition && ListOfDefinition(definition) == list)) {
-      // The definition went with the instance into the list's model or the list itself, placed or not.
+    if (loose_definition && result == BX_RESULT_SUCCESS && ListOfDefinition(definition) != list) {
+      // The definition went with the instance into the list's model or the list itself.
       Forget(definitions_, definition);
       if (into_loose) nested_.insert(definition);
     }
