@@ -72,9 +72,9 @@ CLayer::CLayer(const CLayer& other)
 CLayer::~CLayer() {
   CLayerManager::ForgetStrayLayer(this);
   if (!owns_material_ || !material_) return;
-  // Never erased, the material still holds its texture.
+  // Never erased, the material still holds its texture and its attributes.
   material_->DeleteOwned(/*with_attributes=*/false);
-  CEntity::Destroy(material_);
+  CEntity::DestroyUnerased(material_);
 }
 
 void CLayer::Erase() {

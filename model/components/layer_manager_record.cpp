@@ -22,7 +22,7 @@ utils::FlatHashMap<const CLayer*, CLayer*>& Replacements() {
   return replacements;
 }
 
-void DestroyStrayLayer(CObject* object) { CEntity::Destroy(static_cast<CLayer*>(object)); }
+void DestroyStrayLayer(CObject* object) { CEntity::DestroyUnerased(static_cast<CLayer*>(object)); }
 
 }  // namespace
 

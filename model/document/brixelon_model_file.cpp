@@ -46,16 +46,22 @@ void FreeContainersOfSharedAttributes(CArchive& archive) {
 }
 
 /// A material's texture, read inline or named in its record, is the material's, and only an erasure of the material
-/// would take it along; so is the material of a layer. The materials and layers themselves are freed next.
-void FreeTexturesOfCreatedMaterials(CArchive& archive) {
+/// would take it along; so is the material of a layer, with the attributes that the layer's record gave it. They go
+/// with what the texture and that material made their own while all that their containers list is still whole; the
+/// materials and layers themselves are freed next.
+void FreeOwnedPartsOfCreatedMaterials(CArchive& archive) {
   std::vector<CMaterial*> holders;
+  std::vector<CMaterial*> layer_materials;
   for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {
     CObject* object = archive.GetCreatedObject(index);
     const auto* layer = DynamicDownCast<CLayer>(object);
     CMaterial* material = layer && !layer->IsErased() ? layer->GetMaterial() : DynamicDownCast<CMaterial>(object);
-    if (material && !material->IsErased() && material->GetTexture()) holders.push_back(material);
+    if (!material || material->IsErased()) continue;
+    if (material->GetTexture()) holders.push_back(material);
+    if (layer) layer_materials.push_back(material);
   }
   for (CMaterial* material : holders) material->DeleteOwned(/*with_attributes=*/false);
+  for (CMaterial* material : layer_materials) material->FreeOwnAttributes();
 }
 
 /// Frees what the archive made and nothing took over. An object may free others as it goes, which the archive then
@@ -71,7 +77,7 @@ void FreeCreatedObjects(CArchive& archive) {
       if (component && !component->IsErased()) component->EraseOwnParts();
     }
   }
-  FreeTexturesOfCreatedMaterials(archive);
+  FreeOwnedPartsOfCreatedMaterials(archive);
   // Attributes are counted, and a container that an entity takes along releases its own; what is left goes after.
   for (const bool attributes : {false, true}) {
     for (uint32_t index = 1; index < archive.GetMapCount(); ++index) {

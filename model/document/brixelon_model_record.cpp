@@ -323,7 +323,7 @@ class ModelReader {
   /// Files kept loose vertices once; they are read past.
   void ReadVertices() {
     const int32_t count = archive_.ReadInt();
-    for (int32_t index = 0; index < count; ++index) CEntity::Destroy(archive_.ReadNewObject<CVertex>());
+    for (int32_t index = 0; index < count; ++index) CEntity::DestroyUnerased(archive_.ReadNewObject<CVertex>());
   }
 
   /// The oldest files list the model's elements without a component around them.

@@ -118,6 +118,10 @@ class CEntity : public CObject {
   bool IsLoading() const { return loading_; }
   /// Deletes the entity, at once or when the last KeepErasedAlive ends, with none of the steps of Erase(). Takes null.
   static void Destroy(CEntity* entity);
+  /// Destroy() for an entity that nothing erased, such as a part of one freed whole or what a read left to nobody: the
+  /// attribute container that it made its own goes with it, releasing its attributes to their other holders. An
+  /// erased entity leaves its container to the erasure. Takes null.
+  static void DestroyUnerased(CEntity* entity);
 
   // The ownership tree
 
@@ -139,6 +143,9 @@ class CEntity : public CObject {
   /// Lets go of the container without freeing it: for a copy that is to live beside its source, which shares it, and
   /// for freeing what a failed load made.
   void ForgetSharedAttributes() { attributes_ = nullptr; }
+  /// Lets go of the container, and frees it, releasing its attributes, when this entity made it its own and nothing
+  /// erased it. Records nothing.
+  void FreeOwnAttributes();
   /// Gives the attribute's new reference count; 0 when the container is full.
   int32_t AddAttribute(CAttribute* attribute);
   /// Erases the container with its last attribute.

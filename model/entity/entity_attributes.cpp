@@ -1,6 +1,7 @@
 #include "model/entity/attribute.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/entity.h"
+#include "model/entity/undo_recording.h"
 
 int32_t CEntity::AddAttribute(CAttribute* attribute) {
   if (!attributes_) {
@@ -38,6 +39,20 @@ void CEntity::CopyAttributesFrom(const CEntity* other, bool share) {
       clone->Erase();
     }
   }
+}
+
+void CEntity::FreeOwnAttributes() {
+  CAttributeContainer* container = std::exchange(attributes_, nullptr);
+  // A copy shares the container of its source, and an erased one is its erasure's.
+  if (!container || container->GetParent() != this || container->IsErased()) return;
+  const CUndoRecordingGuard suspended;
+  container->ReleaseAll();
+  Destroy(container);
+}
+
+void CEntity::DestroyUnerased(CEntity* entity) {
+  if (entity && !entity->IsErased()) entity->FreeOwnAttributes();
+  Destroy(entity);
 }
 
 void CEntity::TakeAttributesFrom(CEntity* other) {

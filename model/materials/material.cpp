@@ -439,7 +439,7 @@ void CMaterial::DropEmptyTextureImage() {
 }
 
 void CMaterial::DeleteOwned(bool with_attributes) {
-  CEntity::Destroy(std::exchange(texture_, nullptr));
+  CEntity::DestroyUnerased(std::exchange(texture_, nullptr));
   if (with_attributes) RemoveAllAttributes();
 }
 
@@ -477,7 +477,7 @@ void CMaterial::Load(CArchive& archive) {
     LoadRecord(archive, made);
   } catch (...) {
     // A failed load frees the objects that the archive made; a texture read inline is this record's to free.
-    if (made && texture_ == made) CEntity::Destroy(std::exchange(texture_, nullptr));
+    if (made && texture_ == made) CEntity::DestroyUnerased(std::exchange(texture_, nullptr));
     throw;
   }
 }

@@ -267,7 +267,8 @@ void CPageList::Load(CArchive& archive) {
   if (selected && !Contains(selected)) {
     const std::vector<CObject*> created = archive.GetCreatedObjects(first_new);
     if (std::find(created.begin(), created.end(), selected) != created.end()) {
-      archive.AddDeferredObject(selected, [](CObject* object) { CEntity::Destroy(static_cast<CEntity*>(object)); });
+      archive.AddDeferredObject(selected,
+                                [](CObject* object) { CEntity::DestroyUnerased(static_cast<CEntity*>(object)); });
     }
   }
   selected_ = selected;

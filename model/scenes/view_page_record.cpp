@@ -45,7 +45,7 @@ T* ReadHeldReference(CArchive& archive) {
   if (!entity || entity->GetParent()) return entity;
   const std::vector<CObject*> created = archive.GetCreatedObjects(first_new);
   if (std::find(created.begin(), created.end(), entity) != created.end()) {
-    archive.AddDeferredObject(entity, [](CObject* object) { CEntity::Destroy(static_cast<CEntity*>(object)); });
+    archive.AddDeferredObject(entity, [](CObject* object) { CEntity::DestroyUnerased(static_cast<CEntity*>(object)); });
   }
   return nullptr;
 }

@@ -275,6 +275,52 @@ TEST_F(Materials, MaterialsThatNameOneTextureReadBackWithATextureEach) {
   CEntity::Destroy(layer);
 }
 
+// A texture whose record names the attributes of a material read before shares them in a container of its own. A
+// layer freed without an erasure frees that container with its material's texture, and lets go of the dictionary,
+// whether the read ends well or is cut short inside the layer's material.
+TEST_F(Materials, ALayerFreedWithoutAnErasureLetsGoOfTheAttributesItsTextureShares) {
+  EntityPtr<CMaterial> source(new CMaterial);
+  auto* dictionary = new CAttributeNamed("Supplier");
+  dictionary->SetValue(u"Code", CTypedValue(int32_t{42}));
+  source->AddAttribute(dictionary);
+  const Bytes records = StoreToBytes([&](CArchive& archive) {
+    source->Serialize(archive);
+    // The layer's material, whose inline texture names the container written above.
+    archive.WriteObject(nullptr);
+    archive << quillo_ustring(u"layer colour") << true;
+    archive.WriteObject(source->GetAttributeContainer());
+    archive.WriteObject(nullptr);
+    archive << 1.0 << 1.0 << quillo_ustring(u"wall.png") << CColor(30, 60, 90, 255);
+    archive << false << CColor(30, 60, 90, 255) << quillo_ustring() << int32_t{0} << int32_t{0} << 0.0 << false;
+  });
+  for (const bool cut : {false, true}) {
+    const Bytes bytes(records.begin(), records.end() - (cut ? 1 : 0));
+    EntityPtr<CMaterial> first(new CMaterial);
+    auto* layer = new CLayer;
+    const ReadingSchema reading(CMaterial::kClass, 12);
+    const auto read = [&](CArchive& archive) {
+      first->Serialize(archive);
+      layer->GetMaterial()->Serialize(archive);
+    };
+    if (cut) {
+      EXPECT_EQ(LoadFailure(bytes, read), mfc::ArchiveCause::kEndOfFile);
+      EXPECT_EQ(layer->GetMaterial()->GetTexture(), nullptr);
+    } else {
+      ASSERT_EQ(LoadFromBytes(bytes, read), 0U);
+      const CTexture* texture = layer->GetMaterial()->GetTexture();
+      ASSERT_NE(texture, nullptr);
+      ASSERT_NE(texture->GetAttributeContainer(), nullptr);
+      EXPECT_NE(texture->GetAttributeContainer(), first->GetAttributeContainer());
+    }
+    ASSERT_NE(first->GetAttributeContainer(), nullptr);
+    const CAttribute* shared = first->GetAttributeContainer()->GetAt(0);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetRefCount(), cut ? 1 : 2) << cut;
+    CEntity::Destroy(layer);
+    EXPECT_EQ(shared->GetRefCount(), 1) << cut;
+  }
+}
+
 TEST_F(Materials, TheCheckRepairsTheTransparencyButNotTheType) {
   const EntityPtr<CMaterial> material(new CMaterial);
   const Bytes record = StoreToBytes([&](CArchive& archive) {
