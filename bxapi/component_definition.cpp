@@ -99,6 +99,7 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(*definition);
     const bool callers = IsCallersOwn(*target);
+    CUndoManager* const history = UndoManagerOf(target);
     {
       OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
       // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
@@ -115,10 +116,11 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
       }
       target->Erase();
       // What an element made for itself, such as the material of an edge's colour, goes with the element.
-      for (CMaterial* material : own) LetGoOfOwnMaterial(material);
+      for (CMaterial* material : own) LetGoOfOwnMaterial(material, history);
       // A material that no manager holds and nothing uses any more could never be reached again, unless it is the
       // caller's, who still holds it and releases it.
       for (CMaterial* material : unowned) {
+        if (std::find(own.begin(), own.end(), material) != own.end()) continue;
         if (material->GetUseCount() == 0 && !IsCallersMaterial(*material)) material->Erase();
       }
     }

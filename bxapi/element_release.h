@@ -6,6 +6,7 @@
 #include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/entity/drawing_element.h"
+#include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 
 namespace bxapi {
@@ -17,11 +18,17 @@ inline CMaterial* OwnMaterialOf(const CDrawingElement& element) {
 }
 
 /// Lets go of a material that an element made for itself and no longer uses. Once nothing uses it, nothing else could
-/// ever free it, so it is erased; one that other elements still use stays theirs, naming no parent.
-inline void LetGoOfOwnMaterial(CMaterial* material) {
+/// ever free it, so it is erased; one that other elements still use stays theirs, naming no parent. `history` is the
+/// undo manager of the element's model, or none: only an operation open on it may keep the erased material, which
+/// the model's history then frees. Any other erasure is done at once, for one that no operation took while recording
+/// is on would be left to nobody, and another model's history must not keep it either.
+inline void LetGoOfOwnMaterial(CMaterial* material, const CUndoManager* history) {
   if (!material) return;
   CEntity::SetParent(material, nullptr);
-  if (material->GetUseCount() == 0) material->Erase();
+  if (material->GetUseCount() != 0) return;
+  const bool kept = history && history == GetCurrentUndoManager() && GetRecordingOperation();
+  const ScopedUndoRecording recording(kept);
+  material->Erase();
 }
 
 /// Paints the element with the material, or with none, through `paint` (which calls one of the element's material
@@ -30,7 +37,7 @@ template <typename Paint>
 void Repaint(CDrawingElement& element, Paint paint) {
   CMaterial* const former_own = OwnMaterialOf(element);
   paint();
-  if (former_own != element.GetMaterial()) LetGoOfOwnMaterial(former_own);
+  if (former_own != element.GetMaterial()) LetGoOfOwnMaterial(former_own, UndoManagerOf(&element));
 }
 
 /// Erases the element. One that an entity list holds is first taken out of it, with its relationships, so that the
@@ -40,7 +47,8 @@ void Repaint(CDrawingElement& element, Paint paint) {
 inline void EraseElement(CDrawingElement& element) {
   // Inside an operation of its model's history, or with recording suspended: an erasure that no operation takes while
   // recording is on would leave the element to nobody.
-  OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(&element));
+  CUndoManager* const history = UndoManagerOf(&element);
+  OperationGuard guard(OperationCode::kGeneral, history);
   CMaterial* const own_material = OwnMaterialOf(element);
   if (auto* const component = quillo::mfc::DynamicDownCast<CComponent>(element.GetParent())) {
     // This erases the element whether or not the list held it.
@@ -48,7 +56,7 @@ inline void EraseElement(CDrawingElement& element) {
   } else {
     element.Erase();
   }
-  LetGoOfOwnMaterial(own_material);
+  LetGoOfOwnMaterial(own_material, history);
   FreeUnusedGivenUp();
 }
 

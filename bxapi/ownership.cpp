@@ -261,7 +261,9 @@ std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition
   quillo::utils::FlatHashSet<const CMaterial*> listed;
   VisitElementsWithin(definition, [&](const CDrawingElement& element) {
     for (CMaterial* material : {element.GetMaterial(), BackMaterialOf(element)}) {
-      if (material && !material->GetParent() && listed.insert(material).second) materials.push_back(material);
+      // The material that an element made for itself names the element, and no manager lists it either.
+      const bool unheld = material && (!material->GetParent() || material->GetParent() == &element);
+      if (unheld && listed.insert(material).second) materials.push_back(material);
     }
     return true;
   });

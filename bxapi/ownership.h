@@ -58,9 +58,9 @@ bool MayRefer(const Home& home, const CEntity* referent);
 /// of a model, which it may then join alone.
 bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target);
 
-/// The materials that the definition's elements use, at any depth, that nothing holds: the caller's, and those that a
-/// released model left to them. They come along when the definition joins a model; otherwise those that are not the
-/// caller's (IsCallersMaterial) end with it.
+/// The materials that the definition's elements use, at any depth, that no manager or layer holds: the caller's, those
+/// that a released model left to them, and those that an element made for itself (OwnMaterialOf). They come along
+/// when the definition joins a model; otherwise those that are not the caller's (IsCallersMaterial) end with it.
 std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition);
 
 /// Whether an object of `home` may refer to every object of the array (MayRefer); null entries are passed over.

@@ -202,6 +202,28 @@ class ModelReader {
     EraseUnplacedEdges();
     // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
     EraseRelationshipsOfErased(unowned.named);
+    OwnUnheldMaterials();
+  }
+
+  /// A material that the file names but that neither a manager nor a layer holds, such as one that an element of a
+  /// definition made for itself before the model took the definition in: nothing would free it. One that is in use
+  /// joins the model's materials, under a name of its own, as it would have joined the model; one that nothing uses is
+  /// erased.
+  void OwnUnheldMaterials() {
+    CMaterialManager* const materials = model_.GetMaterialManager();
+    const ScopedUndoRecording unrecorded(false);
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* material = DynamicDownCast<CMaterial>(archive_.GetCreatedObject(index));
+      if (!material || material->IsErased() || material->GetParent()) continue;
+      if (material->GetUseCount() == 0) {
+        material->Erase();
+        continue;
+      }
+      if (!materials) continue;
+      const quillo_ustring& name = material->GetName();
+      if (name.IsEmpty() || materials->FindByName(name)) material->SetName(materials->MakeUniqueName(name));
+      materials->AddMaterial(material);
+    }
   }
 
   void EraseUnplacedEdges() {

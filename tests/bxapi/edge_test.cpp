@@ -186,19 +186,25 @@ TEST_F(FreeEdge, HoldsTheMaterialOfItsColourItself) {
   }
 }
 
-// The material that the edge made for its colour goes when the edge is painted with another material or with none.
+// The material that the edge made for its colour goes when the edge is painted with another material or with none,
+// also while undo is recorded (after BXTerminate), where no step of any history may keep it.
 TEST_F(FreeEdge, LetsGoOfTheMaterialOfItsColourWhenRepainted) {
   BXMaterialHandle paint = nullptr;
   ASSERT_EQ(BXMaterialCreate(&paint), BX_RESULT_SUCCESS);
   const BXDrawingElementHandle element = BXEdgeToDrawingElement(edge_);
   const BXColor red{255, 0, 0, 255};
-  for (BXMaterialHandle replacement : {paint, BXMaterialHandle{nullptr}}) {
-    ASSERT_EQ(BXEdgeSetColor(edge_, &red), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXDrawingElementSetMaterial(element, replacement), BX_RESULT_SUCCESS);
-    BXMaterialHandle read = nullptr;
-    EXPECT_EQ(BXDrawingElementGetMaterial(element, &read), replacement ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE);
-    EXPECT_EQ(read, replacement);
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+    if (recorded) BXTerminate();
+    for (BXMaterialHandle replacement : {paint, BXMaterialHandle{nullptr}}) {
+      ASSERT_EQ(BXEdgeSetColor(edge_, &red), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXDrawingElementSetMaterial(element, replacement), BX_RESULT_SUCCESS);
+      BXMaterialHandle read = nullptr;
+      EXPECT_EQ(BXDrawingElementGetMaterial(element, &read), replacement ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE);
+      EXPECT_EQ(read, replacement);
+    }
   }
+  BXInitialize();
   EXPECT_EQ(BXMaterialRelease(&paint), BX_RESULT_SUCCESS);
 }
 
@@ -220,6 +226,41 @@ TEST_F(EdgeOfALooseDefinition, TakesTheMaterialOfItsColourAlongWhenTheDefinition
   ASSERT_EQ(BXEdgeGetColor(edge, &read), BX_RESULT_SUCCESS);
   EXPECT_TRUE(read == green);
   EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+}
+
+// The definition takes the material of its edge's colour into the model that it joins, which frees it with the rest
+// and writes it among its materials; a file read back lists it again.
+TEST_F(EdgeOfALooseDefinition, BringsTheMaterialOfItsColourIntoTheModelThatItJoins) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+  const BXPoint3d start{0, 0, 0}, end{1, 0, 0};
+  BXEdgeHandle edge = nullptr;
+  ASSERT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+  const BXColor green{0, 200, 0, 255};
+  ASSERT_EQ(BXEdgeSetColor(edge, &green), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(entities, 1, &edge), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  ASSERT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &colour), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  BXMaterialHandle listed = nullptr;
+  ASSERT_EQ(BXModelGetMaterials(model, 1, &listed, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(listed, colour);
+
+  ASSERT_EQ(BXModelSaveToFile(model, "colour_in_definition.bxm"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelCreateFromFile(&model, "colour_in_definition.bxm"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelGetMaterials(model, 1, &listed, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  BXColor read{};
+  ASSERT_EQ(BXMaterialGetColor(listed, &read), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(read == green);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST_F(FreeEdge, CastsAcceptOnlyTheirKinds) {

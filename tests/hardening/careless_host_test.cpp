@@ -35,7 +35,7 @@ using host_calls::TextOf;
 // each goes on once the library refuses it, and then stays on.
 
 /// A model's release leaves nothing of it in another model's undo history; while off, nothing is recorded.
-constexpr bool kReleasedModelsLeaveNoUndoSteps = false;
+constexpr bool kReleasedModelsLeaveNoUndoSteps = true;
 /// An element of no model refuses another model's material and layer.
 constexpr bool kLooseElementsRefuseModelsResources = true;
 /// A definition of no model that a fill painted with a model's materials, which it may then join alone, stays whole
@@ -60,7 +60,7 @@ constexpr bool kSharedLooseResourcesAreSafe = true;
 constexpr bool kDefinitionsHaveOneOwner = true;
 /// A model saved and loaded again counts as many definitions as before; while off, the counts of definitions are
 /// left out of the comparison.
-constexpr bool kSavesKeepTheDefinitionCount = false;
+constexpr bool kSavesKeepTheDefinitionCount = true;
 /// The material that an edge made for its colour goes when another material paints the edge.
 constexpr bool kReplacedOwnMaterialsGo = true;
 /// A file whose face is on a layer of the caller's, which no manager lists, loads with the layer owned.
@@ -1586,14 +1586,46 @@ class CarelessHost {
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
     if (version == BX_MODEL_VERSION_16) {
-      const host_calls::Census before = CensusOf(model);
+      host_calls::Census before = CensusOf(model);
       host_calls::Census after = CensusOf(reloaded);
-      if (!kSavesKeepTheDefinitionCount)
+      if (kSavesKeepTheDefinitionCount) {
+        // Every definition is written; one that only the host's unplaced instances name counts as used before and
+        // not after, for those instances are not the model's and stay out of the file.
+        before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
+        EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
+      } else {
         after.statistics.component_definitions = before.statistics.component_definitions;
+      }
       EXPECT_EQ(after, before);
     }
     Walk(reloaded);
     BXModelRelease(&reloaded);
+  }
+
+  static uint32_t ComponentDefinitionCount(BXModelHandle model) {
+    uint32_t count = 0;
+    EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  /// How many of the model's component definitions have an instance in the model's own lists.
+  static size_t PlacedDefinitionsOf(BXModelHandle model) {
+    const std::vector<BXComponentDefinitionHandle> components =
+        ListOf<BXComponentDefinitionHandle>(model, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions);
+    std::vector<BXEntitiesHandle> lists{RootOf(model)};
+    for (BXComponentDefinitionHandle definition : DefinitionsOf(model)) lists.push_back(ListOfDefinition(definition));
+    std::set<BXComponentDefinitionHandle> placed;
+    for (BXEntitiesHandle list : lists) {
+      for (BXComponentInstanceHandle instance :
+           ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+        BXComponentDefinitionHandle definition = nullptr;
+        if (BXComponentInstanceGetDefinition(instance, &definition) != BX_RESULT_SUCCESS) continue;
+        if (std::find(components.begin(), components.end(), definition) != components.end()) {
+          placed.insert(definition);
+        }
+      }
+    }
+    return placed.size();
   }
 
   std::mt19937 random_;
