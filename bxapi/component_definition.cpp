@@ -101,7 +101,7 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
     const bool callers = IsCallersOwn(*target);
     CUndoManager* const history = UndoManagerOf(target);
     {
-      OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+      OperationGuard guard(OperationCode::kGeneral, history);
       // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
       // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
       // one of its layers.
