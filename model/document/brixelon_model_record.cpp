@@ -1,3 +1,4 @@
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
 #include "model/components/definition_list.h"
+#include "model/components/layer.h"
+#include "model/components/layer_manager.h"
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/options_manager.h"
@@ -39,6 +42,7 @@
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
+#include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/vertex.h"
 #include "platform/clock.h"
@@ -147,6 +151,7 @@ class ModelReader {
       const mfc::ScopedVersionMap active(std::move(table));
       ReadParts();
       EraseUnownedEntities();
+      OwnWhatElementsName();
       if (model_.refresh_scene_photos_on_load_) model_.RefreshSceneImages();
       model_.ShareEqualImages();
     }
@@ -247,6 +252,59 @@ class ModelReader {
       for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
         if (erased.contains(end)) map->EraseRelationshipsOf(end);
       }
+    }
+  }
+
+  /// A layer writes its colour inside its own record, where no other record can name it, so an element painted
+  /// with a layer's colour holds a copy of it in the file; and a layer that an element is on but that no manager
+  /// lists is written in the element's record. Nothing would own either. Once the whole file is read, such a layer
+  /// joins the model's layers; an element painted with a copy of the colour of a layer of the file, one that bears
+  /// its name, is painted with that layer's colour again, and the copies go; any other material that an element is
+  /// painted with and that nothing holds joins the model's materials.
+  void OwnWhatElementsName() {
+    CLayerManager* const layers = model_.GetLayerManager();
+    CMaterialManager* const materials = model_.GetMaterialManager();
+    if (!layers || !materials) return;
+    std::vector<CDrawingElement*> elements;
+    std::map<quillo_ustring, CMaterial*> colours;
+    const auto note_colour = [&](const CLayer& layer) {
+      if (CMaterial* colour = layer.GetMaterial()) colours.try_emplace(colour->GetName(), colour);
+    };
+    for (const CLayer* layer : *layers) note_colour(*layer);
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      CObject* const object = archive_.GetCreatedObject(index);
+      if (auto* layer = DynamicDownCast<CLayer>(object); layer && !layer->IsErased()) {
+        // A stray current layer, which a listed one stands in for, is the archive's to free.
+        if (!layer->GetParent() && CLayerManager::ResolveLoadedLayer(layer) == layer) layers->Add(layer);
+        note_colour(*layer);
+      }
+      auto* element = DynamicDownCast<CDrawingElement>(object);
+      if (element && !element->IsErased()) elements.push_back(element);
+    }
+    utils::FlatHashMap<const CMaterial*, CMaterial*> owned_in_place;
+    std::vector<CMaterial*> copies;
+    const auto owned = [&](CMaterial* material) -> CMaterial* {
+      if (!material || material->IsErased() || material->GetParent()) return material;
+      if (const auto found = owned_in_place.find(material); found != owned_in_place.end()) return found->second;
+      CMaterial* owner = material;
+      if (const auto colour = colours.find(material->GetName()); colour != colours.end()) {
+        owner = colour->second;
+        copies.push_back(material);
+      } else {
+        materials->AddMaterial(material);
+      }
+      owned_in_place.emplace(material, owner);
+      return owner;
+    };
+    for (CDrawingElement* element : elements) {
+      CFace* const face = DynamicDownCast<CFace>(element);
+      for (CMaterial* material : {element->GetMaterial(), face ? face->GetBackMaterial() : nullptr}) {
+        if (CMaterial* const owner = owned(material); owner != material) element->RepaintRead(*material, *owner);
+      }
+    }
+    for (CMaterial* copy : copies) {
+      copy->SetTexture(nullptr);
+      copy->Erase();
     }
   }
 

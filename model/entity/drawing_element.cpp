@@ -1,6 +1,7 @@
 #include "model/entity/drawing_element.h"
 
 #include "model/components/component.h"
+#include "model/components/layer.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_view.h"
 #include "model/document/brixelon_model.h"
@@ -142,6 +143,13 @@ void CDrawingElement::ReplaceMaterial(CMaterial* material) {
   }
   material_ = material;
   if (material_) material_->AddUse(/*notify=*/true);
+}
+
+void CDrawingElement::RepaintRead(const CMaterial& read, CMaterial& by) {
+  if (material_ != &read) return;
+  material_->ReleaseUse(/*notify=*/false);
+  material_ = &by;
+  material_->AddUse(/*notify=*/false);
 }
 
 void CDrawingElement::SetMaterialByColor(CColor color, bool record_change) {
@@ -292,7 +300,11 @@ void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& m
         return check.Fail(Validity::kFatal,
                           "The model's material manager (accessed from %s) is not a CMaterialManager\n", this);
       }
-      if (!materials->Contains(material_) && check.Repairs("The material for %s not valid", this)) {
+      // A layer's colour belongs to the layer, which the model's layers list.
+      const auto* layer = DynamicDownCast<CLayer>(material_->GetParent());
+      const CLayerManager* layers = GetModelLayerManager(&model);
+      const bool colour_of_model = layer && layers && layers->Contains(layer);
+      if (!materials->Contains(material_) && !colour_of_model && check.Repairs("The material for %s not valid", this)) {
         NotifyChanged();
         material_ = nullptr;
       }

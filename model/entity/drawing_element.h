@@ -53,6 +53,9 @@ class CDrawingElement : public CEntity {
   virtual CMaterial* GetMaterial() const { return material_; }
   /// Moves one use from the old material to the new; either may be null.
   virtual void SetMaterial(CMaterial* material);
+  /// Paints with `by` what a file read painted with `read`, moving the uses, unannounced and unrecorded: a read puts
+  /// an owned material in place of a copy that the file held.
+  virtual void RepaintRead(const CMaterial& read, CMaterial& by);
   /// The layer's material when the view colours by layer, else the element's own or the one it inherits; may be null.
   virtual CMaterial* GetEffectiveMaterial(ITavikView& view) const;
   virtual bool UsesDefaultLayer() const { return layer_ == nullptr; }

@@ -126,6 +126,8 @@ class CFace : public CDrawingElement {
   void FlipPlane();
   CMaterial* GetBackMaterial() const { return back_material_; }
   void SetBackMaterial(CMaterial* material);
+  /// Both sides.
+  void RepaintRead(const CMaterial& read, CMaterial& by) override;
   /// 1 when the normal is mostly along x, 2 when along y, else 0: the axis that CLoop::ClassifyPoint takes.
   int GetDominantAxis() const;
   /// Fits a plane to the outer loop. With `store` the face takes it, turned so that the outer loop runs

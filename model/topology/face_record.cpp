@@ -72,6 +72,14 @@ void CFace::LoadMaterials(CArchive& archive, int32_t schema) {
   if (back_material_) back_material_->AddUse(false);
 }
 
+void CFace::RepaintRead(const CMaterial& read, CMaterial& by) {
+  CDrawingElement::RepaintRead(read, by);
+  if (back_material_ != &read) return;
+  back_material_->ReleaseUse(/*notify=*/false);
+  back_material_ = &by;
+  back_material_->AddUse(/*notify=*/false);
+}
+
 void CFace::ShareTransparentMaterialOfOldFile() {
   CMaterial* const front = GetMaterial();
   if (!back_material_ && front && front->IsTransparent()) {

@@ -550,4 +550,58 @@ TEST(LooseDefinition, LeavesTheCallersMaterialOfItsFacesAndEdgesToTheCaller) {
   }
 }
 
+// A layer's colour may paint an element of its model. A file holds it as a copy beside the layer's record; read
+// back, the elements are painted with the layer's own colour again, which the layer keeps while it paints, and the
+// model counts as many materials as before, in every version that a save writes.
+TEST(LayerColour, PaintsTheElementsOfTheReloadedModelAndHoldsItsLayer) {
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    BXModelHandle model = NewModel();
+    BXLayerHandle walls = LayerOf(model, "Walls");
+    BXFaceHandle face = LooseSquare(0);
+    BXEdgeHandle edge = LooseEdge();
+    ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(model), 1, &face), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddEdges(EntitiesOf(model), 1, &edge), BX_RESULT_SUCCESS);
+    const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(walls, BXLayerGetMaterial);
+    ASSERT_EQ(BXFaceSetFrontMaterial(face, colour), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXFaceSetBackMaterial(face, colour), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(edge), colour), BX_RESULT_SUCCESS);
+    BXModelStatistics saved{};
+    ASSERT_EQ(BXModelGetStatistics(model, &saved), BX_RESULT_SUCCESS);
+    const std::string path = (TestFolder() / "colours.bxm").string();
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+
+    ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    BXModelStatistics read{};
+    ASSERT_EQ(BXModelGetStatistics(model, &read), BX_RESULT_SUCCESS);
+    EXPECT_EQ(read.materials, saved.materials);
+    EXPECT_EQ(read.layers, saved.layers);
+    BXLayerHandle layer = nullptr;
+    for (BXLayerHandle listed : ListOf<BXLayerHandle>(model, BXModelGetLayers)) {
+      if (NameOf(listed) == "Walls") layer = listed;
+    }
+    ASSERT_NE(layer, nullptr);
+    const BXMaterialHandle own = ValueOf<BXMaterialHandle>(layer, BXLayerGetMaterial);
+    face = ListOf<BXFaceHandle>(EntitiesOf(model), BXEntitiesGetFaces).at(0);
+    edge = ListOf<BXEdgeHandle>(EntitiesOf(model), [](BXEntitiesHandle list, uint32_t room, BXEdgeHandle* edges,
+                                                      uint32_t* count) {
+             return BXEntitiesGetEdges(list, /*standalone_only=*/true, room, edges, count);
+           }).at(0);
+    EXPECT_EQ(ValueOf<BXMaterialHandle>(face, BXFaceGetFrontMaterial), own);
+    EXPECT_EQ(ValueOf<BXMaterialHandle>(face, BXFaceGetBackMaterial), own);
+    EXPECT_EQ(ValueOf<BXMaterialHandle>(ElementOf(edge), BXDrawingElementGetMaterial), own);
+
+    // The layer stays while its colour paints an element, and goes with it once none is painted with it.
+    BXLayerHandle released = layer;
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED);
+    ASSERT_EQ(BXFaceSetFrontMaterial(face, nullptr), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXFaceSetBackMaterial(face, nullptr), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED);
+    ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(edge), nullptr), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
+}
+
 }  // namespace

@@ -51,7 +51,7 @@ constexpr bool kCameraReleaseRefusesHeldCameras = true;
 constexpr bool kLayerReleaseRefusesLayersInUse = true;
 /// An element may be painted with a layer's colour: the layer's release refuses it while it paints, and a file read
 /// back gives the colour an owner. While off, no element is painted with a colour.
-constexpr bool kLayerColoursPaintSafely = false;
+constexpr bool kLayerColoursPaintSafely = true;
 /// A material or layer of no model that elements of two models use, or a loose one and a model's, is kept safe:
 /// the model that takes it over refuses it, or the other lets it go. While off, what the host gave to an element or
 /// a fill once goes nowhere else.
@@ -64,7 +64,7 @@ constexpr bool kSavesKeepTheDefinitionCount = true;
 /// The material that an edge made for its colour goes when another material paints the edge.
 constexpr bool kReplacedOwnMaterialsGo = true;
 /// A file whose face is on a layer of the caller's, which no manager lists, loads with the layer owned.
-constexpr bool kStrayLayersAreOwnedOnLoad = false;
+constexpr bool kStrayLayersAreOwnedOnLoad = true;
 /// The release of a definition of no model leaves the caller's materials, which its faces were painted with, to the
 /// caller; while off, the host gives up its materials on the faces that it puts into such a definition.
 constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = true;
@@ -1182,16 +1182,11 @@ class CarelessHost {
         BXDrawingElementHandle element = ModelElement(model);
         if (!layer || !element || !kStrayLayersAreOwnedOnLoad) return;
         EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
-        Used(layer);
-        if (!kLayerReleaseRefusesLayersInUse) {
-          if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
-          return;
-        }
+        // The layer joined the element's model, and is the model's: its release moves the element to the default
+        // layer.
         BXLayerHandle released = layer;
-        if (BXLayerRelease(&released) == BX_RESULT_SUCCESS) {
-          Forget(layers_, layer);
-          ADD_FAILURE() << "a layer in use was released";
-        }
+        EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS);
+        Forget(layers_, layer);
         break;
       }
       case 3: {
