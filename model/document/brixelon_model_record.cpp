@@ -152,6 +152,7 @@ class ModelReader {
       ReadParts();
       EraseUnownedEntities();
       OwnWhatElementsName();
+      EraseUnusedUnheldMaterials();
       if (model_.refresh_scene_photos_on_load_) model_.RefreshSceneImages();
       model_.ShareEqualImages();
     }
@@ -207,28 +208,6 @@ class ModelReader {
     EraseUnplacedEdges();
     // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
     EraseRelationshipsOfErased(unowned.named);
-    OwnUnheldMaterials();
-  }
-
-  /// A material that the file names but that neither a manager nor a layer holds, such as one that an element of a
-  /// definition made for itself before the model took the definition in: nothing would free it. One that is in use
-  /// joins the model's materials, under a name of its own, as it would have joined the model; one that nothing uses is
-  /// erased.
-  void OwnUnheldMaterials() {
-    CMaterialManager* const materials = model_.GetMaterialManager();
-    const ScopedUndoRecording unrecorded(false);
-    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
-      auto* material = DynamicDownCast<CMaterial>(archive_.GetCreatedObject(index));
-      if (!material || material->IsErased() || material->GetParent()) continue;
-      if (material->GetUseCount() == 0) {
-        material->Erase();
-        continue;
-      }
-      if (!materials) continue;
-      const quillo_ustring& name = material->GetName();
-      if (name.IsEmpty() || materials->FindByName(name)) material->SetName(materials->MakeUniqueName(name));
-      materials->AddMaterial(material);
-    }
   }
 
   void EraseUnplacedEdges() {
@@ -256,15 +235,18 @@ class ModelReader {
   }
 
   /// A layer writes its colour inside its own record, where no other record can name it, so an element painted
-  /// with a layer's colour holds a copy of it in the file; and a layer that an element is on but that no manager
-  /// lists is written in the element's record. Nothing would own either. Once the whole file is read, such a layer
-  /// joins the model's layers; an element painted with a copy of the colour of a layer of the file, one that bears
-  /// its name, is painted with that layer's colour again, and the copies go; any other material that an element is
-  /// painted with and that nothing holds joins the model's materials.
+  /// with a layer's colour holds a copy of it in the file; a layer that an element is on but that no manager lists is
+  /// written in the element's record; and a material that an element of a definition made for itself before the
+  /// model took the definition in is written where the element names it. Nothing would own any of them. Once the
+  /// whole file is read, such a layer joins the model's layers; an element painted with a copy of the colour of a
+  /// layer of the file, one that bears its name, is painted with that layer's colour again, and the copies go; any
+  /// other material that an element is painted with and that nothing holds joins the model's materials, under a name
+  /// of its own, as it would have joined the model; and one that nothing uses is erased.
   void OwnWhatElementsName() {
     CLayerManager* const layers = model_.GetLayerManager();
     CMaterialManager* const materials = model_.GetMaterialManager();
     if (!layers || !materials) return;
+    const ScopedUndoRecording unrecorded(false);
     std::vector<CDrawingElement*> elements;
     std::map<quillo_ustring, CMaterial*> colours;
     const auto note_colour = [&](const CLayer& layer) {
@@ -291,6 +273,8 @@ class ModelReader {
         owner = colour->second;
         copies.push_back(material);
       } else {
+        const quillo_ustring& name = material->GetName();
+        if (name.IsEmpty() || materials->FindByName(name)) material->SetName(materials->MakeUniqueName(name));
         materials->AddMaterial(material);
       }
       owned_in_place.emplace(material, owner);
@@ -305,6 +289,16 @@ class ModelReader {
     for (CMaterial* copy : copies) {
       copy->SetTexture(nullptr);
       copy->Erase();
+    }
+  }
+
+  void EraseUnusedUnheldMaterials() {
+    const ScopedUndoRecording unrecorded(false);
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* material = DynamicDownCast<CMaterial>(archive_.GetCreatedObject(index));
+      if (material && !material->IsErased() && !material->GetParent() && material->GetUseCount() == 0) {
+        material->Erase();
+      }
     }
   }
 
