@@ -306,7 +306,7 @@ void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& m
       const bool colour_of_model = layer && layers && layers->Contains(layer);
       if (!materials->Contains(material_) && !colour_of_model && check.Repairs("The material for %s not valid", this)) {
         NotifyChanged();
-        material_ = nullptr;
+        ReplaceMaterial(nullptr);
       }
     }
   }

@@ -202,6 +202,8 @@ TEST_F(DrawingElementInModel, AMaterialOutsideTheModelIsRepairedToNone) {
 
   EXPECT_EQ(CheckEntity(element, CheckMode::kRepair).result, Validity::kValid);
   EXPECT_EQ(element->GetMaterial(), nullptr);
+  // The element let go of its use: a material in use could be freed by nobody.
+  EXPECT_EQ(stray->GetUseCount(), 0);
 }
 
 /// A view with rendering options and nothing else.
