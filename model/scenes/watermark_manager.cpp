@@ -164,12 +164,13 @@ void CWatermarkManager::Load(CArchive& archive) {
     if (watermark) watermark->AddRef();
   }
   watermarks_ = std::move(entries);
-  // A watermark of the former list that nothing holds is freed, once.
+  // A watermark of the former list that nothing holds is freed, once, with the attribute container that its record
+  // made its own.
   std::sort(former.begin(), former.end(),
             [](const CWatermark* a, const CWatermark* b) { return a->GetSerial() < b->GetSerial(); });
   former.erase(std::unique(former.begin(), former.end()), former.end());
   for (CWatermark* watermark : former) {
-    if (!Contains(watermark) && watermark->GetRefCount() == 0) CEntity::Destroy(watermark);
+    if (!Contains(watermark) && watermark->GetRefCount() == 0) CEntity::DestroyUnerased(watermark);
   }
   if (watermarks_.size() != 1) return;
   // A lone entry lacks its separator; a lone separator is an empty arrangement.
