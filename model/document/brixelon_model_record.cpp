@@ -265,6 +265,7 @@ class ModelReader {
     }
     utils::FlatHashMap<const CMaterial*, CMaterial*> owned_in_place;
     std::vector<CMaterial*> copies;
+    std::vector<CMaterial*> joined;
     const auto owned = [&](CMaterial* material) -> CMaterial* {
       if (!material || material->IsErased() || material->GetParent()) return material;
       if (const auto found = owned_in_place.find(material); found != owned_in_place.end()) return found->second;
@@ -276,6 +277,7 @@ class ModelReader {
         const quillo_ustring& name = material->GetName();
         if (name.IsEmpty() || materials->FindByName(name)) material->SetName(materials->MakeUniqueName(name));
         materials->AddMaterial(material);
+        joined.push_back(material);
       }
       owned_in_place.emplace(material, owner);
       return owner;
@@ -289,6 +291,22 @@ class ModelReader {
     for (CMaterial* copy : copies) {
       copy->SetTexture(nullptr);
       copy->Erase();
+    }
+    CountUsesAfresh(joined, elements);
+  }
+
+  /// The read counts a use of an element's material as it reads the element, and again for each component around it
+  /// once that component is read; only the counts of the materials that the model's manager listed then start again.
+  /// A material that joined the manager after the read counts its uses afresh.
+  static void CountUsesAfresh(const std::vector<CMaterial*>& joined, const std::vector<CDrawingElement*>& elements) {
+    if (joined.empty()) return;
+    const utils::FlatHashSet<const CMaterial*> counted(joined.begin(), joined.end());
+    for (CMaterial* material : joined) material->ResetUseCount();
+    for (CDrawingElement* element : elements) {
+      CFace* const face = DynamicDownCast<CFace>(element);
+      for (CMaterial* material : {element->GetMaterial(), face ? face->GetBackMaterial() : nullptr}) {
+        if (material && counted.contains(material)) material->AddUse(/*notify=*/false);
+      }
     }
   }
 

@@ -83,6 +83,7 @@ TEST_F(StoredModelFile, AMaterialThatNoManagerListsJoinsTheMaterialsWhenUsedAndG
   EXPECT_EQ(own->GetName(), u"Brick1");
   EXPECT_EQ(own->GetColor(), CColor(0, 200, 0, 255));
   EXPECT_EQ(own->GetParent(), &materials);
+  EXPECT_EQ(own->GetUseCount(), 1);
 }
 
 }  // namespace
