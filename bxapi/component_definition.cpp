@@ -22,6 +22,7 @@
 #include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 #include "model/schemas/schema.h"
@@ -182,6 +183,8 @@ BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definit
     if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
     // The definition's list of instances changes, in the definition's model if it has one.
     OperationGuard guard(OperationCode::kAddInstance, UndoManagerOf(target));
+    // The instance is the caller's until it is placed, and may outlive the definition's model.
+    const ScopedLooseElements loose;
     *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
     return BX_RESULT_SUCCESS;
   });

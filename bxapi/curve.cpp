@@ -9,6 +9,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
+#include "model/entity/drawing_element.h"
 #include "model/entity/entity_set.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
@@ -226,6 +227,7 @@ BXResult BXArcCurveCreate(BXArcCurveHandle* arc, const BXPoint3d* center, const 
     // An arc that sweeps no angle, or has no radius, would be edges of no length, all at one point: their order along
     // the arc is the one thing that its geometry tells, so such a curve could not be walked.
     if (layout.end_angle == 0 || layout.x_axis == CVector3d()) return BX_RESULT_FAILED;
+    const ScopedLooseElements loose;
     auto* made = new CArcCurve(layout.center, layout.x_axis, layout.normal, 0, layout.end_angle);
     BuildArcEdges(*made, layout.points);
     *arc = Wrap<BXArcCurveHandle>(made);

@@ -5,6 +5,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/construction_line.h"
+#include "model/entity/drawing_element.h"
 
 using namespace bxapi;
 
@@ -25,8 +26,10 @@ BXGuideLineHandle BXGuideLineFromDrawingElement(BXDrawingElementHandle element) 
 BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d* start, const BXPoint3d* end) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!start || !end) return BX_RESULT_NULL_INPUT;
-  return CatchAll(
-      [&] { *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*start), FromRecord(*end))); });
+  return CatchAll([&] {
+    const ScopedLooseElements loose;
+    *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*start), FromRecord(*end)));
+  });
 }
 
 BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point, const BXVector3d* direction) {
@@ -35,6 +38,7 @@ BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3
   return CatchAll([&] {
     // The line from the point to the point plus the direction: a line's direction has length 1.
     const CUnitVector3d unit(FromRecord(*direction));
+    const ScopedLooseElements loose;
     *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*point), unit));
   });
 }

@@ -5,6 +5,7 @@
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/construction_point.h"
+#include "model/entity/drawing_element.h"
 
 using namespace bxapi;
 
@@ -25,7 +26,10 @@ BXGuidePointHandle BXGuidePointFromDrawingElement(BXDrawingElementHandle element
 BXResult BXGuidePointCreate(BXGuidePointHandle* guide_point, const BXPoint3d* position) {
   if (const BXResult checked = CheckCreateOutput(guide_point)) return checked;
   if (!position) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { *guide_point = Wrap<BXGuidePointHandle>(new CConstructionPoint(FromRecord(*position))); });
+  return CatchAll([&] {
+    const ScopedLooseElements loose;
+    *guide_point = Wrap<BXGuidePointHandle>(new CConstructionPoint(FromRecord(*position)));
+  });
 }
 
 BXResult BXGuidePointRelease(BXGuidePointHandle* guide_point) {

@@ -9,6 +9,7 @@
 #include "bxapi/records.h"
 #include "model/components/component_definition.h"
 #include "model/components/image.h"
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
@@ -58,6 +59,8 @@ BXResult CreateImage(BXImageHandle* image, const quillo_ustring& path) {
   const CUndoManager* const undo_manager = GetCurrentUndoManager();
   std::optional<CUndoRecordingGuard> unrecorded;
   if (!undo_manager || !undo_manager->GetOpenOperation()) unrecorded.emplace();
+  // The image and its definition are the caller's, and lie on no layer of the current model.
+  const ScopedLooseElements loose;
   const quillo::utils::RefPtr<CDib> dib(new CDib);
   // A file that holds no decodable picture would make a rectangle without extent.
   if (!dib->LoadFromFile(path) || !dib->GetImageRep() || dib->GetWidth() <= 0 || dib->GetHeight() <= 0) {

@@ -19,6 +19,7 @@ constexpr CommitFlags kGeneralCommitFlags = kCommitKeepingEmpty | kCommitWithout
 
 OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
   if (!undo_manager) {
+    loose_.emplace();
     if (IsUndoRecording()) {
       SetUndoRecording(false);
       recording_suspended_ = true;

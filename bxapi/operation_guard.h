@@ -2,6 +2,9 @@
 
 // Makes the changes of one export call one step of the undo history.
 
+#include <optional>
+
+#include "model/entity/drawing_element.h"
 #include "model/entity/undo_codes.h"
 
 class CEntity;
@@ -11,8 +14,9 @@ namespace bxapi {
 
 /// Opened at the start of a guarded export's work, closed on every way out of it. With an undo manager it starts an
 /// operation, or continues the most recent one of the same code, so that consecutive calls of one code form one undo
-/// step; an operation that is already open is joined and left open. Without an undo manager it suspends recording, so
-/// that nothing of the call is recorded.
+/// step; an operation that is already open is joined and left open. Without an undo manager, for a call on objects
+/// of no model, it suspends recording, so that nothing of the call is recorded, and the elements that the call makes
+/// are loose: they lie on no layer of the current model.
 class [[nodiscard]] OperationGuard {
  public:
   OperationGuard(OperationCode code, CUndoManager* undo_manager);
@@ -22,6 +26,7 @@ class [[nodiscard]] OperationGuard {
   ~OperationGuard();
 
  private:
+  std::optional<ScopedLooseElements> loose_;
   bool opened_ = false;
   bool recording_suspended_ = false;
   CUndoManager* undo_manager_ = nullptr;

@@ -4,6 +4,7 @@
 #include "bxapi/element_release.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
+#include "model/entity/drawing_element.h"
 #include "model/topology/section_plane.h"
 
 using namespace bxapi;
@@ -26,7 +27,10 @@ BXSectionPlaneHandle BXSectionPlaneFromDrawingElement(BXDrawingElementHandle ele
 
 BXResult BXSectionPlaneCreate(BXSectionPlaneHandle* section_plane) {
   if (const BXResult checked = CheckCreateOutput(section_plane)) return checked;
-  return CatchAll([&] { *section_plane = Wrap<BXSectionPlaneHandle>(new CSectionPlane); });
+  return CatchAll([&] {
+    const ScopedLooseElements loose;
+    *section_plane = Wrap<BXSectionPlaneHandle>(new CSectionPlane);
+  });
 }
 
 BXResult BXSectionPlaneRelease(BXSectionPlaneHandle* section_plane) {

@@ -6,13 +6,24 @@
 #include "model/entity/entity.h"
 #include "quillo/utils/color.h"
 
+/// While one lives, a new element lies on the default layer rather than on the current model's current layer: it is
+/// made for no model, such as what an export makes for its caller, which may outlive that model or join another.
+class [[nodiscard]] ScopedLooseElements {
+ public:
+  ScopedLooseElements();
+  ScopedLooseElements(const ScopedLooseElements&) = delete;
+  ScopedLooseElements& operator=(const ScopedLooseElements&) = delete;
+  ~ScopedLooseElements();
+  static bool IsActive();
+};
+
 /// The base of every visible entity: display flags, a material and a layer, and what these mean for a view.
 class CDrawingElement : public CEntity {
  public:
   static const CRuntimeClass kClass;
   const CRuntimeClass* GetRuntimeClass() const override { return &kClass; }
 
-  /// Casts and receives shadows, and lies on the current layer.
+  /// Casts and receives shadows, and lies on the current layer, unless a ScopedLooseElements lives.
   CDrawingElement();
   /// Copies the saved flags, the material and the layer. The copy does not count as a use of the material.
   CDrawingElement(const CDrawingElement& other);

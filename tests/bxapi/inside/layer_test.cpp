@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
 #include "brixelon/drawing_element.h"
+#include "brixelon/edge.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
+#include "brixelon/group.h"
+#include "brixelon/guide_line.h"
+#include "brixelon/guide_point.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
+#include "brixelon/section_plane.h"
 #include "bxapi/handles.h"
 #include "bxapi/operation_guard.h"
+#include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_manager.h"
 #include "model/materials/material.h"
@@ -123,6 +134,117 @@ TEST(StrayLayerInAFile, JoinsTheLayersOfTheModelThatReadsIt) {
   ASSERT_EQ(BXModelGetNumMaterials(model, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+/// What a Create export makes, as the element to look at and its release.
+struct Made {
+  BXDrawingElementHandle element;
+  std::function<void()> release;
+};
+
+struct LooseMaker {
+  const char* name;
+  std::function<Made(BXModelHandle)> make;
+};
+
+const BXPoint3d kCorners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+const LooseMaker kLooseMakers[] = {
+    {"Face",
+     [](BXModelHandle) {
+       BXFaceHandle face = nullptr;
+       EXPECT_EQ(BXFaceCreateSimple(&face, kCorners, 4), BX_RESULT_SUCCESS);
+       return Made{BXFaceToDrawingElement(face), [face]() mutable { EXPECT_EQ(BXFaceRelease(&face), 0); }};
+     }},
+    {"Edge",
+     [](BXModelHandle) {
+       BXEdgeHandle edge = nullptr;
+       EXPECT_EQ(BXEdgeCreate(&edge, &kCorners[0], &kCorners[1]), BX_RESULT_SUCCESS);
+       return Made{BXEdgeToDrawingElement(edge), [edge]() mutable { EXPECT_EQ(BXEdgeRelease(&edge), 0); }};
+     }},
+    {"GuidePoint",
+     [](BXModelHandle) {
+       BXGuidePointHandle point = nullptr;
+       EXPECT_EQ(BXGuidePointCreate(&point, &kCorners[2]), BX_RESULT_SUCCESS);
+       return Made{BXGuidePointToDrawingElement(point),
+                   [point]() mutable { EXPECT_EQ(BXGuidePointRelease(&point), 0); }};
+     }},
+    {"GuideLine",
+     [](BXModelHandle) {
+       BXGuideLineHandle line = nullptr;
+       EXPECT_EQ(BXGuideLineCreateFinite(&line, &kCorners[0], &kCorners[2]), BX_RESULT_SUCCESS);
+       return Made{BXGuideLineToDrawingElement(line), [line]() mutable { EXPECT_EQ(BXGuideLineRelease(&line), 0); }};
+     }},
+    {"SectionPlane",
+     [](BXModelHandle) {
+       BXSectionPlaneHandle plane = nullptr;
+       EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
+       return Made{BXSectionPlaneToDrawingElement(plane),
+                   [plane]() mutable { EXPECT_EQ(BXSectionPlaneRelease(&plane), 0); }};
+     }},
+    {"Group",
+     [](BXModelHandle) {
+       BXGroupHandle group = nullptr;
+       EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+       BXComponentInstanceHandle instance = BXGroupToComponentInstance(group);
+       return Made{BXComponentInstanceToDrawingElement(instance), [instance]() mutable {
+                     BXComponentDefinitionHandle definition = nullptr;
+                     EXPECT_EQ(BXComponentInstanceGetDefinition(instance, &definition), 0);
+                     EXPECT_EQ(BXComponentInstanceRelease(&instance), 0);
+                     EXPECT_EQ(BXComponentDefinitionRelease(&definition), 0);
+                   }};
+     }},
+    // An unplaced instance of the model's own definition outlives the model without a definition.
+    {"Instance",
+     [](BXModelHandle model) {
+       BXComponentDefinitionHandle definition = nullptr;
+       EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+       EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+       BXComponentInstanceHandle instance = nullptr;
+       EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+       return Made{BXComponentInstanceToDrawingElement(instance),
+                   [instance]() mutable { EXPECT_EQ(BXComponentInstanceRelease(&instance), 0); }};
+     }},
+};
+
+class CurrentLayerOfAModel : public testing::TestWithParam<size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CurrentLayerOfAModel, testing::Range<size_t>(0, std::size(kLooseMakers)),
+                         [](const testing::TestParamInfo<size_t>& info) { return kLooseMakers[info.param].name; });
+
+// A model read from a file may keep a layer of its own current, which no export changes. What the caller makes
+// while that model is current is the caller's, and lies on no layer: it outlives the model, and another model takes
+// it.
+TEST_P(CurrentLayerOfAModel, IsNoLayerOfWhatTheCallerMakes) {
+  BXModelHandle first = nullptr, second = nullptr;
+  ASSERT_EQ(BXModelCreate(&second), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelCreate(&first), BX_RESULT_SUCCESS);
+  CLayerManager& layers = *Unwrap(first)->GetRootComponent()->GetLayerManager();
+  ASSERT_TRUE(layers.SetCurrentLayer(layers.AddLayer(u"Walls")));
+  Made made;
+  {
+    const CurrentModelGuard current(Unwrap(first));
+    made = kLooseMakers[GetParam()].make(first);
+  }
+  BXLayerHandle layer = nullptr;
+  EXPECT_EQ(BXDrawingElementGetLayer(made.element, &layer), BX_RESULT_NO_VALUE);
+  ASSERT_EQ(BXModelRelease(&first), BX_RESULT_SUCCESS);
+
+  EXPECT_EQ(BXDrawingElementGetLayer(made.element, &layer), BX_RESULT_NO_VALUE);
+  if (BXFaceHandle face = BXFaceFromDrawingElement(made.element)) {
+    BXEntitiesHandle root = nullptr;
+    ASSERT_EQ(BXModelGetEntities(second, &root), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddFaces(root, 1, &face), BX_RESULT_SUCCESS);
+    const std::string path = (TestFolder() / "second.bxm").string();
+    EXPECT_EQ(BXModelSaveToFile(second, path.c_str()), BX_RESULT_SUCCESS);
+  } else {
+    made.release();
+  }
+  EXPECT_EQ(BXModelRelease(&second), BX_RESULT_SUCCESS);
 }
 
 }  // namespace
