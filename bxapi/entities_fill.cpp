@@ -64,13 +64,15 @@ using namespace bxapi;
 
 namespace {
 
-/// Whether every layer and material that the input names may be used in the list's home (MayRefer). A definition of
-/// no model may also take those of a model, and may then join that model alone (MayList).
+/// Whether every layer and material that the input names may be used in the list's home (MayRefer), a material also
+/// when it is the colour of a layer of the caller's that the face is given, which joins the home with it. A definition
+/// of no model may also take those of a model, and may then join that model alone (MayList).
 bool RefersWithin(const GeometryInputRecord& input, const Home& home) {
-  const auto allowed = [&](const CEntity* referent) {
-    return MayRefer(home, referent) || (!home.IsModel() && Home::Of(*referent).IsModel());
-  };
   for (const FaceInputRecord& face : input.faces) {
+    const CEntity* const along[] = {Unwrap(face.layer)};
+    const auto allowed = [&](const CEntity* referent) {
+      return MayReferAlong(home, referent, along) || (!home.IsModel() && Home::Of(*referent).IsModel());
+    };
     if (!allowed(Unwrap(face.layer))) return false;
     if (!allowed(Unwrap(face.FrontMaterial().material))) return false;
     if (!allowed(Unwrap(face.BackMaterial().material))) return false;

@@ -148,10 +148,12 @@ BXResult BXMaterialSetTexture(BXMaterialHandle material, BXTextureHandle texture
     const CDib* const image = given->GetDib();
     if (!image || !image->HasEncodedImage()) return BX_RESULT_FAILED;
     // A texture belongs to one material at most: its former material lets it go, so that only this one erases it. A
-    // texture that belongs elsewhere, as a material of another model, ends with its owner and is not taken.
+    // texture that belongs elsewhere, as a material of another model, ends with its owner and is not taken. It moves,
+    // so one of a material that a loose object of the caller's holds for itself is the caller's to give.
     auto* const former = DynamicDownCast<CMaterial>(given->GetParent());
     const CEntity* const holder = former ? static_cast<const CEntity*>(former) : given;
-    if (!bxapi::MayRefer(bxapi::Home::Of(*object), holder)) return BX_RESULT_FAILED;
+    const bxapi::Home home = bxapi::Home::Of(*object);
+    if (!bxapi::MayRefer(home, holder) && !bxapi::Home::Of(*holder).IsCallers()) return BX_RESULT_FAILED;
     if (former && former != object) {
       if (former->GetTexture() == given) former->LetGoOfTexture();
     }

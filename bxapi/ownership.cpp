@@ -1,6 +1,7 @@
 #include "bxapi/ownership.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "bxapi/entities.h"
@@ -27,23 +28,26 @@ namespace bxapi {
 
 namespace {
 
-/// Whether what the element refers to itself, not through its parts, may come along into `home`.
-bool RefersWithin(const CDrawingElement& element, const Home& home) {
-  if (!MayRefer(home, element.GetMaterial()) || !MayRefer(home, element.GetOwnLayer())) return false;
+/// Whether what the element refers to itself, not through its parts, may come along into `home` with the objects of
+/// `along` (MayReferAlong).
+bool RefersWithin(const CDrawingElement& element, const Home& home, std::span<const CEntity* const> along) {
+  if (!MayReferAlong(home, element.GetMaterial(), along) || !MayReferAlong(home, element.GetOwnLayer(), along)) {
+    return false;
+  }
   if (element.GetType() != EntityType::kFace) return true;
-  return MayRefer(home, static_cast<const CFace&>(element).GetBackMaterial());
+  return MayReferAlong(home, static_cast<const CFace&>(element).GetBackMaterial(), along);
 }
 
-/// Whether each edge of the face is the list's, or is the caller's and refers within the list's home.
-bool EdgesMayJoin(const CFace& face, const CComponent& list, const Home& home) {
+/// The edges of the face that are not the list's: they join it with the face.
+std::vector<const CEdge*> EdgesJoiningWith(const CFace& face, const CComponent& list) {
+  std::vector<const CEdge*> edges;
   for (int index = 0; index < face.GetLoopCount(); ++index) {
     for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
       const CEdge* const edge = use->GetEdge();
-      if (!edge || edge->GetParent() == &list) continue;
-      if (!IsCallersOwn(*edge) || !RefersWithin(*edge, home)) return false;
+      if (edge && edge->GetParent() != &list) edges.push_back(edge);
     }
   }
-  return true;
+  return edges;
 }
 
 // Process-wide, as the rest of the interface's state: one thread calls the library at a time. Built on first use and
@@ -212,9 +216,15 @@ Home Home::Inside(const CComponent& list) {
 bool IsCallersOwn(const CEntity& object) { return !object.GetParent() && !object.GetModel(); }
 
 bool MayRefer(const Home& home, const CEntity* referent) {
-  if (!referent) return true;
-  const Home theirs = Home::Of(*referent);
-  return theirs.IsCallers() || theirs == home;
+  // What an object of the caller's holds for itself, as a loose element the material that it made for itself or a
+  // loose layer its colour, is the caller's too, but ends with its holder: another home may not share it.
+  return !referent || IsCallersOwn(*referent) || Home::Of(*referent) == home;
+}
+
+bool MayReferAlong(const Home& home, const CEntity* referent, std::span<const CEntity* const> along) {
+  if (MayRefer(home, referent)) return true;
+  const CEntity* const holder = referent->GetParent();
+  return holder && IsCallersOwn(*holder) && std::find(along.begin(), along.end(), holder) != along.end();
 }
 
 namespace {
@@ -273,8 +283,15 @@ std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition
 bool MayJoin(const CDrawingElement& element, const CComponent& list) {
   if (!IsCallersOwn(element)) return false;
   const Home home = Home::Inside(list);
-  if (!RefersWithin(element, home)) return false;
-  return element.GetType() != EntityType::kFace || EdgesMayJoin(static_cast<const CFace&>(element), list, home);
+  // What joins the list with the element: the element, a layer of the caller's that it is on, and a face's edges.
+  std::vector<const CEntity*> along = {&element};
+  if (const CLayer* const layer = element.GetOwnLayer()) along.push_back(layer);
+  std::vector<const CEdge*> edges;
+  if (element.GetType() == EntityType::kFace) edges = EdgesJoiningWith(static_cast<const CFace&>(element), list);
+  along.insert(along.end(), edges.begin(), edges.end());
+  if (!RefersWithin(element, home, along)) return false;
+  return std::all_of(edges.begin(), edges.end(),
+                     [&](const CEdge* edge) { return IsCallersOwn(*edge) && RefersWithin(*edge, home, along); });
 }
 
 bool MayList(const CComponentDefinition& definition, const CComponent& target) {

@@ -5,14 +5,16 @@
 // An object belongs to the model whose lists or managers hold it, at any depth. Outside a model, one that a definition
 // holds at any depth (its elements, its layers and its materials) belongs to that definition. Everything else is the
 // caller's: what nothing holds, and what a loose object of the caller's holds, as a loose element the material that
-// it made for itself or a loose layer its colour material. An object ends with what it belongs to, so nothing may keep
-// it that ends at another time. Every export that takes an object into a model or a list, makes one object refer to
-// another, hands an object over or frees one asks here first; what is refused gives 6, and the call changes nothing.
-// What elements outside a model come to share with it (a material or layer of the caller's that joined the model with
-// another element, or what a fill gave a definition of no model) cannot be refused after the fact: the model's release
-// leaves it to them instead (LetGoOfOutsideUses).
+// it made for itself or a loose layer its colour material; the latter goes with its holder, and so is shared with no
+// other owner (MayRefer). An object ends with what it belongs to, so nothing may keep it that ends at another time.
+// Every export that takes an object into a model or a list, makes one object refer to another, hands an object over or
+// frees one asks here first; what is refused gives 6, and the call changes nothing. What elements outside a model come
+// to share with it (a material or layer of the caller's that joined the model with another element, or what a fill gave
+// a definition of no model) cannot be refused after the fact: the model's release leaves it to them instead
+// (LetGoOfOutsideUses).
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CBrixelonModel;
@@ -49,9 +51,16 @@ class Home {
 /// be handed to a list.
 bool IsCallersOwn(const CEntity& object);
 
-/// Whether an object of `home` may refer to `referent`: none, one of the caller's (which joins the home when the
-/// referring object does), or one of that home already.
+/// Whether an object of `home` may refer to `referent`: none, one of the caller's that nothing holds (which joins the
+/// home when the referring object does), or one of that home already. What a loose object of the caller's holds for
+/// itself (a loose element the material that it made for itself, a loose layer its colour) ends with its holder, and
+/// so is shared with the holder's home alone.
 bool MayRefer(const Home& home, const CEntity* referent);
+
+/// Whether an object that joins `home` may refer to `referent` (MayRefer), or to what an object of the caller's in
+/// `along`, which joins the home with it, holds for itself: the material that an element made for itself, the colour
+/// of a layer.
+bool MayReferAlong(const Home& home, const CEntity* referent, std::span<const CEntity* const> along);
 
 /// Whether what the definition holds, at any depth, refers only to what may come along into `target`'s home: the
 /// caller's, the definition's own, and the target home's. A definition of no model may be painted with the materials
@@ -73,7 +82,8 @@ bool MayReferToAll(const Home& home, uint32_t count, const Handle* handles) {
 }
 
 /// Whether the element may join the list: it is the caller's own, and so is what it refers to (its materials, its
-/// layer, and for a face its edges with theirs), unless that is the list's already. An edge of the list is the list's.
+/// layer, and for a face its edges with theirs), unless that is the list's already or one of these holds it for itself
+/// (MayReferAlong). An edge of the list is the list's.
 bool MayJoin(const CDrawingElement& element, const CComponent& list);
 
 /// Whether the definition may be listed among those that `target` places: it is of the target's home already, or it

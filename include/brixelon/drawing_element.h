@@ -29,7 +29,8 @@ BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, B
 /* Paints the element with the material, or clears it with null. A material of the caller's joins the element's
  * model, renamed when its name is empty or taken. Joins an undo operation that is open, opens none. Results:
  * 2 element null; 6, with nothing changed, for a material that the element's owner does not hold and that is not the
- * caller's: one of another model or definition, or of an element of no list when the element has an owner. */
+ * caller's: one of another model or definition, or, when the element has an owner, the colour that an element of no
+ * list made for itself or the colour of a layer of no model, which go with their holder. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */

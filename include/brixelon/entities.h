@@ -65,7 +65,8 @@ BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_
  * (renamed when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings
  * its edges in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to
  * another list, or it, a face's edge or a curve's edge uses a material or layer that neither the caller nor the list's
- * owner (its model, or its definition outside a model) holds; else 0. */
+ * owner (its model, or its definition outside a model) holds, or a colour that a loose edge or layer holds which does
+ * not come along: one comes with the face whose edge it is, or that is on the layer; else 0. */
 BX_EXPORT BXResult BXEntitiesAddFaces(BXEntitiesHandle entities, uint32_t count, const BXFaceHandle faces[]);
 BX_EXPORT BXResult BXEntitiesAddEdges(BXEntitiesHandle entities, uint32_t count, const BXEdgeHandle edges[]);
 BX_EXPORT BXResult BXEntitiesAddCurves(BXEntitiesHandle entities, uint32_t count, const BXCurveHandle curves[]);

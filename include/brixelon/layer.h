@@ -30,7 +30,8 @@ BX_EXPORT BXResult BXLayerGetName(BXLayerHandle layer, BXStringHandle* name);
  * material becomes "Layer_" and the name. Results: 2 layer null, 1 name null. */
 BX_EXPORT BXResult BXLayerSetName(BXLayerHandle layer, const char* name);
 
-/* The layer's colour material, which belongs to the layer. Results: 2 layer null, 3 out null. */
+/* The layer's colour material, which belongs to the layer: no model takes it but with the layer, so it paints no
+ * element of a model or definition that the layer is not in (6). Results: 2 layer null, 3 out null. */
 BX_EXPORT BXResult BXLayerGetMaterial(BXLayerHandle layer, BXMaterialHandle* material);
 
 /* Results: 2 layer null, 3 out null. */

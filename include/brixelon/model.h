@@ -133,7 +133,7 @@ BX_EXPORT BXResult BXModelGetMaterials(BXModelHandle model, uint32_t capacity, B
 /* Gives the materials to the model; null entries and materials that it holds are skipped. A material whose name is
  * empty, or is the name of another material of the model (ignoring case), is renamed with a number. One undo step
  * (code 6) on the current undo manager. 2: model null. 1: materials null. 6, with nothing added: a material that
- * another model, a definition or a layer holds. */
+ * another model, a definition, a layer or an element holds, as the colour that an edge of no model made for itself. */
 BX_EXPORT BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMaterialHandle* materials);
 
 /* The number of layers. 2: model null. 3: count null. 6: the model has no layers manager. */

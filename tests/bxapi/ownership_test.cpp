@@ -604,4 +604,102 @@ TEST(LayerColour, PaintsTheElementsOfTheReloadedModelAndHoldsItsLayer) {
   }
 }
 
+// The colour material that a loose edge, or an edge of a loose face, made for itself, and the colour of a loose layer,
+// belong to their holder and end with it: a model that took one would free it under the holder, or the holder under
+// the model. Each gift is refused and changes nothing, and the holder and the model then end in either order.
+TEST(HeldMaterial, WhatALooseObjectHoldsForItselfIsGivenToNoModel) {
+  enum class Holder { kLooseEdge, kEdgeOfLooseFace, kLooseLayer };
+  const BXColor red{200, 10, 10, 255};
+  for (const Holder holder : {Holder::kLooseEdge, Holder::kEdgeOfLooseFace, Holder::kLooseLayer}) {
+    for (const bool model_first : {true, false}) {
+      SCOPED_TRACE(static_cast<int>(holder) * 2 + (model_first ? 0 : 1));
+      BXModelHandle a = NewModel();
+      BXFaceHandle placed = LooseSquare(0);
+      ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a), 1, &placed), BX_RESULT_SUCCESS);
+      BXEdgeHandle edge = nullptr;
+      BXFaceHandle face = nullptr;
+      BXLayerHandle layer = nullptr;
+      BXMaterialHandle colour = nullptr;
+      if (holder == Holder::kLooseLayer) {
+        layer = LayerOf(nullptr, "Roofs");
+        colour = ValueOf<BXMaterialHandle>(layer, BXLayerGetMaterial);
+      } else {
+        if (holder == Holder::kLooseEdge) {
+          edge = LooseEdge();
+        } else {
+          face = LooseSquare(3);
+          edge = ListOf<BXEdgeHandle>(face, BXFaceGetEdges).at(0);
+        }
+        ASSERT_EQ(BXEdgeSetColor(edge, &red), BX_RESULT_SUCCESS);
+        colour = ValueOf<BXMaterialHandle>(ElementOf(edge), BXDrawingElementGetMaterial);
+      }
+      const uint32_t materials = ValueOf<uint32_t>(a, BXModelGetNumMaterials);
+      const std::vector<Careless> gifts = {
+          {"AddMaterials", [&] { return BXModelAddMaterials(a, 1, &colour); }},
+          {"SetFrontMaterial", [&] { return BXFaceSetFrontMaterial(placed, colour); }},
+          {"SetBackMaterial", [&] { return BXFaceSetBackMaterial(placed, colour); }},
+          {"SetMaterial", [&] { return BXDrawingElementSetMaterial(ElementOf(placed), colour); }},
+      };
+      for (const Careless& gift : gifts) EXPECT_EQ(gift.run(), BX_RESULT_FAILED) << gift.call;
+      EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), materials);
+      BXMaterialHandle material = nullptr;
+      EXPECT_EQ(BXFaceGetFrontMaterial(placed, &material), BX_RESULT_NO_VALUE);
+      EXPECT_EQ(BXFaceGetBackMaterial(placed, &material), BX_RESULT_NO_VALUE);
+
+      const auto release_holder = [&] {
+        if (layer) {
+          EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+        } else if (face) {
+          EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+        } else {
+          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+        }
+      };
+      if (model_first) {
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        TextOutput name;
+        EXPECT_EQ(BXMaterialGetName(colour, name.get()), BX_RESULT_SUCCESS);
+        release_holder();
+      } else {
+        release_holder();
+        EXPECT_EQ(FrontMaterialsAfterReload(a), std::vector<std::string>{"-"});
+        ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+      }
+    }
+  }
+}
+
+// A loose layer's colour goes where the layer goes. It paints no element of a model while the layer is loose, nor of
+// another model than the one the layer joined, whose release then frees it; a loose face on the layer, painted with
+// its colour, brings both into the model it joins, as a loose edge brings the colour that it made for itself.
+TEST(HeldMaterial, ALooseLayersColourGoesWhereTheLayerGoes) {
+  BXModelHandle a = NewModel();
+  BXModelHandle b = NewModel();
+  BXFaceHandle placed = LooseSquare(0);
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a), 1, &placed), BX_RESULT_SUCCESS);
+  BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
+  const BXMaterialHandle roofs_colour = ValueOf<BXMaterialHandle>(roofs, BXLayerGetMaterial);
+  EXPECT_EQ(BXFaceSetFrontMaterial(placed, roofs_colour), BX_RESULT_FAILED);
+  ASSERT_EQ(BXModelAddLayers(b, 1, &roofs), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXFaceSetFrontMaterial(placed, roofs_colour), BX_RESULT_FAILED);
+  ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(a), std::vector<std::string>{"-"});
+
+  BXLayerHandle walls = LayerOf(nullptr, "Walls");
+  BXFaceHandle face = LooseSquare(3);
+  ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), walls), BX_RESULT_SUCCESS);
+  const BXMaterialHandle walls_colour = ValueOf<BXMaterialHandle>(walls, BXLayerGetMaterial);
+  ASSERT_EQ(BXFaceSetFrontMaterial(face, walls_colour), BX_RESULT_SUCCESS);
+  BXEdgeHandle edge = LooseEdge();
+  const BXColor red{200, 10, 10, 255};
+  ASSERT_EQ(BXEdgeSetColor(edge, &red), BX_RESULT_SUCCESS);
+  const uint32_t materials = ValueOf<uint32_t>(a, BXModelGetNumMaterials);
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(a), 1, &face), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(EntitiesOf(a), 1, &edge), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Walls"}));
+  EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), materials + 1) << "the edge's colour, not the layer's";
+  EXPECT_EQ(FrontMaterialsAfterReload(a), (std::vector<std::string>{"-", NameOf(walls_colour)}));
+  EXPECT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+}
+
 }  // namespace
