@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "brixelon/brixelon.h"
 #include "tests/bxapi/texture_fixtures.h"
 
 namespace {
@@ -106,6 +109,107 @@ TEST(MeshHelperTextures, ATextureWriterGivesTheCoordinatesOfTheImageThatItWrites
   for (const auto& [corner, position] : spanned) {
     EXPECT_NEAR(position.first, corner.first / 2, 1e-9) << corner.first << ", " << corner.second;
     EXPECT_NEAR(position.second, corner.second / 2, 1e-9) << corner.first << ", " << corner.second;
+  }
+}
+
+/// Whether every corner of the face's loops, and of the openings that glued instances cut in it, is a finite number.
+bool HasFiniteOutlines(BXFaceHandle face) {
+  const auto finite = [](const BXPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  std::vector<BXLoopHandle> loops(1, nullptr);
+  EXPECT_EQ(BXFaceGetOuterLoop(face, &loops[0]), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  EXPECT_EQ(BXFaceGetNumInnerLoops(face, &count), BX_RESULT_SUCCESS);
+  loops.resize(1 + count, nullptr);
+  if (count > 0) {
+    EXPECT_EQ(BXFaceGetInnerLoops(face, count, loops.data() + 1, &count), BX_RESULT_SUCCESS);
+  }
+  bool all_finite = true;
+  for (BXLoopHandle loop : loops) {
+    EXPECT_EQ(BXLoopGetNumVertices(loop, &count), BX_RESULT_SUCCESS);
+    std::vector<BXVertexHandle> vertices(count, nullptr);
+    if (count > 0) {
+      EXPECT_EQ(BXLoopGetVertices(loop, count, vertices.data(), &count), BX_RESULT_SUCCESS);
+    }
+    for (BXVertexHandle vertex : vertices) {
+      BXPoint3d position{};
+      EXPECT_EQ(BXVertexGetPosition(vertex, &position), BX_RESULT_SUCCESS);
+      all_finite = all_finite && finite(position);
+    }
+  }
+  EXPECT_EQ(BXFaceGetNumOpenings(face, &count), BX_RESULT_SUCCESS);
+  std::vector<BXOpeningHandle> openings(count, nullptr);
+  if (count > 0) {
+    EXPECT_EQ(BXFaceGetOpenings(face, count, openings.data(), &count), BX_RESULT_SUCCESS);
+  }
+  for (BXOpeningHandle opening : openings) {
+    uint32_t points = 0;
+    EXPECT_EQ(BXOpeningGetNumPoints(opening, &points), BX_RESULT_SUCCESS);
+    std::vector<BXPoint3d> outline(points);
+    if (points > 0) {
+      EXPECT_EQ(BXOpeningGetPoints(opening, points, outline.data(), &points), BX_RESULT_SUCCESS);
+    }
+    for (const BXPoint3d& point : outline) all_finite = all_finite && finite(point);
+    EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
+  }
+  return all_finite;
+}
+
+/// The model's root list and the lists of all its definitions, of components and of groups.
+std::vector<BXEntitiesHandle> ListsOf(BXModelHandle model) {
+  std::vector<BXEntitiesHandle> lists(1, nullptr);
+  EXPECT_EQ(BXModelGetEntities(model, &lists[0]), BX_RESULT_SUCCESS);
+  for (auto [number, get] : {std::pair{&BXModelGetNumComponentDefinitions, &BXModelGetComponentDefinitions},
+                             std::pair{&BXModelGetNumGroupDefinitions, &BXModelGetGroupDefinitions}}) {
+    uint32_t count = 0;
+    EXPECT_EQ(number(model, &count), BX_RESULT_SUCCESS);
+    std::vector<BXComponentDefinitionHandle> definitions(count, nullptr);
+    if (count > 0) {
+      EXPECT_EQ(get(model, count, definitions.data(), &count), BX_RESULT_SUCCESS);
+    }
+    for (BXComponentDefinitionHandle definition : definitions) {
+      lists.push_back(nullptr);
+      EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &lists.back()), BX_RESULT_SUCCESS);
+    }
+  }
+  return lists;
+}
+
+// Damaged files whose glued instances have axes that are no numbers load, and cut openings whose corners are no
+// numbers either; the tessellator cannot take those. Each such face refuses its mesh, and every other face meshes.
+TEST(MeshHelperOfDamagedFiles, RefusesTheFacesWhoseOutlinesAreNoNumbersAndMeshesTheRest) {
+  for (const char* which : {"first", "second", "third"}) {
+    const std::string path = std::string(BRIXELON_FUZZ_REGRESSIONS) +
+                             "/model_file/opening_of_a_glued_instance_whose_axes_are_no_numbers_" + which + ".bxm";
+    SCOPED_TRACE(path);
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    int refused = 0, meshed = 0;
+    for (BXEntitiesHandle list : ListsOf(model)) {
+      uint32_t count = 0;
+      EXPECT_EQ(BXEntitiesGetNumFaces(list, &count), BX_RESULT_SUCCESS);
+      std::vector<BXFaceHandle> faces(count, nullptr);
+      if (count > 0) {
+        EXPECT_EQ(BXEntitiesGetFaces(list, count, faces.data(), &count), BX_RESULT_SUCCESS);
+      }
+      for (BXFaceHandle face : faces) {
+        const bool finite = HasFiniteOutlines(face);
+        BXMeshHelperHandle mesh = nullptr;
+        const BXResult result = BXMeshHelperCreate(&mesh, face);
+        EXPECT_EQ(result, finite ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
+        if (result == BX_RESULT_SUCCESS) {
+          uint32_t triangles = 0;
+          EXPECT_EQ(BXMeshHelperGetNumTriangles(mesh, &triangles), BX_RESULT_SUCCESS);
+          EXPECT_EQ(BXMeshHelperRelease(&mesh), BX_RESULT_SUCCESS);
+          ++meshed;
+        } else {
+          EXPECT_EQ(mesh, nullptr);
+          ++refused;
+        }
+      }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(meshed, 0);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   }
 }
 

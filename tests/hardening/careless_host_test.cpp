@@ -175,6 +175,14 @@ void ExpectTakenOrRefused(BXResult result) {
   EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
 }
 
+/// A mistake that the library refuses with BX_RESULT_FAILED, leaving the model as it was.
+template <typename Call>
+void ExpectRefused(BXModelHandle model, Call call) {
+  const host_calls::Census before = CensusOf(model);
+  EXPECT_EQ(call(), BX_RESULT_FAILED);
+  EXPECT_EQ(CensusOf(model), before) << "a refusal changed the model";
+}
+
 /// Releases a group or image of no list: the instance, then the definition that was its alone.
 void ReleaseUnplaced(BXComponentInstanceHandle instance) {
   BXComponentDefinitionHandle definition = nullptr;
@@ -217,7 +225,7 @@ class CarelessHost {
         GiveThenRelease();
         break;
       case 8:
-        PlaceAnInstance();
+        Chance(5) ? SaveAnInstance() : PlaceAnInstance();
         break;
       case 9:
         Fill();
@@ -811,7 +819,7 @@ class CarelessHost {
         }
         if (!HandOverElement(BXFaceToDrawingElement(face), list, model)) return;
         Forget(faces_, face);
-        if (second && Chance(3)) BXEntitiesAddFaces(ModelList(second), 1, &face);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXEntitiesAddFaces(ModelList(second), 1, &face); });
         break;
       }
       case 2: {
@@ -820,7 +828,7 @@ class CarelessHost {
         BXEntitiesHandle list = ChooseListFor(BXEdgeToDrawingElement(edge), model);
         if (!HandOverElement(BXEdgeToDrawingElement(edge), list, model)) return;
         Forget(edges_, edge);
-        if (second && Chance(3)) BXEntitiesAddEdges(RootOf(second), 1, &edge);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXEntitiesAddEdges(RootOf(second), 1, &edge); });
         break;
       }
       case 3: {
@@ -828,14 +836,14 @@ class CarelessHost {
         if (!arc) return;
         BXEntitiesHandle list = LooseList();
         EXPECT_EQ(BXEntitiesAddArcCurves(list && Chance(3) ? list : ModelList(model), 1, &arc), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXEntitiesAddArcCurves(RootOf(second), 1, &arc);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXEntitiesAddArcCurves(RootOf(second), 1, &arc); });
         break;
       }
       case 4: {
         BXMaterialHandle material = TakeLooseForUse(materials_);
         if (!material) return;
         EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXModelAddMaterials(second, 1, &material);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXModelAddMaterials(second, 1, &material); });
         break;
       }
       case 5: {
@@ -843,7 +851,7 @@ class CarelessHost {
         if (!layer) return;
         Forget(layers_in_use_, layer);
         EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXModelAddLayers(second, 1, &layer);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXModelAddLayers(second, 1, &layer); });
         break;
       }
       case 6: {
@@ -856,7 +864,9 @@ class CarelessHost {
           return;
         }
         Forget(definitions_, definition);
-        if (second && Chance(3)) BXModelAddComponentDefinitions(second, 1, &definition);
+        if (second && Chance(3)) {
+          ExpectRefused(second, [&] { return BXModelAddComponentDefinitions(second, 1, &definition); });
+        }
         break;
       }
       case 7: {
@@ -873,28 +883,30 @@ class CarelessHost {
           return;
         }
         Forget(groups_, group);
-        if (second && Chance(3)) BXEntitiesAddGroup(RootOf(second), group);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXEntitiesAddGroup(RootOf(second), group); });
         break;
       }
       case 8: {
         BXImageHandle image = TakeAnyOf(images_);
         if (!image) return;
         EXPECT_EQ(BXEntitiesAddImage(ModelList(model), image), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXEntitiesAddImage(RootOf(second), image);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXEntitiesAddImage(RootOf(second), image); });
         break;
       }
       case 9: {
         BXSceneHandle scene = TakeAnyOf(scenes_);
         if (!scene) return;
         EXPECT_EQ(BXModelAddScenes(model, 1, &scene), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXModelAddScenes(second, 1, &scene);
+        if (second && Chance(3)) ExpectRefused(second, [&] { return BXModelAddScenes(second, 1, &scene); });
         break;
       }
       case 10: {
         BXSectionPlaneHandle plane = TakeAnyOf(planes_);
         if (!plane) return;
         EXPECT_EQ(BXEntitiesAddSectionPlanes(ModelList(model), 1, &plane), BX_RESULT_SUCCESS);
-        if (second && Chance(3)) BXEntitiesAddSectionPlanes(RootOf(second), 1, &plane);
+        if (second && Chance(3)) {
+          ExpectRefused(second, [&] { return BXEntitiesAddSectionPlanes(RootOf(second), 1, &plane); });
+        }
         break;
       }
       case 11: {
@@ -909,8 +921,8 @@ class CarelessHost {
           EXPECT_EQ(BXEntitiesAddGuidePoints(list, 1, &point), BX_RESULT_SUCCESS);
         }
         if (second && Chance(3)) {
-          if (line) BXEntitiesAddGuideLines(RootOf(second), 1, &line);
-          if (point) BXEntitiesAddGuidePoints(RootOf(second), 1, &point);
+          if (line) ExpectRefused(second, [&] { return BXEntitiesAddGuideLines(RootOf(second), 1, &line); });
+          if (point) ExpectRefused(second, [&] { return BXEntitiesAddGuidePoints(RootOf(second), 1, &point); });
         }
         break;
       }
@@ -926,7 +938,7 @@ class CarelessHost {
   }
 
   /// An instance, a group or an image of one model, or one of its resources, given to another model, or to a loose
-  /// object; or a model's own object given where the caller's is wanted.
+  /// object; or a model's own object given where the caller's is wanted. Each is refused, and changes nothing.
   void GiveAnotherModelsObject() {
     BXModelHandle model = AnyModel();
     BXModelHandle other = OtherModel(model);
@@ -936,48 +948,68 @@ class CarelessHost {
       case 0: {
         std::vector<BXFaceHandle> faces = FacesOf(AnyOf(reach.lists));
         if (faces.empty()) return;
-        BXEntitiesAddFaces(ModelList(other), static_cast<uint32_t>(faces.size()), faces.data());
+        ExpectRefused(other, [&] {
+          return BXEntitiesAddFaces(ModelList(other), static_cast<uint32_t>(faces.size()), faces.data());
+        });
         break;
       }
       case 1: {
         std::vector<BXEdgeHandle> edges = EdgesOf(AnyOf(reach.lists));
         if (edges.empty()) return;
-        BXEntitiesAddEdges(ModelList(other), static_cast<uint32_t>(edges.size()), edges.data());
+        ExpectRefused(other, [&] {
+          return BXEntitiesAddEdges(ModelList(other), static_cast<uint32_t>(edges.size()), edges.data());
+        });
         break;
       }
       case 2:
         if (!reach.materials.empty()) {
-          BXModelAddMaterials(other, static_cast<uint32_t>(reach.materials.size()), reach.materials.data());
+          ExpectRefused(other, [&] {
+            return BXModelAddMaterials(other, static_cast<uint32_t>(reach.materials.size()), reach.materials.data());
+          });
         }
         break;
       case 3:
-        BXModelAddLayers(other, static_cast<uint32_t>(reach.layers.size()), reach.layers.data());
+        ExpectRefused(other, [&] {
+          return BXModelAddLayers(other, static_cast<uint32_t>(reach.layers.size()), reach.layers.data());
+        });
         break;
       case 4:
         if (!reach.definitions.empty()) {
-          BXModelAddComponentDefinitions(other, static_cast<uint32_t>(reach.definitions.size()),
-                                         reach.definitions.data());
+          ExpectRefused(other, [&] {
+            return BXModelAddComponentDefinitions(other, static_cast<uint32_t>(reach.definitions.size()),
+                                                  reach.definitions.data());
+          });
         }
         break;
       case 5:
         if (!reach.scenes.empty()) {
-          BXModelAddScenes(other, static_cast<uint32_t>(reach.scenes.size()), reach.scenes.data());
-          BXModelSetActiveScene(other, AnyOf(reach.scenes));
+          const std::vector<BXSceneHandle> scenes = ScenesOf(other);
+          ExpectRefused(other, [&] {
+            return BXModelAddScenes(other, static_cast<uint32_t>(reach.scenes.size()), reach.scenes.data());
+          });
+          EXPECT_EQ(ScenesOf(other), scenes);
+          BXSceneHandle active = nullptr;
+          const BXResult had = BXModelGetActiveScene(other, &active);
+          EXPECT_EQ(BXModelSetActiveScene(other, AnyOf(reach.scenes)), BX_RESULT_FAILED);
+          BXSceneHandle after = nullptr;
+          EXPECT_EQ(BXModelGetActiveScene(other, &after), had);
+          EXPECT_EQ(after, active);
         }
         break;
       case 6: {
-        // Placed instances, groups and images, placed again elsewhere.
+        // Placed instances, groups and images, placed again elsewhere: each belongs to a list already.
         const BXEntitiesHandle list = AnyOf(reach.lists);
-        const BXEntitiesHandle target = Chance(2) ? ModelList(other) : ModelList(model);
+        const BXModelHandle target_model = Chance(2) ? other : model;
+        const BXEntitiesHandle target = ModelList(target_model);
         for (BXComponentInstanceHandle instance :
              ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
-          BXEntitiesAddInstance(target, instance, nullptr);
+          ExpectRefused(target_model, [&] { return BXEntitiesAddInstance(target, instance, nullptr); });
         }
         for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
-          BXEntitiesAddGroup(target, group);
+          ExpectRefused(target_model, [&] { return BXEntitiesAddGroup(target, group); });
         }
         for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
-          BXEntitiesAddImage(target, image);
+          ExpectRefused(target_model, [&] { return BXEntitiesAddImage(target, image); });
         }
         break;
       }
@@ -987,20 +1019,33 @@ class CarelessHost {
         const BXEntitiesHandle list = LooseList();
         const std::vector<BXComponentInstanceHandle> instances =
             ListOf<BXComponentInstanceHandle>(AnyOf(reach.lists), BXEntitiesGetNumInstances, BXEntitiesGetInstances);
-        if (list && !instances.empty()) BXEntitiesAddInstance(list, AnyOf(instances), nullptr);
+        if (!list || instances.empty()) return;
+        const Unchanged before = StateOf(model, list, {});
+        EXPECT_EQ(BXEntitiesAddInstance(list, AnyOf(instances), nullptr), BX_RESULT_FAILED);
+        EXPECT_TRUE(StateOf(model, list, {}) == before) << "a refused instance changed something";
         break;
       }
       case 8: {
         // A layer of one model hidden in another's scene.
-        const std::vector<BXSceneHandle> scenes = ScenesOf(other);
-        if (!scenes.empty() && !reach.layers.empty()) BXSceneAddLayer(AnyOf(scenes), AnyOf(reach.layers));
+        const BXSceneHandle scene = AnyOf(ScenesOf(other));
+        if (!scene) return;
+        uint32_t before = 0, after = 0;
+        EXPECT_EQ(BXSceneGetNumLayers(scene, &before), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXSceneAddLayer(scene, AnyOf(reach.layers)), BX_RESULT_FAILED);
+        EXPECT_EQ(BXSceneGetNumLayers(scene, &after), BX_RESULT_SUCCESS);
+        EXPECT_EQ(after, before);
         break;
       }
     }
   }
 
-  /// Paints elements of models and loose ones with materials and layers of models and loose ones.
+  /// Paints elements of models and loose ones with materials and layers of models and loose ones. What a loose
+  /// element is given of a model, or a model's element of another model, is refused, and the element stays as it was.
   void PaintSomething() {
+    if (Chance(5)) {
+      ReleaseALayerInUse();
+      return;
+    }
     BXModelHandle model = AnyModel();
     BXModelHandle source = Chance(2) ? model : AnyModel();
     const bool loose_element = Chance(3);
@@ -1017,12 +1062,23 @@ class CarelessHost {
       }
       if (!material) return;
       const BXFaceHandle face = BXFaceFromDrawingElement(element);
+      const std::set<const void*> used = UsedBy(element);
       const BXResult result = face && Chance(2) ? (Chance(2) ? BXFaceSetFrontMaterial(face, material)
                                                              : BXFaceSetBackMaterial(face, material))
                                                 : BXDrawingElementSetMaterial(element, material);
       if (loose_material) {
         EXPECT_EQ(result, BX_RESULT_SUCCESS);
         Used(material);
+      } else if (loose_element || source != model) {
+        EXPECT_EQ(result, BX_RESULT_FAILED) << "another owner's material";
+      } else if (Holds(ReachOf(model).materials, material)) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS);
+      } else {
+        // The colour of one of the model's layers.
+        ExpectTakenOrRefused(result);
+      }
+      if (result != BX_RESULT_SUCCESS) {
+        EXPECT_EQ(UsedBy(element), used) << "a refused material changed the element";
       }
       return;
     }
@@ -1035,12 +1091,68 @@ class CarelessHost {
       if (loose_element && !kLooseElementsRefuseModelsResources) return;
       layer = AnyOf(ReachOf(source).layers);
     }
+    const std::set<const void*> used = UsedBy(element);
     const BXResult result = BXDrawingElementSetLayer(element, layer);
     if (loose_layer) {
       EXPECT_EQ(result, BX_RESULT_SUCCESS);
       Used(layer);
       if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+      return;
     }
+    if (loose_element || source != model) {
+      EXPECT_EQ(result, BX_RESULT_FAILED) << "another owner's layer";
+      EXPECT_EQ(UsedBy(element), used) << "a refused layer changed the element";
+    } else {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS);
+    }
+  }
+
+  /// A layer of the host's, or a new one, put on a loose element; its release is refused, and the element stays on
+  /// it. Then the colour of another layer of the host's paints an element of no material, which the layer's release
+  /// refuses as well; the colour is taken off again, for a loose element that goes into a model with the colour of a
+  /// layer of the host's is not one of this trial's mistakes, and the layer goes.
+  void ReleaseALayerInUse() {
+    BXDrawingElementHandle element = LooseElement();
+    if (!element) {
+      faces_.push_back(NewSquare(Coordinate(), Coordinate(), Coordinate(), 1));
+      element = BXFaceToDrawingElement(faces_.back());
+    }
+    BXLayerHandle layer = Chance(2) ? LooseForUse(layers_) : nullptr;
+    if (!layer) layer = NewLooseLayer();
+    EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
+    Used(layer);
+    if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+    BXLayerHandle released = layer;
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer that a loose element is on";
+    EXPECT_EQ(released, layer);
+    BXLayerHandle on = nullptr;
+    EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
+    EXPECT_EQ(on, layer);
+
+    // Only on an element that no material paints, which the colour's removal leaves as it was.
+    BXMaterialHandle material = nullptr;
+    if (!kLayerColoursPaintSafely || BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS) return;
+    const BXLayerHandle painting = NewLooseLayer();
+    BXMaterialHandle colour = nullptr;
+    EXPECT_EQ(BXLayerGetMaterial(painting, &colour), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXDrawingElementSetMaterial(element, colour), BX_RESULT_SUCCESS);
+    released = painting;
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer whose colour paints a loose element";
+    EXPECT_EQ(released, painting);
+    EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_SUCCESS);
+    EXPECT_EQ(material, colour);
+    EXPECT_EQ(BXDrawingElementSetMaterial(element, nullptr), BX_RESULT_SUCCESS);
+    released = painting;
+    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS) << "a layer whose colour paints nothing";
+    Forget(layers_, painting);
+  }
+
+  BXLayerHandle NewLooseLayer() {
+    BXLayerHandle layer = nullptr;
+    EXPECT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+    BXLayerSetName(layer, ("layer " + std::to_string(Pick(5))).c_str());
+    layers_.push_back(layer);
+    return layer;
   }
 
   /// Releases what a model, a layer, a material or a scene holds: some of it by the rules (a model's face, edge,
@@ -1409,15 +1521,72 @@ class CarelessHost {
     if (entity) SetValue(entity);
   }
 
-  /// A texture of one model's material given to a material of another model or of the host, which takes it.
+  /// A texture of one model's material given to a material of another model or of the host, which refuses it, or to
+  /// another material of the same model, which takes it from the first.
   void MoveATexture() {
     BXModelHandle model = AnyModel();
-    BXMaterialHandle from = AnyOf(ReachOf(model).materials);
+    const std::vector<BXMaterialHandle> materials = ReachOf(model).materials;
+    BXMaterialHandle from = AnyOf(materials);
     BXTextureHandle texture = nullptr;
     if (!from || BXMaterialGetTexture(from, &texture) != BX_RESULT_SUCCESS) return;
     BXMaterialHandle to = Chance(2) ? AnyOf(materials_) : AnyOf(ReachOf(AnyModel()).materials);
-    if (to) BXMaterialSetTexture(to, texture);
+    if (to) {
+      BXTextureHandle had = nullptr;
+      const BXResult had_one = BXMaterialGetTexture(to, &had);
+      const BXResult result = BXMaterialSetTexture(to, texture);
+      if (to == from) {
+        ExpectTakenOrRefused(result);
+      } else if (Holds(materials, to)) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS);
+      } else {
+        EXPECT_EQ(result, BX_RESULT_FAILED) << "another owner's texture";
+      }
+      if (result != BX_RESULT_SUCCESS) {
+        // Both materials keep what they held.
+        BXTextureHandle held = nullptr;
+        EXPECT_EQ(BXMaterialGetTexture(from, &held), BX_RESULT_SUCCESS);
+        EXPECT_EQ(held, texture);
+        held = nullptr;
+        EXPECT_EQ(BXMaterialGetTexture(to, &held), had_one);
+        EXPECT_EQ(held, had);
+      }
+    }
     if (Chance(3)) BXMaterialSetType(from, BX_MATERIAL_TYPE_COLORED);
+  }
+
+  /// Saves a definition as an instance places it: a placed instance of a model writes its file; an instance that
+  /// nobody placed and whose definition's model is gone has no definition, and is refused. When the host holds no such
+  /// instance, it sometimes makes one, of a model that goes at once.
+  void SaveAnInstance() {
+    const std::string path = "instance.bxm";
+    std::vector<BXComponentInstanceHandle> orphans;
+    for (BXComponentInstanceHandle instance : instances_) {
+      BXComponentDefinitionHandle definition = nullptr;
+      if (BXComponentInstanceGetDefinition(instance, &definition) == BX_RESULT_SUCCESS && !definition) {
+        orphans.push_back(instance);
+      }
+    }
+    if (orphans.empty() && Chance(2)) {
+      BXModelHandle gone = nullptr;
+      EXPECT_EQ(BXModelCreate(&gone), BX_RESULT_SUCCESS);
+      BXComponentDefinitionHandle definition = NewDefinition();
+      EXPECT_EQ(BXModelAddComponentDefinitions(gone, 1, &definition), BX_RESULT_SUCCESS);
+      BXComponentInstanceHandle instance = nullptr;
+      EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXModelRelease(&gone), BX_RESULT_SUCCESS);
+      instances_.push_back(instance);
+      orphans.push_back(instance);
+    }
+    if (!orphans.empty() && Chance(2)) {
+      EXPECT_EQ(BXComponentInstanceSaveAs(AnyOf(orphans), path.c_str()), BX_RESULT_FAILED) << "an instance of no model";
+      return;
+    }
+    const BXComponentInstanceHandle placed = AnyOf(
+        ListOf<BXComponentInstanceHandle>(ModelList(AnyModel()), BXEntitiesGetNumInstances, BXEntitiesGetInstances));
+    BXComponentDefinitionHandle definition = nullptr;
+    if (!placed || BXComponentInstanceGetDefinition(placed, &definition) != BX_RESULT_SUCCESS) return;
+    // One whose definition was released under it has none either.
+    EXPECT_EQ(BXComponentInstanceSaveAs(placed, path.c_str()), definition ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
   }
 
   // ---- The end ----
