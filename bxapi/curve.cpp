@@ -36,6 +36,13 @@ bool LiesAt(const CVertex* vertex, const CVertex* other) {
 /// left counting an edge that no longer names it.
 bool IsFreeEdge(const CEdge& edge) { return edge.GetUseCount() == 0 && !edge.GetCurve(); }
 
+/// Whether the edge has the owner of the chain's first edge: the same entity list, or, like it, none at all and
+/// nothing else that holds it. A curve ends with its edges' owner, so it may not span two.
+bool HasOwnerOf(const CEdge& edge, const CEdge& first) {
+  if (edge.GetParent() != first.GetParent()) return false;
+  return edge.GetParent() || (IsCallersOwn(edge) && IsCallersOwn(first));
+}
+
 /// The result of accepting the edges as one chain, each starting where the one before ends; nothing is changed.
 BXResult CheckChain(std::span<CEdge* const> edges) {
   quillo::utils::FlatHashSet<const CEdge*> seen = {edges[0]};
@@ -43,7 +50,7 @@ BXResult CheckChain(std::span<CEdge* const> edges) {
   for (size_t index = 1; index < edges.size(); ++index) {
     const CEdge* edge = edges[index];
     if (!edge) return BX_RESULT_INVALID_OBJECT;
-    if (!IsFreeEdge(*edge) || !seen.insert(edge).second) return BX_RESULT_FAILED;
+    if (!IsFreeEdge(*edge) || !seen.insert(edge).second || !HasOwnerOf(*edge, *edges[0])) return BX_RESULT_FAILED;
     if (!LiesAt(edge->GetStartVertex(), edges[index - 1]->GetEndVertex())) return BX_RESULT_FAILED;
   }
   return BX_RESULT_SUCCESS;
@@ -167,6 +174,8 @@ BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[]
     made->SetFirstEdge(chain.front());
     made->SetLastEdge(chain.back());
     for (CEdge* edge : chain) edge->SetCurve(made);
+    // A curve belongs where its edges are.
+    if (CEntity* const list = chain.front()->GetParent()) CEntity::SetParent(made, list);
     *curve = Wrap<BXCurveHandle>(made);
     return BX_RESULT_SUCCESS;
   });

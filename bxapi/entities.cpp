@@ -204,6 +204,24 @@ std::optional<std::vector<CDrawingElement*>> Joinable(const CComponent& list, ui
   return elements;
 }
 
+// Whether every curve of no list that a joining edge belongs to joins whole: each of its edges joins too, or is the
+// list's. A curve ends with its edges' owner, so its edges may not part.
+bool CurvesJoinWhole(const std::vector<CDrawingElement*>& elements, const CComponent& list) {
+  const quillo::utils::FlatHashSet<const CDrawingElement*> joining(elements.begin(), elements.end());
+  quillo::utils::FlatHashSet<const CCurve*> checked;
+  for (const CDrawingElement* element : elements) {
+    if (element->GetType() != EntityType::kEdge) continue;
+    const CCurve* const curve = static_cast<const CEdge*>(element)->GetCurve();
+    if (!curve || curve->GetParent() || !checked.insert(curve).second) continue;
+    std::vector<CEdge*> chain;
+    curve->GetEdges(chain);
+    for (const CEdge* edge : chain) {
+      if (edge->GetParent() != &list && !joining.contains(edge)) return false;
+    }
+  }
+  return true;
+}
+
 // A curve belongs where its edges are; one that came with an edge or a face from no list takes the list.
 void GiveCurvesAParent(CComponent& list, CDrawingElement& element) {
   const auto adopt = [&](const CEdge* edge) {
@@ -225,7 +243,7 @@ BXResult AddElementList(BXEntitiesHandle entities, uint32_t count, const Handle*
   return CatchAll([&] {
     CComponent& list = *Unwrap(entities);
     const std::optional<std::vector<CDrawingElement*>> joinable = Joinable(list, count, array, of_kind);
-    if (!joinable) return BX_RESULT_FAILED;
+    if (!joinable || !CurvesJoinWhole(*joinable, list)) return BX_RESULT_FAILED;
     const std::vector<CDrawingElement*>& elements = *joinable;
     if (elements.empty()) return BX_RESULT_SUCCESS;
     for (CDrawingElement* element : elements) {

@@ -2,8 +2,9 @@
 #define BRIXELON_CURVE_H
 
 /* Curves and arc curves: chains of edges that belong together. An arc curve also carries the circle or arc that its
- * edges approximate. A curve made here belongs to no entity list: the caller adds its edges to one, or releases it.
- * None of these exports opens an undo step. */
+ * edges approximate. A curve belongs where its edges are: a curve over free edges of an entity list is that list's,
+ * and ends with its model or definition as its edges do; a curve over edges of no list, as BXArcCurveCreate makes,
+ * is the caller's, who adds its edges to one list, or releases it. None of these exports opens an undo step. */
 
 #include "brixelon/types.h"
 
@@ -18,8 +19,9 @@ BX_EXPORT BXCurveHandle BXCurveFromEntity(BXEntityHandle entity);
 
 /* A new curve over count free edges, each starting where the one before ends (within 0.001); those ends are joined
  * into one vertex, and so are the chain's two ends when they meet. Nothing changes unless every edge is accepted.
- * 3 for a null out, 5 when *curve is set, 1 for a null array, 2 for a null edge, 8 for a count of 0, 6 for an edge
- * that bounds a face, already belongs to a curve, comes twice or does not start where the one before ends. */
+ * The edges must all have one owner: all of one entity list, or all of none. 3 for a null out, 5 when *curve is set,
+ * 1 for a null array, 2 for a null edge, 8 for a count of 0, 6 for an edge that bounds a face, already belongs to a
+ * curve, comes twice, does not start where the one before ends, or has another owner than the first. */
 BX_EXPORT BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[], uint32_t count);
 /* Erases every edge of the curve as BXEdgeRelease does, and so the curve; edges of an entity list leave the list
  * first. *curve becomes null. 1 for a null address, 2 for a null handle. */

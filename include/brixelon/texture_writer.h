@@ -7,7 +7,9 @@
  * Each load gives a texture id: ids start at 1, and 0 stands for no texture. Elements that use a texture as it is
  * share one id; a face side that distorts its texture by a projective placement gets an id for each distinct
  * placement, whose file holds the part of the image that its faces cover. The writer is the caller's; it refers to
- * the textures of a model without owning them, so the model must outlive the writer's use. */
+ * the textures of a model without owning them. A texture that is freed after its load, with its model or its
+ * material, or replaced, leaves its ids given out but empty: they write no file (7), and the writer never reads it
+ * again. */
 
 #include "brixelon/types.h"
 

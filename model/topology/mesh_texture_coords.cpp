@@ -233,11 +233,21 @@ int CTextureWriter::FindEntry(const CTexture* texture, const geometry::CMatrix3d
 
 CTextureWriter::Entry& CTextureWriter::AddEntry(CTexture* texture, bool affine, const geometry::CMatrix3d& matrix) {
   entries_of_texture_[texture].push_back(GetEntryCount());
+  watcher_.Watch(texture);
   Entry& entry = entries_.emplace_back();
   entry.texture = texture;
   entry.affine = affine;
   if (!affine) entry.matrix = matrix;
   return entry;
+}
+
+void CTextureWriter::ForgetTexture(const CEntity* texture) {
+  // Only the address is read: the texture may be half destroyed. Another texture made later at the same address finds
+  // no entry of this one.
+  const auto found = entries_of_texture_.find(static_cast<const CTexture*>(texture));
+  if (found == entries_of_texture_.end()) return;
+  for (const int index : found->second) entries_[static_cast<size_t>(index)].texture = nullptr;
+  entries_of_texture_.erase(found);
 }
 
 int CTextureWriter::LoadFace(const CFace* face, bool front) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/base_types.h"
+#include "model/entity/erasure_signal.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/matrix3d.h"
 #include "quillo/geometry/plane3d.h"
@@ -74,7 +75,9 @@ class CUVHelper {
 
 /// The distinct textures that faces and other elements use, each with a texture id from 1 (0 is none), and the
 /// writing of their images. A texture laid on projectively gets an entry for each distinct placement, whose image is
-/// written over the region that its faces cover; affine uses of a texture share one entry.
+/// written over the region that its faces cover; affine uses of a texture share one entry. The writer refers to the
+/// textures without owning them: one that is erased or freed after its load, as with its model, leaves its entries
+/// without a texture, which then write nothing.
 class CTextureWriter {
  public:
   struct Entry {
@@ -128,8 +131,13 @@ class CTextureWriter {
   /// Appends an entry and indexes it.
   Entry& AddEntry(CTexture* texture, bool affine, const geometry::CMatrix3d& matrix);
 
+  /// A loaded texture has gone: its entries keep their ids and lose it.
+  void ForgetTexture(const CEntity* texture);
+
   std::vector<Entry> entries_;
   /// The indices of each texture's entries, in ascending order, so that a search finds the first that fits without
   /// looking at the entries of other textures. Only looked up, never walked in its own order.
   utils::FlatHashMap<const CTexture*, absl::InlinedVector<int, 2>> entries_of_texture_;
+  /// Watches each texture of entries_of_texture_.
+  ErasureWatcher watcher_{[this](CEntity* erased) { ForgetTexture(erased); }};
 };

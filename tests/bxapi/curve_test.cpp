@@ -93,6 +93,19 @@ double EndAngleOf(BXArcCurveHandle arc) {
   return angle;
 }
 
+BXEntitiesHandle RootOf(BXModelHandle model) {
+  BXEntitiesHandle root = nullptr;
+  EXPECT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  return root;
+}
+
+/// A free edge of the list.
+BXEdgeHandle NewEdgeIn(BXEntitiesHandle list, BXPoint3d start, BXPoint3d end) {
+  BXEdgeHandle edge = NewEdge(start, end);
+  EXPECT_EQ(BXEntitiesAddEdges(list, 1, &edge), BX_RESULT_SUCCESS);
+  return edge;
+}
+
 class ArcCurveFamily : public LibraryTest {};
 class CurveFamily : public LibraryTest {};
 
@@ -276,6 +289,77 @@ TEST_F(CurveFamily, EdgesThatCannotFormAChainAreRefusedWithNothingChanged) {
   EXPECT_EQ(BXCurveRelease(&curve), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXEdgeRelease(&backwards), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXEdgeRelease(&free_edge), BX_RESULT_SUCCESS);
+}
+
+// A curve ends with its edges' owner, so its edges must have one: those of two models, or of a model and a loose one,
+// would leave a curve that one owner frees while the other still names it.
+TEST_F(CurveFamily, EdgesOfTwoOwnersMakeNoCurveAndACurveOfAModelsEdgesIsItsList) {
+  BXModelHandle a = nullptr;
+  BXModelHandle b = nullptr;
+  ASSERT_EQ(BXModelCreate(&a), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelCreate(&b), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &inside), BX_RESULT_SUCCESS);
+  BXEdgeHandle of_a = NewEdgeIn(RootOf(a), {0, 0, 0}, {1, 0, 0});
+  BXEdgeHandle next_of_a = NewEdgeIn(RootOf(a), {1, 0, 0}, {2, 0, 0});
+  BXEdgeHandle of_b = NewEdgeIn(RootOf(b), {1, 0, 0}, {2, 0, 0});
+  BXEdgeHandle of_definition = NewEdgeIn(inside, {1, 0, 0}, {2, 0, 0});
+  BXEdgeHandle loose = NewEdge({1, 0, 0}, {2, 0, 0});
+  BXEdgeHandle loose_start = NewEdge({0, 0, 0}, {1, 0, 0});
+
+  const struct {
+    const char* what;
+    std::vector<BXEdgeHandle> edges;
+  } cases[] = {
+      {"edges of two models", {of_a, of_b}},
+      {"a model's edge, then a loose one", {of_a, loose}},
+      {"a loose edge, then a model's", {loose_start, next_of_a}},
+      {"a model's edge, then a definition's", {of_a, of_definition}},
+      {"a loose edge, then a definition's", {loose_start, of_definition}},
+  };
+  for (const auto& refused : cases) {
+    SCOPED_TRACE(refused.what);
+    BXCurveHandle made = nullptr;
+    EXPECT_EQ(BXCurveCreateWithEdges(&made, refused.edges.data(), static_cast<uint32_t>(refused.edges.size())),
+              BX_RESULT_FAILED);
+    EXPECT_EQ(made, nullptr);
+    // Nothing was joined: each edge still has a vertex of its own at the chain's meeting point.
+    EXPECT_NE(EndOf(refused.edges[0]), StartOf(refused.edges[1]));
+  }
+
+  const BXEdgeHandle own[] = {of_a, next_of_a};
+  BXCurveHandle curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&curve, own, 2), BX_RESULT_SUCCESS);
+  EXPECT_THAT(ListOf<BXCurveHandle>(RootOf(a), BXEntitiesGetCurves), ElementsAre(curve));
+  // The model's curve goes with it; the loose edges and the other owners' stay whole and free.
+  ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+  const BXEdgeHandle loose_chain[] = {loose_start, loose};
+  BXCurveHandle loose_curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&loose_curve, loose_chain, 2), BX_RESULT_SUCCESS);
+  EXPECT_THAT(EdgesOf(loose_curve), ElementsAre(loose_start, loose));
+  EXPECT_EQ(BXCurveRelease(&loose_curve), BX_RESULT_SUCCESS);
+  BXCurveHandle none = nullptr;
+  EXPECT_EQ(BXEdgeGetCurve(of_b, &none), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXEdgeGetCurve(of_definition, &none), BX_RESULT_NO_VALUE);
+  EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+}
+
+TEST_F(CurveFamily, TheEdgesOfALooseCurveJoinAListTogetherOrNotAtAll) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXArcCurveHandle arc = NewArc({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 3);
+  const std::vector<BXEdgeHandle> edges = EdgesOf(BXArcCurveToCurve(arc));
+  ASSERT_EQ(edges.size(), 3u);
+  EXPECT_EQ(BXEntitiesAddEdges(RootOf(model), 2, edges.data()), BX_RESULT_FAILED);
+  uint32_t count = 7;
+  EXPECT_EQ(BXEntitiesGetNumEdges(RootOf(model), false, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(BXEntitiesAddEdges(RootOf(model), 3, edges.data()), BX_RESULT_SUCCESS);
+  EXPECT_THAT(ListOf<BXArcCurveHandle>(RootOf(model), BXEntitiesGetArcCurves), ElementsAre(arc));
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST_F(ArcCurveFamily, AQuarterCircleAboutUpAndThreeQuartersAboutDown) {

@@ -258,6 +258,48 @@ TEST_F(TextureWriterTest, IdsAreFoundForWhatWasLoadedOnly) {
   EXPECT_EQ(count, 1u);
 }
 
+// The writer is the caller's and may outlive a model whose textures it loaded: their ids stay, empty.
+TEST_F(TextureWriterTest, TheTexturesOfAReleasedModelLeaveTheirIdsEmpty) {
+  BXModelHandle released = nullptr;
+  ASSERT_EQ(BXModelCreate(&released), BX_RESULT_SUCCESS);
+  BXEntitiesHandle entities = nullptr;
+  ASSERT_EQ(BXModelGetEntities(released, &entities), BX_RESULT_SUCCESS);
+  ScopedModel kept;
+  const fs::path brick = ImageFile(TestFolder() / "brick.jpg", 10);
+  BXFaceHandle of_released = PaintedSquare(entities, 0, 1, MaterialFromFile(brick, 1, 1));
+  BXFaceHandle of_kept =
+      PaintedSquare(kept.entities(), 0, 1, MaterialFromFile(ImageFile(TestFolder() / "wall.bmp", 170), 1, 1));
+  EXPECT_EQ(LoadFront(writer_, of_released), 1);
+  EXPECT_EQ(LoadFront(writer_, of_kept), 2);
+  ASSERT_EQ(BXModelRelease(&released), BX_RESULT_SUCCESS);
+
+  uint32_t count = 0;
+  ASSERT_EQ(BXTextureWriterGetNumTextures(writer_, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 2u);
+  bool affine = false;
+  EXPECT_EQ(BXTextureWriterIsTextureAffine(writer_, 1, &affine), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(affine);
+  const fs::path out = TestFolder() / "out";
+  fs::create_directories(out);
+  EXPECT_EQ(BXTextureWriterWriteTexture(writer_, 1, (out / "one.jpg").string().c_str(), false), BX_RESULT_FILE_ERROR);
+  EXPECT_FALSE(fs::exists(out / "one.jpg"));
+  // The rest are written all the same.
+  EXPECT_EQ(BXTextureWriterWriteAllTextures(writer_, out.string().c_str()), BX_RESULT_FILE_ERROR);
+  EXPECT_EQ(TextOf([&](BXStringHandle* path) { return BXTextureWriterGetTextureFilePath(writer_, 1, path); }).first,
+            BX_RESULT_NO_VALUE);
+  EXPECT_EQ(FilePathOf(writer_, 2), "wall.png");
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>({"wall.png"}));
+
+  // A texture loaded since, wherever it was made, is a new one.
+  ScopedModel later;
+  EXPECT_EQ(LoadFront(writer_, PaintedSquare(later.entities(), 0, 1, MaterialFromFile(brick, 1, 1))), 3);
+  int32_t id = -1;
+  EXPECT_EQ(BXTextureWriterGetTextureIdForFace(writer_, of_kept, true, &id), BX_RESULT_SUCCESS);
+  EXPECT_EQ(id, 2);
+}
+
 TEST_F(TextureWriterTest, CreatingOverwritesAHandleThatIsSet) {
   BXTextureWriterHandle second = writer_;
   ASSERT_EQ(BXTextureWriterCreate(&second), BX_RESULT_SUCCESS);
