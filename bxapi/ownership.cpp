@@ -34,13 +34,23 @@ bool RefersWithin(const CDrawingElement& element, const Home& home) {
   return MayRefer(home, static_cast<const CFace&>(element).GetBackMaterial());
 }
 
-/// Whether each edge of the face is the list's, or is the caller's and refers within the list's home.
+/// Whether neither a model nor a list, manager or other parent holds the object.
+bool IsUnlisted(const CEntity& object) { return !object.GetParent() && !object.GetModel(); }
+
+/// Whether another object holds the element although no list does: an edge that a face bounds is the face's, through
+/// the face's loops, and goes where the face goes.
+bool IsHeldThroughAnother(const CEntity& object) {
+  return object.GetType() == EntityType::kEdge && static_cast<const CEdge&>(object).HasUses();
+}
+
+/// Whether each edge of the face is the list's, or is of no list and refers within the list's home. The face's own
+/// edges are held by the face that joins, and so come along with it.
 bool EdgesMayJoin(const CFace& face, const CComponent& list, const Home& home) {
   for (int index = 0; index < face.GetLoopCount(); ++index) {
     for (const CEdgeUse* use : RingOf(face.GetLoop(index))) {
       const CEdge* const edge = use->GetEdge();
       if (!edge || edge->GetParent() == &list) continue;
-      if (!IsCallersOwn(*edge) || !RefersWithin(*edge, home)) return false;
+      if (!IsUnlisted(*edge) || !RefersWithin(*edge, home)) return false;
     }
   }
   return true;
@@ -209,7 +219,7 @@ Home Home::Inside(const CComponent& list) {
   return Home(&TopmostAbove(list), false);
 }
 
-bool IsCallersOwn(const CEntity& object) { return !object.GetParent() && !object.GetModel(); }
+bool IsCallersOwn(const CEntity& object) { return IsUnlisted(object) && !IsHeldThroughAnother(object); }
 
 bool MayRefer(const Home& home, const CEntity* referent) {
   if (!referent) return true;
@@ -281,6 +291,11 @@ bool MayList(const CComponentDefinition& definition, const CComponent& target) {
   const Home home = Home::Inside(target);
   if (Home::Of(definition) == home) return true;
   return Home::Of(definition).IsCallers() && RefersOnlyWithin(definition, home);
+}
+
+bool MayListAlone(const CComponentDefinition& definition, const CComponent& target) {
+  if (Home::Of(definition) == Home::Inside(target)) return true;
+  return definition.GetKind() == DefinitionKind::kComponent && MayList(definition, target);
 }
 
 void LetGoOfUnplacedInstances(const CDefinitionList& definitions) {

@@ -64,8 +64,9 @@ BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_
  * already; every other element joins the list, in order. Materials of the caller's join the model's material manager
  * (renamed when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings
  * its edges in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to
- * another list, or it, a face's edge or a curve's edge uses a material or layer that neither the caller nor the list's
- * owner (its model, or its definition outside a model) holds; else 0. */
+ * another list, an edge bounds a face (it goes with the face, which brings it), or an element, a face's edge or a
+ * curve's edge uses a material or layer that neither the caller nor the list's owner (its model, or its definition
+ * outside a model) holds; else 0. */
 BX_EXPORT BXResult BXEntitiesAddFaces(BXEntitiesHandle entities, uint32_t count, const BXFaceHandle faces[]);
 BX_EXPORT BXResult BXEntitiesAddEdges(BXEntitiesHandle entities, uint32_t count, const BXEdgeHandle edges[]);
 BX_EXPORT BXResult BXEntitiesAddCurves(BXEntitiesHandle entities, uint32_t count, const BXCurveHandle curves[]);
