@@ -138,9 +138,10 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
           bxapi::DownCast<BXComponentDefinitionHandle>(definitions[index], EntityType::kComponentDefinition);
       if (definition) given.push_back(Unwrap(definition));
     }
-    // A definition that belongs elsewhere would be erased by its owner as well.
+    // A definition that belongs elsewhere would be erased by its owner as well; a group's or an image's would be
+    // listed apart from the one instance that it goes with.
     for (CComponentDefinition* definition : given) {
-      if (!bxapi::MayList(*definition, *root)) return BX_RESULT_FAILED;
+      if (!bxapi::MayListAlone(*definition, *root)) return BX_RESULT_FAILED;
     }
     // The model's undo manager becomes the current one with the model.
     const CurrentModelGuard current(Unwrap(model));

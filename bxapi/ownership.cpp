@@ -38,6 +38,15 @@ bool RefersWithin(const CDrawingElement& element, const Home& home, std::span<co
   return MayReferAlong(home, static_cast<const CFace&>(element).GetBackMaterial(), along);
 }
 
+/// Whether neither a model nor a list, manager or other parent holds the object.
+bool IsUnlisted(const CEntity& object) { return !object.GetParent() && !object.GetModel(); }
+
+/// Whether another object holds the element although no list does: an edge that a face bounds is the face's, through
+/// the face's loops, and goes where the face goes.
+bool IsHeldThroughAnother(const CEntity& object) {
+  return object.GetType() == EntityType::kEdge && static_cast<const CEdge&>(object).HasUses();
+}
+
 /// The edges of the face that are not the list's: they join it with the face.
 std::vector<const CEdge*> EdgesJoiningWith(const CFace& face, const CComponent& list) {
   std::vector<const CEdge*> edges;
@@ -213,7 +222,7 @@ Home Home::Inside(const CComponent& list) {
   return Home(&TopmostAbove(list), false);
 }
 
-bool IsCallersOwn(const CEntity& object) { return !object.GetParent() && !object.GetModel(); }
+bool IsCallersOwn(const CEntity& object) { return IsUnlisted(object) && !IsHeldThroughAnother(object); }
 
 bool MayRefer(const Home& home, const CEntity* referent) {
   // What an object of the caller's holds for itself, as a loose element the material that it made for itself or a
@@ -224,7 +233,7 @@ bool MayRefer(const Home& home, const CEntity* referent) {
 bool MayReferAlong(const Home& home, const CEntity* referent, std::span<const CEntity* const> along) {
   if (MayRefer(home, referent)) return true;
   const CEntity* const holder = referent->GetParent();
-  return holder && IsCallersOwn(*holder) && std::find(along.begin(), along.end(), holder) != along.end();
+  return holder && IsUnlisted(*holder) && std::find(along.begin(), along.end(), holder) != along.end();
 }
 
 namespace {
@@ -291,13 +300,18 @@ bool MayJoin(const CDrawingElement& element, const CComponent& list) {
   along.insert(along.end(), edges.begin(), edges.end());
   if (!RefersWithin(element, home, along)) return false;
   return std::all_of(edges.begin(), edges.end(),
-                     [&](const CEdge* edge) { return IsCallersOwn(*edge) && RefersWithin(*edge, home, along); });
+                     [&](const CEdge* edge) { return IsUnlisted(*edge) && RefersWithin(*edge, home, along); });
 }
 
 bool MayList(const CComponentDefinition& definition, const CComponent& target) {
   const Home home = Home::Inside(target);
   if (Home::Of(definition) == home) return true;
   return Home::Of(definition).IsCallers() && RefersOnlyWithin(definition, home);
+}
+
+bool MayListAlone(const CComponentDefinition& definition, const CComponent& target) {
+  if (Home::Of(definition) == Home::Inside(target)) return true;
+  return definition.GetKind() == DefinitionKind::kComponent && MayList(definition, target);
 }
 
 void LetGoOfUnplacedInstances(const CDefinitionList& definitions) {

@@ -47,8 +47,8 @@ class Home {
   bool model_;
 };
 
-/// Whether nothing holds the object: neither a model, nor a list, manager or other object. Only such an object may
-/// be handed to a list.
+/// Whether nothing holds the object: neither a model, nor a list, manager or other object. An edge that a face bounds
+/// is the face's, in a list or not, and joins a list only with its face. Only such an object may be handed to a list.
 bool IsCallersOwn(const CEntity& object);
 
 /// Whether an object of `home` may refer to `referent`: none, one of the caller's that nothing holds (which joins the
@@ -89,6 +89,11 @@ bool MayJoin(const CDrawingElement& element, const CComponent& list);
 /// Whether the definition may be listed among those that `target` places: it is of the target's home already, or it
 /// is the caller's and refers only within the target's home (RefersOnlyWithin).
 bool MayList(const CComponentDefinition& definition, const CComponent& target);
+
+/// Whether the definition may be listed among those that `target` places without an instance of it coming along: as
+/// MayList, except that a definition of a group or an image goes with its one instance, and joins another home only
+/// with it. One that the target's home lists already is listed there.
+bool MayListAlone(const CComponentDefinition& definition, const CComponent& target);
 
 /// Takes each instance of the listed definitions that no entity list holds out of its definition's instances. Such
 /// an instance, made by BXComponentDefinitionCreateInstance and never placed, is the caller's: it outlives the

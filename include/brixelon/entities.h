@@ -60,14 +60,14 @@ BX_EXPORT BXResult BXEntitiesGetNumSectionPlanes(BXEntitiesHandle entities, uint
 BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_t capacity,
                                               BXSectionPlaneHandle planes[], uint32_t* count);
 
-/* Array adders. Null handles are skipped, and so are handles of another kind and elements that the list holds
- * already; every other element joins the list, in order. Materials of the caller's join the model's material manager
- * (renamed when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings
- * its edges in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to
- * another list, an edge of a curve comes without the curve's other edges, or an element, a face's edge or a curve's
- * edge uses a material or layer that neither the caller nor the list's owner (its model, or its definition outside a
- * model) holds, or a colour that a loose edge or layer holds which does not come along: one comes with the face whose
- * edge it is, or that is on the layer; else 0. */
+/* Array adders. Null handles are skipped, and so are handles of another kind and elements that the list holds already;
+ * every other element joins the list, in order. Materials of the caller's join the model's material manager (renamed
+ * when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings its edges
+ * in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to another list,
+ * an edge bounds a face (it goes with the face, which brings it), an edge of a curve comes without the curve's other
+ * edges, or an element, a face's edge or a curve's edge uses a material or layer that neither the caller nor the
+ * list's owner (its model, or its definition outside a model) holds, or a colour that a loose edge or layer holds
+ * which does not come along: one comes with the face whose edge it is, or that is on the layer; else 0. */
 BX_EXPORT BXResult BXEntitiesAddFaces(BXEntitiesHandle entities, uint32_t count, const BXFaceHandle faces[]);
 BX_EXPORT BXResult BXEntitiesAddEdges(BXEntitiesHandle entities, uint32_t count, const BXEdgeHandle edges[]);
 BX_EXPORT BXResult BXEntitiesAddCurves(BXEntitiesHandle entities, uint32_t count, const BXCurveHandle curves[]);

@@ -41,7 +41,8 @@ BX_EXPORT BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformati
 /* The group's entity list: its definition. 3: entities null; 2: group null. */
 BX_EXPORT BXResult BXGroupGetEntities(BXGroupHandle group, BXEntitiesHandle* entities);
 
-/* The group's definition, the same address as its entity list. 3: definition null; 2: group null. */
+/* The group's definition, the same address as its entity list. It goes with the group, and joins a model only with
+ * it: BXModelAddComponentDefinitions refuses it by itself with 6. 3: definition null; 2: group null. */
 BX_EXPORT BXResult BXGroupGetDefinition(BXGroupHandle group, BXComponentDefinitionHandle* definition);
 
 BX_EXTERN_C_END

@@ -104,7 +104,10 @@ BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capa
  * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
  * that is taken too. The layers, materials and nested definitions that a definition uses become the model's as
  * well. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
- * null. 1: definitions null. 6: the model has no root entity list. */
+ * null. 1: definitions null. 6: the model has no root entity list. 6, with none of the definitions added: one that
+ * belongs to another model or to a definition of no model, one that uses another model's materials or layers, and
+ * the definition of a group or an image that the model does not hold, which goes with its group or image (added by
+ * BXEntitiesAddGroup or BXEntitiesAddImage). */
 BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
                                                   const BXComponentDefinitionHandle* definitions);
 

@@ -11,10 +11,13 @@
 #include "brixelon/camera.h"
 #include "brixelon/component_definition.h"
 #include "brixelon/component_instance.h"
+#include "brixelon/curve.h"
 #include "brixelon/drawing_element.h"
 #include "brixelon/edge.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
+#include "brixelon/geometry_input.h"
+#include "brixelon/group.h"
 #include "brixelon/layer.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
@@ -700,6 +703,101 @@ TEST(HeldMaterial, ALooseLayersColourGoesWhereTheLayerGoes) {
   EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), materials + 1) << "the edge's colour, not the layer's";
   EXPECT_EQ(FrontMaterialsAfterReload(a), (std::vector<std::string>{"-", NameOf(walls_colour)}));
   EXPECT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+}
+
+/// A loose square whose first two edges form one curve.
+BXFaceHandle LooseSquareWithCurve(double x) {
+  const BXPoint3d corners[] = {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}};
+  BXLoopInputHandle loop = Input::Loop({0, 1, 2, 3});
+  EXPECT_EQ(BXLoopInputAddCurve(loop, 0, 1), BX_RESULT_SUCCESS);
+  BXFaceHandle face = nullptr;
+  EXPECT_EQ(BXFaceCreate(&face, corners, &loop), BX_RESULT_SUCCESS);
+  return face;
+}
+
+std::vector<BXEdgeHandle> EdgesOf(BXFaceHandle face) {
+  BXEdgeHandle edges[8] = {};
+  uint32_t count = 0;
+  EXPECT_EQ(BXFaceGetEdges(face, 8, edges, &count), BX_RESULT_SUCCESS);
+  return {edges, edges + count};
+}
+
+uint32_t EdgeCount(BXEntitiesHandle entities) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntitiesGetNumEdges(entities, /*standalone_only=*/false, &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+// The edges of a face are the face's, through its loops, in a list or not: they go where the face goes, and no list
+// takes them by themselves, or the face would end with one owner and its edges with another.
+TEST_F(TwoModels, TheEdgesOfAFaceJoinAListOnlyWithTheirFace) {
+  BXFaceHandle plain = LooseSquare(3);
+  BXFaceHandle curved = LooseSquareWithCurve(5);
+  const std::vector<BXEdgeHandle> plain_edges = EdgesOf(plain);
+  const std::vector<BXEdgeHandle> curved_edges = EdgesOf(curved);
+  const BXCurveHandle curve = ValueOf<BXCurveHandle>(curved_edges.at(0), BXEdgeGetCurve);
+  BXComponentDefinitionHandle loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  const uint32_t edges_of_a = EdgeCount(EntitiesOf(a_));
+
+  const auto refused = [&](const char* when) {
+    const std::vector<Careless> calls = {
+        {"AddEdges(A)", [&] { return BXEntitiesAddEdges(EntitiesOf(a_), 4, plain_edges.data()); }},
+        {"AddEdges(A), one edge", [&] { return BXEntitiesAddEdges(EntitiesOf(a_), 1, &curved_edges.back()); }},
+        {"AddEdges(loose definition)", [&] { return BXEntitiesAddEdges(EntitiesOf(loose), 4, plain_edges.data()); }},
+        {"AddCurves(A)", [&] { return BXEntitiesAddCurves(EntitiesOf(a_), 1, &curve); }},
+    };
+    for (const Careless& call : calls) EXPECT_EQ(call.run(), BX_RESULT_FAILED) << call.call << ", " << when;
+    EXPECT_EQ(EdgeCount(EntitiesOf(a_)), edges_of_a) << when;
+    EXPECT_EQ(EdgeCount(EntitiesOf(loose)), 0u) << when;
+  };
+  refused("the faces loose");
+  const BXFaceHandle faces[] = {plain, curved};
+  ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b_), 2, faces), BX_RESULT_SUCCESS);
+  refused("the faces in B");
+  EXPECT_EQ(EdgeCount(EntitiesOf(b_)), 12u);
+
+  EXPECT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(FrontMaterialsAfterReload(b_), (std::vector<std::string>{"Brick", "-", "-"}));
+}
+
+// A group's definition goes with the group: listed alone by one model, it would be erased there while the group
+// placed it elsewhere.
+TEST_F(TwoModels, AGroupsDefinitionJoinsAModelOnlyWithItsGroup) {
+  BXGroupHandle group = nullptr;
+  ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  BXFaceHandle face = LooseSquare(3);
+  ASSERT_EQ(BXEntitiesAddFaces(ValueOf<BXEntitiesHandle>(group, BXGroupGetEntities), 1, &face), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle definition = ValueOf<BXComponentDefinitionHandle>(group, BXGroupGetDefinition);
+  const BXComponentDefinitionHandle with_another[] = {nullptr, definition};
+  BXComponentDefinitionHandle other = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&other), BX_RESULT_SUCCESS);
+  const BXComponentDefinitionHandle mixed[] = {other, definition};
+
+  EXPECT_EQ(BXModelAddComponentDefinitions(a_, 2, with_another), BX_RESULT_FAILED) << "the group loose";
+  EXPECT_EQ(BXModelAddComponentDefinitions(a_, 2, mixed), BX_RESULT_FAILED) << "with a definition of the caller's";
+  EXPECT_EQ(DefinitionCount(a_), 0u) << "a refused call adds none of the definitions";
+  EXPECT_EQ(ValueOf<uint32_t>(a_, BXModelGetNumGroupDefinitions), 0u);
+
+  ASSERT_EQ(BXEntitiesAddGroup(EntitiesOf(b_), group), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelAddComponentDefinitions(b_, 1, &definition), BX_RESULT_SUCCESS) << "held by B already";
+  EXPECT_EQ(BXModelAddComponentDefinitions(a_, 1, &definition), BX_RESULT_FAILED) << "the group in B";
+  EXPECT_EQ(ValueOf<uint32_t>(b_, BXModelGetNumGroupDefinitions), 1u);
+  EXPECT_EQ(ValueOf<uint32_t>(a_, BXModelGetNumGroupDefinitions), 0u);
+
+  ASSERT_EQ(BXModelAddComponentDefinitions(a_, 1, &other), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&a_), BX_RESULT_SUCCESS);
+  EXPECT_EQ(AfterReload(
+                b_,
+                [](BXModelHandle reloaded) {
+                  std::vector<std::string> counts;
+                  for (BXGroupHandle placed : ListOf<BXGroupHandle>(EntitiesOf(reloaded), BXEntitiesGetGroups)) {
+                    counts.push_back(std::to_string(FaceCount(ValueOf<BXEntitiesHandle>(placed, BXGroupGetEntities))));
+                  }
+                  return counts;
+                }),
+            std::vector<std::string>{"1"});
 }
 
 }  // namespace
