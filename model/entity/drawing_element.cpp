@@ -17,9 +17,6 @@
 
 namespace {
 
-/// How many ScopedLooseElements live.
-int loose_element_scopes = 0;
-
 // The schemas of the record, by the first that holds each field.
 constexpr int32_t kSchemaWithHiddenFlag = 1;
 constexpr int32_t kSchemaWithoutMaterial = 2;
@@ -49,12 +46,6 @@ bool AnyInstanceOnPath(ITavikView& view, Test test) {
 
 constinit const CRuntimeClass CDrawingElement::kClass =
     CRuntimeClass::Persistent<CDrawingElement, CEntity>("CDrawingElement", {9, 9, 9, 9, 9, 9, 9, 9, 8, 8});
-
-ScopedLooseElements::ScopedLooseElements() { ++loose_element_scopes; }
-
-ScopedLooseElements::~ScopedLooseElements() { --loose_element_scopes; }
-
-bool ScopedLooseElements::IsActive() { return loose_element_scopes > 0; }
 
 CDrawingElement::CDrawingElement() {
   if (ScopedLooseElements::IsActive()) return;

@@ -5,16 +5,18 @@
 
 #include "model/entity/entity.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/scoped_value.h"
+
+namespace drawing_element_detail {
+inline bool making_loose_elements = false;
+}  // namespace drawing_element_detail
 
 /// While one lives, a new element lies on the default layer rather than on the current model's current layer: it is
 /// made for no model, such as what an export makes for its caller, which may outlive that model or join another.
-class [[nodiscard]] ScopedLooseElements {
+class [[nodiscard]] ScopedLooseElements : quillo::utils::ScopedValue<bool> {
  public:
-  ScopedLooseElements();
-  ScopedLooseElements(const ScopedLooseElements&) = delete;
-  ScopedLooseElements& operator=(const ScopedLooseElements&) = delete;
-  ~ScopedLooseElements();
-  static bool IsActive();
+  ScopedLooseElements() : ScopedValue(drawing_element_detail::making_loose_elements, true) {}
+  static bool IsActive() { return drawing_element_detail::making_loose_elements; }
 };
 
 /// The base of every visible entity: display flags, a material and a layer, and what these mean for a view.

@@ -209,43 +209,41 @@ TEST_F(FreeEdge, LetsGoOfTheMaterialOfItsColourWhenRepainted) {
 }
 
 // An edge of a definition of no model keeps the material of its colour, which goes when the definition is released.
-using EdgeOfALooseDefinition = LibraryTest;
+class EdgeOfALooseDefinition : public LibraryTest {
+ protected:
+  /// A definition of no model that holds one edge coloured green.
+  EdgeOfALooseDefinition() {
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition_), BX_RESULT_SUCCESS);
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(definition_, &entities), BX_RESULT_SUCCESS);
+    const BXPoint3d start{0, 0, 0}, end{1, 0, 0};
+    EXPECT_EQ(BXEdgeCreate(&edge_, &start, &end), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEdgeSetColor(edge_, &kGreen), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddEdges(entities, 1, &edge_), BX_RESULT_SUCCESS);
+  }
+
+  static constexpr BXColor kGreen{0, 200, 0, 255};
+  BXComponentDefinitionHandle definition_ = nullptr;
+  BXEdgeHandle edge_ = nullptr;
+};
 
 TEST_F(EdgeOfALooseDefinition, TakesTheMaterialOfItsColourAlongWhenTheDefinitionGoes) {
-  BXComponentDefinitionHandle definition = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
-  BXEntitiesHandle entities = nullptr;
-  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
-  const BXPoint3d start{0, 0, 0}, end{1, 0, 0};
-  BXEdgeHandle edge = nullptr;
-  ASSERT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
-  const BXColor green{0, 200, 0, 255};
-  ASSERT_EQ(BXEdgeSetColor(edge, &green), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesAddEdges(entities, 1, &edge), BX_RESULT_SUCCESS);
+  ASSERT_FALSE(HasFailure());
   BXColor read{};
-  ASSERT_EQ(BXEdgeGetColor(edge, &read), BX_RESULT_SUCCESS);
-  EXPECT_TRUE(read == green);
-  EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEdgeGetColor(edge_, &read), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(read == kGreen);
+  EXPECT_EQ(BXComponentDefinitionRelease(&definition_), BX_RESULT_SUCCESS);
 }
 
 // The definition takes the material of its edge's colour into the model that it joins, which frees it with the rest
 // and writes it among its materials; a file read back lists it again.
 TEST_F(EdgeOfALooseDefinition, BringsTheMaterialOfItsColourIntoTheModelThatItJoins) {
+  ASSERT_FALSE(HasFailure());
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXComponentDefinitionHandle definition = nullptr;
-  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
-  BXEntitiesHandle entities = nullptr;
-  ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
-  const BXPoint3d start{0, 0, 0}, end{1, 0, 0};
-  BXEdgeHandle edge = nullptr;
-  ASSERT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
-  const BXColor green{0, 200, 0, 255};
-  ASSERT_EQ(BXEdgeSetColor(edge, &green), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesAddEdges(entities, 1, &edge), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition_), BX_RESULT_SUCCESS);
   BXMaterialHandle colour = nullptr;
-  ASSERT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &colour), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge_), &colour), BX_RESULT_SUCCESS);
   uint32_t count = 0;
   BXMaterialHandle listed = nullptr;
   ASSERT_EQ(BXModelGetMaterials(model, 1, &listed, &count), BX_RESULT_SUCCESS);
@@ -259,7 +257,7 @@ TEST_F(EdgeOfALooseDefinition, BringsTheMaterialOfItsColourIntoTheModelThatItJoi
   ASSERT_EQ(count, 1u);
   BXColor read{};
   ASSERT_EQ(BXMaterialGetColor(listed, &read), BX_RESULT_SUCCESS);
-  EXPECT_TRUE(read == green);
+  EXPECT_TRUE(read == kGreen);
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 

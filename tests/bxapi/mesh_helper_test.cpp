@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/outputs_of.h"
 #include "tests/bxapi/texture_fixtures.h"
 
 namespace {
@@ -115,40 +116,18 @@ TEST(MeshHelperTextures, ATextureWriterGivesTheCoordinatesOfTheImageThatItWrites
 /// Whether every corner of the face's loops, and of the openings that glued instances cut in it, is a finite number.
 bool HasFiniteOutlines(BXFaceHandle face) {
   const auto finite = [](const BXPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
-  std::vector<BXLoopHandle> loops(1, nullptr);
-  EXPECT_EQ(BXFaceGetOuterLoop(face, &loops[0]), BX_RESULT_SUCCESS);
-  uint32_t count = 0;
-  EXPECT_EQ(BXFaceGetNumInnerLoops(face, &count), BX_RESULT_SUCCESS);
-  loops.resize(1 + count, nullptr);
-  if (count > 0) {
-    EXPECT_EQ(BXFaceGetInnerLoops(face, count, loops.data() + 1, &count), BX_RESULT_SUCCESS);
-  }
+  std::vector<BXLoopHandle> loops = CountedListOf<BXLoopHandle>(face, BXFaceGetNumInnerLoops, BXFaceGetInnerLoops);
+  loops.push_back(ValueOf<BXLoopHandle>(face, BXFaceGetOuterLoop));
   bool all_finite = true;
   for (BXLoopHandle loop : loops) {
-    EXPECT_EQ(BXLoopGetNumVertices(loop, &count), BX_RESULT_SUCCESS);
-    std::vector<BXVertexHandle> vertices(count, nullptr);
-    if (count > 0) {
-      EXPECT_EQ(BXLoopGetVertices(loop, count, vertices.data(), &count), BX_RESULT_SUCCESS);
-    }
-    for (BXVertexHandle vertex : vertices) {
-      BXPoint3d position{};
-      EXPECT_EQ(BXVertexGetPosition(vertex, &position), BX_RESULT_SUCCESS);
-      all_finite = all_finite && finite(position);
+    for (BXVertexHandle vertex : CountedListOf<BXVertexHandle>(loop, BXLoopGetNumVertices, BXLoopGetVertices)) {
+      all_finite = all_finite && finite(ValueOf<BXPoint3d>(vertex, BXVertexGetPosition));
     }
   }
-  EXPECT_EQ(BXFaceGetNumOpenings(face, &count), BX_RESULT_SUCCESS);
-  std::vector<BXOpeningHandle> openings(count, nullptr);
-  if (count > 0) {
-    EXPECT_EQ(BXFaceGetOpenings(face, count, openings.data(), &count), BX_RESULT_SUCCESS);
-  }
-  for (BXOpeningHandle opening : openings) {
-    uint32_t points = 0;
-    EXPECT_EQ(BXOpeningGetNumPoints(opening, &points), BX_RESULT_SUCCESS);
-    std::vector<BXPoint3d> outline(points);
-    if (points > 0) {
-      EXPECT_EQ(BXOpeningGetPoints(opening, points, outline.data(), &points), BX_RESULT_SUCCESS);
+  for (BXOpeningHandle opening : CountedListOf<BXOpeningHandle>(face, BXFaceGetNumOpenings, BXFaceGetOpenings)) {
+    for (const BXPoint3d& point : CountedListOf<BXPoint3d>(opening, BXOpeningGetNumPoints, BXOpeningGetPoints)) {
+      all_finite = all_finite && finite(point);
     }
-    for (const BXPoint3d& point : outline) all_finite = all_finite && finite(point);
     EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
   }
   return all_finite;
@@ -156,19 +135,11 @@ bool HasFiniteOutlines(BXFaceHandle face) {
 
 /// The model's root list and the lists of all its definitions, of components and of groups.
 std::vector<BXEntitiesHandle> ListsOf(BXModelHandle model) {
-  std::vector<BXEntitiesHandle> lists(1, nullptr);
-  EXPECT_EQ(BXModelGetEntities(model, &lists[0]), BX_RESULT_SUCCESS);
+  std::vector<BXEntitiesHandle> lists = {ValueOf<BXEntitiesHandle>(model, BXModelGetEntities)};
   for (auto [number, get] : {std::pair{&BXModelGetNumComponentDefinitions, &BXModelGetComponentDefinitions},
                              std::pair{&BXModelGetNumGroupDefinitions, &BXModelGetGroupDefinitions}}) {
-    uint32_t count = 0;
-    EXPECT_EQ(number(model, &count), BX_RESULT_SUCCESS);
-    std::vector<BXComponentDefinitionHandle> definitions(count, nullptr);
-    if (count > 0) {
-      EXPECT_EQ(get(model, count, definitions.data(), &count), BX_RESULT_SUCCESS);
-    }
-    for (BXComponentDefinitionHandle definition : definitions) {
-      lists.push_back(nullptr);
-      EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &lists.back()), BX_RESULT_SUCCESS);
+    for (BXComponentDefinitionHandle definition : CountedListOf<BXComponentDefinitionHandle>(model, number, get)) {
+      lists.push_back(ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities));
     }
   }
   return lists;
@@ -185,13 +156,7 @@ TEST(MeshHelperOfDamagedFiles, RefusesTheFacesWhoseOutlinesAreNoNumbersAndMeshes
     ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
     int refused = 0, meshed = 0;
     for (BXEntitiesHandle list : ListsOf(model)) {
-      uint32_t count = 0;
-      EXPECT_EQ(BXEntitiesGetNumFaces(list, &count), BX_RESULT_SUCCESS);
-      std::vector<BXFaceHandle> faces(count, nullptr);
-      if (count > 0) {
-        EXPECT_EQ(BXEntitiesGetFaces(list, count, faces.data(), &count), BX_RESULT_SUCCESS);
-      }
-      for (BXFaceHandle face : faces) {
+      for (BXFaceHandle face : CountedListOf<BXFaceHandle>(list, BXEntitiesGetNumFaces, BXEntitiesGetFaces)) {
         const bool finite = HasFiniteOutlines(face);
         BXMeshHelperHandle mesh = nullptr;
         const BXResult result = BXMeshHelperCreate(&mesh, face);

@@ -26,3 +26,16 @@ std::vector<Handle> ListOf(Object object, Getter getter, uint32_t room = 64) {
   items.resize(count);
   return items;
 }
+
+/// Every item of a list whose length a counter of (object, count) gives first, read by a getter of (object, capacity,
+/// array, count).
+template <typename Item, typename Object, typename Counter, typename Getter>
+std::vector<Item> CountedListOf(Object object, Counter counter, Getter getter) {
+  std::vector<Item> items(ValueOf<uint32_t>(object, counter));
+  uint32_t count = 0;
+  if (!items.empty()) {
+    EXPECT_EQ(getter(object, static_cast<uint32_t>(items.size()), items.data(), &count), BX_RESULT_SUCCESS);
+  }
+  items.resize(count);
+  return items;
+}

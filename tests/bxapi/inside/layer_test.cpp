@@ -151,6 +151,12 @@ struct LooseMaker {
   std::function<Made(BXModelHandle)> make;
 };
 
+/// The element and its release by the family's export.
+template <typename Handle>
+Made MadeOf(Handle handle, BXDrawingElementHandle (*as_element)(Handle), BXResult (*release)(Handle*)) {
+  return Made{as_element(handle), [handle, release]() mutable { EXPECT_EQ(release(&handle), BX_RESULT_SUCCESS); }};
+}
+
 const BXPoint3d kCorners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
 const LooseMaker kLooseMakers[] = {
@@ -158,33 +164,31 @@ const LooseMaker kLooseMakers[] = {
      [](BXModelHandle) {
        BXFaceHandle face = nullptr;
        EXPECT_EQ(BXFaceCreateSimple(&face, kCorners, 4), BX_RESULT_SUCCESS);
-       return Made{BXFaceToDrawingElement(face), [face]() mutable { EXPECT_EQ(BXFaceRelease(&face), 0); }};
+       return MadeOf(face, BXFaceToDrawingElement, BXFaceRelease);
      }},
     {"Edge",
      [](BXModelHandle) {
        BXEdgeHandle edge = nullptr;
        EXPECT_EQ(BXEdgeCreate(&edge, &kCorners[0], &kCorners[1]), BX_RESULT_SUCCESS);
-       return Made{BXEdgeToDrawingElement(edge), [edge]() mutable { EXPECT_EQ(BXEdgeRelease(&edge), 0); }};
+       return MadeOf(edge, BXEdgeToDrawingElement, BXEdgeRelease);
      }},
     {"GuidePoint",
      [](BXModelHandle) {
        BXGuidePointHandle point = nullptr;
        EXPECT_EQ(BXGuidePointCreate(&point, &kCorners[2]), BX_RESULT_SUCCESS);
-       return Made{BXGuidePointToDrawingElement(point),
-                   [point]() mutable { EXPECT_EQ(BXGuidePointRelease(&point), 0); }};
+       return MadeOf(point, BXGuidePointToDrawingElement, BXGuidePointRelease);
      }},
     {"GuideLine",
      [](BXModelHandle) {
        BXGuideLineHandle line = nullptr;
        EXPECT_EQ(BXGuideLineCreateFinite(&line, &kCorners[0], &kCorners[2]), BX_RESULT_SUCCESS);
-       return Made{BXGuideLineToDrawingElement(line), [line]() mutable { EXPECT_EQ(BXGuideLineRelease(&line), 0); }};
+       return MadeOf(line, BXGuideLineToDrawingElement, BXGuideLineRelease);
      }},
     {"SectionPlane",
      [](BXModelHandle) {
        BXSectionPlaneHandle plane = nullptr;
        EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
-       return Made{BXSectionPlaneToDrawingElement(plane),
-                   [plane]() mutable { EXPECT_EQ(BXSectionPlaneRelease(&plane), 0); }};
+       return MadeOf(plane, BXSectionPlaneToDrawingElement, BXSectionPlaneRelease);
      }},
     {"Group",
      [](BXModelHandle) {
@@ -206,8 +210,7 @@ const LooseMaker kLooseMakers[] = {
        EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
        BXComponentInstanceHandle instance = nullptr;
        EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
-       return Made{BXComponentInstanceToDrawingElement(instance),
-                   [instance]() mutable { EXPECT_EQ(BXComponentInstanceRelease(&instance), 0); }};
+       return MadeOf(instance, BXComponentInstanceToDrawingElement, BXComponentInstanceRelease);
      }},
 };
 
