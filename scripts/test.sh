@@ -3,6 +3,8 @@
 # sanitizers. Arguments go to CTest: `scripts/test.sh -L topology` runs one folder's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths inside the tree reach the compiler cache relative to it, so that clones in other folders share its entries.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 scripts/install-packages.sh clang clang-format libclang-rt-14-dev llvm-14
 
