@@ -13,7 +13,7 @@ class RecursiveMutex {
   RecursiveMutex& operator=(const RecursiveMutex&) = delete;
   ~RecursiveMutex();
 
-  /// Waits without a time-out.
+  /// Waits without a time-out. A lock whose holder ended without releasing it passes to this thread, held once.
   bool Lock();
   /// False for a thread that does not hold it.
   bool Unlock();

@@ -184,26 +184,27 @@ CVector3d CBxFont::GetAlignmentOffset(const CVector3d& width, const CVector3d& h
     default:
       break;
   }
+  // The box rises from its origin, so a higher chosen point moves the origin down.
   switch (alignment) {
     case 3:
     case 4:
     case 5:
-      offset += height * 0.5;
+      offset -= height * 0.5;
       break;
     case 6:
     case 7:
     case 8:
-      offset += height;
+      offset -= height;
       break;
     case kBesideLeaderRight:
     case kBesideLeaderLeft: {
       if (line_count == 1) {
-        offset += height * 0.5;
+        offset -= height * 0.5;
         break;
       }
-      // Half a line from the top, unless the font is too small to have lines at all.
+      // The middle of the first line, unless the font is too small to have lines at all.
       const double half_line = static_cast<int32_t>(GetPointSize() * 1.3333) != 0 ? 0.5 : 0.0;
-      offset += height * (1.0 - half_line / line_count);
+      offset -= height * (1.0 - half_line / line_count);
       break;
     }
     default:

@@ -94,7 +94,9 @@ class CBxFont : public CEntity {
   static quillo_ustring JoinTextLines(const std::vector<quillo_ustring>& lines);
 
   /// The shift of a text box that spans `width` to the right and `height` upwards from its origin, so that the anchor
-  /// lies at the point of the box that the alignment code (3 x row + column; 9 and 10 beside a leader) chooses.
+  /// lies at the point of the box that the alignment code chooses: 3 x row + column, with column 0 left, 1 centre,
+  /// 2 right and row 0 the lower edge, 1 the middle, 2 the upper edge; 9 and 10 the middle of the first line, at the
+  /// left or the right end.
   CVector3d GetAlignmentOffset(const CVector3d& width, const CVector3d& height, int32_t alignment,
                                int32_t line_count) const;
 

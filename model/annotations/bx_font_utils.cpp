@@ -41,29 +41,6 @@ platform::TextAlignment ToAlignment(int32_t alignment) {
   }
 }
 
-/// Backslash-n and carriage return with line feed both become one line break of a carriage return and a line feed.
-std::u16string NormalizeLineBreaks(std::u16string_view text) {
-  std::u16string breaks;
-  breaks.reserve(text.size());
-  for (size_t index = 0; index < text.size(); ++index) {
-    const bool escaped = text[index] == u'\\' && index + 1 < text.size() && text[index + 1] == u'n';
-    const bool pair = text[index] == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
-    if (escaped || pair) {
-      breaks += u'\n';
-      ++index;
-    } else {
-      breaks += text[index];
-    }
-  }
-  std::u16string normal;
-  normal.reserve(breaks.size() + breaks.size() / 8);
-  for (const char16_t unit : breaks) {
-    if (unit == u'\n') normal += u'\r';
-    normal += unit;
-  }
-  return normal;
-}
-
 /// The kept bitmap, made anew with the requested size when it is narrower or lower; null when memory runs out.
 platform::Bitmap* BitmapFor(int32_t width, int32_t height) {
   RenderBuffers& buffers = SharedBuffers();
@@ -85,6 +62,15 @@ platform::LogFont MakeLogFont(const GLFontSpec& spec, int32_t resolution) {
           .face_name = spec.GetFaceName().str()};
 }
 
+quillo_ustring NormalizeLineBreaks(const quillo_ustring& text) {
+  quillo_ustring lines = text;
+  // One step after the other: a carriage return before an escaped break joins the line feed that it becomes.
+  lines.Replace(u"\\n", u"\n");
+  lines.Replace(u"\r\n", u"\n");
+  lines.Replace(u"\n", u"\r\n");
+  return lines;
+}
+
 bool IsAntialiased() { return true; }
 
 void SetPointSizesArePixels(bool on) { point_sizes_are_pixels = on; }
@@ -101,9 +87,9 @@ bool TextToImage(platform::Rect* rectangle, TextToImageCallback* callback, const
   const platform::LogFont request = MakeLogFont(spec, platform::kScreenDpi);
   const std::unique_ptr<platform::Font> font = platform::Font::Create(request);
   if (!font) return false;
-  const std::u16string lines = NormalizeLineBreaks(text.View());
+  const quillo_ustring lines = NormalizeLineBreaks(text);
 
-  platform::Rect measured = font->MeasureText(lines);
+  platform::Rect measured = font->MeasureText(lines.View());
   const int64_t height = measured.Height();
   int64_t width = RoundUpToFour(measured.Width());
   if (spec.IsItalic()) {
@@ -141,7 +127,7 @@ bool TextToImage(platform::Rect* rectangle, TextToImageCallback* callback, const
   // The box is that of the text before any reduction, which the drawing applies to text and box alike.
   const platform::Rect box{0, 0, static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX)),
                            static_cast<int32_t>(height)};
-  font->DrawText(*bitmap, lines, box, ToAlignment(alignment), scale);
+  font->DrawText(*bitmap, lines.View(), box, ToAlignment(alignment), scale);
 
   std::vector<uint8_t>& pixels = SharedBuffers().pixels;
   const size_t bytes_per_row = bitmap->GetBytesPerRow();

@@ -36,6 +36,10 @@ bool MeasureText(const quillo_ustring& text, int32_t alignment, const GLFontSpec
 /// The request for the font that the description names, at a vertical resolution in dots per inch.
 platform::LogFont MakeLogFont(const GLFontSpec& spec, int32_t resolution);
 
+/// The text as the renderer lays it out: each backslash followed by "n" becomes a line feed, then each carriage return
+/// followed by a line feed becomes a line feed, and then each line feed becomes a carriage return and a line feed.
+quillo_ustring NormalizeLineBreaks(const quillo_ustring& text);
+
 /// Whether texts are rendered antialiased, which they always are.
 bool IsAntialiased();
 /// From then on, point sizes count as pixels.

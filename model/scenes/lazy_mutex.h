@@ -15,7 +15,8 @@ class CLazyMutex {
   /// Back to the state of a new lock.
   void Init() { Destroy(); }
   void Create();
-  /// False when no lock could be made; the caller goes on without it.
+  /// False when no lock could be made; the caller goes on without it. A lock whose holder ended without releasing it
+  /// is taken over, as one that was free.
   bool Lock();
   /// False before the lock exists, and for a thread that does not hold it.
   bool Unlock();

@@ -45,4 +45,6 @@ class COptionsProvider {
   COptionsProvider& operator=(const COptionsProvider&) = default;
 
   void PostChanged(const quillo_ustring& key);
+  /// The value as an option that is on or off: numbers and booleans convert; a text does not, whatever it says.
+  static bool ToFlag(const CTypedValue& value, bool& flag);
 };

@@ -29,7 +29,7 @@ quillo_ustring CPageOptions::GetKeyName(int32_t index) const {
 bool CPageOptions::SetValue(const quillo_ustring& key, const CTypedValue& value) {
   if (key == kShowTransition) {
     bool on = false;
-    if (!value.TryGetBool(on)) return false;
+    if (!ToFlag(value, on)) return false;
     show_transition_ = on;
   } else if (key == kTransitionTime) {
     double seconds = 0;

@@ -27,7 +27,7 @@ quillo_ustring CSlideshowOptions::GetKeyName(int32_t index) const {
 bool CSlideshowOptions::SetValue(const quillo_ustring& key, const CTypedValue& value) {
   if (key == kLoopSlideshow) {
     bool on = false;
-    if (!value.TryGetBool(on)) return false;
+    if (!ToFlag(value, on)) return false;
     loop_slideshow_ = on;
   } else if (key == kSlideTime) {
     double seconds = 0;

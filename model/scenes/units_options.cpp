@@ -84,7 +84,7 @@ bool CUnitsOptions::SetValue(const quillo_ustring& key, const CTypedValue& value
   };
   const auto set_bool = [&](void (CUnitsOptions::*setter)(bool)) {
     bool flag = false;
-    if (!value.TryGetBool(flag)) return false;
+    if (!ToFlag(value, flag)) return false;
     (this->*setter)(flag);
     return true;
   };

@@ -113,6 +113,32 @@ TEST(Options, ValuesAreReadAndWrittenByKey) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST(Options, ATextWrittenToAFlagIsRefusedAndTheFlagKept) {
+  const Model model;
+  const struct {
+    const char* provider;
+    const char* key;
+  } flags[] = {
+      {"PageOptions", "ShowTransition"},        {"SlideshowOptions", "LoopSlideshow"},
+      {"UnitsOptions", "LengthSnapEnabled"},    {"UnitsOptions", "AngleSnapEnabled"},
+      {"UnitsOptions", "SuppressUnitsDisplay"}, {"UnitsOptions", "ForceInchDisplay"},
+  };
+  Value off;
+  ASSERT_EQ(BXTypedValueSetBool(off, false), BX_RESULT_SUCCESS);
+  for (const auto& [name, key] : flags) {
+    const BXOptionsProviderHandle provider = model.Provider(name);
+    ASSERT_EQ(BXOptionsProviderSetValue(provider, key, off), BX_RESULT_SUCCESS) << key;
+    for (const char* text : {"false", "off", "on", ""}) {
+      Value given;
+      ASSERT_EQ(BXTypedValueSetString(given, text), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXOptionsProviderSetValue(provider, key, given), BX_RESULT_NO_VALUE) << key << " \"" << text << '"';
+    }
+    Value read;
+    ASSERT_EQ(BXOptionsProviderGetValue(provider, key, read.get()), BX_RESULT_SUCCESS) << key;
+    EXPECT_FALSE(read.Bool()) << key << " is left as it was";
+  }
+}
+
 TEST(Options, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
   const std::string path = (TestFolder() / "options.bxm").string();
   {

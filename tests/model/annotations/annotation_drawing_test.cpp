@@ -29,10 +29,12 @@
 #include "model/topology/vertex.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/transformation.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
 #include "tests/support/recording_annotation_drawer.h"
+#include "tests/support/recording_placing_helper.h"
 #include "tests/support/recording_view.h"
 
 namespace {
@@ -428,6 +430,70 @@ TEST_F(AnnotationDrawing, ALinearDimensionsTextGoesAboveBelowOrBeyondAnEnd) {
     }
     root.EraseElement(dimension);
   }
+}
+
+TEST_F(AnnotationDrawing, ADimensionsTextStandsWhereItIsPlacedAndInTheGapOfItsLine) {
+  // Drawn dashed, a text draws its box.
+  style.SetHideSmall(true);
+  style.SetMinScreenLength(1e9);
+  options.SetDrawHidden(true);
+  drawer.forward_texts = true;
+  recording::PlacingDrawingHelper placing(view);
+  const utils::ScopedValue<IDrawingHelper*> drawn_through(view.drawing_helper, &placing);
+  const auto drawn_box = [&](CDimension& dimension) {
+    placing.placed.clear();
+    drawer.Reset();
+    dimension.Draw(view);
+    const std::vector<std::vector<CPoint3d>> boxes = placing.OfKind(recording::RecordingDrawingHelper::kLineLoop);
+    EXPECT_THAT(boxes, SizeIs(1));
+    EXPECT_THAT(boxes.empty() ? std::vector<CPoint3d>() : boxes[0], SizeIs(4));
+    return boxes.empty() || boxes[0].size() != 4 ? std::vector<CPoint3d>(4) : boxes[0];
+  };
+
+  // Above the line, on it and below it: the anchor is the middle of the box's lower edge, of the box, of its upper
+  // edge.
+  const struct {
+    int32_t text_position;
+    double up;  ///< the anchor's height in the box, as a share of the box's height
+  } sides[] = {{0, 0.0}, {1, 0.5}, {2, 1.0}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(testing::Message() << "text position " << side.text_position);
+    CDimensionLinear* dimension = AddLinear({0, 0, 0}, {10, 0, 0}, 2);
+    dimension->SetTextPosition(side.text_position);
+    const CPoint3d anchor = dimension->GetTextPlacement(view).point;
+    const std::vector<CPoint3d> box = drawn_box(*dimension);
+    const CVector3d width = box[1] - box[0];
+    const CVector3d height = box[3] - box[0];
+    ASSERT_GT(height.y, 0);
+    EXPECT_THAT(box[0] + width * 0.5 + height * side.up, PointNear(anchor.x, anchor.y, anchor.z));
+    EXPECT_EQ(box[0].y > 2, side.text_position == 0) << "wholly above the line";
+    EXPECT_EQ(box[3].y < 2, side.text_position == 2) << "wholly below the line";
+    root.EraseElement(dimension);
+  }
+
+  // Across a line that runs up the screen, the gap is the box's height, and 3 pixels more at either end.
+  CDimensionLinear* upright = AddLinear({0, 0, 0}, {0, 10, 0}, 2);
+  const std::vector<CPoint3d> box = drawn_box(*upright);
+  std::vector<Segment> pieces;
+  for (const Segment& line : drawer.Lines()) {
+    const bool upwards = std::abs(line.first.x - line.second.x) < 1e-9 && std::abs(line.first.y - line.second.y) > 1;
+    if (upwards && std::abs(std::abs(line.first.x) - 2) < 1e-9) pieces.push_back(line);
+  }
+  ASSERT_THAT(pieces, SizeIs(2));
+  std::vector<double> gap;
+  for (const Segment& piece : pieces) {
+    for (const CPoint3d& end : {piece.first, piece.second}) {
+      if (std::abs(end.y) > 1e-9 && std::abs(end.y - 10) > 1e-9) gap.push_back(end.y);
+    }
+  }
+  ASSERT_THAT(gap, SizeIs(2));
+  std::sort(gap.begin(), gap.end());
+  const double margin = 3 * view.pixel_size;
+  EXPECT_NEAR(gap[0], box[0].y - margin, 1e-9);
+  EXPECT_NEAR(gap[1], box[3].y + margin, 1e-9);
+
+  EXPECT_EQ(placing.Faults(), "");
+  EXPECT_TRUE(LeftAsFound());
 }
 
 TEST_F(AnnotationDrawing, ADimensionLineThatTheTextCoversAtAnEndIsNotDrawnAndModeThreeNeverBreaksIt) {

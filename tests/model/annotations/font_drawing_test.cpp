@@ -10,8 +10,10 @@
 #include "quillo/geometry/bounding_box2d.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/plane3d.h"
+#include "quillo/utils/scoped_value.h"
 #include "tests/support/geometry_matchers.h"
 #include "tests/support/recording_annotation_drawer.h"
+#include "tests/support/recording_placing_helper.h"
 #include "tests/support/recording_view.h"
 
 namespace {
@@ -79,16 +81,54 @@ class TextDrawing : public testing::Test {
 TEST_F(TextDrawing, TheFramePlacesTheBoxByItsAlignmentInPixelsOfTheView) {
   // Inside an instance moved by 10 along x.
   view.PushTransformation(CTransformation::Translation({10, 0, 0}), true);
-  // The vertical part of the alignment is added: the middle row puts the anchor half the box below it.
+  // The middle of the box lies at the anchor; the upper right corner for code 8.
   const CTransformation centred = FrameOf({1, 2, 3}, 4, true, false);
-  EXPECT_TRUE(Near(centred * CPoint3d(50, -10, 0), {11, 2, 3}));
+  EXPECT_TRUE(Near(centred * CPoint3d(50, 10, 0), {11, 2, 3}));
   EXPECT_TRUE(Near(centred * CVector3d(100, 0, 0), {1, 0, 0}));
   EXPECT_TRUE(Near(centred * CVector3d(0, 20, 0), {0, 0.2, 0}));
-  EXPECT_TRUE(Near(FrameOf({1, 2, 3}, 8, true, false) * CPoint3d(100, -20, 0), {11, 2, 3}));
+  EXPECT_TRUE(Near(FrameOf({1, 2, 3}, 8, true, false) * CPoint3d(100, 20, 0), {11, 2, 3}));
 
   view.screen_scale = 2;
   EXPECT_TRUE(Near(FrameOf({1, 2, 3}, 0, true, false) * CVector3d(100, 0, 0), {0.5, 0, 0}));
   view.PopTransformation(true);
+  EXPECT_TRUE(view.IsBalanced());
+}
+
+TEST_F(TextDrawing, EachAlignmentPutsTheAnchorAtItsPointOfTheDrawnBox) {
+  recording::PlacingDrawingHelper placing(view);
+  const utils::ScopedValue<IDrawingHelper*> drawn_through(view.drawing_helper, &placing);
+  const CPoint3d anchor(1, 2, 3);
+  // The chosen point as shares of the box's width and height from its lower left corner: column 0 left, 1 centre,
+  // 2 right; row 0 lower edge, 1 middle, 2 upper edge. A leader text (9 on the left, 10 on the right) stands by the
+  // middle of its first line.
+  const struct {
+    int32_t code;
+    const char16_t* text;
+    double across;
+    double up;
+  } cases[] = {
+      {0, u"Brixelon", 0, 0},     {1, u"Brixelon", 0.5, 0}, {2, u"Brixelon", 1, 0},    {3, u"Brixelon", 0, 0.5},
+      {4, u"Brixelon", 0.5, 0.5}, {5, u"Brixelon", 1, 0.5}, {6, u"Brixelon", 0, 1},    {7, u"Brixelon", 0.5, 1},
+      {8, u"Brixelon", 1, 1},     {9, u"Brixelon", 0, 0.5}, {10, u"Brixelon", 1, 0.5}, {9, u"one\\ntwo", 0, 0.75},
+      {10, u"one\ntwo", 1, 0.75},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << each.code << ", "
+                                    << testing::PrintToString(quillo_ustring(each.text).ToUTF8()));
+    placing.placed.clear();
+    font.DrawFacingText(view, anchor, each.text, each.code, 0, nullptr, true, false, nullptr, nullptr);
+    const std::vector<std::vector<CPoint3d>> boxes = placing.OfKind(RecordingDrawingHelper::kLineLoop);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::vector<CPoint3d>& box = boxes[0];
+    ASSERT_EQ(box.size(), 4u);
+    const CVector3d width = box[1] - box[0];
+    const CVector3d height = box[3] - box[0];
+    ASSERT_GT(width.Length(), 0.1);
+    ASSERT_GT(height.Length(), 0.05);
+    EXPECT_GT(height.y, 0) << "the box's height runs up the screen";
+    EXPECT_TRUE(Near(box[0] + width * each.across + height * each.up, anchor));
+  }
+  EXPECT_EQ(placing.Faults(), "");
   EXPECT_TRUE(view.IsBalanced());
 }
 
@@ -186,7 +226,7 @@ TEST_F(TextDrawing, BoundsAndPicksCoverTheTextsBox) {
   const CBoundingBox2d pixels = font.GetTextPixelBounds(view, u"Brixelon", {});
   ASSERT_GT(pixels.GetWidth(), 20);
   const CBoundingBox3d box = font.GetTextBounds(view, u"Brixelon", {1, 2, 3}, 4);
-  EXPECT_TRUE(Near(box.GetCenter(), CPoint3d(1, 2, 3) + CVector3d(0, pixels.GetHeight() * view.pixel_size, 0)));
+  EXPECT_TRUE(Near(box.GetCenter(), CPoint3d(1, 2, 3))) << "code 4 centres the box on the anchor";
   EXPECT_NEAR(box.x.GetLength(), pixels.GetWidth() * view.pixel_size, 1e-9);
   EXPECT_NEAR(box.y.GetLength(), pixels.GetHeight() * view.pixel_size, 1e-9);
   view.screen_scale = 0;

@@ -245,8 +245,8 @@ TEST(FontText, TheAlignmentOffsetPutsTheAnchorAtTheChosenPointOfTheBox) {
     int32_t lines;
     CVector3d offset;
   } cases[] = {
-      {0, 1, {0, 0, 0}},   {1, 1, {-5, 0, 0}}, {2, 1, {-10, 0, 0}},    {4, 1, {-5, 2, 0}},
-      {8, 1, {-10, 4, 0}}, {9, 1, {0, 2, 0}},  {10, 4, {-10, 3.5, 0}}, {11, 1, {0, 0, 0}},
+      {0, 1, {0, 0, 0}},    {1, 1, {-5, 0, 0}}, {2, 1, {-10, 0, 0}},     {4, 1, {-5, -2, 0}},
+      {8, 1, {-10, -4, 0}}, {9, 1, {0, -2, 0}}, {10, 4, {-10, -3.5, 0}}, {11, 1, {0, 0, 0}},
   };
   for (const auto& each : cases) {
     const CVector3d offset = font.GetAlignmentOffset(width, height, each.code, each.lines);
@@ -254,7 +254,7 @@ TEST(FontText, TheAlignmentOffsetPutsTheAnchorAtTheChosenPointOfTheBox) {
   }
   // A font too small for lines puts a leader text at the top.
   CBxFont tiny;
-  EXPECT_EQ(tiny.GetAlignmentOffset(width, height, 9, 2), CVector3d(0, 4, 0));
+  EXPECT_EQ(tiny.GetAlignmentOffset(width, height, 9, 2), CVector3d(0, -4, 0));
 }
 
 TEST(FaceMetrics, AreTakenInTwipsOfACharacterOneInchHigh) {

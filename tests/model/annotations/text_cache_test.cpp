@@ -96,6 +96,40 @@ TEST(TextRenderer, RendersBlackOnWhiteAndMeasuresLinesAndTheSlant) {
   EXPECT_EQ(slanted.width, RoundUpToFour(RoundUpToFour(rectangle.Width()) + 8));
 }
 
+TEST(TextRenderer, NormalisesLineBreaksInThreeStepsOneAfterTheOther) {
+  // Each backslash-n becomes a line feed; then each carriage return with line feed a line feed; then each line feed a
+  // carriage return with line feed.
+  const struct {
+    std::u16string_view text;
+    std::u16string_view laid_out;
+  } cases[] = {
+      {u"", u""},
+      {u"AB", u"AB"},
+      {u"A\\nB", u"A\r\nB"},
+      {u"A\nB", u"A\r\nB"},
+      {u"A\r\nB", u"A\r\nB"},
+      {u"X\r\\nY", u"X\r\nY"},
+      {u"X\r\r\\nY", u"X\r\r\nY"},
+      {u"A\rB", u"A\rB"},
+      {u"\\n\\n", u"\r\n\r\n"},
+      {u"\\\\n", u"\\\r\n"},
+      {u"\\r\\n", u"\\r\r\n"},
+      {u"\r\\n\r\n", u"\r\n\r\n"},
+      {u"A\\\r\nB", u"A\\\r\nB"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(BxFontUtils::NormalizeLineBreaks(quillo_ustring(each.text)).View(), each.laid_out)
+        << quillo_ustring(each.text).ToUTF8();
+  }
+
+  // A carriage return before an escaped break makes one break: two lines.
+  platform::Rect one_line;
+  platform::Rect joined;
+  ASSERT_TRUE(BxFontUtils::MeasureText(u"X", 0, Spec(12), one_line));
+  ASSERT_TRUE(BxFontUtils::MeasureText(u"X\r\\nY", 0, Spec(12), joined));
+  EXPECT_EQ(joined.Height(), 2 * one_line.Height());
+}
+
 TEST(TextRenderer, ReducesALongTextToTheLargestImageAndScalesItBack) {
   const std::u16string text(400, u'W');
   platform::Rect rectangle;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/document/options_manager.h"
 #include "model/scenes/named_options.h"
 #include "model/scenes/page_options.h"
@@ -37,6 +39,32 @@ TEST(OptionProviders, UnitsConvertValuesAndAnnounceTheKey) {
   EXPECT_EQ(units.GetValue(u"SnapAngle").GetType(), quillo::utils::ValueType::kDouble);
   EXPECT_EQ(units.GetKeyName(9), u"ForceInchDisplay");
   EXPECT_TRUE(units.GetKeyName(10).IsEmpty());
+}
+
+TEST(OptionProviders, NoTextIsAFlagOfAnyProvider) {
+  CPageOptions page;
+  CUnitsOptions units;
+  CSlideshowOptions slideshow;
+  const struct {
+    COptionsProvider* provider;
+    const char16_t* key;
+  } flags[] = {
+      {&page, u"ShowTransition"},    {&slideshow, u"LoopSlideshow"},    {&units, u"LengthSnapEnabled"},
+      {&units, u"AngleSnapEnabled"}, {&units, u"SuppressUnitsDisplay"}, {&units, u"ForceInchDisplay"},
+  };
+  for (const auto& [provider, key] : flags) {
+    const std::string name = provider->GetName().ToUTF8() + " " + quillo_ustring(key).ToUTF8();
+    ASSERT_TRUE(provider->SetValue(key, CTypedValue(0))) << name << ": a number has a boolean form";
+    ProviderChanges changes;
+    for (const char16_t* text : {u"false", u"off", u"true", u""}) {
+      EXPECT_FALSE(provider->SetValue(key, CTypedValue(text))) << name << " \"" << quillo_ustring(text).ToUTF8() << '"';
+    }
+    EXPECT_EQ(provider->GetValue(key).GetType(), quillo::utils::ValueType::kBool) << name;
+    EXPECT_FALSE(provider->GetValue(key).GetBool()) << name << " is left as it was";
+    EXPECT_THAT(changes.keys, testing::IsEmpty()) << name;
+    EXPECT_TRUE(provider->SetValue(key, CTypedValue(true))) << name;
+    EXPECT_TRUE(provider->GetValue(key).GetBool()) << name;
+  }
 }
 
 TEST(OptionProviders, UnknownKeysReadEmptyInEveryKind) {
