@@ -394,7 +394,9 @@ class KeptHelper : public InitializedLibraryTest, public testing::WithParamInter
     ASSERT_EQ(BXModelCreate(&models_.target), BX_RESULT_SUCCESS);
   }
   void TearDown() override {
-    if (models_.source) EXPECT_EQ(BXModelRelease(&models_.source), BX_RESULT_SUCCESS);
+    if (models_.source) {
+      EXPECT_EQ(BXModelRelease(&models_.source), BX_RESULT_SUCCESS);
+    }
     // The target, with what the helper made in it, is whole.
     EXPECT_EQ(BXModelSaveToFile(models_.target, (TestFolder() / "target.bxm").string().c_str()), BX_RESULT_SUCCESS);
     BXModelHandle reloaded = nullptr;
