@@ -14,10 +14,10 @@
  * loop input given to BXGeometryInputAddFace or BXGeometryInputFaceAddInnerLoop is consumed by a successful call:
  * it is copied, destroyed, and the caller's handle set to null. After a failed call the caller still owns it. Layer
  * and material handles are stored as they are, neither owned nor checked until BXEntitiesFill; each must name a layer
- * or material that exists when it is given. The input may outlive them: one that is freed afterwards (with its model or
- * definition, or by its release) is forgotten and never read again, and BXEntitiesFill refuses the input with 6 while a
- * face input was given a layer or material that has been freed, until that face is given a layer, or that side a
- * material input, again. */
+ * or material that exists when it is given. The input may outlive them: one that is erased or freed afterwards (with
+ * its model or definition, or by its release) is forgotten and never read again, and BXEntitiesFill refuses the input
+ * with 6 while a face input was given a layer or material that has gone so, until that face is given a layer, or
+ * that side a material input, again. */
 
 #include "brixelon/types.h"
 
