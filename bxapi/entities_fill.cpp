@@ -66,9 +66,11 @@ namespace {
 
 /// Whether every layer and material that the input names may be used in the list's home (MayRefer), a material also
 /// when it is the colour of a layer of the caller's that the face is given, which joins the home with it. A definition
-/// of no model may also take those of a model, and may then join that model alone (MayList).
+/// of no model may also take those of a model, and may then join that model alone (MayList). A face that was given a
+/// layer or material which has been freed since refers to nothing that may be used.
 bool RefersWithin(const GeometryInputRecord& input, const Home& home) {
   for (const FaceInputRecord& face : input.faces) {
+    if (face.freed) return false;
     const CEntity* const along[] = {Unwrap(face.layer)};
     const auto allowed = [&](const CEntity* referent) {
       return MayReferAlong(home, referent, along) || (!home.IsModel() && Home::Of(*referent).IsModel());

@@ -7,8 +7,10 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
+#include "model/entity/entity.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
+#include "quillo/utils/scoped_value.h"
 
 namespace bxapi {
 
@@ -77,6 +79,88 @@ bool GeometryInputRecord::IsValid() const {
 
 namespace {
 
+/// The entity part of an entity's handle, which is the handle's own address: nothing is read.
+const CEntity* EntityAt(const void* handle) { return static_cast<const CEntity*>(handle); }
+
+}  // namespace
+
+void GeometryInputRecord::SetLayer(uint32_t face_index, BXLayerHandle layer) {
+  FaceInputRecord& face = faces.at(face_index);
+  Rename({face_index, kFaceLayer}, EntityAt(layer));
+  face.layer = layer;
+  face.freed &= ~kFaceLayer;
+}
+
+void GeometryInputRecord::SetMaterialInput(uint32_t face_index, bool front, const MaterialInputRecord& input) {
+  FaceInputRecord& face = faces.at(face_index);
+  const FaceReferent referent = front ? kFrontMaterial : kBackMaterial;
+  if (!face.materials) face.materials = std::make_unique<FaceMaterialInputs>();
+  Rename({face_index, referent}, EntityAt(input.material));
+  (front ? face.materials->front : face.materials->back) = input;
+  face.freed &= ~referent;
+}
+
+const CEntity* GeometryInputRecord::NamedAt(const Use& use) const {
+  const FaceInputRecord& face = faces[use.face_index];
+  switch (use.referent) {
+    case kFaceLayer:
+      return EntityAt(face.layer);
+    case kFrontMaterial:
+      return EntityAt(face.FrontMaterial().material);
+    case kBackMaterial:
+      return EntityAt(face.BackMaterial().material);
+  }
+  return nullptr;
+}
+
+void GeometryInputRecord::Rename(const Use& use, const CEntity* named) {
+  const CEntity* const former = NamedAt(use);
+  if (named == former) return;
+  if (named) {
+    const auto emplaced = uses_.try_emplace(named);
+    const bool added = emplaced.second;
+    // An entry made here goes again when what follows throws.
+    quillo::utils::ScopeExit take_back([&] {
+      if (added) uses_.erase(named);
+    });
+    Uses& uses = emplaced.first->second;
+    if (uses.places.size() >= 2 * uses.live + 8) Compact(named, uses);
+    uses.places.push_back(use);
+    watcher_.Watch(named);
+    ++uses.live;
+    take_back.Cancel();
+  }
+  if (!former) return;
+  const auto entry = uses_.find(former);
+  if (entry == uses_.end() || --entry->second.live > 0) return;
+  watcher_.Unwatch(former);
+  uses_.erase(entry);
+}
+
+void GeometryInputRecord::Compact(const CEntity* referent, Uses& uses) {
+  std::erase_if(uses.places, [&](const Use& use) { return NamedAt(use) != referent; });
+  std::sort(uses.places.begin(), uses.places.end());
+  uses.places.erase(std::unique(uses.places.begin(), uses.places.end()), uses.places.end());
+}
+
+void GeometryInputRecord::Forget(const CEntity* freed) {
+  const auto entry = uses_.find(freed);
+  if (entry == uses_.end()) return;
+  for (const Use& use : entry->second.places) {
+    if (NamedAt(use) != freed) continue;
+    FaceInputRecord& face = faces[use.face_index];
+    if (use.referent == kFaceLayer) {
+      face.layer = nullptr;
+    } else {
+      (use.referent == kFrontMaterial ? face.materials->front : face.materials->back).material = nullptr;
+    }
+    face.freed |= use.referent;
+  }
+  uses_.erase(entry);
+}
+
+namespace {
+
 MaterialInputRecord ToRecord(const BXMaterialInput& input) {
   MaterialInputRecord record;
   record.count = input.num_uv_coords;
@@ -103,15 +187,13 @@ BXResult SetEdgeFlag(BXLoopInputHandle loop_input, uint32_t edge_index, Set set)
 
 // The shared shape of the material input setters.
 BXResult SetMaterialInput(BXGeometryInputHandle geometry_input, uint32_t face_index, const BXMaterialInput* input,
-                          MaterialInputRecord FaceMaterialInputs::*side) {
+                          bool front) {
   if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
   if (!input) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
-    FaceInputRecord& face = record.faces[face_index];
-    if (!face.materials) face.materials = std::make_unique<FaceMaterialInputs>();
-    (*face.materials).*side = ToRecord(*input);
+    record.SetMaterialInput(face_index, front, ToRecord(*input));
     return BX_RESULT_SUCCESS;
   });
 }
@@ -211,7 +293,7 @@ BXResult BXGeometryInputFaceSetLayer(BXGeometryInputHandle geometry_input, uint3
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
-    record.faces[face_index].layer = layer;
+    record.SetLayer(face_index, layer);
     return BX_RESULT_SUCCESS;
   });
 }
@@ -232,10 +314,10 @@ BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, u
 
 BXResult BXGeometryInputFaceSetFrontMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                              const BXMaterialInput* material_input) {
-  return SetMaterialInput(geometry_input, face_index, material_input, &FaceMaterialInputs::front);
+  return SetMaterialInput(geometry_input, face_index, material_input, /*front=*/true);
 }
 
 BXResult BXGeometryInputFaceSetBackMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                             const BXMaterialInput* material_input) {
-  return SetMaterialInput(geometry_input, face_index, material_input, &FaceMaterialInputs::back);
+  return SetMaterialInput(geometry_input, face_index, material_input, /*front=*/false);
 }

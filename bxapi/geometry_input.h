@@ -1,7 +1,8 @@
 #pragma once
 
 // The geometry input: a caller's description of vertices, loops and faces in memory, which BXEntitiesFill builds into
-// an entity list, and the loop input that the face family also reads alone. These records touch no model.
+// an entity list, and the loop input that the face family also reads alone. These records change no model; the
+// geometry input watches the layers and materials that it names, which may be freed while the caller keeps it.
 
 #include <cstdint>
 #include <deque>
@@ -11,10 +12,12 @@
 
 #include "brixelon/geometry_input.h"
 #include "bxapi/handles.h"
+#include "model/entity/erasure_signal.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/utils/hash_tables.h"
 
 class CEdge;
+class CEntity;
 
 namespace bxapi {
 
@@ -65,7 +68,7 @@ struct LoopInput : LoopInputRecord {
 };
 
 /// How one side of a face is painted: the material, and the first `count` pairs of texture coordinates that position
-/// its texture at the vertices of the matching indices. It has the layout of BXMaterialInput.
+/// its texture at the vertices of the matching indices. It has the fields of BXMaterialInput.
 struct MaterialInputRecord {
   uint32_t count = 0;
   double uv[4][2] = {};
@@ -84,9 +87,19 @@ struct FaceMaterialInputs {
   MaterialInputRecord back;
 };
 
-/// One face of a geometry input.
+/// What a face input names besides its loops; one bit each in FaceInputRecord::freed.
+enum FaceReferent : uint8_t {
+  kFaceLayer = 1,
+  kFrontMaterial = 2,
+  kBackMaterial = 4,
+};
+
+/// One face of a geometry input. Its layer and materials are given through the geometry input, which watches them.
 struct FaceInputRecord {
   bool reverse = false;
+  /// The referents that were freed after they were given, and so are null now: the fill refuses such a face until it
+  /// is given them again.
+  uint8_t freed = 0;
   BXLayerHandle layer = nullptr;  // not owned; the face keeps its layer when null
   LoopInputRecord outer_loop;
   std::vector<LoopInputRecord> inner_loops;
@@ -100,14 +113,54 @@ struct FaceInputRecord {
   static const MaterialInputRecord kNoMaterial;
 };
 
+/// A caller's geometry input. It stays at one address, which its watcher keeps.
 struct GeometryInputRecord {
+  GeometryInputRecord() = default;
+  GeometryInputRecord(const GeometryInputRecord&) = delete;
+  GeometryInputRecord& operator=(const GeometryInputRecord&) = delete;
+
   std::vector<quillo::geometry::CPoint3d> vertices;
-  /// A deque, so that adding a face never moves the others.
+  /// A deque, so that adding a face never moves the others. Faces are only ever appended; their layers and materials
+  /// are given through SetLayer and SetMaterialInput alone.
   std::deque<FaceInputRecord> faces;
+
+  /// Puts the face on the layer (null for none), which must exist; it is watched from then on, and the face is no
+  /// longer marked for a layer freed before.
+  void SetLayer(uint32_t face_index, BXLayerHandle layer);
+  /// Replaces the material input of one side of the face, as SetLayer does the layer.
+  void SetMaterialInput(uint32_t face_index, bool front, const MaterialInputRecord& input);
 
   /// Whether the fill may build this input: at least two vertices, and every face with valid loops (at least three
   /// indices, one flag record each, every index below the vertex count) and valid material inputs.
   bool IsValid() const;
+
+ private:
+  /// One place where a face names a layer or a material.
+  struct Use {
+    uint32_t face_index;
+    FaceReferent referent;
+    auto operator<=>(const Use&) const = default;
+  };
+  /// The places that were given one referent. Some may name another since; `live` counts those that still name it.
+  struct Uses {
+    std::vector<Use> places;
+    size_t live = 0;
+  };
+
+  /// The referent that the place names now; its address only, so that a referent being freed can be compared.
+  const CEntity* NamedAt(const Use& use) const;
+  /// Watches and indexes what the place is about to name, and lets go of what it names now; the place itself is left
+  /// to the caller to change, which cannot fail. Throws with nothing changed.
+  void Rename(const Use& use, const CEntity* named);
+  /// Drops the places that no longer name the referent, and repeated ones.
+  void Compact(const CEntity* referent, Uses& uses);
+  /// A watched referent is being freed: every place that names it forgets it and is marked.
+  void Forget(const CEntity* freed);
+
+  /// Only looked up, never walked in its own order.
+  quillo::utils::FlatHashMap<const CEntity*, Uses> uses_;
+  /// Watches each referent of uses_.
+  ErasureWatcher watcher_{[this](CEntity* freed) { Forget(freed); }};
 };
 
 }  // namespace bxapi

@@ -105,7 +105,8 @@ BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundin
  * than 3 indices or an index beyond the vertex list, a material input with more than 4 coordinates or an index
  * beyond the vertex list; nothing is made); 6, with nothing made, when the input names a layer or material that is
  * neither the caller's nor held by the list's owner (into a definition of no model, a model's may be used, and the
- * definition may then join that model alone); 0 otherwise, also when no face could be made. */
+ * definition may then join that model alone), or was given a layer or material that has been freed since (see
+ * geometry_input.h); 0 otherwise, also when no face could be made. */
 BX_EXPORT BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices);
 
 BX_EXTERN_C_END

@@ -13,7 +13,11 @@
  * Ownership: the caller owns what it creates and releases it with BXGeometryInputRelease and BXLoopInputRelease. A
  * loop input given to BXGeometryInputAddFace or BXGeometryInputFaceAddInnerLoop is consumed by a successful call:
  * it is copied, destroyed, and the caller's handle set to null. After a failed call the caller still owns it. Layer
- * and material handles are stored as they are, neither owned nor checked. */
+ * and material handles are stored as they are, neither owned nor checked until BXEntitiesFill; each must name a layer
+ * or material that exists when it is given. The input may outlive them: one that is erased or freed afterwards (with
+ * its model or definition, or by its release) is forgotten and never read again, and BXEntitiesFill refuses the input
+ * with 6 while a face input was given a layer or material that has gone so, until that face is given a layer, or
+ * that side a material input, again. */
 
 #include "brixelon/types.h"
 
@@ -74,7 +78,8 @@ BX_EXPORT BXResult BXGeometryInputAddFace(BXGeometryInputHandle geometry_input, 
 BX_EXPORT BXResult BXGeometryInputFaceSetReverse(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                                  bool reverse);
 
-/* The layer that the fill puts the face on. Results: 2 geometry input null; 2 layer null; 8 no such face. */
+/* The layer that the fill puts the face on, in place of any given before. Results: 2 geometry input null; 2 layer
+ * null; 8 no such face. */
 BX_EXPORT BXResult BXGeometryInputFaceSetLayer(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                                BXLayerHandle layer);
 
@@ -83,8 +88,8 @@ BX_EXPORT BXResult BXGeometryInputFaceSetLayer(BXGeometryInputHandle geometry_in
 BX_EXPORT BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                                    BXLoopInputHandle* loop_input);
 
-/* Copy the whole material input over the face's front (back) material input.
- * Results: 2 geometry input null; 1 material_input null; 8 no such face. */
+/* Copy the whole material input over the face's front (back) material input; one with a null material clears the
+ * side. Results: 2 geometry input null; 1 material_input null; 8 no such face. */
 BX_EXPORT BXResult BXGeometryInputFaceSetFrontMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                                        const BXMaterialInput* material_input);
 BX_EXPORT BXResult BXGeometryInputFaceSetBackMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
