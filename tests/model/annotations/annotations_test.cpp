@@ -19,6 +19,8 @@
 #include "model/components/tavik_view.h"
 #include "model/document/current_model.h"
 #include "model/entity/back_reference_map.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
 #include "model/scenes/units_options.h"
 #include "model/scenes/view_definition.h"
 #include "model/topology/arc_curve.h"
@@ -329,6 +331,19 @@ TEST_P(AnnotationsOfTheModel, ADimensionMeasuresInItsModelsUnits) {
   root.AddElement(dimension);
   const ScopedCurrentWhileUsed current(GetParam(), model);
   EXPECT_EQ(dimension->GetMeasurementText(nullptr), quillo_ustring("127.0"));
+}
+
+TEST_P(AnnotationsOfTheModel, ADimensionTakesItsStylesColourFromItsModelsMaterials) {
+  auto* dimension =
+      new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({3, 4, 0}));
+  root.AddElement(dimension);
+  CDimensionStyle& style = *model.GetDimensionStyle();
+  style.SetDimensionColor(CColor(10, 20, 30, 255));
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  dimension->ApplyStyle(&style);
+  ASSERT_NE(dimension->GetMaterial(), nullptr);
+  EXPECT_EQ(dimension->GetMaterial()->GetColor(), CColor(10, 20, 30, 255));
+  EXPECT_TRUE(model.GetMaterialManager()->Contains(dimension->GetMaterial()));
 }
 
 TEST_P(AnnotationsOfTheModel, ATextWithoutAFontOfItsOwnTakesItsModelsStyleFont) {
