@@ -450,10 +450,11 @@ void AnnotationAnchor::AddReferrers(CEntity& owner) const {
   ForEachDependency([&](CEntity* entity) { entity->AddReferrer(&owner); });
 }
 
-// A model without a map has listed no referrer, as a read that failed before its check has not: the entities may be
-// gone already.
+// The owner's model, or the current one for an owner of no model, as while a file is read. A model without a map has
+// listed no referrer, as a read that failed before its check has not: the entities may be gone already.
 void AnnotationAnchor::RemoveReferrers(CEntity& owner) const {
-  const CBrixelonModel* model = GetCurrentModel();
+  const CBrixelonModel* model = owner.GetModel();
+  if (!model) model = GetCurrentModel();
   const CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr;
   if (!references || !references->IsEnabled()) return;
   ForEachDependency([&](CEntity* entity) { entity->RemoveReferrer(&owner); });

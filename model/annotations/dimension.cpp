@@ -119,8 +119,8 @@ void CDimension::ApplyStyle(CDimensionStyle* style) {
 }
 
 quillo_ustring CDimension::FormatMeasurement(double inches) const {
-  // The current model's units, whichever model the dimension belongs to.
-  quillo_ustring text = LengthFormatter::FromModel(nullptr).Format(inches);
+  // The units of the dimension's model, or of the current model for a dimension of no model.
+  quillo_ustring text = LengthFormatter::FromModel(GetModel()).Format(inches);
   const CDimensionStyle* style = GetStyle();
   if (style && style->MarksProblems()) return text;
   const size_t start = text.FindFirstNotOf(u"~ ");

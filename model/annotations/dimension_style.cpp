@@ -28,11 +28,11 @@ constexpr int32_t kLastTextPosition = 4;
 constexpr int32_t kDefaultTextPosition = 1;
 constexpr double kLargestHideOutOfPlaneValue = 0.999;
 
-/// Display data built with the former font is out of date.
-void DropCachedDisplayData() {
-  if (CBrixelonModel* model = GetCurrentModel(); model && model->GetRootComponent()) {
-    model->GetRootComponent()->InvalidateCaches(nullptr);
-  }
+/// Display data of the style's model built with the former font is out of date. A style of no model goes by the
+/// current model.
+void DropCachedDisplayData(CBrixelonModel* model) {
+  if (!model) model = GetCurrentModel();
+  if (model && model->GetRootComponent()) model->GetRootComponent()->InvalidateCaches(nullptr);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void CDimensionStyle::SetFont(CBxFont* font, bool record_change) {
   if (record_change) NotifyChanged();
   ReplaceFont(font);
   // Letting go of the font, as the model does when it ends, changes nothing that is shown.
-  if (font) DropCachedDisplayData();
+  if (font) DropCachedDisplayData(model_);
 }
 
 // Settings
@@ -154,7 +154,7 @@ void CDimensionStyle::Load(CArchive& archive) {
     CBxFont* font = archive.ReadObject<CBxFont>();
     if (font != font_) {
       ReplaceFont(font);
-      DropCachedDisplayData();
+      DropCachedDisplayData(model_);
     }
     // The style's font type is how its font is drawn.
     if (font_) font_->SetRenderMode(font_type_);

@@ -7,6 +7,7 @@
 #include "model/annotations/gl_text_cache.h"
 #include "model/annotations/text_style.h"
 #include "model/components/tavik_view.h"
+#include "model/document/brixelon_model.h"
 #include "model/entity/dependents_walk.h"
 #include "model/entity/validity_check.h"
 #include "model/scenes/camera.h"
@@ -56,6 +57,12 @@ CFace* AttachedFace(const AnnotationAnchor& anchor) {
 AnnotationAnchor AnchorForLeader(bool has_leader, const AnnotationAnchor& anchor) {
   if (has_leader || !anchor.HasDependencies()) return anchor;
   return AnnotationAnchor::FromPoint(anchor.GetCachedPosition());
+}
+
+/// The text style of the text's model, or of the current model for a text of no model, as while it is read.
+CTextStyle* StyleOf(const CText& text) {
+  const CBrixelonModel* model = text.GetModel();
+  return model ? model->GetTextStyle() : CTextStyle::GetCurrent();
 }
 
 }  // namespace
@@ -185,7 +192,7 @@ void CText::SetFont(CBxFont* font, bool record_change) {
 
 CBxFont* CText::GetFont() const {
   if (font_) return font_;
-  CTextStyle* style = CTextStyle::GetCurrent();
+  CTextStyle* style = StyleOf(*this);
   return style ? style->GetLeaderFont() : nullptr;
 }
 
@@ -356,7 +363,7 @@ void CText::Load(CArchive& archive) {
   if (schema == 0) return;
   CBxFont* font = schema >= kSchemaWithFont ? archive.ReadObject<CBxFont>() : nullptr;
   if (!font) {
-    CTextStyle* style = CTextStyle::GetCurrent();
+    CTextStyle* style = StyleOf(*this);
     font = style ? style->GetLeaderFont() : nullptr;
   }
   SetFont(font, false);

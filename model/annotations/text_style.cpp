@@ -21,14 +21,15 @@ constexpr char16_t kDefaultFace[] = u"Tahoma";
 constexpr int32_t kDefaultPointSize = 12;
 constexpr CColor kBlack{0, 0, 0, 255};
 
-/// The font that a text style of the inline form describes, from the current model's fonts.
-CBxFont* ReadInlineFont(CArchive& archive) {
+/// The font that a text style of the inline form describes, from the fonts of the style's model, or of the model
+/// being read for a style of no model.
+CBxFont* ReadInlineFont(CArchive& archive, const CBrixelonModel* model) {
   const quillo_ustring face = archive.ReadString();
   const int32_t point_size = archive.ReadInt();
   const bool bold = archive.ReadBool();
   const bool italic = archive.ReadBool();
   archive.ReadString();
-  CFontManager* fonts = CFontManager::GetCurrent();
+  CFontManager* fonts = model ? model->GetFontManager() : CFontManager::GetCurrent();
   return fonts ? fonts->FindOrCreate(face, italic, bold, point_size, 0, false, 1.0) : nullptr;
 }
 
@@ -128,7 +129,8 @@ void CTextStyle::Store(CArchive& archive) const {
 void CTextStyle::Load(CArchive& archive) {
   const int32_t schema = GetClassSchema<CTextStyle>();
   CEntity::Load(archive);
-  CBxFont* leader_font = schema == kSchemaWithInlineFont ? ReadInlineFont(archive) : archive.ReadObject<CBxFont>();
+  CBxFont* leader_font =
+      schema == kSchemaWithInlineFont ? ReadInlineFont(archive, model_) : archive.ReadObject<CBxFont>();
   ReplaceFont(leader_font_, leader_font);
   archive >> leader_type_ >> line_width_ >> hide_from_other_views_ >> arrow_type_ >> spare_flag_;
   leader_text_color_ = kBlack;

@@ -8,7 +8,6 @@
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
-#include "model/document/current_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/entity_set.h"
 #include "model/entity/selection_set.h"
@@ -38,6 +37,11 @@ CAttributeNamed* FindDictionary(const CEntity* entity, const quillo_ustring& nam
 }
 
 CSchemaManager* SchemaManagerOf(const CBrixelonModel* model) { return model ? model->GetSchemaManager() : nullptr; }
+
+/// The schemas of the definition's own model: a definition of no model has none.
+CSchemaManager* SchemaManagerOf(const CComponentDefinition* definition) {
+  return definition ? SchemaManagerOf(definition->GetModel()) : nullptr;
+}
 
 void PostClassificationChanged(int32_t kind, CComponentDefinition* definition) {
   ClassificationChangedRecord record{kind, definition};
@@ -105,7 +109,7 @@ void ApplySchemaType(CComponentDefinition* definition, CSchema* schema, CSchemaT
 
 void ApplySchemaTypeByName(CComponentDefinition* definition, const quillo_ustring& schema_name,
                            const quillo_ustring& type_name, bool notify) {
-  CSchemaManager* manager = SchemaManagerOf(GetCurrentModel());
+  CSchemaManager* manager = SchemaManagerOf(definition);
   CSchema* schema = manager ? manager->FindSchema(schema_name) : nullptr;
   if (!schema) return;
   if (type_name.IsEmpty()) return ApplySchemaType(definition, schema, nullptr, notify);
@@ -113,7 +117,7 @@ void ApplySchemaTypeByName(CComponentDefinition* definition, const quillo_ustrin
 }
 
 void ApplyActiveSchemaTypes(CComponentDefinition* definition) {
-  CSchemaManager* manager = SchemaManagerOf(GetCurrentModel());
+  CSchemaManager* manager = SchemaManagerOf(definition);
   if (!manager) return;
   std::vector<CSchema*> schemas;
   manager->GetActiveSchemas(schemas);
@@ -138,7 +142,7 @@ bool RemoveSchemaType(CComponentDefinition* definition, CSchema* schema, const C
 
 bool RemoveSchemaTypeByName(CComponentDefinition* definition, const quillo_ustring& schema_name,
                             const quillo_ustring& type_name) {
-  CSchemaManager* manager = SchemaManagerOf(GetCurrentModel());
+  CSchemaManager* manager = SchemaManagerOf(definition);
   CSchema* schema = manager ? manager->FindSchema(schema_name) : nullptr;
   if (!schema) return false;
   const CSchemaType* type = nullptr;

@@ -25,7 +25,9 @@ inline constexpr char16_t kAppliedSchemaTypesName[] = u"AppliedSchemaTypes";
 /// Without a type, the schema's selected type. An earlier type of the schema is removed first, with its notifications.
 /// With `notify`, "Classification Changed" (0) and the definition's change follow.
 void ApplySchemaType(CComponentDefinition* definition, CSchema* schema, CSchemaType* type, bool notify);
-/// In the current model's schema manager; an empty type name applies the selected type.
+// The schemas named by these three are looked up in the definition's own model; a definition of no model has none.
+
+/// An empty type name applies the selected type.
 void ApplySchemaTypeByName(CComponentDefinition* definition, const quillo_ustring& schema_name,
                            const quillo_ustring& type_name, bool notify);
 void ApplyActiveSchemaTypes(CComponentDefinition* definition);

@@ -9,7 +9,6 @@
 #include "model/components/construction_point.h"
 #include "model/components/definition_list.h"
 #include "model/document/brixelon_model.h"
-#include "model/document/current_model.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/entity_set.h"
 #include "model/entity/ordered_set.h"
@@ -168,7 +167,8 @@ void CDefinitionList::ReattachAnnotations(const CComponent& other_root,
 }
 
 void CDefinitionList::ResolvePairs(const std::vector<MergePair>& pairs, CDefinitionList& other_list) {
-  CBrixelonModel* model = GetCurrentModel();
+  // The instances move within the list's own model, whose back references are left as they are meanwhile.
+  CBrixelonModel* model = GetModel();
   CBackReferenceMap* back_references = model ? &model->GetBackReferenceMap() : nullptr;
   if (back_references) back_references->SetEnabled(false);
   const utils::ScopeExit switch_on([&] {

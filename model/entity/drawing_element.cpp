@@ -158,7 +158,9 @@ void CDrawingElement::SetMaterialByColor(CColor color, bool record_change) {
   // Only a plain colour material is kept: a textured one without its image paints the colour too, but is not one.
   if (material_ && material_->GetMaterialType() == MaterialType::kColor && material_->GetColor() == color) return;
   if (record_change) NotifyChanged();
-  CMaterialManager* manager = CMaterialManager::GetActiveManager();
+  // The element's own model's material; an element of no model, as while a file is read, takes the current model's.
+  const CBrixelonModel* model = GetModel();
+  CMaterialManager* manager = model ? GetModelMaterialManager(model) : CMaterialManager::GetActiveManager();
   ReplaceMaterial(manager ? manager->GetOrCreateColorMaterial(color) : nullptr);
 }
 

@@ -131,7 +131,8 @@ class CDrawingElement : public CEntity {
   uint32_t GetFlagWord() const { return flags_; }
   bool HasFlagWord(uint32_t word) const { return flags_ == word; }
 
-  /// Takes the current model's material of that colour, which is made when there is none. Ignores the colour 0.
+  /// Takes the material of that colour of the element's model (of the current model for an element of no model),
+  /// which is made when there is none. Ignores the colour 0.
   void SetMaterialByColor(CColor color, bool record_change);
   /// 0 without a material.
   CColor GetOwnMaterialColor() const;

@@ -13,8 +13,10 @@ CEntity* AncestorWithin(CEntity* entity, const CEntity* parent) {
   return entity;
 }
 
+/// The referrers that the entity's model lists, or the current model for an entity of no model.
 void VisitReferrers(const CEntity& entity, DependentsWalk& walk) {
-  const CBrixelonModel* model = GetCurrentModel();
+  const CBrixelonModel* model = entity.GetModel();
+  if (!model) model = GetCurrentModel();
   CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr;
   const std::unique_ptr<IEntityIterator> referrers = references ? references->NewIterator(&entity) : nullptr;
   for (CEntity* referrer = nullptr; referrers && referrers->Next(referrer);) walk.Visit(referrer);

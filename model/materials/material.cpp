@@ -371,9 +371,10 @@ void CMaterial::CopyFrom(const CMaterial& other) {
   use_transparency_ = other.use_transparency_;
   EraseTexture();
   if (other.texture_) {
+    // Adopted first, so that the copy shares its bitmap with this material's model.
     auto* texture = new CTexture;
-    texture->CopyFrom(*other.texture_);
     AdoptTexture(texture);
+    texture->CopyFrom(*other.texture_);
   }
   UpdateTextureColorization();
   CopyAttributesFrom(&other, /*share=*/false);

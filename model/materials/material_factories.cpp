@@ -1,7 +1,7 @@
 #include "model/materials/material_factories.h"
 
-#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
@@ -31,6 +31,21 @@ bool IsNameUsed(const CMaterialManager& manager, const quillo_ustring& name) {
   return found != nullptr;
 }
 
+/// The model reads the file, and with `share` gives an equal image that it holds already.
+EntityPtr<CTexture> TextureThroughModel(const CBrixelonModel* model, const CMaterialDescription& description,
+                                        bool share) {
+  if (!description.has_texture || description.texture_path.IsEmpty() || !model) return nullptr;
+  const utils::RefPtr<CDib> dib = model->LoadDib(description.texture_path, share);
+  return EntityPtr<CTexture>(
+      new CTexture(description.texture_path, dib.get(), description.x_scale, description.y_scale));
+}
+
+/// The model of the manager, or the current one where there is no manager or it belongs to no model.
+const CBrixelonModel* ModelOf(const CMaterialManager* manager) {
+  const CBrixelonModel* model = manager ? manager->GetModel() : nullptr;
+  return model ? model : GetCurrentModel();
+}
+
 }  // namespace
 
 EntityPtr<CTexture> CreateTextureFromImageData(int32_t width, int32_t height, int32_t bits_per_pixel,
@@ -47,18 +62,12 @@ EntityPtr<CTexture> CreateTextureFromFile(CBrixelonModel* model, const quillo_us
   description.texture_path = path;
   description.x_scale = x_scale;
   description.y_scale = y_scale;
-  CComponent* root = model ? model->GetRootComponent() : nullptr;
-  return CreateTextureFromDescription(root ? root->GetMaterialManager() : nullptr, description, share);
+  return TextureThroughModel(model ? model : GetCurrentModel(), description, share);
 }
 
-EntityPtr<CTexture> CreateTextureFromDescription(CMaterialManager* /*manager*/, const CMaterialDescription& description,
+EntityPtr<CTexture> CreateTextureFromDescription(CMaterialManager* manager, const CMaterialDescription& description,
                                                  bool share) {
-  if (!description.has_texture || description.texture_path.IsEmpty()) return nullptr;
-  const CBrixelonModel* model = GetCurrentModel();
-  if (!model) return nullptr;
-  const utils::RefPtr<CDib> dib = model->LoadDib(description.texture_path, share);
-  return EntityPtr<CTexture>(
-      new CTexture(description.texture_path, dib.get(), description.x_scale, description.y_scale));
+  return TextureThroughModel(ModelOf(manager), description, share);
 }
 
 CMaterial* CreateMaterialWithTexture(CMaterialManager* manager, CDib* dib, double x_scale, double y_scale,
@@ -119,8 +128,9 @@ bool ApplyMaterialDescription(CMaterial& material, const CMaterialDescription& d
   material.SetTransparency(description.transparency);
   bool complete = true;
   if (description.has_texture) {
-    EntityPtr<CTexture> texture =
-        CreateTextureFromDescription(CMaterialManager::GetActiveManager(), description, share);
+    // The material's own model reads the image; one of no model goes by the current model.
+    const CBrixelonModel* model = material.GetModel();
+    EntityPtr<CTexture> texture = TextureThroughModel(model ? model : GetCurrentModel(), description, share);
     if (texture) {
       material.SetTexture(texture.release());
     } else {

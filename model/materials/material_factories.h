@@ -24,11 +24,12 @@ struct CMaterialDescription {
 /// name. Null for any other depth.
 EntityPtr<CTexture> CreateTextureFromImageData(int32_t width, int32_t height, int32_t bits_per_pixel,
                                                const uint8_t* pixels);
-/// CreateTextureFromDescription() with the model's manager; the model may be null.
+/// CreateTextureFromDescription() through the model, or through the current model when it is null.
 EntityPtr<CTexture> CreateTextureFromFile(CBrixelonModel* model, const quillo_ustring& path, double x_scale,
                                           double y_scale, bool share);
-/// The current model reads the file, and with `share` gives an equal image that it holds already. A file that cannot be
-/// read gives a texture without a bitmap. Null without a current model, or when no texture is asked for.
+/// The manager's model reads the file (the current model without a manager, or for a manager of no model), and with
+/// `share` gives an equal image that it holds already. A file that cannot be read gives a texture without a bitmap.
+/// Null without a model, or when no texture is asked for.
 EntityPtr<CTexture> CreateTextureFromDescription(CMaterialManager* manager, const CMaterialDescription& description,
                                                  bool share);
 

@@ -58,7 +58,9 @@ CMaterialManager::CMaterialManager() { registration_.Observe(kRenderingOptionsCh
 CMaterialManager::~CMaterialManager() = default;
 
 void CMaterialManager::Erase() {
-  DropCurrentMaterial();
+  // A manager is erased with its component, as a model ends or a failed read is freed, when that model is current and
+  // the component's own parents may be gone already.
+  DropCurrentMaterialHolding(GetCurrentModel());
   ClearNameIndex();
   for (CMaterial* material : std::exchange(materials_, {})) material->Erase();
   members_.clear();
@@ -405,11 +407,12 @@ void CMaterialManager::SetCurrentPlacement(const CTexturePlacement* placement) {
   current_placement_->correspondences.clear();
 }
 
-void CMaterialManager::DropCurrentMaterial() {
+void CMaterialManager::DropCurrentMaterial() { DropCurrentMaterialHolding(GetModel()); }
+
+void CMaterialManager::DropCurrentMaterialHolding(CBrixelonModel* model) {
   CMaterial* current = std::exchange(current_, nullptr);
   if (!current || Contains(current)) return;
   const CUndoRecordingGuard suspended;
-  CBrixelonModel* model = GetCurrentModel();
   const bool was_held = model && model->AreNotificationsHeld();
   if (model) model->SetNotificationsHeld(true);
   current->Erase();

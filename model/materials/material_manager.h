@@ -130,7 +130,8 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
   void SetCurrentPlacement(const CTexturePlacement* placement);
   /// May be null.
   const CTexturePlacement* GetCurrentPlacement() const { return current_placement_.get(); }
-  /// Erases a current material that is not listed, and leaves none current.
+  /// Erases a current material that is not listed, and leaves none current. The notifications of the manager's model
+  /// are held meanwhile.
   void DropCurrentMaterial();
 
   /// Called by a material whose name has changed, so that the index of names follows.
@@ -145,6 +146,8 @@ class CMaterialManager : public CEntity, public IEntityContainer, public quillo:
   void Store(CArchive& archive) const override;
 
  private:
+  /// As DropCurrentMaterial(), holding the notifications of the given model, if any.
+  void DropCurrentMaterialHolding(CBrixelonModel* model);
   bool IsNameTaken(const quillo_ustring& candidate) const;
   void IndexName(CMaterial* material, const quillo_ustring& name);
   /// False when the material was not indexed under that name.

@@ -167,7 +167,9 @@ void CTexture::CopyFrom(const CTexture& other) {
   gl_texture_.Forget();
   SetBitmap(nullptr);
   const CDib* source = other.dib_;
-  const CBrixelonModel* model = GetCurrentModel();
+  // The bitmap is shared with the texture's own model, or the current one while the texture belongs to none.
+  const CBrixelonModel* model = GetModel();
+  if (!model) model = GetCurrentModel();
   if (source && source->HasEncodedImage() && model) {
     CDib* shared = model->FindSharedDib(*source);
     if (!shared) {

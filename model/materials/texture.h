@@ -84,7 +84,8 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   bool ReadXML(quillo::IXMLInput& input) override;
   bool WritesFullElement(const quillo_ustring& /*context*/) const override { return true; }
 
-  /// Makes this a copy of the other, sharing an equal bitmap of the current model when there is one.
+  /// Makes this a copy of the other, sharing an equal bitmap of the texture's model when there is one. A texture of no
+  /// model goes by the current model; without either it is left without a bitmap.
   void CopyFrom(const CTexture& other);
   /// Same file name, size, scales and average colour, and equal pixels where both are decoded.
   bool IsEqual(const CTexture& other) const;

@@ -46,6 +46,9 @@ std::vector<CDrawingElement*> HiddenElementsOfRoot(const CBrixelonModel& model) 
   return hidden;
 }
 
+/// The styles of the scene's model; a scene of no model has none.
+CBxmStyleManager* StyleManagerOf(const CBrixelonModel* model) { return model ? model->GetStyleManager() : nullptr; }
+
 }  // namespace
 
 CViewPage::CViewPage(int32_t use_flags) : use_flags_(use_flags) {}
@@ -352,7 +355,7 @@ void CViewPage::ApplyStyleWatermarks() {
 }
 
 void CViewPage::ApplyStyleToRenderingOptions() {
-  CBxmStyleManager* manager = CBxmStyleManager::GetActiveManager();
+  CBxmStyleManager* manager = StyleManagerOf(GetModel());
   if (!manager || !style_ || !rendering_options_ || !Uses(kSceneRenderingOptions)) return;
   const CBxmStyle* working_copy = style_ == manager->GetSelectedStyle() ? manager->GetActiveStyle() : nullptr;
   const utils::CNotificationBlocker blocker;
@@ -360,8 +363,7 @@ void CViewPage::ApplyStyleToRenderingOptions() {
 }
 
 bool CViewPage::HasStyleManagerSelection() const {
-  const CBrixelonModel* model = GetCurrentModel();
-  const CBxmStyleManager* manager = model ? model->GetStyleManager() : nullptr;
+  const CBxmStyleManager* manager = StyleManagerOf(GetModel());
   return Uses(kSceneRenderingOptions) && manager && manager->GetSelectedStyle();
 }
 

@@ -170,7 +170,9 @@ void CViewPage::Store(CArchive& archive) const {
   }
   if (flags & kSceneAxes) {
     axes_->Serialize(archive);
-    const CBrixelonModel* model = GetCurrentModel();
+    // Without options of its own, the scene shows the axes as its model does.
+    const CBrixelonModel* model = GetModel();
+    if (!model) model = GetCurrentModel();
     const CRenderingOptions* options = rendering_options_ ? rendering_options_.get()
                                        : model            ? model->GetRenderingOptions()
                                                           : nullptr;

@@ -19,6 +19,9 @@
 #include "model/components/tavik_view.h"
 #include "model/document/current_model.h"
 #include "model/entity/back_reference_map.h"
+#include "model/materials/material.h"
+#include "model/materials/material_manager.h"
+#include "model/scenes/units_options.h"
 #include "model/scenes/view_definition.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/edge.h"
@@ -29,6 +32,7 @@
 #include "quillo/mfc/version_map.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/model/current_elsewhere.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/model/sketch.h"
 
@@ -309,6 +313,56 @@ TEST_F(Annotations, ALinearDimensionMeasuresAlongItsTypeAndUnderTheViewsScaling)
     EXPECT_EQ(dimension->GetMeasurementText(nullptr), quillo_ustring(each.plain)) << "type " << each.type;
     EXPECT_EQ(dimension->GetMeasurementText(&doubled), quillo_ustring(each.doubled)) << "type " << each.type;
   }
+}
+
+/// An annotation goes by the units and the styles of its own model, whatever model is current.
+class AnnotationsOfTheModel : public Annotations, public testing::WithParamInterface<CurrentWhileUsed> {};
+
+INSTANTIATE_TEST_SUITE_P(Current, AnnotationsOfTheModel, testing::ValuesIn(kEveryCurrent), NameOf);
+
+TEST_P(AnnotationsOfTheModel, ADimensionMeasuresInItsModelsUnits) {
+  CUnitsOptions& units = *model.GetUnitsOptions();
+  units.SetLengthFormat(0);
+  units.SetLengthUnit(2);
+  units.SetLengthPrecision(1);
+  units.SetSuppressUnitsDisplay(true);
+  auto* dimension =
+      new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({3, 4, 0}));
+  root.AddElement(dimension);
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  EXPECT_EQ(dimension->GetMeasurementText(nullptr), quillo_ustring("127.0"));
+}
+
+TEST_P(AnnotationsOfTheModel, ADimensionTakesItsStylesColourFromItsModelsMaterials) {
+  auto* dimension =
+      new CDimensionLinear(AnnotationAnchor::FromPoint({0, 0, 0}), AnnotationAnchor::FromPoint({3, 4, 0}));
+  root.AddElement(dimension);
+  CDimensionStyle& style = *model.GetDimensionStyle();
+  style.SetDimensionColor(CColor(10, 20, 30, 255));
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  dimension->ApplyStyle(&style);
+  ASSERT_NE(dimension->GetMaterial(), nullptr);
+  EXPECT_EQ(dimension->GetMaterial()->GetColor(), CColor(10, 20, 30, 255));
+  EXPECT_TRUE(model.GetMaterialManager()->Contains(dimension->GetMaterial()));
+}
+
+TEST_P(AnnotationsOfTheModel, ATextWithoutAFontOfItsOwnTakesItsModelsStyleFont) {
+  auto* text = new CText(u"plain", 0, 0);
+  root.AddElement(text);
+  CBxFont* style_font = model.GetTextStyle()->GetLeaderFont();
+  ASSERT_NE(style_font, nullptr);
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  EXPECT_EQ(text->GetFont(), style_font);
+}
+
+TEST_P(AnnotationsOfTheModel, AnEdgeTakesTheDimensionThatItsModelListsAlongWithIt) {
+  CEdge* edge = AddCircleOfFourEdges(root);
+  auto* bound = new CDimensionRadial(edge);
+  root.AddElement(bound);
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  CEntitySet with_edge;
+  EXPECT_TRUE(edge->CollectDependents(with_edge));
+  EXPECT_TRUE(with_edge.Contains(bound));
 }
 
 TEST_F(Annotations, TheTextHeightAndTheScreenLengthComeFromTheViewsPixels) {

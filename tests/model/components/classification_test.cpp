@@ -14,6 +14,7 @@
 #include "model/schemas/schema_manager.h"
 #include "model/schemas/schema_type.h"
 #include "quillo/utils/notification_center.h"
+#include "tests/support/model/current_elsewhere.h"
 #include "tests/support/model/model_test.h"
 
 namespace {
@@ -185,6 +186,24 @@ TEST_F(Classifications, TheActiveTypesAreAppliedAndTakenOffTheInstancesOfTheMode
   RemoveSchemaTypeFromInstances(&model, "W", "Door");
   EXPECT_EQ(Dictionary(definition, "W"), nullptr);
   EXPECT_EQ(Dictionary(definition, "AppliedSchemaTypes"), nullptr);
+}
+
+/// The schemas named are those of the definition's model, whatever model is current.
+class ClassificationsByName : public Classifications, public testing::WithParamInterface<CurrentWhileUsed> {};
+
+INSTANTIATE_TEST_SUITE_P(Current, ClassificationsByName, testing::ValuesIn(kEveryCurrent), NameOf);
+
+TEST_P(ClassificationsByName, TheSchemasNamedAreThoseOfTheDefinitionsModel) {
+  ASSERT_TRUE(schema->SelectType(door));
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  ApplyActiveSchemaTypes(definition);
+  ASSERT_NE(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Door");
+  EXPECT_TRUE(RemoveSchemaTypeByName(definition, "W", "Door"));
+  EXPECT_EQ(Dictionary(definition, "W"), nullptr);
+  ApplySchemaTypeByName(definition, "W", "Wall", false);
+  ASSERT_NE(Dictionary(definition, "W"), nullptr);
+  EXPECT_EQ(Dictionary(definition, "W")->GetValue("SchemaType").GetString(), "urn:w:Wall");
 }
 
 TEST_F(Classifications, AMemberWithoutTheSchemaFailsTheTestWhereverItStands) {

@@ -13,6 +13,7 @@
 #include "quillo/imageutils/encoded_image.h"
 #include "quillo/mfc/version_info.h"
 #include "tests/model/materials/image_fixtures.h"
+#include "tests/support/model/current_elsewhere.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
@@ -49,6 +50,44 @@ TEST_F(MaterialsInModel, ACopyOfATexturedMaterialSharesTheModelsBitmap) {
   EXPECT_EQ(source->GetTextureDib()->GetRefCount(), 2);
   EXPECT_TRUE(copy->GetTexture()->IsEqual(*source->GetTexture()));
   EXPECT_EQ(CMaterialManager::GetActiveManager(), &manager);
+}
+
+/// The bitmaps that a model's materials copy and read are shared with that model, whatever model is current.
+class MaterialsOfTheModel : public MaterialsInModel, public testing::WithParamInterface<CurrentWhileUsed> {};
+
+INSTANTIATE_TEST_SUITE_P(Current, MaterialsOfTheModel, testing::ValuesIn(kEveryCurrent), NameOf);
+
+TEST_P(MaterialsOfTheModel, ACopyOntoAListedMaterialSharesItsModelsBitmap) {
+  CMaterial* source = ListedTextured(CColor(1, 2, 3, 255));
+  auto* target = new CMaterial;
+  manager.AddMaterial(target);
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  target->CopyFrom(*source);
+  EXPECT_EQ(target->GetTextureDib(), source->GetTextureDib());
+  ASSERT_NE(target->GetTexture(), nullptr);
+  EXPECT_TRUE(target->GetTexture()->IsEqual(*source->GetTexture()));
+}
+
+TEST_P(MaterialsOfTheModel, AnImageFileIsReadThroughTheModelOfTheManagerOrTheMaterial) {
+  WriteImage("brick.png", 8, 8);
+  auto* brick = new CMaterial;
+  manager.AddMaterial(brick);
+  ASSERT_TRUE(brick->ImportTexture("brick.png"));
+  const CDib* held = brick->GetTextureDib();
+  CMaterialDescription description;
+  description.texture_path = "brick.png";
+  auto* described = new CMaterial;
+  manager.AddMaterial(described);
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+
+  const EntityPtr<CTexture> texture = CreateTextureFromDescription(&manager, description, /*share=*/true);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetDib(), held);
+  const EntityPtr<CMaterial> from_file = CreateMaterialFromFile(&model, "Brick", "brick.png", false);
+  ASSERT_NE(from_file, nullptr);
+  EXPECT_EQ(from_file->GetTextureDib(), held);
+  EXPECT_TRUE(ApplyMaterialDescription(*described, description, /*share=*/true));
+  EXPECT_EQ(described->GetTextureDib(), held);
 }
 
 TEST_F(MaterialsInModel, UndoingTheColourTypeBringsTheTextureBack) {

@@ -21,6 +21,7 @@
 #include "model/topology/section_plane.h"
 #include "quillo/utils/notification_center.h"
 #include "tests/support/geometry_matchers.h"
+#include "tests/support/model/current_elsewhere.h"
 #include "tests/support/model/model_test.h"
 #include "tests/support/recording_view.h"
 
@@ -293,6 +294,24 @@ TEST_F(SceneActivation, CopiedSettingsAreOnlyThoseBothScenesRemember) {
   EXPECT_THAT(target->GetCamera().GetEye(), PointNear(5, 5, 5));
   EXPECT_EQ(target->GetBackgroundImage(), nullptr);
   EXPECT_EQ(photo->GetUseCount(), 1);
+}
+
+/// The styles a scene goes by are those of its model, whatever model is current.
+class SceneStyles : public SceneActivation, public testing::WithParamInterface<CurrentWhileUsed> {};
+
+INSTANTIATE_TEST_SUITE_P(Current, SceneStyles, testing::ValuesIn(kEveryCurrent), NameOf);
+
+TEST_P(SceneStyles, ASceneTakesTheWorkingCopyOfItsOwnModelsSelectedStyle) {
+  CBxmStyleManager& styles = *model.GetStyleManager();
+  auto* scene = new CViewPage(u"Styled", {}, 0);
+  Scenes().InsertPage(scene);
+  scene->SetUseRenderingOptions(true);
+  scene->SetStyle(styles.GetSelectedStyle());
+  styles.GetActiveStyle()->GetStyle().SetItem(style_item::kRenderMode, quillo::XmlVariant(int32_t{4}));
+  const ScopedCurrentWhileUsed current(GetParam(), model);
+  scene->ApplyStyleToRenderingOptions();
+  EXPECT_EQ(scene->GetRenderingOptions()->GetRenderMode(), 4);
+  EXPECT_TRUE(scene->HasStyleManagerSelection());
 }
 
 TEST_F(SceneActivation, ASceneTakesItsOwnStyleOrTheWorkingCopyOfTheSelectedOne) {
