@@ -46,9 +46,8 @@ namespace {
 /// The models that exist, oldest first: entity ids are given out again only when no other model holds any, and an
 /// entity that has left its model finds the referrers that were listed for it there.
 std::vector<CBrixelonModel*>& LiveModels() {
-  // Never destroyed, so that a model released at the end of the process still finds it.
-  static auto* const models = new std::vector<CBrixelonModel*>;
-  return *models;
+  static std::vector<CBrixelonModel*> models;
+  return models;
 }
 
 /// The shadow notification of settings that were replaced as a whole.
