@@ -35,7 +35,8 @@ BXResult BXLayerRelease(BXLayerHandle* layer) {
     // The colour goes with the layer, so a layer whose colour still paints an element stays.
     if (const CMaterial* colour = object->GetMaterial(); colour && colour->GetUseCount() > 0) return BX_RESULT_FAILED;
     if (CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {
-      if (CLayer::IsDefaultLayer(object)) return BX_RESULT_FAILED;
+      // The first layer is the default layer, whatever its name.
+      if (CLayer::IsDefaultLayer(object) || object == manager->GetDefaultLayer()) return BX_RESULT_FAILED;
       if (auto* owner = quillo::mfc::DynamicDownCast<CComponent>(manager->GetParent())) {
         CLayerManager::MoveElementsToDefaultLayer(object, *owner);
       }

@@ -291,10 +291,11 @@ std::string RunModelFile(std::span<const uint8_t> input) {
   }
   BX_CHECKED(outcome, BXModelRelease(&model));
   if (!outcome.Fault().empty()) return outcome.Fault();
-  // What the library wrote it reads again.
+  // A save that gave 0 wrote a file that loads.
   BXModelHandle again = nullptr;
   const BXResult reloaded = BXModelCreateFromFile(&again, saved.c_str());
-  if (reloaded != BX_RESULT_SUCCESS && reloaded != BX_RESULT_FILE_ERROR) {
+  if (reloaded != BX_RESULT_SUCCESS) {
+    if (again) BXModelRelease(&again);
     return "the saved model loaded with " + std::to_string(reloaded);
   }
   if (again) BXModelRelease(&again);

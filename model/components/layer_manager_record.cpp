@@ -33,7 +33,9 @@ void CLayerManager::Store(CArchive& archive) const {
   CEntity::Store(archive);
   archive.WriteInt(GetCount());
   for (const CLayer* layer : layers_) archive.WriteObject(layer);
-  if (GetCount() > 0) archive.WriteObject(current_);
+  // A file's current layer may not be null. When the current one has gone, as after the removal of the first layer,
+  // the default layer stands in.
+  if (GetCount() > 0) archive.WriteObject(current_ ? current_ : GetDefaultLayer());
 }
 
 void CLayerManager::Load(CArchive& archive) {

@@ -43,8 +43,12 @@ constinit const CRuntimeClass CBrixelonModel::kClass =
 
 namespace {
 
-/// The models that exist, so that entity ids are given out again only when no other model holds any.
-int32_t live_models = 0;
+/// The models that exist, oldest first: entity ids are given out again only when no other model holds any, and an
+/// entity that has left its model finds the referrers that were listed for it there.
+std::vector<CBrixelonModel*>& LiveModels() {
+  static std::vector<CBrixelonModel*> models;
+  return models;
+}
 
 /// The shadow notification of settings that were replaced as a whole.
 constexpr auto kShadowSettingsReplaced = static_cast<ShadowChangeCode>(6);
@@ -67,7 +71,7 @@ ScopedSceneSuppression::~ScopedSceneSuppression() {
 
 CBrixelonModel::CBrixelonModel(bool no_undo)
     : no_undo_(no_undo), camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
-  ++live_models;
+  LiveModels().push_back(this);
   try {
     InitManagers();
     SetDefaultCamera();
@@ -86,7 +90,7 @@ CBrixelonModel::CBrixelonModel(bool no_undo)
 
 CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
     : camera_(std::make_unique<CCamera>()), selection_(std::make_unique<CSelectionSet>()) {
-  ++live_models;
+  LiveModels().push_back(this);
   const CurrentModelGuard current(this);
   try {
     root_ = new CComponent;
@@ -193,7 +197,7 @@ void CBrixelonModel::Dismantle() {
     ModelSwitch change{this, nullptr};
     utils::PostNotification(kModelSwitchedNotification, &change);
   }
-  --live_models;
+  std::erase(LiveModels(), this);
 }
 
 int32_t CBrixelonModel::Release() {
@@ -307,7 +311,15 @@ void CBrixelonModel::ResetToEmpty() {
   change_count_ = 0;
 }
 
-bool CBrixelonModel::IsOnlyModel() const { return live_models == 1; }
+bool CBrixelonModel::IsOnlyModel() const { return LiveModels().size() == 1; }
+
+void CBrixelonModel::ForEveryBackReferenceMap(absl::FunctionRef<void(CBackReferenceMap&)> visit) {
+  // By index and without a copy: it runs while an erasure is told, where nothing may be allocated.
+  const std::vector<CBrixelonModel*>& models = LiveModels();
+  for (size_t index = 0; index < models.size(); ++index) {
+    if (CBackReferenceMap* map = models[index]->FindBackReferenceMap()) visit(*map);
+  }
+}
 
 void CBrixelonModel::OnOperationEnd(OperationKind kind, OperationCode /*code*/, CommitFlags /*flags*/) {
   change_count_ = ChangeCountAfter(kind, change_count_);

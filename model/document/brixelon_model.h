@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/functional/function_ref.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,6 +158,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   CBackReferenceMap& GetBackReferenceMap();
   /// Null until the map is first used: until then nothing refers back to anything.
   CBackReferenceMap* FindBackReferenceMap() const { return back_references_.get(); }
+  /// Visits the map of every model that has one, oldest model first.
+  static void ForEveryBackReferenceMap(absl::FunctionRef<void(CBackReferenceMap&)> visit);
   /// Adds an empty definition to the root's list, under the name made unique there.
   CComponentDefinition* CreateComponentDefinition(const quillo_ustring& name, DefinitionKind kind = {});
   /// Null for a model without undo.

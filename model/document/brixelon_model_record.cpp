@@ -42,6 +42,7 @@
 #include "model/topology/curve_repair_list.h"
 #include "model/topology/edge.h"
 #include "model/topology/edge_use.h"
+#include "model/topology/enumerators.h"
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/vertex.h"
@@ -205,9 +206,32 @@ class ModelReader {
     }
     for (CEdgeUse* use : unowned.uses) use->Erase();
     for (CLoop* loop : unowned.loops) loop->Erase();
+    EraseFacesAlongUnplacedEdges();
     EraseUnplacedEdges();
     // An erasure takes others along, such as the vertices of an edge, so the relationships are looked at last.
     EraseRelationshipsOfErased(unowned.named);
+  }
+
+  /// A face whose loop runs along an edge that no component took is held only in part: nothing would free the edge,
+  /// which no check reaches either. Such a face goes, so that the edge is left without uses and goes after it.
+  void EraseFacesAlongUnplacedEdges() {
+    std::vector<CFace*> faces;
+    utils::FlatHashSet<const CFace*> seen;
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* edge = DynamicDownCast<CEdge>(archive_.GetCreatedObject(index));
+      if (!edge || edge->IsErased() || edge->GetParent()) continue;
+      const std::unique_ptr<CEnumFace> walk = edge->NewFaceEnumerator();
+      for (CFace* face = nullptr; walk->Next(face);) {
+        if (face && !face->IsErased() && seen.insert(face).second) faces.push_back(face);
+      }
+    }
+    for (CFace* face : faces) {
+      if (CComponent* owner = face->GetParentComponent()) {
+        owner->EraseElement(face);
+      } else {
+        face->Erase();
+      }
+    }
   }
 
   void EraseUnplacedEdges() {

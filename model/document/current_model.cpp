@@ -1,6 +1,7 @@
 #include "model/document/current_model.h"
 
 #include "model/document/brixelon_model.h"
+#include "model/entity/back_reference_map.h"
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 
@@ -34,3 +35,7 @@ bool HoldsNotifications(const CBrixelonModel& model) { return model.AreNotificat
 CBackReferenceMap& BackReferencesOf(CBrixelonModel& model) { return model.GetBackReferenceMap(); }
 
 CBackReferenceMap* FindBackReferencesOf(const CBrixelonModel& model) { return model.FindBackReferenceMap(); }
+
+void ForEveryBackReferenceMap(absl::FunctionRef<void(CBackReferenceMap&)> visit) {
+  CBrixelonModel::ForEveryBackReferenceMap(visit);
+}

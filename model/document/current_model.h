@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/functional/function_ref.h>
+
 class CBackReferenceMap;
 class CBrixelonModel;
 class CUndoManager;
@@ -44,3 +46,6 @@ class [[nodiscard]] CurrentModelGuard {
 bool HoldsNotifications(const CBrixelonModel& model);
 CBackReferenceMap& BackReferencesOf(CBrixelonModel& model);
 CBackReferenceMap* FindBackReferencesOf(const CBrixelonModel& model);
+/// The back references of every model, for an entity that belongs to none: an element taken out of its component to
+/// be erased is still listed in the map of the model that it left.
+void ForEveryBackReferenceMap(absl::FunctionRef<void(CBackReferenceMap&)> visit);

@@ -148,22 +148,23 @@ CEntity* CEntity::FindCommonAncestor(CEntity* first, const CEntity* second) {
   return first;
 }
 
+// An entity that no model holds yet, such as one read before its parent, is listed in the current model's map: a read
+// makes the model that it fills the current one.
 void CEntity::AddReferrer(CEntity* referrer) {
-  if (CBrixelonModel* model = GetCurrentModel()) BackReferencesOf(*model).Add(this, referrer);
+  CBrixelonModel* model = GetModel();
+  if (!model) model = GetCurrentModel();
+  if (model) BackReferencesOf(*model).Add(this, referrer);
 }
 
-// A model that has no map yet has nothing to remove or tell, and a teardown makes none.
+// The referrers are listed in the map of the entity's model, and an entity of no model, such as an element taken out of
+// its component to be erased, is still listed in the map of the model that it left. So every map is asked, and those
+// that do not list the entity ignore it; the parents are not, since they may be gone while a model is torn down.
 void CEntity::RemoveReferrer(CEntity* referrer) {
-  const CBrixelonModel* model = GetCurrentModel();
-  if (CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr)
-    references->Remove(this, referrer);
+  ForEveryBackReferenceMap([&](CBackReferenceMap& references) { references.Remove(this, referrer); });
 }
 
 void CEntity::NotifyReferrers(ReferenceEvent event, void* extra) {
-  const CBrixelonModel* model = GetCurrentModel();
-  if (CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr) {
-    references->Notify(this, event, extra);
-  }
+  ForEveryBackReferenceMap([&](CBackReferenceMap& references) { references.Notify(this, event, extra); });
 }
 
 void CEntity::Serialize(CArchive& archive) {

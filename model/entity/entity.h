@@ -158,7 +158,7 @@ class CEntity : public CObject {
   /// After CopyAttributesFrom() with sharing, leaves this entity as the only holder.
   void TakeAttributesFrom(CEntity* other);
 
-  // Back references, which the current model keeps, and relationships, which the parent component keeps
+  // Back references, which the entity's own model keeps, and relationships, which the parent component keeps
 
   void AddReferrer(CEntity* referrer);
   void RemoveReferrer(CEntity* referrer);

@@ -12,6 +12,7 @@
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -186,6 +187,30 @@ TEST_F(LayerInModel, TheDefaultLayerStays) {
   EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
   EXPECT_EQ(default_layer, kept);
   EXPECT_EQ(LayerCount(), 3u);
+}
+
+// The first layer is the model's default layer whatever it is called, and a file needs it as its current layer.
+TEST_F(LayerInModel, TheDefaultLayerStaysUnderAnotherNameAndTheModelReloads) {
+  BXLayerHandle default_layer = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(default_layer, "dup"), BX_RESULT_SUCCESS);
+  BXLayerHandle namesake = nullptr;
+  ASSERT_EQ(BXLayerCreate(&namesake), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(namesake, "dup"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(model_, 1, &namesake), BX_RESULT_SUCCESS);
+  const BXLayerHandle kept = default_layer;
+  EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
+  EXPECT_EQ(default_layer, kept);
+  EXPECT_EQ(LayerCount(), 4u);
+
+  const std::string path = (TestFolder() / "renamed_default_layer.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetNumLayers(reloaded, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 4u);
+  BXModelRelease(&reloaded);
 }
 
 TEST_F(LayerInModel, ReleasingALayerPutsItsElementsOnTheDefaultLayerAndScenesForgetIt) {

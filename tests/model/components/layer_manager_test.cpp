@@ -347,4 +347,25 @@ TEST_F(LayerManager, ValidityNeedsACurrentLayer) {
   EXPECT_EQ(CheckEntity(manager.get()).result, Validity::kValid);
 }
 
+// A load needs a current layer: the record names the default layer for one that has gone, whether taken off the list
+// or never set.
+TEST_F(LayerManager, ARecordWithoutACurrentLayerNamesTheDefaultLayer) {
+  EntityPtr<CLayerManager> removed = NewManager();
+  CLayer* former_default = removed->GetDefaultLayer();
+  removed->AddLayer(u"Roof");
+  removed->AddLayer(u"Wall");
+  ASSERT_TRUE(removed->Remove(former_default));
+  former_default->Erase();
+  ASSERT_EQ(removed->GetCurrentLayer(), nullptr);
+  EntityPtr<CLayerManager> unset(new CLayerManager);
+  unset->AddLayer(u"Roof");
+  unset->AddLayer(u"Wall");
+  for (CLayerManager* source : {removed.get(), unset.get()}) {
+    EntityPtr<CLayerManager> loaded = Reload([&](CArchive& archive) { source->Serialize(archive); });
+    EXPECT_THAT(NamesOf(*loaded), ElementsAre(u"Layer0", u"Wall"));
+    EXPECT_EQ(loaded->GetCurrentLayer(), loaded->GetAt(0));
+    EXPECT_EQ(CheckEntity(loaded.get()).result, Validity::kValid);
+  }
+}
+
 }  // namespace

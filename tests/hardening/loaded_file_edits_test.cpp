@@ -1,0 +1,71 @@
+// Stored files loaded and then edited as a host does, through the exports; the model is never made current.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brixelon/brixelon.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+std::string StoredInput(const char* name) { return std::string(BRIXELON_FUZZ_REGRESSIONS) + "/model_file/" + name; }
+
+std::vector<BXArcCurveHandle> ArcsOf(BXEntitiesHandle entities) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntitiesGetNumArcCurves(entities, &count), BX_RESULT_SUCCESS);
+  std::vector<BXArcCurveHandle> arcs(count);
+  EXPECT_EQ(BXEntitiesGetArcCurves(entities, count, arcs.data(), &count), BX_RESULT_SUCCESS);
+  arcs.resize(count);
+  return arcs;
+}
+
+BXEdgeHandle FirstEdgeOf(BXArcCurveHandle arc) {
+  BXEdgeHandle edge = nullptr;
+  uint32_t count = 0;
+  EXPECT_EQ(BXCurveGetEdges(BXArcCurveToCurve(arc), 1, &edge, &count), BX_RESULT_SUCCESS);
+  return edge;
+}
+
+struct ArcRemoval {
+  const char* name;
+  std::function<BXResult(BXArcCurveHandle)> remove;
+};
+
+// The file holds a radial dimension of the root's arc. Whichever way the arc's edges go, the dimension lets go of
+// them: the bounds and the save after it read nothing that was freed, and what was saved loads again.
+TEST(EditsOfALoadedFile, ARadialDimensionLetsGoOfTheErasedEdgesOfItsArc) {
+  BXInitialize();
+  const ArcRemoval removals[] = {
+      {"BXArcCurveRelease", [](BXArcCurveHandle arc) { return BXArcCurveRelease(&arc); }},
+      {"BXEdgeRelease",
+       [](BXArcCurveHandle arc) {
+         BXEdgeHandle edge = FirstEdgeOf(arc);
+         return BXEdgeRelease(&edge);
+       }},
+  };
+  for (const ArcRemoval& removal : removals) {
+    SCOPED_TRACE(removal.name);
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&model, StoredInput("glued_instance_moved_to_a_degenerate_triangle.bxm").c_str()),
+              BX_RESULT_SUCCESS);
+    BXEntitiesHandle root = nullptr;
+    ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+    const std::vector<BXArcCurveHandle> arcs = ArcsOf(root);
+    ASSERT_FALSE(arcs.empty());
+    EXPECT_EQ(removal.remove(arcs.front()), BX_RESULT_SUCCESS);
+    BXBoundingBox3d box{};
+    EXPECT_EQ(BXEntitiesGetBoundingBox(root, &box), BX_RESULT_SUCCESS);
+    const std::string saved = (TestFolder() / "dimension_without_its_arc.bxm").string();
+    EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+    BXModelHandle again = nullptr;
+    EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
+    if (again) BXModelRelease(&again);
+  }
+  BXTerminate();
+}
+
+}  // namespace
