@@ -20,7 +20,8 @@ BX_EXPORT BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entit
  * section plane or axes; BX_ENTITY_TYPE_NONE for null and for anything else. */
 BX_EXPORT BXEntityType BXDrawingElementGetType(BXDrawingElementHandle element);
 
-/* The element's bounds. Results: 2 element null; 3 box null. */
+/* The element's bounds. Results: 2 element null; 3 box null; 6, writing nothing, when a bound is infinite or no
+ * number, as BXEntitiesGetBoundingBox. */
 BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box);
 
 /* The element's front material. Results: 2 element null; 3 material null; 9 the element has none. */
