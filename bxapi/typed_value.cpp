@@ -14,6 +14,7 @@
 #include "quillo/geometry/vector3d.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/typed_value.h"
 
@@ -108,19 +109,43 @@ BXVector3d VectorOf(const CTypedValue& value) {
   return bxapi::ToRecord(vector);
 }
 
-/// How many arrays the value nests, itself included, counted with a stack of its own: a host can nest them deeper
-/// than any recursion could follow.
-int32_t ArrayNesting(const CTypedValue& value) {
-  int32_t deepest = 0;
-  std::vector<std::pair<const CTypedValue*, int32_t>> pending{{&value, 1}};
-  while (!pending.empty()) {
-    const auto [next, level] = pending.back();
-    pending.pop_back();
-    if (next->GetType() != ValueType::kArray) continue;
-    deepest = std::max(deepest, level);
-    for (const CTypedValue& element : next->GetElements()) pending.emplace_back(&element, level + 1);
+/// What the arrays of the items hold at any depth.
+struct HeldArrays {
+  /// How many arrays nest in the deepest item, itself included, counted up to the deepest that a file holds.
+  int32_t nesting = 0;
+  /// Whether one of those arrays has the target among its elements: the target is then an item of an array that the
+  /// items hold, which would come to hold itself if the target took them.
+  bool hold_target = false;
+};
+
+/// Walks the arrays of the items level by level, with no recursion, for a host can nest arrays deeper than any
+/// recursion could follow; an array that several values share is walked once at each level where it occurs, so that
+/// values shared over and over cost no more than the distinct arrays that they hold.
+HeldArrays ArraysHeldBy(std::span<const CTypedValue* const> items, const CTypedValue& target) {
+  using Elements = std::span<const CTypedValue>;
+  HeldArrays held;
+  std::vector<Elements> level, next;
+  quillo::utils::FlatHashSet<const CTypedValue*> listed;
+  const auto list = [&](const CTypedValue& value, std::vector<Elements>& into) {
+    if (value.GetType() != ValueType::kArray) return;
+    const Elements elements = value.GetElements();
+    if (listed.insert(elements.data()).second) into.push_back(elements);
+  };
+  for (const CTypedValue* item : items) list(*item, level);
+  while (!level.empty() && held.nesting < quillo::mfc::kMaxArrayDepth) {
+    ++held.nesting;
+    listed.clear();
+    next.clear();
+    for (const Elements elements : level) {
+      for (const CTypedValue& element : elements) {
+        if (&element == &target) held.hold_target = true;
+        list(element, next);
+      }
+    }
+    if (held.hold_target) break;
+    level.swap(next);
   }
-  return deepest;
+  return held;
 }
 
 }  // namespace
@@ -266,14 +291,18 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!items) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
+    std::vector<const CTypedValue*> given;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (items[i]) given.push_back(Unwrap(items[i]));
+    }
+    // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack, and an array that
+    // held itself could be neither at all.
+    const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
+    if (held.nesting >= quillo::mfc::kMaxArrayDepth || held.hold_target) return BX_RESULT_OUT_OF_RANGE;
     // The list is complete before the value changes: the items may lie inside the value itself.
     std::vector<CTypedValue> elements;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!items[i]) continue;
-      // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack.
-      if (ArrayNesting(*Unwrap(items[i])) >= quillo::mfc::kMaxArrayDepth) return BX_RESULT_OUT_OF_RANGE;
-      elements.push_back(*Unwrap(items[i]));
-    }
+    elements.reserve(given.size());
+    for (const CTypedValue* item : given) elements.push_back(*item);
     Unwrap(value)->SetArray(std::move(elements));
     return BX_RESULT_SUCCESS;
   });

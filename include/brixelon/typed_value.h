@@ -101,7 +101,9 @@ BX_EXPORT BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t 
 
 /* Makes the value an array of copies of the values behind the first count handles, skipping null ones. The handles
  * may be item handles of this very value. The caller's values stay the caller's. Arrays nest at most 256 deep, as in a
- * model file. 2: value is null; 1: items is null; 8: an item nests 256 arrays already, and nothing changes. */
+ * model file, and no array holds itself. 2: value is null; 1: items is null; 8, and nothing changes: an item nests 256
+ * arrays already, or the value is an item handle of an array that an item holds at some depth (it would come to hold
+ * itself). */
 BX_EXPORT BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, const BXTypedValueHandle* items);
 
 BX_EXTERN_C_END

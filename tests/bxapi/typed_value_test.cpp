@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "brixelon/attribute_dictionary.h"
+#include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -208,6 +211,48 @@ TEST(TypedValue, AnArraySharedWithAnotherValueIsCopiedBeforeItsItemsAreHandedOut
   ASSERT_EQ(BXTypedValueSetInt32(ItemsOf(copies[0])[1], 8), BX_RESULT_SUCCESS);
   EXPECT_THAT(IntsOf(copies[0]), ElementsAre(1, 8));
   EXPECT_THAT(IntsOf(copies[1]), ElementsAre(1, 2)) << "the two elements shared their items";
+}
+
+// An item handle lies inside its array: given an array that holds it at some depth, the item would come to hold
+// itself, and the array with it. That is refused, and what the array held may go on into a model, which saves in every
+// version and loads again.
+TEST(TypedValue, AnArrayIsNeverMadeToHoldItselfThroughItsItemHandles) {
+  Value array;
+  SetInts(array, {5, 5, 5});
+  const std::vector<BXTypedValueHandle> first = ItemsOf(array);
+  const BXTypedValueHandle with_itself[] = {first[0], first[1], array.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(array, 3, with_itself), BX_RESULT_SUCCESS) << "a copy of the array as it was";
+  const std::vector<BXTypedValueHandle> items = ItemsOf(array);
+  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(TypeOf(items[2]), BX_TYPED_VALUE_TYPE_ARRAY);
+
+  const BXTypedValueHandle the_array[] = {array.handle(), items[0]};
+  EXPECT_EQ(BXTypedValueSetArrayItems(items[2], 2, the_array), BX_RESULT_OUT_OF_RANGE);
+  EXPECT_THAT(IntsOf(items[2]), ElementsAre(5, 5, 5));
+  const BXTypedValueHandle deeper = ItemsOf(items[2])[1];
+  EXPECT_EQ(BXTypedValueSetArrayItems(deeper, 1, the_array), BX_RESULT_OUT_OF_RANGE);
+  EXPECT_EQ(Int32Of(deeper), 5);
+  const BXTypedValueHandle its_holder[] = {items[2]};
+  EXPECT_EQ(BXTypedValueSetArrayItems(deeper, 1, its_holder), BX_RESULT_OUT_OF_RANGE);
+  // An item may take a copy of itself, which holds no array that it lies in.
+  const BXTypedValueHandle itself[] = {items[2]};
+  ASSERT_EQ(BXTypedValueSetArrayItems(items[2], 1, itself), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(ItemsOf(items[2])[0]), ElementsAre(5, 5, 5));
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
+  for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    const std::string path = (TestFolder() / ("held" + std::to_string(version) + ".bxm")).string();
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle loaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  }
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST(TypedValue, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
