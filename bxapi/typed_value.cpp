@@ -299,10 +299,11 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
     // held itself could be neither at all.
     const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
     if (held.nesting >= quillo::mfc::kMaxArrayDepth || held.hold_target) return BX_RESULT_OUT_OF_RANGE;
-    // The list is complete before the value changes: the items may lie inside the value itself.
+    // The list is complete before the value changes: the items may lie inside the value itself. The copies share no
+    // array with the items, into which the caller may hold item handles.
     std::vector<CTypedValue> elements;
     elements.reserve(given.size());
-    for (const CTypedValue* item : given) elements.push_back(*item);
+    for (const CTypedValue* item : given) elements.push_back(item->GetUnsharedCopy());
     Unwrap(value)->SetArray(std::move(elements));
     return BX_RESULT_SUCCESS;
   });

@@ -94,7 +94,9 @@ BX_EXPORT BXResult BXTypedValueGetNumArrayItems(BXTypedValueHandle value, uint32
  * slots are left alone. The handles point into the array value itself: they are not to be released, a change
  * through them changes the array, and they stay valid only until the array value is next changed, cleared or
  * released. The array value first takes a copy of its items when it shares them with another typed value, so that
- * no other value changes through the handles; handles given out earlier stay valid when nothing was shared.
+ * no other value changes through the handles; handles given out earlier stay valid when nothing was shared. The
+ * copies that calls take of a value later (as the items of an array, or the values of a dictionary, an options
+ * provider, rendering options or shadow settings) share no array with it, and do not change through them either.
  * 2: value is null; 3: items or count is null; 9: the value is no array. */
 BX_EXPORT BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, BXTypedValueHandle* items,
                                              uint32_t* count);

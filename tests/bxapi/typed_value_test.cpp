@@ -255,6 +255,35 @@ TEST(TypedValue, AnArrayIsNeverMadeToHoldItselfThroughItsItemHandles) {
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
+// Item handles handed out while an array shares nothing stay valid, and they reach that array alone: a value that took
+// a copy of it since, another typed value or a model's dictionary, does not change through them.
+TEST(TypedValue, NoCopyTakenOfAnArrayChangesThroughItsEarlierItemHandles) {
+  Value array;
+  SetInts(array, {1, 2});
+  Value nested;
+  const BXTypedValueHandle the_array[] = {array.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(nested, 1, the_array), BX_RESULT_SUCCESS);
+  const std::vector<BXTypedValueHandle> items = ItemsOf(array);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
+  Value copy;
+  ASSERT_EQ(BXTypedValueSetArrayItems(copy, 1, the_array), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXTypedValueSetInt32(items[0], 9), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(array), ElementsAre(9, 2));
+  EXPECT_THAT(IntsOf(ItemsOf(copy)[0]), ElementsAre(1, 2)) << "a typed value that took a copy";
+  EXPECT_THAT(IntsOf(ItemsOf(nested)[0]), ElementsAre(1, 2)) << "a typed value that took a copy before";
+  Value read;
+  BXTypedValueHandle out = read.handle();
+  ASSERT_EQ(BXAttributeDictionaryGetValue(dictionary, "array", &out), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(read), ElementsAre(1, 2)) << "the model's dictionary";
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
 TEST(TypedValue, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
   Value value;
   ASSERT_EQ(BXTypedValueSetInt32(value, 5), BX_RESULT_SUCCESS);
