@@ -1,6 +1,8 @@
 #include "brixelon/typed_value.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -109,6 +111,65 @@ BXVector3d VectorOf(const CTypedValue& value) {
   return bxapi::ToRecord(vector);
 }
 
+/// The values that BXTypedValueCreate made and BXTypedValueRelease has not yet destroyed: every other handle that the
+/// caller holds is an item handle inside one of them. Built on first use and never destroyed, as the interface's
+/// other process-wide state.
+quillo::utils::FlatHashSet<const CTypedValue*>& CallersValues() {
+  static auto* const values = new quillo::utils::FlatHashSet<const CTypedValue*>;
+  return *values;
+}
+
+/// How far a walk of arrays went: the levels entered, and whether it stopped at an element.
+struct ArrayWalk {
+  int32_t levels = 0;
+  bool stopped = false;
+};
+
+/// Walks the arrays of the values level by level, the values' own arrays at level 1, with no recursion, for a host can
+/// nest arrays deeper than any recursion could follow; an array that several values share is walked once at each level
+/// where it occurs, so that values shared over and over cost no more than the distinct arrays that they hold. Stops at
+/// the first element that `stop_at` accepts, or after the deepest level that a file holds.
+template <typename Stop>
+ArrayWalk WalkArrays(std::span<const CTypedValue* const> values, Stop stop_at) {
+  using Elements = std::span<const CTypedValue>;
+  std::vector<Elements> level, next;
+  quillo::utils::FlatHashSet<const CTypedValue*> listed;
+  const auto list = [&](const CTypedValue& value, std::vector<Elements>& into) {
+    if (value.GetType() != ValueType::kArray) return;
+    const Elements elements = value.GetElements();
+    if (listed.insert(elements.data()).second) into.push_back(elements);
+  };
+  for (const CTypedValue* value : values) list(*value, level);
+  ArrayWalk walk;
+  while (!level.empty() && walk.levels < quillo::mfc::kMaxArrayDepth) {
+    ++walk.levels;
+    listed.clear();
+    next.clear();
+    for (const Elements elements : level) {
+      for (const CTypedValue& element : elements) {
+        if (stop_at(element)) {
+          walk.stopped = true;
+          return walk;
+        }
+        list(element, next);
+      }
+    }
+    level.swap(next);
+  }
+  return walk;
+}
+
+/// How many arrays hold the value, counted from the caller's value that it lies in: 0 for a value of the caller's, 1
+/// for an item of its array, and so on; none for a handle that lies in no value of the caller's. An item handle is
+/// searched for through every value of the caller's.
+std::optional<int32_t> ArraysAbove(const CTypedValue& value) {
+  if (CallersValues().contains(&value)) return 0;
+  const std::vector<const CTypedValue*> callers(CallersValues().begin(), CallersValues().end());
+  const ArrayWalk walk = WalkArrays(callers, [&](const CTypedValue& element) { return &element == &value; });
+  if (!walk.stopped) return std::nullopt;
+  return walk.levels;
+}
+
 /// What the arrays of the items hold at any depth.
 struct HeldArrays {
   /// How many arrays nest in the deepest item, itself included, counted up to the deepest that a file holds.
@@ -118,44 +179,26 @@ struct HeldArrays {
   bool hold_target = false;
 };
 
-/// Walks the arrays of the items level by level, with no recursion, for a host can nest arrays deeper than any
-/// recursion could follow; an array that several values share is walked once at each level where it occurs, so that
-/// values shared over and over cost no more than the distinct arrays that they hold.
 HeldArrays ArraysHeldBy(std::span<const CTypedValue* const> items, const CTypedValue& target) {
-  using Elements = std::span<const CTypedValue>;
-  HeldArrays held;
-  std::vector<Elements> level, next;
-  quillo::utils::FlatHashSet<const CTypedValue*> listed;
-  const auto list = [&](const CTypedValue& value, std::vector<Elements>& into) {
-    if (value.GetType() != ValueType::kArray) return;
-    const Elements elements = value.GetElements();
-    if (listed.insert(elements.data()).second) into.push_back(elements);
-  };
-  for (const CTypedValue* item : items) list(*item, level);
-  while (!level.empty() && held.nesting < quillo::mfc::kMaxArrayDepth) {
-    ++held.nesting;
-    listed.clear();
-    next.clear();
-    for (const Elements elements : level) {
-      for (const CTypedValue& element : elements) {
-        if (&element == &target) held.hold_target = true;
-        list(element, next);
-      }
-    }
-    if (held.hold_target) break;
-    level.swap(next);
-  }
-  return held;
+  const ArrayWalk walk = WalkArrays(items, [&](const CTypedValue& element) { return &element == &target; });
+  return {walk.levels, walk.stopped};
 }
 
 }  // namespace
 
 BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
-  return CatchAll([&] { *out = Wrap<BXTypedValueHandle>(new CTypedValue); });
+  return CatchAll([&] {
+    auto made = std::make_unique<CTypedValue>();
+    CallersValues().insert(made.get());
+    *out = Wrap<BXTypedValueHandle>(made.release());
+  });
 }
 
-BXResult BXTypedValueRelease(BXTypedValueHandle* value) { return bxapi::DeleteReleased(value); }
+BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
+  if (value && *value) CallersValues().erase(Unwrap(*value));
+  return bxapi::DeleteReleased(value);
+}
 
 BXResult BXTypedValueGetType(BXTypedValueHandle value, BXTypedValueType* type) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
@@ -296,9 +339,12 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
       if (items[i]) given.push_back(Unwrap(items[i]));
     }
     // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack, and an array that
-    // held itself could be neither at all.
+    // held itself could be neither at all. An item handle counts the arrays above it too.
     const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
-    if (held.nesting >= quillo::mfc::kMaxArrayDepth || held.hold_target) return BX_RESULT_OUT_OF_RANGE;
+    const std::optional<int32_t> above = ArraysAbove(*Unwrap(value));
+    if (held.hold_target || !above || *above + held.nesting >= quillo::mfc::kMaxArrayDepth) {
+      return BX_RESULT_OUT_OF_RANGE;
+    }
     // The list is complete before the value changes: the items may lie inside the value itself. The copies share no
     // array with the items, into which the caller may hold item handles.
     std::vector<CTypedValue> elements;

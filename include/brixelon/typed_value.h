@@ -103,9 +103,11 @@ BX_EXPORT BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t 
 
 /* Makes the value an array of copies of the values behind the first count handles, skipping null ones. The handles
  * may be item handles of this very value. The caller's values stay the caller's. Arrays nest at most 256 deep, as in a
- * model file, and no array holds itself. 2: value is null; 1: items is null; 8, and nothing changes: an item nests 256
- * arrays already, or the value is an item handle of an array that an item holds at some depth (it would come to hold
- * itself). */
+ * model file, counted from the value that BXTypedValueCreate made, and no array holds itself. An item handle costs a
+ * search through all the caller's values. 2: value is null; 1: items is null; 8, and nothing changes: the arrays
+ * would nest deeper than 256, counted with the arrays above an item handle; the value is an item handle of an array
+ * that an item holds at some depth (it would come to hold itself); or it is an item handle that lies in no value of
+ * the caller's any more. */
 BX_EXPORT BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, const BXTypedValueHandle* items);
 
 BX_EXTERN_C_END

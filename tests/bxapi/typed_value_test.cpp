@@ -213,6 +213,48 @@ TEST(TypedValue, AnArraySharedWithAnotherValueIsCopiedBeforeItsItemsAreHandedOut
   EXPECT_THAT(IntsOf(copies[1]), ElementsAre(1, 2)) << "the two elements shared their items";
 }
 
+/// Saves the model in every version from 4 on and loads each file again.
+void ExpectSavedAndLoadedInEveryVersion(BXModelHandle model) {
+  for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    const std::string path = (TestFolder() / ("held" + std::to_string(version) + ".bxm")).string();
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle loaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  }
+}
+
+// Item handles reach into an array at any depth: the arrays above the handle count towards the depth that a file
+// holds, which nesting through them never passes. The array then goes into a model that saves and loads.
+TEST(TypedValue, ArraysNestedThroughItemHandlesStopAtTheDepthThatAFileHolds) {
+  constexpr int kFileLimit = 256;
+  Value root;
+  SetInts(root, {0});
+  BXTypedValueHandle deepest = root.handle();
+  int depth = 1;
+  Value one;
+  ASSERT_EQ(BXTypedValueSetInt32(one, 1), BX_RESULT_SUCCESS);
+  const BXTypedValueHandle items[] = {one.handle()};
+  for (int step = 0; step < kFileLimit + 20; ++step) {
+    const BXTypedValueHandle item = ItemsOf(deepest).at(0);
+    const BXResult result = BXTypedValueSetArrayItems(item, 1, items);
+    ASSERT_EQ(result, depth < kFileLimit ? BX_RESULT_SUCCESS : BX_RESULT_OUT_OF_RANGE) << depth;
+    if (result != BX_RESULT_SUCCESS) continue;
+    deepest = item;
+    ++depth;
+  }
+  EXPECT_EQ(depth, kFileLimit);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "deep", root), BX_RESULT_SUCCESS);
+  ExpectSavedAndLoadedInEveryVersion(model);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
 // An item handle lies inside its array: given an array that holds it at some depth, the item would come to hold
 // itself, and the array with it. That is refused, and what the array held may go on into a model, which saves in every
 // version and loads again.
@@ -244,14 +286,7 @@ TEST(TypedValue, AnArrayIsNeverMadeToHoldItselfThroughItsItemHandles) {
   BXAttributeDictionaryHandle dictionary = nullptr;
   ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
-  for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    const std::string path = (TestFolder() / ("held" + std::to_string(version) + ".bxm")).string();
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
-    BXModelHandle loaded = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
-  }
+  ExpectSavedAndLoadedInEveryVersion(model);
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
