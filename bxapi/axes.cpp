@@ -1,6 +1,7 @@
 #include "brixelon/axes.h"
 
 #include "bxapi/catch_all.h"
+#include "bxapi/element_release.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/tavik_cs.h"
@@ -61,7 +62,8 @@ BXResult BXAxesRelease(BXAxesHandle* axes) {
   return CatchAll([&] {
     CTavikCS* object = Unwrap(*axes);
     if (IsHeldByOwner(*object)) return BX_RESULT_FAILED;
-    object->Erase();
+    // Axes of the caller's are of no model: erased with recording suspended, so that they are freed at once.
+    EraseElement(*object);
     *axes = nullptr;
     return BX_RESULT_SUCCESS;
   });

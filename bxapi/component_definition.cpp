@@ -222,7 +222,21 @@ BXResult BXComponentDefinitionSetBehavior(BXComponentDefinitionHandle definition
 BXResult BXComponentDefinitionApplySchemaType(BXComponentDefinitionHandle definition, BXSchemaHandle schema,
                                               BXSchemaTypeHandle schema_type) {
   if (!definition || !schema || !schema_type) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { ApplySchemaType(Unwrap(definition), Unwrap(schema), Unwrap(schema_type), /*notify=*/true); });
+  return CatchAll([&] {
+    CComponentDefinition* const target = Unwrap(definition);
+    CSchema* const classification = Unwrap(schema);
+    CSchemaType* const type = Unwrap(schema_type);
+    // A classification names a schema of the definition's own model and a type that the schema holds: a schema that
+    // the model does not hold, or a definition of no model, is refused as every other use across models is.
+    const Home home = Home::Of(*target);
+    if (!home.IsModel() || Home::Of(*classification) != home) return BX_RESULT_FAILED;
+    if (classification->FindType(type->GetName()) != type) return BX_RESULT_FAILED;
+    // The dictionaries of an earlier application of the schema are erased: while undo records, an operation of the
+    // definition's model must take them, or they would be left to nobody.
+    OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(target));
+    ApplySchemaType(target, classification, type, /*notify=*/true);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXComponentDefinitionIsInternal(BXComponentDefinitionHandle definition, bool* internal) {

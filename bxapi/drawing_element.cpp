@@ -38,7 +38,7 @@ BXEntityType BXDrawingElementGetType(BXDrawingElementHandle element) { return Dr
 BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box) {
   if (!element) return BX_RESULT_INVALID_OBJECT;
   if (!box) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *box = ToRecord(Unwrap(element)->GetBounds()); });
+  return CatchAll([&] { return WriteFiniteBox(Unwrap(element)->GetBounds(), *box); });
 }
 
 BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material) {

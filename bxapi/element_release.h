@@ -43,7 +43,7 @@ void Repaint(CDrawingElement& element, Paint paint) {
 /// Erases the element. One that an entity list holds is first taken out of it, with its relationships, so that the
 /// list never holds an erased element. The list's own erase is used, not the element's erase from a list: for an edge
 /// that one merges the faces on either side, which a release never asks for. A material that the element made for
-/// itself goes with it (LetGoOfOwnMaterial). Not for axes, which no entity list erases.
+/// itself goes with it (LetGoOfOwnMaterial). Axes are given only when loose, for no entity list erases them.
 inline void EraseElement(CDrawingElement& element) {
   // Inside an operation of its model's history, or with recording suspended: an erasure that no operation takes while
   // recording is on would leave the element to nobody.

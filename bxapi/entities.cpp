@@ -437,5 +437,5 @@ BXResult BXEntitiesAddGuideLines(BXEntitiesHandle entities, uint32_t count, cons
 BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundingBox3d* box) {
   if (!entities) return BX_RESULT_INVALID_OBJECT;
   if (!box) return BX_RESULT_NULL_OUTPUT;
-  return CatchAll([&] { *box = ToRecord(Unwrap(entities)->GetBounds()); });
+  return CatchAll([&] { return WriteFiniteBox(Unwrap(entities)->GetBounds(), *box); });
 }

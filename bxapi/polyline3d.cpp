@@ -34,12 +34,8 @@ BXResult BXPolyline3dCreate(BXPolyline3dHandle* polyline) {
 BXResult BXPolyline3dRelease(BXPolyline3dHandle* polyline) {
   if (const BXResult checked = CheckRelease(polyline)) return checked;
   return CatchAll([&] {
-    CPolyline3d* object = Unwrap(*polyline);
-    if (quillo::mfc::DynamicDownCast<CComponent>(object->GetParent())) {
-      EraseElement(*object);
-    } else {
-      CEntity::Destroy(object);
-    }
+    // A loose polyline too gives up the use of the material that paints it, which would otherwise keep it forever.
+    EraseElement(*Unwrap(*polyline));
     *polyline = nullptr;
   });
 }

@@ -1,6 +1,8 @@
 #include "brixelon/typed_value.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "quillo/geometry/vector3d.h"
 #include "quillo/mfc/archive_operators.h"
 #include "quillo/utils/color.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/local_time.h"
 #include "quillo/utils/typed_value.h"
 
@@ -108,29 +111,94 @@ BXVector3d VectorOf(const CTypedValue& value) {
   return bxapi::ToRecord(vector);
 }
 
-/// How many arrays the value nests, itself included, counted with a stack of its own: a host can nest them deeper
-/// than any recursion could follow.
-int32_t ArrayNesting(const CTypedValue& value) {
-  int32_t deepest = 0;
-  std::vector<std::pair<const CTypedValue*, int32_t>> pending{{&value, 1}};
-  while (!pending.empty()) {
-    const auto [next, level] = pending.back();
-    pending.pop_back();
-    if (next->GetType() != ValueType::kArray) continue;
-    deepest = std::max(deepest, level);
-    for (const CTypedValue& element : next->GetElements()) pending.emplace_back(&element, level + 1);
+/// The values that BXTypedValueCreate made and BXTypedValueRelease has not yet destroyed: every other handle that the
+/// caller holds is an item handle inside one of them. Built on first use and never destroyed, as the interface's
+/// other process-wide state.
+quillo::utils::FlatHashSet<const CTypedValue*>& CallersValues() {
+  static auto* const values = new quillo::utils::FlatHashSet<const CTypedValue*>;
+  return *values;
+}
+
+/// How far a walk of arrays went: the levels entered, and whether it stopped at an element.
+struct ArrayWalk {
+  int32_t levels = 0;
+  bool stopped = false;
+};
+
+/// Walks the arrays of the values level by level, the values' own arrays at level 1, with no recursion, for a host can
+/// nest arrays deeper than any recursion could follow; an array that several values share is walked once at each level
+/// where it occurs, so that values shared over and over cost no more than the distinct arrays that they hold. Stops at
+/// the first element that `stop_at` accepts, or after the deepest level that a file holds.
+template <typename Stop>
+ArrayWalk WalkArrays(std::span<const CTypedValue* const> values, Stop stop_at) {
+  using Elements = std::span<const CTypedValue>;
+  std::vector<Elements> level, next;
+  quillo::utils::FlatHashSet<const CTypedValue*> listed;
+  const auto list = [&](const CTypedValue& value, std::vector<Elements>& into) {
+    if (value.GetType() != ValueType::kArray) return;
+    const Elements elements = value.GetElements();
+    if (listed.insert(elements.data()).second) into.push_back(elements);
+  };
+  for (const CTypedValue* value : values) list(*value, level);
+  ArrayWalk walk;
+  while (!level.empty() && walk.levels < quillo::mfc::kMaxArrayDepth) {
+    ++walk.levels;
+    listed.clear();
+    next.clear();
+    for (const Elements elements : level) {
+      for (const CTypedValue& element : elements) {
+        if (stop_at(element)) {
+          walk.stopped = true;
+          return walk;
+        }
+        list(element, next);
+      }
+    }
+    level.swap(next);
   }
-  return deepest;
+  return walk;
+}
+
+/// How many arrays hold the value, counted from the caller's value that it lies in: 0 for a value of the caller's, 1
+/// for an item of its array, and so on; none for a handle that lies in no value of the caller's. An item handle is
+/// searched for through every value of the caller's.
+std::optional<int32_t> ArraysAbove(const CTypedValue& value) {
+  if (CallersValues().contains(&value)) return 0;
+  const std::vector<const CTypedValue*> callers(CallersValues().begin(), CallersValues().end());
+  const ArrayWalk walk = WalkArrays(callers, [&](const CTypedValue& element) { return &element == &value; });
+  if (!walk.stopped) return std::nullopt;
+  return walk.levels;
+}
+
+/// What the arrays of the items hold at any depth.
+struct HeldArrays {
+  /// How many arrays nest in the deepest item, itself included, counted up to the deepest that a file holds.
+  int32_t nesting = 0;
+  /// Whether one of those arrays has the target among its elements: the target is then an item of an array that the
+  /// items hold, which would come to hold itself if the target took them.
+  bool hold_target = false;
+};
+
+HeldArrays ArraysHeldBy(std::span<const CTypedValue* const> items, const CTypedValue& target) {
+  const ArrayWalk walk = WalkArrays(items, [&](const CTypedValue& element) { return &element == &target; });
+  return {walk.levels, walk.stopped};
 }
 
 }  // namespace
 
 BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
-  return CatchAll([&] { *out = Wrap<BXTypedValueHandle>(new CTypedValue); });
+  return CatchAll([&] {
+    auto made = std::make_unique<CTypedValue>();
+    CallersValues().insert(made.get());
+    *out = Wrap<BXTypedValueHandle>(made.release());
+  });
 }
 
-BXResult BXTypedValueRelease(BXTypedValueHandle* value) { return bxapi::DeleteReleased(value); }
+BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
+  if (value && *value) CallersValues().erase(Unwrap(*value));
+  return bxapi::DeleteReleased(value);
+}
 
 BXResult BXTypedValueGetType(BXTypedValueHandle value, BXTypedValueType* type) {
   if (!value) return BX_RESULT_INVALID_OBJECT;
@@ -266,14 +334,22 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!items) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
-    // The list is complete before the value changes: the items may lie inside the value itself.
-    std::vector<CTypedValue> elements;
+    std::vector<const CTypedValue*> given;
     for (uint32_t i = 0; i < count; ++i) {
-      if (!items[i]) continue;
-      // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack.
-      if (ArrayNesting(*Unwrap(items[i])) >= quillo::mfc::kMaxArrayDepth) return BX_RESULT_OUT_OF_RANGE;
-      elements.push_back(*Unwrap(items[i]));
+      if (items[i]) given.push_back(Unwrap(items[i]));
     }
+    // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack, and an array that
+    // held itself could be neither at all. An item handle counts the arrays above it too.
+    const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
+    const std::optional<int32_t> above = ArraysAbove(*Unwrap(value));
+    if (held.hold_target || !above || *above + held.nesting >= quillo::mfc::kMaxArrayDepth) {
+      return BX_RESULT_OUT_OF_RANGE;
+    }
+    // The list is complete before the value changes: the items may lie inside the value itself. The copies share no
+    // array with the items, into which the caller may hold item handles.
+    std::vector<CTypedValue> elements;
+    elements.reserve(given.size());
+    for (const CTypedValue* item : given) elements.push_back(item->GetUnsharedCopy());
     Unwrap(value)->SetArray(std::move(elements));
     return BX_RESULT_SUCCESS;
   });

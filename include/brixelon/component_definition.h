@@ -89,7 +89,10 @@ BX_EXPORT BXResult BXComponentDefinitionGetBehavior(BXComponentDefinitionHandle 
 BX_EXPORT BXResult BXComponentDefinitionSetBehavior(BXComponentDefinitionHandle definition,
                                                     const BXComponentBehavior* behavior);
 
-/* Applies a classification type of a schema of the model to the definition. 2: any of them null. */
+/* Applies a classification type of a schema of the model to the definition, in place of the type of that schema that
+ * it had, as one undo step of the model. 2: any of them null; 6, with nothing changed, when the definition belongs to
+ * no model, the schema belongs to another model, or the type is not one that BXSchemaGetSchemaType finds in the
+ * schema. */
 BX_EXPORT BXResult BXComponentDefinitionApplySchemaType(BXComponentDefinitionHandle definition, BXSchemaHandle schema,
                                                         BXSchemaTypeHandle schema_type);
 

@@ -20,14 +20,17 @@ BX_EXPORT BXDrawingElementHandle BXDrawingElementFromEntity(BXEntityHandle entit
  * section plane or axes; BX_ENTITY_TYPE_NONE for null and for anything else. */
 BX_EXPORT BXEntityType BXDrawingElementGetType(BXDrawingElementHandle element);
 
-/* The element's bounds. Results: 2 element null; 3 box null. */
+/* The element's bounds. Results: 2 element null; 3 box null; 6, writing nothing, when a bound is infinite or no
+ * number, as BXEntitiesGetBoundingBox. */
 BX_EXPORT BXResult BXDrawingElementGetBoundingBox(BXDrawingElementHandle element, BXBoundingBox3d* box);
 
 /* The element's front material. Results: 2 element null; 3 material null; 9 the element has none. */
 BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, BXMaterialHandle* material);
 
 /* Paints the element with the material, or clears it with null. A material of the caller's joins the element's
- * model, renamed when its name is empty or taken. Joins an undo operation that is open, opens none. Results:
+ * model, renamed when its name is empty or taken. Guide points, guide lines, axes and images carry no material: they
+ * stay unpainted (the material still joins their model), and BXDrawingElementGetMaterial gives 9 for them. Joins an
+ * undo operation that is open, opens none. Results:
  * 2 element null; 6, with nothing changed, for a material that the element's owner does not hold and that is not the
  * caller's: one of another model or definition, or, when the element has an owner, the colour that an element of no
  * list made for itself or the colour of a layer of no model, which go with their holder. */

@@ -93,7 +93,8 @@ BX_EXPORT BXResult BXEntitiesAddInstance(BXEntitiesHandle entities, BXComponentI
                                          BXStringHandle* name);
 
 /* The box of the list's elements; the empty box, minimum above maximum, for an empty list.
- * Results: 2 list null; 3 box null. */
+ * Results: 2 list null; 3 box null; 6, writing nothing, when a bound is infinite or no number, as those of elements
+ * placed by transformations whose numbers overflow are. */
 BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundingBox3d* box);
 
 /* Builds the whole geometry input into the list as one undo step: one vertex per input vertex (with weld_vertices,

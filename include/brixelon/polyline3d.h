@@ -19,7 +19,7 @@ BX_EXPORT BXPolyline3dHandle BXPolyline3dFromDrawingElement(BXDrawingElementHand
  * 3 out null. */
 BX_EXPORT BXResult BXPolyline3dCreate(BXPolyline3dHandle* polyline);
 /* Destroys a polyline made by BXPolyline3dCreate and sets the handle to null; one that an entity list holds is first
- * erased from it. Results: 1 address null, 2 handle null. */
+ * erased from it. The material that paints it loses that use. Results: 1 address null, 2 handle null. */
 BX_EXPORT BXResult BXPolyline3dRelease(BXPolyline3dHandle* polyline);
 
 /* Appends count points in order; count 0 adds nothing. Results: 2 polyline null, 1 points null. */

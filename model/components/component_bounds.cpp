@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -167,7 +171,7 @@ class CComponent::TransformedBounds {
       const CVector3d offset = (placement * CPoint3d()).AsVector();
       CTransformation linear = placement;
       linear.ClearTranslation();
-      const Key key{definition, linear.GetLinearPart(), linear.GetScale()};
+      const Key key = KeyOf(*definition, linear);
       if (const auto known = boxes_.find(key); known != boxes_.end()) {
         frame.box.Add(Moved(known->second, offset));
       } else if (!open_.insert(definition).second) {
@@ -179,17 +183,28 @@ class CComponent::TransformedBounds {
   }
 
  private:
+  /// A component and a linear part with its scale. The numbers are kept as their bit patterns: a placement whose
+  /// numbers overflowed holds values that are no numbers, which equal nothing, themselves included, and a key must
+  /// equal itself to be found again. 0 and -0 make two keys then, each boxed once.
   struct Key {
     const CComponent* component;
-    CTransformation::LinearPart linear;
-    double scale;
+    std::array<uint64_t, std::tuple_size_v<CTransformation::LinearPart> + 1> numbers;
 
     bool operator==(const Key& other) const = default;
     template <typename H>
     friend H AbslHashValue(H state, const Key& key) {
-      return H::combine(std::move(state), key.component, key.linear, key.scale);
+      return H::combine(std::move(state), key.component, key.numbers);
     }
   };
+
+  static Key KeyOf(const CComponent& component, const CTransformation& linear) {
+    Key key{&component, {}};
+    const CTransformation::LinearPart& part = linear.GetLinearPart();
+    std::transform(part.begin(), part.end(), key.numbers.begin(),
+                   [](double value) { return std::bit_cast<uint64_t>(value); });
+    key.numbers.back() = std::bit_cast<uint64_t>(linear.GetScale());
+    return key;
+  }
 
   /// A component whose members are being boxed. One boxed under a linear part is remembered under its key and added
   /// to its placer moved by the offset; one that holds section planes is boxed under the whole transformation.

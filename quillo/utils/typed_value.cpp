@@ -183,6 +183,35 @@ CRefCountPtr<CTypedValue::ArrayData> CTypedValue::GetArrayData() const {
   return static_cast<ArrayData*>(value_.payload);
 }
 
+CTypedValue CTypedValue::GetUnsharedCopy() const {
+  if (type_ != ValueType::kArray) return *this;
+  // Each frame rebuilds one array from its source; a finished one becomes an element of the frame below it.
+  struct Frame {
+    std::span<const CTypedValue> source;
+    size_t next;
+    std::vector<CTypedValue> copies;
+  };
+  std::vector<Frame> frames;
+  frames.push_back({GetElements(), 0, {}});
+  while (true) {
+    Frame& top = frames.back();
+    if (top.next == top.source.size()) {
+      CTypedValue copy(std::move(top.copies));
+      frames.pop_back();
+      if (frames.empty()) return copy;
+      frames.back().copies.push_back(std::move(copy));
+      continue;
+    }
+    const CTypedValue& element = top.source[top.next++];
+    if (top.copies.empty()) top.copies.reserve(top.source.size());
+    if (element.type_ == ValueType::kArray) {
+      frames.push_back({element.GetElements(), 0, {}});
+    } else {
+      top.copies.push_back(element);
+    }
+  }
+}
+
 std::span<const CTypedValue> CTypedValue::GetElements() const {
   if (type_ != ValueType::kArray) return {};
   return static_cast<const ArrayData*>(value_.payload)->GetElements();

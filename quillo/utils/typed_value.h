@@ -155,6 +155,11 @@ class CTypedValue {
   quillo_ustring GetString() const;
   CRefCountPtr<ArrayData> GetArrayData() const;
 
+  /// A copy that shares no array with this value at any depth, so that nothing written into the elements of this
+  /// value's arrays reaches the copy, nor the other way round. Texts and geometry are shared still: nothing changes
+  /// them in place. Built with a stack of its own, however deep the arrays nest.
+  CTypedValue GetUnsharedCopy() const;
+
   /// The elements of an array, valid until this value changes; none for any other type.
   std::span<const CTypedValue> GetElements() const;
   /// The elements of an array, after taking a copy of them if they are shared. Throws CConversionError otherwise.

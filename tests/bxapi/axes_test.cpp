@@ -210,4 +210,16 @@ TEST_F(AxesTest, CastsKeepTheAddressAndCheckTheKind) {
   BXModelRelease(&model);
 }
 
+// Undo history records while the library is not initialised, and axes of the caller's belong to no model's history:
+// their release frees them all the same (a leak otherwise, which the leak checker reports).
+TEST(AxesWhileUndoRecords, TheReleaseOfTheCallersAxesFreesThem) {
+  for (const bool custom : {false, true}) {
+    SCOPED_TRACE(custom ? "custom" : "plain");
+    BXAxesHandle axes = nullptr;
+    ASSERT_EQ(custom ? BXAxesCreateCustom(&axes, &kOrigin, &kX, &kY, &kZ) : BXAxesCreate(&axes), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
+    EXPECT_EQ(axes, nullptr);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "brixelon/component_definition.h"
+#include "brixelon/entity.h"
 #include "brixelon/model.h"
 #include "tests/support/test_folder.h"
 
@@ -91,6 +93,69 @@ TEST_F(ClassificationsTest, ASchemaIsLoadedOnceWithTheSchemasItImports) {
   ASSERT_NE(reloaded, nullptr);
   EXPECT_EQ(FindType(reloaded, "urn:parts:Part"), BX_RESULT_SUCCESS);
   BXModelRelease(&loaded);
+}
+
+uint32_t AttributeCount(BXComponentDefinitionHandle definition) {
+  uint32_t count = 99;
+  EXPECT_EQ(BXEntityGetNumAttributeDictionaries(BXComponentDefinitionToEntity(definition), &count), BX_RESULT_SUCCESS);
+  return count;
+}
+
+// A classification is one of the definition's own model: a schema or a type of another model, a type of another
+// schema, or a definition of no model is refused and the definition keeps what it had.
+TEST_F(ClassificationsTest, ATypeIsAppliedOnlyFromASchemaOfTheDefinitionsModel) {
+  WriteWallSchemas();
+  WriteTestFile("roofs.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:roofs">
+  <xs:element name="Roof"><xs:complexType><xs:attribute name="Pitch" type="xs:double"/></xs:complexType></xs:element>
+</xs:schema>
+)");
+  BXModelHandle other = nullptr;
+  ASSERT_EQ(BXModelCreate(&other), BX_RESULT_SUCCESS);
+  BXClassificationsHandle others = nullptr;
+  ASSERT_EQ(BXModelGetClassifications(other, &others), BX_RESULT_SUCCESS);
+  for (BXClassificationsHandle classifications : {classifications_, others}) {
+    for (const char* file : {"walls.xsd", "roofs.xsd"}) {
+      const std::string path = (TestFolder() / file).string();
+      ASSERT_EQ(BXClassificationsLoadSchema(classifications, path.c_str()), BX_RESULT_SUCCESS) << file;
+    }
+  }
+  const BXSchemaHandle walls = SchemaNamed(classifications_, "walls");
+  const BXSchemaHandle roofs = SchemaNamed(classifications_, "roofs");
+  const BXSchemaHandle other_walls = SchemaNamed(others, "walls");
+  BXSchemaTypeHandle wall = nullptr, part = nullptr, roof = nullptr, other_wall = nullptr;
+  ASSERT_EQ(BXSchemaGetSchemaType(walls, "Wall", &wall), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSchemaGetSchemaType(walls, "Part", &part), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSchemaGetSchemaType(roofs, "Roof", &roof), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXSchemaGetSchemaType(other_walls, "Wall", &other_wall), BX_RESULT_SUCCESS);
+
+  BXComponentDefinitionHandle placed = nullptr, loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model_, 1, &placed), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  const uint32_t unclassified = AttributeCount(placed);
+  const struct {
+    const char* call;
+    BXComponentDefinitionHandle definition;
+    BXSchemaHandle schema;
+    BXSchemaTypeHandle type;
+  } refused[] = {
+      {"a schema and a type of another model", placed, other_walls, other_wall},
+      {"a schema of another model", placed, other_walls, wall},
+      {"a type of another model", placed, walls, other_wall},
+      {"a type of another schema", placed, walls, roof},
+      {"a definition of no model", loose, walls, wall},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(BXComponentDefinitionApplySchemaType(c.definition, c.schema, c.type), BX_RESULT_FAILED) << c.call;
+    EXPECT_EQ(AttributeCount(c.definition), unclassified) << c.call;
+  }
+  EXPECT_EQ(BXComponentDefinitionApplySchemaType(placed, walls, part), BX_RESULT_SUCCESS)
+      << "a type of a schema that the schema imports";
+  EXPECT_EQ(BXComponentDefinitionApplySchemaType(placed, walls, wall), BX_RESULT_SUCCESS);
+  EXPECT_GT(AttributeCount(placed), unclassified);
+  EXPECT_EQ(BXComponentDefinitionRelease(&loose), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&other), BX_RESULT_SUCCESS);
 }
 
 TEST_F(ClassificationsTest, AFileThatHoldsNoSchemaIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/geometry_input_builder.h"
+#include "tests/bxapi/model_lists.h"
 #include "tests/bxapi/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -360,6 +362,64 @@ TEST_F(Placement, CurvesAreFoundThroughStandaloneEdgesInTheOrderOfTheList) {
   ASSERT_EQ(BXEntitiesGetArcCurves(root_, 2, found_arcs, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(found_arcs[0], arc);
+}
+
+/// Places a new group that holds one square in the list.
+void AddGroupWithASquare(BXEntitiesHandle list) {
+  BXGroupHandle group = nullptr;
+  ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  BXEntitiesHandle inside = nullptr;
+  ASSERT_EQ(BXGroupGetEntities(group, &inside), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(inside, 1, &face), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddGroup(list, group), BX_RESULT_SUCCESS);
+}
+
+bool IsFinite(const BXBoundingBox3d& box) {
+  for (const BXPoint3d& corner : {box.min_point, box.max_point}) {
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) return false;
+  }
+  return true;
+}
+
+// A damaged file places an instance by axes of about 1e64. Once each definition holds a group of its own and every
+// instance has been saved, which bakes its placement into its definition, the boxes of the placed definitions overflow
+// to infinities and then to values that are no numbers. The box of the model is then no number either, and is refused;
+// the box of a list of finite members is still given.
+TEST(BoundsOfDamagedFiles, ABoxThatIsNoNumberIsRefusedAndAFiniteOneIsGiven) {
+  const std::string path = std::string(BRIXELON_FUZZ_REGRESSIONS) +
+                           "/model_file/opening_of_a_glued_instance_whose_axes_are_no_numbers_second.bxm";
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+  const std::vector<BXEntitiesHandle> lists = ListsOf(model);
+  for (BXEntitiesHandle list : lists) AddGroupWithASquare(list);
+  int saved = 0;
+  for (BXEntitiesHandle list : lists) {
+    for (BXComponentInstanceHandle instance :
+         CountedListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+      const std::string file = (TestFolder() / ("instance" + std::to_string(saved++))).string();
+      EXPECT_EQ(BXComponentInstanceSaveAs(instance, file.c_str()), BX_RESULT_SUCCESS);
+    }
+  }
+  EXPECT_GT(saved, 0);
+
+  BXBoundingBox3d box{{1, 2, 3}, {4, 5, 6}};
+  EXPECT_EQ(BXEntitiesGetBoundingBox(lists[0], &box), BX_RESULT_FAILED);
+  EXPECT_EQ(box.min_point.x, 1) << "the box was written";
+  EXPECT_EQ(box.max_point.z, 6) << "the box was written";
+
+  BXGroupHandle group = nullptr;
+  ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  BXEntitiesHandle fresh = nullptr;
+  ASSERT_EQ(BXGroupGetEntities(group, &fresh), BX_RESULT_SUCCESS);
+  AddGroupWithASquare(fresh);
+  ASSERT_EQ(BXEntitiesGetBoundingBox(fresh, &box), BX_RESULT_SUCCESS);
+  EXPECT_TRUE(IsFinite(box));
+  EXPECT_EQ(box.max_point.x, 1);
+  ASSERT_EQ(BXEntitiesAddGroup(lists[0], group), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 }  // namespace

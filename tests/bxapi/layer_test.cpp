@@ -2,13 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "brixelon/axes.h"
+#include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
 #include "brixelon/drawing_element.h"
+#include "brixelon/edge.h"
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
+#include "brixelon/group.h"
+#include "brixelon/guide_line.h"
 #include "brixelon/guide_point.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
+#include "brixelon/polyline3d.h"
 #include "brixelon/scene.h"
+#include "brixelon/section_plane.h"
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
@@ -135,6 +146,171 @@ TEST_F(LayerTest, ANewLayerHasNoNameAndItsMaterialFollowsTheName) {
 }
 
 /// Two layers of a model besides its default layer.
+/// A loose element of one kind: how it is made, and how it is released.
+struct LooseElementKind {
+  const char* name;
+  std::function<BXDrawingElementHandle()> make;
+  std::function<void(BXDrawingElementHandle)> release;
+};
+
+const BXPoint3d kOrigin{0, 0, 0};
+const BXPoint3d kOneAlongX{1, 0, 0};
+
+const LooseElementKind kPaintedKinds[] = {
+    {"face",
+     [] {
+       const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+       BXFaceHandle face = nullptr;
+       EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+       return BXFaceToDrawingElement(face);
+     },
+     [](BXDrawingElementHandle element) {
+       BXFaceHandle face = BXFaceFromDrawingElement(element);
+       EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+     }},
+    {"edge",
+     [] {
+       BXEdgeHandle edge = nullptr;
+       EXPECT_EQ(BXEdgeCreate(&edge, &kOrigin, &kOneAlongX), BX_RESULT_SUCCESS);
+       return BXEdgeToDrawingElement(edge);
+     },
+     [](BXDrawingElementHandle element) {
+       BXEdgeHandle edge = BXEdgeFromDrawingElement(element);
+       EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+     }},
+    {"polyline",
+     [] {
+       BXPolyline3dHandle polyline = nullptr;
+       EXPECT_EQ(BXPolyline3dCreate(&polyline), BX_RESULT_SUCCESS);
+       const BXPoint3d points[] = {kOrigin, kOneAlongX};
+       EXPECT_EQ(BXPolyline3dAddPoints(polyline, 2, points), BX_RESULT_SUCCESS);
+       return BXPolyline3dToDrawingElement(polyline);
+     },
+     [](BXDrawingElementHandle element) {
+       BXPolyline3dHandle polyline = BXPolyline3dFromDrawingElement(element);
+       EXPECT_EQ(BXPolyline3dRelease(&polyline), BX_RESULT_SUCCESS);
+     }},
+    {"section plane",
+     [] {
+       BXSectionPlaneHandle plane = nullptr;
+       EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
+       return BXSectionPlaneToDrawingElement(plane);
+     },
+     [](BXDrawingElementHandle element) {
+       BXSectionPlaneHandle plane = BXSectionPlaneFromDrawingElement(element);
+       EXPECT_EQ(BXSectionPlaneRelease(&plane), BX_RESULT_SUCCESS);
+     }},
+    {"group",
+     [] {
+       BXGroupHandle group = nullptr;
+       EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+       return BXGroupToDrawingElement(group);
+     },
+     [](BXDrawingElementHandle element) {
+       const BXGroupHandle group = BXGroupFromDrawingElement(element);
+       BXComponentDefinitionHandle definition = nullptr;
+       EXPECT_EQ(BXGroupGetDefinition(group, &definition), BX_RESULT_SUCCESS);
+       BXComponentInstanceHandle instance = BXGroupToComponentInstance(group);
+       EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+       EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+     }},
+};
+
+const LooseElementKind kUnpaintedKinds[] = {
+    {"guide point",
+     [] {
+       BXGuidePointHandle point = nullptr;
+       EXPECT_EQ(BXGuidePointCreate(&point, &kOneAlongX), BX_RESULT_SUCCESS);
+       return BXGuidePointToDrawingElement(point);
+     },
+     [](BXDrawingElementHandle element) {
+       BXGuidePointHandle point = BXGuidePointFromDrawingElement(element);
+       EXPECT_EQ(BXGuidePointRelease(&point), BX_RESULT_SUCCESS);
+     }},
+    {"guide line",
+     [] {
+       BXGuideLineHandle line = nullptr;
+       EXPECT_EQ(BXGuideLineCreateFinite(&line, &kOrigin, &kOneAlongX), BX_RESULT_SUCCESS);
+       return BXGuideLineToDrawingElement(line);
+     },
+     [](BXDrawingElementHandle element) {
+       BXGuideLineHandle line = BXGuideLineFromDrawingElement(element);
+       EXPECT_EQ(BXGuideLineRelease(&line), BX_RESULT_SUCCESS);
+     }},
+    {"axes",
+     [] {
+       BXAxesHandle axes = nullptr;
+       EXPECT_EQ(BXAxesCreate(&axes), BX_RESULT_SUCCESS);
+       return BXAxesToDrawingElement(axes);
+     },
+     [](BXDrawingElementHandle element) {
+       BXAxesHandle axes = BXAxesFromDrawingElement(element);
+       EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
+     }},
+};
+
+/// The name of the element's material, or "(none)".
+std::string MaterialNameOf(BXDrawingElementHandle element) {
+  BXMaterialHandle material = nullptr;
+  if (BXDrawingElementGetMaterial(element, &material) != BX_RESULT_SUCCESS) return "(none)";
+  TextOutput name;
+  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
+}
+
+/// The colour of the layer, named for it.
+BXMaterialHandle NamedColourOf(BXLayerHandle layer) {
+  EXPECT_EQ(BXLayerSetName(layer, "Walls"), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  EXPECT_EQ(BXLayerGetMaterial(layer, &colour), BX_RESULT_SUCCESS);
+  return colour;
+}
+
+// The colour goes with its layer: a layer of the caller's whose colour paints a loose element stays, and the element
+// keeps its paint; once the element is repainted, the layer goes.
+TEST_F(LayerTest, ALayerWhoseColourPaintsALooseElementStaysUntilTheElementIsRepainted) {
+  const BXMaterialHandle colour = NamedColourOf(layer_);
+  for (const LooseElementKind& kind : kPaintedKinds) {
+    SCOPED_TRACE(kind.name);
+    const BXDrawingElementHandle element = kind.make();
+    ASSERT_EQ(BXDrawingElementSetMaterial(element, colour), BX_RESULT_SUCCESS);
+    const BXLayerHandle kept = layer_;
+    EXPECT_EQ(BXLayerRelease(&layer_), BX_RESULT_FAILED);
+    EXPECT_EQ(layer_, kept);
+    EXPECT_EQ(MaterialNameOf(element), "Layer_Walls");
+    ASSERT_EQ(BXDrawingElementSetMaterial(element, nullptr), BX_RESULT_SUCCESS);
+    kind.release(element);
+  }
+  EXPECT_EQ(BXLayerRelease(&layer_), BX_RESULT_SUCCESS);
+}
+
+// Guide points, guide lines and axes carry no material: the colour paints none of them, so it keeps no layer.
+TEST_F(LayerTest, TheColourPaintsNoGuideOrAxesSoItsLayerGoes) {
+  for (const LooseElementKind& kind : kUnpaintedKinds) {
+    SCOPED_TRACE(kind.name);
+    BXLayerHandle layer = nullptr;
+    ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+    const BXDrawingElementHandle element = kind.make();
+    EXPECT_EQ(BXDrawingElementSetMaterial(element, NamedColourOf(layer)), BX_RESULT_SUCCESS);
+    EXPECT_EQ(MaterialNameOf(element), "(none)");
+    EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+    kind.release(element);
+  }
+}
+
+// The release of a loose element lets go of the colour that painted it, so that the colour's layer may go then.
+TEST_F(LayerTest, ALayerWhoseColourPaintedALooseElementGoesOnceTheElementIsReleased) {
+  for (const LooseElementKind& kind : kPaintedKinds) {
+    SCOPED_TRACE(kind.name);
+    BXLayerHandle layer = nullptr;
+    ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+    const BXDrawingElementHandle element = kind.make();
+    ASSERT_EQ(BXDrawingElementSetMaterial(element, NamedColourOf(layer)), BX_RESULT_SUCCESS);
+    kind.release(element);
+    EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+  }
+}
+
 class LayerInModel : public InitializedLibraryTest {
  protected:
   LayerInModel() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/model_lists.h"
 #include "tests/bxapi/outputs_of.h"
 #include "tests/bxapi/texture_fixtures.h"
 
@@ -131,18 +132,6 @@ bool HasFiniteOutlines(BXFaceHandle face) {
     EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
   }
   return all_finite;
-}
-
-/// The model's root list and the lists of all its definitions, of components and of groups.
-std::vector<BXEntitiesHandle> ListsOf(BXModelHandle model) {
-  std::vector<BXEntitiesHandle> lists = {ValueOf<BXEntitiesHandle>(model, BXModelGetEntities)};
-  for (auto [number, get] : {std::pair{&BXModelGetNumComponentDefinitions, &BXModelGetComponentDefinitions},
-                             std::pair{&BXModelGetNumGroupDefinitions, &BXModelGetGroupDefinitions}}) {
-    for (BXComponentDefinitionHandle definition : CountedListOf<BXComponentDefinitionHandle>(model, number, get)) {
-      lists.push_back(ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities));
-    }
-  }
-  return lists;
 }
 
 // Damaged files whose glued instances have axes that are no numbers load, and cut openings whose corners are no

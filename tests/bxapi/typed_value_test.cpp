@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "brixelon/attribute_dictionary.h"
+#include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -208,6 +211,112 @@ TEST(TypedValue, AnArraySharedWithAnotherValueIsCopiedBeforeItsItemsAreHandedOut
   ASSERT_EQ(BXTypedValueSetInt32(ItemsOf(copies[0])[1], 8), BX_RESULT_SUCCESS);
   EXPECT_THAT(IntsOf(copies[0]), ElementsAre(1, 8));
   EXPECT_THAT(IntsOf(copies[1]), ElementsAre(1, 2)) << "the two elements shared their items";
+}
+
+/// Saves the model in every version from 4 on and loads each file again.
+void ExpectSavedAndLoadedInEveryVersion(BXModelHandle model) {
+  for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    const std::string path = (TestFolder() / ("held" + std::to_string(version) + ".bxm")).string();
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle loaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  }
+}
+
+// Item handles reach into an array at any depth: the arrays above the handle count towards the depth that a file
+// holds, which nesting through them never passes. The array then goes into a model that saves and loads.
+TEST(TypedValue, ArraysNestedThroughItemHandlesStopAtTheDepthThatAFileHolds) {
+  constexpr int kFileLimit = 256;
+  Value root;
+  SetInts(root, {0});
+  BXTypedValueHandle deepest = root.handle();
+  int depth = 1;
+  Value one;
+  ASSERT_EQ(BXTypedValueSetInt32(one, 1), BX_RESULT_SUCCESS);
+  const BXTypedValueHandle items[] = {one.handle()};
+  for (int step = 0; step < kFileLimit + 20; ++step) {
+    const BXTypedValueHandle item = ItemsOf(deepest).at(0);
+    const BXResult result = BXTypedValueSetArrayItems(item, 1, items);
+    ASSERT_EQ(result, depth < kFileLimit ? BX_RESULT_SUCCESS : BX_RESULT_OUT_OF_RANGE) << depth;
+    if (result != BX_RESULT_SUCCESS) continue;
+    deepest = item;
+    ++depth;
+  }
+  EXPECT_EQ(depth, kFileLimit);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "deep", root), BX_RESULT_SUCCESS);
+  ExpectSavedAndLoadedInEveryVersion(model);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
+// An item handle lies inside its array: given an array that holds it at some depth, the item would come to hold
+// itself, and the array with it. That is refused, and what the array held may go on into a model, which saves in every
+// version and loads again.
+TEST(TypedValue, AnArrayIsNeverMadeToHoldItselfThroughItsItemHandles) {
+  Value array;
+  SetInts(array, {5, 5, 5});
+  const std::vector<BXTypedValueHandle> first = ItemsOf(array);
+  const BXTypedValueHandle with_itself[] = {first[0], first[1], array.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(array, 3, with_itself), BX_RESULT_SUCCESS) << "a copy of the array as it was";
+  const std::vector<BXTypedValueHandle> items = ItemsOf(array);
+  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(TypeOf(items[2]), BX_TYPED_VALUE_TYPE_ARRAY);
+
+  const BXTypedValueHandle the_array[] = {array.handle(), items[0]};
+  EXPECT_EQ(BXTypedValueSetArrayItems(items[2], 2, the_array), BX_RESULT_OUT_OF_RANGE);
+  EXPECT_THAT(IntsOf(items[2]), ElementsAre(5, 5, 5));
+  const BXTypedValueHandle deeper = ItemsOf(items[2])[1];
+  EXPECT_EQ(BXTypedValueSetArrayItems(deeper, 1, the_array), BX_RESULT_OUT_OF_RANGE);
+  EXPECT_EQ(Int32Of(deeper), 5);
+  const BXTypedValueHandle its_holder[] = {items[2]};
+  EXPECT_EQ(BXTypedValueSetArrayItems(deeper, 1, its_holder), BX_RESULT_OUT_OF_RANGE);
+  // An item may take a copy of itself, which holds no array that it lies in.
+  const BXTypedValueHandle itself[] = {items[2]};
+  ASSERT_EQ(BXTypedValueSetArrayItems(items[2], 1, itself), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(ItemsOf(items[2])[0]), ElementsAre(5, 5, 5));
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
+  ExpectSavedAndLoadedInEveryVersion(model);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
+// Item handles handed out while an array shares nothing stay valid, and they reach that array alone: a value that took
+// a copy of it since, another typed value or a model's dictionary, does not change through them.
+TEST(TypedValue, NoCopyTakenOfAnArrayChangesThroughItsEarlierItemHandles) {
+  Value array;
+  SetInts(array, {1, 2});
+  Value nested;
+  const BXTypedValueHandle the_array[] = {array.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(nested, 1, the_array), BX_RESULT_SUCCESS);
+  const std::vector<BXTypedValueHandle> items = ItemsOf(array);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
+  Value copy;
+  ASSERT_EQ(BXTypedValueSetArrayItems(copy, 1, the_array), BX_RESULT_SUCCESS);
+
+  ASSERT_EQ(BXTypedValueSetInt32(items[0], 9), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(array), ElementsAre(9, 2));
+  EXPECT_THAT(IntsOf(ItemsOf(copy)[0]), ElementsAre(1, 2)) << "a typed value that took a copy";
+  EXPECT_THAT(IntsOf(ItemsOf(nested)[0]), ElementsAre(1, 2)) << "a typed value that took a copy before";
+  Value read;
+  BXTypedValueHandle out = read.handle();
+  ASSERT_EQ(BXAttributeDictionaryGetValue(dictionary, "array", &out), BX_RESULT_SUCCESS);
+  EXPECT_THAT(IntsOf(read), ElementsAre(1, 2)) << "the model's dictionary";
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST(TypedValue, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {

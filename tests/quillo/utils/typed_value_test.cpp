@@ -70,5 +70,21 @@ TEST(TypedValue, TransformingANestedArrayLeavesItsCopiesAlone) {
   }
 }
 
+TEST(TypedValue, AnUnsharedCopyHoldsArraysOfItsOwnAtEveryDepth) {
+  const CTypedValue inner = ArrayOf(1, "text");
+  const CTypedValue original(std::vector<CTypedValue>{CTypedValue(2), inner, CTypedValue(std::vector<CTypedValue>{})});
+  const CTypedValue copy = original.GetUnsharedCopy();
+  ASSERT_EQ(copy.GetElements().size(), 3u);
+  EXPECT_EQ(copy.GetElements()[0].GetInt(), 2);
+  EXPECT_EQ(copy.GetElements()[1].GetElements()[1].GetString(), "text");
+  EXPECT_EQ(copy.GetElements()[2].GetType(), ValueType::kArray);
+  EXPECT_TRUE(copy.GetElements()[2].GetElements().empty());
+  // No array of the copy is one of the original's: the original and `inner` alone hold their own.
+  EXPECT_NE(copy.GetElements().data(), original.GetElements().data());
+  EXPECT_NE(copy.GetElements()[1].GetElements().data(), inner.GetElements().data());
+  EXPECT_EQ(inner.GetArrayData()->GetRefCount(), 3) << "inner, the original's element and the holder asked";
+  EXPECT_EQ(CTypedValue(7).GetUnsharedCopy().GetInt(), 7);
+}
+
 }  // namespace
 }  // namespace quillo::utils
