@@ -65,7 +65,8 @@ bool WriteDefinitionFile(CComponentDefinition& definition, CBrixelonModel& lendi
 BXResult SaveDefinitionOf(CComponentInstance& instance, const quillo_ustring& requested_path) {
   CComponentDefinition* const definition = instance.GetDefinition();
   if (!definition) return BX_RESULT_FAILED;
-  CBrixelonModel* const lending = GetCurrentModel() ? GetCurrentModel() : definition->GetModel();
+  // The definition's own model lends its settings; the current one only to a definition of no model.
+  CBrixelonModel* const lending = definition->GetModel() ? definition->GetModel() : GetCurrentModel();
   if (!lending) return BX_RESULT_FILE_ERROR;
   const quillo_ustring path = WithModelFileExtension(requested_path);
   const CTransformation placement = instance.GetTransformation();

@@ -178,8 +178,9 @@ BXFaceHandle BXFaceFromDrawingElement(BXDrawingElementHandle element) {
 BXResult BXFaceRelease(BXFaceHandle* face) {
   if (const BXResult result = CheckRelease(face)) return result;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
-    EraseReleasedFace(*Unwrap(*face));
+    CFace& object = *Unwrap(*face);
+    OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(&object));
+    EraseReleasedFace(object);
     *face = nullptr;
   });
 }

@@ -1,17 +1,15 @@
 #include "brixelon/image.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "bxapi/catch_all.h"
 #include "bxapi/instance_fields.h"
+#include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/components/component_definition.h"
 #include "model/components/image.h"
 #include "model/entity/drawing_element.h"
-#include "model/entity/undo_manager.h"
-#include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/texture.h"
@@ -55,12 +53,9 @@ CComponentDefinition* DefineImage(const quillo_ustring& path, CMaterial* materia
 }
 
 BXResult CreateImage(BXImageHandle* image, const quillo_ustring& path) {
-  // Joins an open operation; otherwise nothing of the creation is recorded.
-  const CUndoManager* const undo_manager = GetCurrentUndoManager();
-  std::optional<CUndoRecordingGuard> unrecorded;
-  if (!undo_manager || !undo_manager->GetOpenOperation()) unrecorded.emplace();
-  // The image and its definition are the caller's, and lie on no layer of the current model.
-  const ScopedLooseElements loose;
+  // The image and its definition are the caller's: no history records their making, and they lie on no layer of the
+  // current model.
+  const OperationGuard unrecorded(OperationCode::kGeneral, kNoModelsHistory);
   const quillo::utils::RefPtr<CDib> dib(new CDib);
   // A file that holds no decodable picture would make a rectangle without extent.
   if (!dib->LoadFromFile(path) || !dib->GetImageRep() || dib->GetWidth() <= 0 || dib->GetHeight() <= 0) {

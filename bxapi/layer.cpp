@@ -8,7 +8,6 @@
 #include "model/components/component.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
-#include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 
 using namespace bxapi;
@@ -30,8 +29,8 @@ BXResult BXLayerCreate(BXLayerHandle* layer) {
 BXResult BXLayerRelease(BXLayerHandle* layer) {
   if (const BXResult checked = CheckRelease(layer)) return checked;
   return CatchAll([&] {
-    OperationGuard guard(OperationCode::kEditLayers, GetCurrentUndoManager());
     CLayer* object = Unwrap(*layer);
+    OperationGuard guard(OperationCode::kEditLayers, UndoManagerOf(object));
     // The colour goes with the layer, so a layer whose colour still paints an element stays.
     if (const CMaterial* colour = object->GetMaterial(); colour && colour->GetUseCount() > 0) return BX_RESULT_FAILED;
     if (CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {

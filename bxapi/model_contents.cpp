@@ -22,7 +22,6 @@
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/attribute_named.h"
-#include "model/entity/undo_recording.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/camera.h"
@@ -143,9 +142,8 @@ BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
     for (CComponentDefinition* definition : given) {
       if (!bxapi::MayListAlone(*definition, *root)) return BX_RESULT_FAILED;
     }
-    // The model's undo manager becomes the current one with the model.
     const CurrentModelGuard current(Unwrap(model));
-    const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, GetCurrentUndoManager());
+    const bxapi::OperationGuard guard(OperationCode::kAddDefinitions, Unwrap(model)->GetUndoManager());
     for (CComponentDefinition* definition : given) bxapi::AdoptComponentDefinition(definition, root);
     return BX_RESULT_SUCCESS;
   });

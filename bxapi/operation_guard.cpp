@@ -26,6 +26,9 @@ OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
     }
     return;
   }
+  undo_manager_ = undo_manager;
+  previous_undo_manager_ = GetCurrentUndoManager();
+  SetCurrentUndoManager(undo_manager);
   if (undo_manager->GetOpenOperation()) return;
   const quillo_ustring name = quillo::utils::GetLocalizedString("Macro");
   if (code == undo_manager->GetUndoOperationCode()) {
@@ -34,9 +37,6 @@ OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
     undo_manager->StartOperation(code, name, false, false);
   }
   opened_ = true;
-  undo_manager_ = undo_manager;
-  previous_undo_manager_ = GetCurrentUndoManager();
-  SetCurrentUndoManager(undo_manager);
 }
 
 OperationGuard::~OperationGuard() {
@@ -44,15 +44,17 @@ OperationGuard::~OperationGuard() {
     SetUndoRecording(true);
     return;
   }
-  if (!opened_) return;
-  quillo::mfc::RunCatchingAll([this] {
-    const CUndoOperation* open = undo_manager_->GetOpenOperation();
-    if (open && open->GetCode() == OperationCode::kGeneral) {
-      undo_manager_->CommitOperation(kGeneralCommitFlags, true);
-    } else {
-      undo_manager_->CommitOperation(kCommitKeepingEmpty, false);
-    }
-  });
+  if (!undo_manager_) return;
+  if (opened_) {
+    quillo::mfc::RunCatchingAll([this] {
+      const CUndoOperation* open = undo_manager_->GetOpenOperation();
+      if (open && open->GetCode() == OperationCode::kGeneral) {
+        undo_manager_->CommitOperation(kGeneralCommitFlags, true);
+      } else {
+        undo_manager_->CommitOperation(kCommitKeepingEmpty, false);
+      }
+    });
+  }
   SetCurrentUndoManager(previous_undo_manager_);
 }
 

@@ -14,9 +14,10 @@ namespace bxapi {
 
 /// Opened at the start of a guarded export's work, closed on every way out of it. With an undo manager it starts an
 /// operation, or continues the most recent one of the same code, so that consecutive calls of one code form one undo
-/// step; an operation that is already open is joined and left open. Without an undo manager, for a call on objects
-/// of no model, it suspends recording, so that nothing of the call is recorded, and the elements that the call makes
-/// are loose: they lie on no layer of the current model.
+/// step; an operation that is already open is joined and left open. Either way the manager is the current one for the
+/// call, so that what the call changes and erases reaches that manager's history and no other. Without an undo
+/// manager, for a call on objects of no model, it suspends recording, so that nothing of the call is recorded, and the
+/// elements that the call makes are loose: they lie on no layer of the current model.
 class [[nodiscard]] OperationGuard {
  public:
   OperationGuard(OperationCode code, CUndoManager* undo_manager);
@@ -30,6 +31,7 @@ class [[nodiscard]] OperationGuard {
   bool opened_ = false;
   bool recording_suspended_ = false;
   CUndoManager* undo_manager_ = nullptr;
+  /// What was current before the guard made its own manager the current one.
   CUndoManager* previous_undo_manager_ = nullptr;
 };
 

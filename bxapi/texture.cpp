@@ -10,7 +10,6 @@
 #include "bxapi/outputs.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
-#include "model/entity/undo_recording.h"
 #include "model/materials/dib.h"
 #include "model/materials/material.h"
 #include "model/materials/material_factories.h"
@@ -125,7 +124,7 @@ BXResult BXTextureRelease(BXTextureHandle* texture) {
     // A material's texture ends with the material, which would otherwise point at nothing.
     if (DynamicDownCast<CMaterial>(object->GetParent())) return BX_RESULT_FAILED;
     {
-      OperationGuard guard(OperationCode::kGeneral, GetCurrentUndoManager());
+      OperationGuard guard(OperationCode::kGeneral, bxapi::UndoManagerOf(object));
       object->Erase();
     }
     *texture = nullptr;

@@ -27,7 +27,8 @@ BX_EXPORT BXResult BXEntityGetAttributeDictionaries(BXEntityHandle entity, uint3
                                                     BXAttributeDictionaryHandle* dictionaries, uint32_t* count);
 
 /* The entity's attribute dictionary of that name (UTF-8, case-sensitive). When the entity has none, an empty one is
- * made and added to it, as one undo step of the current undo manager, and later saves write it.
+ * made and added to it, as one undo step of the entity's model (none for an entity of no model), and later saves
+ * write it.
  * 2: entity is null; 1: name is null; 3: dictionary is null; 6: the entity takes no further attribute. */
 BX_EXPORT BXResult BXEntityGetAttributeDictionary(BXEntityHandle entity, const char* name,
                                                   BXAttributeDictionaryHandle* dictionary);

@@ -5,6 +5,7 @@
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/erasure_signal.h"
+#include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
 #include "model/entity/validity_check.h"
 #include "quillo/mfc/archive.h"
@@ -69,8 +70,10 @@ void CEntity::Destroy(CEntity* entity) {
   if (!entity) return;
   entity->life_ = Life::kGone;
   entity->SignalErasure();
-  // An open operation may list the entity, for instance when recording was suspended for a while inside it.
+  // An open operation may list the entity, for instance when recording was suspended for a while inside it, and the
+  // committed ones may name it.
   if (CUndoOperation* operation = GetOpenUndoOperation()) operation->ForgetFreed(entity);
+  CUndoManager::NoteFreedBehindHistory(GetCurrentUndoManager(), *entity);
   if (!KeepErasedAlive::Keep(entity)) delete entity;
 }
 

@@ -83,6 +83,10 @@ class CEntity : public CObject {
   int32_t GetId() const { return id_; }
   /// Rises with each entity made in the process and never changes, so sets and maps are ordered by it.
   uint64_t GetSerial() const { return serial_; }
+  /// The serial that the next entity made will have.
+  static uint64_t GetNextSerial() { return next_serial_; }
+  /// Whether an undo operation ever took a record that names the entity.
+  bool WasRecorded() const { return recorded_; }
   void AssignNewId();
   void NegateId();
   /// Only for when no other model exists, whose ids would be given out again.
@@ -116,7 +120,9 @@ class CEntity : public CObject {
   bool IsErased() const { return life_ != Life::kInModel; }
   /// Whether its record is being read. A file can refer to such an entity from within that record.
   bool IsLoading() const { return loading_; }
-  /// Deletes the entity, at once or when the last KeepErasedAlive ends, with none of the steps of Erase(). Takes null.
+  /// Deletes the entity, at once or when the last KeepErasedAlive ends, with none of the steps of Erase(). The open
+  /// operation of the current manager forgets it, and that manager's committed operations are given up when they may
+  /// name it (CUndoManager::NoteFreedBehindHistory()). Takes null.
   static void Destroy(CEntity* entity);
   /// Destroy() for an entity that nothing erased, such as a part of one freed whole or what a read left to nobody: the
   /// attribute container that it made its own goes with it, releasing its attributes to their other holders. An
@@ -190,6 +196,7 @@ class CEntity : public CObject {
   }
 
  private:
+  friend class CUndoOperation;
   friend class DependentsWalk;
   friend class ErasureWatcher;
 
@@ -217,6 +224,7 @@ class CEntity : public CObject {
   Life life_ : 2 = Life::kInModel;
   bool loading_ : 1 = false;
   mutable bool watched_ : 1 = false;
+  mutable bool recorded_ : 1 = false;
 };
 
 struct EntityEraser {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/entity/entity.h"
 #include "model/entity/undo_log.h"
 #include "model/entity/undo_operation.h"
 #include "quillo/utils/notification_center.h"
@@ -49,6 +50,7 @@ CUndoManager::~CUndoManager() {
 
 CUndoOperation* CUndoManager::StartOperation(OperationCode code, const quillo_ustring& name, bool linked,
                                              bool continue_previous) {
+  DropStaleHistory();
   if (!CanRecord()) return nullptr;
   pending_link_ = false;
   CUndoLog::Global().LogStart(name);
@@ -66,6 +68,7 @@ CUndoOperation* CUndoManager::StartOperation(OperationCode code, const quillo_us
 }
 
 CUndoOperation* CUndoManager::OpenOperation(OperationCode code, const quillo_ustring& name) {
+  DropStaleHistory();
   if (!CanRecord()) return nullptr;
   if (uncommitted_ && uncommitted_->GetCode() != code) CommitOperation();
   const bool quiet = code == OperationCode::kGeneral;
@@ -83,6 +86,13 @@ CUndoOperation* CUndoManager::OpenOperation(OperationCode code, const quillo_ust
   }
   ++depth_;
   return open_;
+}
+
+void CUndoManager::DropStaleHistory() {
+  if (!std::exchange(stale_, false)) return;
+  ClearUndo();
+  ClearRedo();
+  history_changed_ = true;
 }
 
 void CUndoManager::BeginNewOperation(OperationCode code, const quillo_ustring& name, bool linked) {
@@ -154,6 +164,7 @@ int32_t CUndoManager::PushOpenOperation(CommitFlags flags, bool skip_check) {
   if (!uncommitted_) return serial;
 
   undo_stack_.push_back(std::move(uncommitted_));
+  committed_serials_ = CEntity::GetNextSerial();
   {
     const utils::ScopeExit close([this] { CloseOperation(); });
     if (!(flags & kCommitWithoutEndEvent)) {
@@ -208,6 +219,7 @@ void CUndoManager::AbandonOpenOperation() {
 // Undo and redo
 
 void CUndoManager::Undo(bool keep_for_redo) {
+  DropStaleHistory();
   const CUndoRecordingGuard suspended;
   if (uncommitted_) RollBackOpenOperation(uncommitted_->GetFlags());
   if (!HasUndo()) return;
@@ -232,6 +244,7 @@ void CUndoManager::UndoCommand() {
 }
 
 void CUndoManager::Redo() {
+  DropStaleHistory();
   const CUndoRecordingGuard suspended;
   if (uncommitted_) RollBackOpenOperation(uncommitted_->GetFlags());
   if (!HasRedo()) return;
@@ -259,6 +272,7 @@ void CUndoManager::Replay(CUndoOperation& operation, OperationKind kind) {
 bool CUndoManager::DeleteOperation(OperationPtr operation) {
   if (!operation) return true;
   const CUndoRecordingGuard suspended;
+  const utils::ScopedValue<int> deleting(deleting_, deleting_ + 1);
   const bool released = operation->ReleaseHeld();
   operation.reset();
   return released;
@@ -288,6 +302,7 @@ void CUndoManager::ClearRedo() {
 
 void CUndoManager::Reset() {
   CUndoLog::Global().LogFileNew();
+  stale_ = false;
   DeleteOperation(CloseOperation());
   ClearUndo();
   ClearRedo();
@@ -328,6 +343,11 @@ CUndoOperation* CUndoManager::GetTopGroupFirstOperation() const {
   size_t first = undo_stack_.size() - 1;
   while (first > 0 && undo_stack_[first - 1]->IsContinued()) --first;
   return undo_stack_[first].get();
+}
+
+void CUndoManager::NoteFreedBehindHistory(CUndoManager* manager, const CEntity& entity) {
+  if (!manager || deleting_ > 0 || !entity.WasRecorded() || entity.GetSerial() >= manager->committed_serials_) return;
+  if (manager->HasUndo() || manager->HasRedo()) manager->stale_ = true;
 }
 
 bool CUndoManager::IsDiscardedInCurrentOperation(const CEntity* entity) {

@@ -103,6 +103,14 @@ class CUndoManager {
   static void ClearListeners(CUndoManager* manager);
   static void BroadcastEntityEvent(CUndoManager* manager, EntityEvent event, quillo::mfc::CObject* subject);
 
+  /// An entity whose history is this manager's is about to be freed at once, as an erasure with recording off does.
+  /// When the committed operations may name it, they can no longer be replayed, and are given up before the manager
+  /// next starts, continues, undoes or redoes an operation: that is so for an entity that some operation recorded and
+  /// that was made before the last commit. The open operation forgets the entity itself, in CEntity::Destroy().
+  /// Nothing is given up at once, since the freeing may be part of the model's own end. Takes a null manager.
+  /// What a history frees while it is deleted concerns it no more.
+  static void NoteFreedBehindHistory(CUndoManager* manager, const CEntity& entity);
+
   /// True when the recording operation created the entity and erased it again. Never reads the entity.
   static bool IsDiscardedInCurrentOperation(const CEntity* entity);
   /// Deletes the operation, and the entities it holds, with recording suspended. False when the end of an entity
@@ -123,6 +131,8 @@ class CUndoManager {
   int GetPosition() const { return static_cast<int>(undo_stack_.size()) + (reopened_unchanged_ && uncommitted_); }
   bool CanRecord() const { return IsUndoRecording() && level_limit_ != 0; }
 
+  /// Gives up the committed operations once an entity that they may name was freed behind their back.
+  void DropStaleHistory();
   void BeginNewOperation(OperationCode code, const quillo_ustring& name, bool linked);
   void ReopenTopOperation();
   /// The open operation calls this before it takes a record.
@@ -144,6 +154,8 @@ class CUndoManager {
   void LoseMarksAbove(int position);
 
   static inline bool check_after_operation_ = false;
+  /// How many operations are being deleted, with the entities that they hold.
+  static inline int deleting_ = 0;
 
   /// Also points at an operation on a stack while the listeners hear of its end.
   CUndoOperation* open_ = nullptr;
@@ -161,6 +173,10 @@ class CUndoManager {
   CDBListenerBroadcaster broadcaster_;
   /// Starting the open operation marked the one before it as continued.
   bool pending_link_ = false;
+  /// An entity that the committed operations may name has been freed since.
+  bool stale_ = false;
+  /// The serial of the next entity at the last commit: no committed operation names an entity of this serial or later.
+  uint64_t committed_serials_ = 0;
   CBrixelonModel* model_;
 };
 

@@ -144,7 +144,10 @@ void CUndoOperation::Touch(CEntity* entity) {
   touched_components_.Insert(entity);
 }
 
-void CUndoOperation::Unsettle(CEntity* entity) { unsettled_.insert(entity); }
+void CUndoOperation::Unsettle(CEntity* entity) {
+  unsettled_.insert(entity);
+  entity->recorded_ = true;
+}
 
 // Only what was named since the last commit is looked at, so that an operation continued call after call costs each
 // call its own work.

@@ -34,6 +34,14 @@ CComponentInstance* FirstDriverInstance(const CEntity* entity, int& count) {
   return As<CComponentInstance>(relationships.front()->GetDriving());
 }
 
+/// The model of the first entity of the set that has one; the current model for a set of no model's entities.
+CBrixelonModel* ModelOf(const CEntitySet& set) {
+  for (const CEntity* entity : set) {
+    if (CBrixelonModel* model = entity->GetModel()) return model;
+  }
+  return GetCurrentModel();
+}
+
 }  // namespace
 
 void EntitySetTransformer::Reset(const CEntitySet& set) {
@@ -207,7 +215,7 @@ void EntitySetTransformer::TransformInternal(const CTransformation& transformati
       text->ApplyTransform(transformation, mode_, code, path);
     }
   }
-  if (CBrixelonModel* model = GetCurrentModel()) {
+  if (CBrixelonModel* model = ModelOf(dependents_)) {
     if (CComponentDefinition* definition = As<CComponentDefinition>(model->GetActiveEntities())) {
       definition->InvalidateDependents();
     }

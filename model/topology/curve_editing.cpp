@@ -286,10 +286,14 @@ void CCurve::DetachEdgesIn(CComponent* component) {
   }
 }
 
+// A curve without a component searches the whole model of its first edge, or the current model when that edge has
+// none.
 void CCurve::Dissolve() {
   CComponent* component = GetParentComponent();
   if (!component) {
-    if (CBrixelonModel* model = GetCurrentModel()) component = model->GetRootComponent();
+    CBrixelonModel* model = first_edge_ && first_edge_->IsKindOf<CEdge>() ? first_edge_->GetModel() : nullptr;
+    if (!model) model = GetCurrentModel();
+    if (model) component = model->GetRootComponent();
   }
   DetachEdgesIn(component);
   // An edge of the chain that lies outside the component would otherwise go on naming the erased curve.

@@ -109,8 +109,11 @@ CPlane3d CSectionTransition::PlaneAt(double t) const {
   return {point, normal};
 }
 
+// The planes' own model shows the cuts; the current one only while neither plane has a model.
 void CSectionTransition::ToggleSectionCuts() const {
-  const CBrixelonModel* model = GetCurrentModel();
+  const CSectionPlane* const plane = target_ ? target_.get() : source_.get();
+  const CBrixelonModel* model = plane ? plane->GetModel() : nullptr;
+  if (!model) model = GetCurrentModel();
   if (CRenderingOptions* options = model ? model->GetRenderingOptions() : nullptr) {
     options->ToggleSectionDisplay(kSectionCutsShown);
   }

@@ -204,6 +204,26 @@ TEST_F(UndoHistory, WhatIsFreedWhileRecordingIsSuspendedLeavesTheOpenOperation) 
   EXPECT_EQ(cells[0].value, 1);
 }
 
+// An entity that a committed operation names, freed while recording is off: the history that named it is given up
+// before it is used again, so that neither continuing its last step nor undoing reads the entity.
+TEST_F(UndoHistory, WhatACommittedOperationNamesAndRecordingOffFreesEndsTheHistoryBeforeItsNextUse) {
+  auto* named = new Cell;
+  manager.StartOperation(kCode, "Macro");
+  named->Set(1);
+  cells[0].Set(1);
+  manager.CommitOperation();
+  {
+    const ScopedUndoRecording off(false);
+    named->Erase();
+  }
+  manager.OpenOperation(kCode, "Macro");
+  cells[0].Set(2);
+  manager.CommitOperation();
+  manager.UndoCommand();
+  EXPECT_EQ(cells[0].value, 1);
+  EXPECT_FALSE(manager.HasUndo());
+}
+
 // Its own part of the making fails once the entity part has been recorded as made.
 struct Unmade : Cell {
   Unmade() { throw std::runtime_error("no room"); }
