@@ -33,6 +33,8 @@
 #include "quillo/utils/local_time.h"
 
 void CBrixelonModel::Purge(bool as_undo_operation) {
+  // What the purge erases is this model's, whichever model is current.
+  const ScopedUndoManager own_history(undo_manager_ ? undo_manager_.get() : GetCurrentUndoManager());
   if (as_undo_operation) {
     CUndoManager::StartOperation(undo_manager_.get(), OperationCode::kPurge, utils::GetLocalizedString("Purge"));
   }

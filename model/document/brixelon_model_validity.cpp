@@ -205,6 +205,8 @@ bool CBrixelonModel::CheckBeforeSaving() {
 }
 
 bool CBrixelonModel::Repair() {
+  // The repairs are this model's changes, whichever model is current.
+  const ScopedUndoManager own_history(undo_manager_ ? undo_manager_.get() : GetCurrentUndoManager());
   CUndoManager::StartOperation(undo_manager_.get(), OperationCode::kCheckValidity,
                                GetLocalizedString("Check Validity"));
   const Validity result = CheckManagers(CheckMode::kRepair, true);

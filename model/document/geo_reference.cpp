@@ -11,6 +11,7 @@
 #include "model/entity/entity_set.h"
 #include "model/entity/instance_path.h"
 #include "model/entity/undo_manager.h"
+#include "model/entity/undo_recording.h"
 #include "model/scenes/shadow_info.h"
 #include "quillo/geometry/geo_location.h"
 #include "quillo/geometry/line_range3d.h"
@@ -245,6 +246,7 @@ double FindTerrainHeight(const CBrixelonModel* model) {
 bool MakeModelOriginOnTerrain(CBrixelonModel* model, ITavikView* view) {
   const double height = FindTerrainHeight(model);
   if (std::abs(height) > 1) {
+    const ScopedUndoManager own_history(model->GetUndoManager() ? model->GetUndoManager() : GetCurrentUndoManager());
     CUndoManager::StartOperation(model->GetUndoManager(), OperationCode::kMakeModelOrigin,
                                  utils::GetLocalizedString("Make Model Origin"));
     model->TransformWithGeoLocation(CTransformation::Translation(CVector3d(0, 0, -height)), view);

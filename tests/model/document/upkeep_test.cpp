@@ -114,6 +114,24 @@ TEST_F(ModelUpkeep, PurgeIsOneUndoOperationThatRecountsMaterialsAndKeepsWhatIsUs
   EXPECT_THAT(NamesOf(styles.GetStyles()), ElementsAre(u"Style", u"Spare"));
 }
 
+TEST_F(ModelUpkeep, APurgeWhileAnotherModelIsCurrentIsStepOfItsOwnHistory) {
+  Define(u"Unused");
+  layers.AddLayer(u"Unused layer");
+  const ModelPtr other = NewModel();
+  {
+    const CurrentModelGuard elsewhere(other.get());
+    const ScopedUndoRecording recording(true);
+    model.Purge(/*as_undo_operation=*/true);
+  }
+  EXPECT_FALSE(other->GetUndoManager()->HasUndo());
+  const CUndoOperation* purge = model.GetUndoManager()->GetTopUndoOperation();
+  ASSERT_NE(purge, nullptr);
+  EXPECT_EQ(purge->GetCode(), OperationCode::kPurge);
+  Undo();
+  EXPECT_THAT(NamesOf(definitions.GetDefinitions()), ElementsAre(u"Unused"));
+  EXPECT_THAT(NamesOf(layers), ElementsAre(u"Layer0", u"Unused layer"));
+}
+
 TEST_F(ModelUpkeep, TextureResourcesReachTheModelsPhotoAndEveryScenesPhoto) {
   RecordingDrawingHelper helper;
   const auto photo_on_tiles = [&] {
