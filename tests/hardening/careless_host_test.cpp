@@ -1266,7 +1266,7 @@ class CarelessHost {
         if (BXFaceHandle face = BXFaceFromDrawingElement(element)) {
           EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
         } else if (BXEdgeHandle edge = BXEdgeFromDrawingElement(element)) {
-          ExpectTakenOrRefused(BXEdgeRelease(&edge));
+          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
         }
         BXAttributeDictionaryHandle dictionary = nullptr;
         EXPECT_EQ(BXModelGetAttributeDictionary(model, "after", &dictionary), BX_RESULT_SUCCESS);
@@ -1391,15 +1391,21 @@ class CarelessHost {
       EXPECT_EQ(BXGeometryInputAddFace(made.input, &loop, nullptr), BX_RESULT_SUCCESS);
       EXPECT_EQ(loop, nullptr) << "a loop input taken by a face";
     }
+    // While a definition of the host's cannot outlive a model's material, an input for it names none.
+    const bool model_resources = !for_loose_list || kFilledLooseDefinitionsOutliveTheModel;
     BXMaterialInput paint{};
-    paint.material = Chance(2) && !materials_.empty() ? LooseForUse(materials_) : ModelMaterial(AnyModel());
+    if (Chance(2) && !materials_.empty()) {
+      paint.material = LooseForUse(materials_);
+    } else if (model_resources) {
+      paint.material = ModelMaterial(AnyModel());
+    }
     if (paint.material) {
       EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(made.input, 0, &paint), BX_RESULT_SUCCESS);
     }
     made.material = paint.material;
     if (!for_loose_list && Chance(2) && !layers_.empty()) {
       made.layer = LooseForUse(layers_);
-    } else if (Chance(2)) {
+    } else if (model_resources && Chance(2)) {
       made.layer = AnyOf(ReachOf(AnyModel()).layers);
     }
     if (made.layer) {
