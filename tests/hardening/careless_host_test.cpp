@@ -173,7 +173,7 @@ constexpr const char* kSchemaType = "Room";
 /// model when it needs it. Each loose object is in one pool only while the host may still release it.
 class CarelessHost {
  public:
-  CarelessHost(uint32_t seed, const HostFiles& files) : random_(seed), files_(files) {
+  CarelessHost(uint32_t seed, const HostFiles& files) : seed_(seed), random_(seed), files_(files) {
     // In a third of the sequences the model made first, whose history is current, goes at once, and no model is
     // current while the others are edited.
     const bool release_the_first = Chance(3);
@@ -182,8 +182,9 @@ class CarelessHost {
     if (release_the_first) ReleaseTheCurrentModel();
   }
 
-  /// One step: an action of the table, chosen by its weight, named in the trace of whatever it finds.
-  void Step();
+  /// Step `index` of the sequence: an action of the table, chosen by its weight, named in the trace of whatever it
+  /// finds.
+  void Step(uint32_t index);
 
   /// Tells each action on the standard output, for a sequence that is run alone to be reduced.
   void TellTheActions() { telling_ = true; }
@@ -191,6 +192,7 @@ class CarelessHost {
   /// The end of a sequence: every live model is walked, meshed, saved, loaded again and released, in a random order,
   /// and every loose object left is released.
   void Finish() {
+    host_calls::SeedStep(random_, seed_, host_calls::kLastStep);
     ReleaseLooseObjects(false);
     std::shuffle(models_.begin(), models_.end(), random_);
     while (!models_.empty()) {
@@ -261,9 +263,14 @@ class CarelessHost {
     return false;
   }
 
-  /// A face or edge of a model, as a drawing element.
+  /// A face, an edge or an instance of a model, as a drawing element.
   BXDrawingElementHandle ModelElement(BXModelHandle model) {
     const BXEntitiesHandle list = ModelList(model);
+    if (Chance(5)) {
+      const std::vector<BXComponentInstanceHandle> instances =
+          ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+      if (!instances.empty()) return BXComponentInstanceToDrawingElement(AnyOf(instances));
+    }
     if (Chance(3)) {
       const std::vector<BXEdgeHandle> edges = EdgesOf(list);
       if (!edges.empty()) return BXEdgeToDrawingElement(AnyOf(edges));
@@ -1267,6 +1274,8 @@ class CarelessHost {
           EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
         } else if (BXEdgeHandle edge = BXEdgeFromDrawingElement(element)) {
           EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+        } else if (BXComponentInstanceHandle instance = BXComponentInstanceFromDrawingElement(element)) {
+          EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
         }
         BXAttributeDictionaryHandle dictionary = nullptr;
         EXPECT_EQ(BXModelGetAttributeDictionary(model, "after", &dictionary), BX_RESULT_SUCCESS);
@@ -2505,6 +2514,7 @@ class CarelessHost {
     return placed.size();
   }
 
+  const uint32_t seed_;
   std::mt19937 random_;
   const HostFiles& files_;
   std::vector<BXModelHandle> models_;
@@ -2549,16 +2559,10 @@ class CarelessHost {
   /// Dictionaries of a model's root, forgotten with their model.
   std::vector<std::pair<BXModelHandle, BXAttributeDictionaryHandle>> dictionaries_;
 
-  /// An action of a sequence: its name for the trace, how often it comes, and the step.
-  struct Action {
-    const char* name;
-    uint32_t weight;
-    void (CarelessHost::*run)();
-  };
-  static const Action kActions[];
+  static const host_calls::Action<CarelessHost> kActions[];
 };
 
-const CarelessHost::Action CarelessHost::kActions[] = {
+const host_calls::Action<CarelessHost> CarelessHost::kActions[] = {
     {"make a loose object", 4, &CarelessHost::MakeLooseObject},
     {"hand over a loose object", 4, &CarelessHost::HandOverLooseObject},
     {"give another model's object", 2, &CarelessHost::GiveAnotherModelsObject},
@@ -2585,15 +2589,12 @@ const CarelessHost::Action CarelessHost::kActions[] = {
     {"merge coplanar faces", 1, &CarelessHost::MergeCoplanarFaces},
 };
 
-void CarelessHost::Step() {
-  uint32_t total = 0;
-  for (const Action& action : kActions) total += action.weight;
-  uint32_t pick = Pick(total);
-  const Action* chosen = kActions;
-  while (pick >= chosen->weight) pick -= (chosen++)->weight;
-  SCOPED_TRACE(chosen->name);
-  if (telling_) std::cout << chosen->name << "\n";
-  (this->*chosen->run)();
+void CarelessHost::Step(uint32_t index) {
+  host_calls::SeedStep(random_, seed_, index);
+  const host_calls::Action<CarelessHost>& action = host_calls::ChooseAction(kActions, random_);
+  SCOPED_TRACE(action.name);
+  if (telling_) std::cout << index << ": " << action.name << "\n";
+  (this->*action.run)();
   ForgetWhatModelsTook();
 }
 
@@ -2632,6 +2633,8 @@ TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWr
   const std::vector<uint32_t> seeds = host_calls::SeedsOfRange(GetParam(), kSeedVariables, kDefaultSequences, &alone);
   if (seeds.empty()) return;
   const HostFiles files{WritePicture(), WriteSchema()};
+  // A sequence run alone leaves out the steps that BRIXELON_CARELESS_SKIP lists, as "3,5", while it is reduced.
+  const std::set<uint32_t> skipped = host_calls::StepsListed("BRIXELON_CARELESS_SKIP");
   const auto start = std::chrono::steady_clock::now();
   for (const uint32_t seed : seeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -2643,10 +2646,11 @@ TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWr
     }
     CarelessHost host(seed, files);
     if (alone) host.TellTheActions();
-    const int steps = 20 + static_cast<int>(seed % 25);
-    for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
+    const uint32_t steps = 20 + seed % 25;
+    for (uint32_t step = 0; step < steps && !HasFatalFailure(); ++step) {
+      if (alone && skipped.contains(step)) continue;
       SCOPED_TRACE("step " + std::to_string(step));
-      host.Step();
+      host.Step(step);
     }
     host.Finish();
     if (HasFailure()) return;

@@ -14,7 +14,6 @@
 #include <iostream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,12 +122,12 @@ class EditingHost {
     return true;
   }
 
-  /// Edit `index` of the sequence: one of the table, chosen by its weight. Each edit draws its choices from a stream of
-  /// its own, so that a sequence without some of its edits makes the others as before, as long as the model lets it.
+  /// Edit `index` of the sequence: one of the table, chosen by its weight.
   void Edit(uint32_t index);
 
   /// The end: the model is walked, saved in a random version, read back, walked and released.
   void Finish() {
+    host_calls::SeedStep(random_, seed_, host_calls::kLastStep);
     host_calls::Walk(model_);
     SaveAndReload(Pick(BX_MODEL_VERSION_16 + 1), false);
     EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS);
@@ -435,16 +434,10 @@ class EditingHost {
   int saves_ = 0;
   bool telling_ = false;
 
-  /// An edit of a sequence: its name for the trace, how often it comes, and the step.
-  struct Action {
-    const char* name;
-    uint32_t weight;
-    void (EditingHost::*run)();
-  };
-  static const Action kActions[];
+  static const host_calls::Action<EditingHost> kActions[];
 };
 
-const EditingHost::Action EditingHost::kActions[] = {
+const host_calls::Action<EditingHost> EditingHost::kActions[] = {
     {"erase geometry", 4, &EditingHost::EraseGeometry},
     {"erase the root's faces", 1, &EditingHost::EraseTheRootsFaces},
     {"erase an instance", 2, &EditingHost::EraseAnInstance},
@@ -463,16 +456,11 @@ const EditingHost::Action EditingHost::kActions[] = {
 };
 
 void EditingHost::Edit(uint32_t index) {
-  std::seed_seq stream{seed_, index + 1};
-  random_.seed(stream);
-  uint32_t total = 0;
-  for (const Action& action : kActions) total += action.weight;
-  uint32_t pick = Pick(total);
-  const Action* chosen = kActions;
-  while (pick >= chosen->weight) pick -= (chosen++)->weight;
-  SCOPED_TRACE(chosen->name);
-  if (telling_) std::cout << index << ": " << chosen->name << "\n";
-  (this->*chosen->run)();
+  host_calls::SeedStep(random_, seed_, index);
+  const host_calls::Action<EditingHost>& action = host_calls::ChooseAction(kActions, random_);
+  SCOPED_TRACE(action.name);
+  if (telling_) std::cout << index << ": " << action.name << "\n";
+  (this->*action.run)();
 }
 
 class EditAfterLoadTrial : public testing::TestWithParam<uint32_t> {
@@ -494,14 +482,7 @@ TEST_P(EditAfterLoadTrial, AFileLoadedAndEditedSavesInEveryVersionAndLoadsAgain)
   const std::vector<StartingFile> regressions = RegressionFiles();
   ASSERT_FALSE(regressions.empty());
   // A sequence run alone leaves out the edits that BRIXELON_EDIT_SKIP lists, as "3,5", while it is reduced.
-  std::set<uint32_t> skipped;
-  if (const char* text = std::getenv("BRIXELON_EDIT_SKIP")) {
-    for (std::istringstream list(text); list.good();) {
-      uint32_t edit = 0;
-      if (list >> edit) skipped.insert(edit);
-      list.ignore(1);
-    }
-  }
+  const std::set<uint32_t> skipped = host_calls::StepsListed("BRIXELON_EDIT_SKIP");
   const auto start = std::chrono::steady_clock::now();
   int loaded = 0;
   for (const uint32_t seed : seeds) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -58,6 +59,50 @@ inline std::vector<uint32_t> SeedsOfRange(uint32_t range, const SeedVariables& v
   std::vector<uint32_t> seeds;
   for (int i = 0; i < (asked > 0 ? asked : default_count); ++i) seeds.push_back(range * kRangeSize + uint32_t(i));
   return seeds;
+}
+
+/// An action of a trial's table: its name for the trace, how often it comes among the others, and the step.
+template <typename Host>
+struct Action {
+  const char* name;
+  uint32_t weight;
+  void (Host::*run)();
+};
+
+/// Step `index` of sequence `seed` draws from a stream of its own, so that a sequence run without some of its steps
+/// makes the others as before, as far as what the others find lets it.
+inline void SeedStep(std::mt19937& random, uint32_t seed, uint32_t index) {
+  std::seed_seq stream{seed, index + 1};
+  random.seed(stream);
+}
+
+/// The index of the stream of a sequence's end, after its steps.
+inline constexpr uint32_t kLastStep = UINT32_MAX - 1;
+
+/// An action of the table, drawn by its weight.
+template <typename Host, size_t kCount>
+const Action<Host>& ChooseAction(const Action<Host> (&actions)[kCount], std::mt19937& random) {
+  uint32_t total = 0;
+  for (const Action<Host>& action : actions) total += action.weight;
+  uint32_t pick = std::uniform_int_distribution<uint32_t>(0, total - 1)(random);
+  const Action<Host>* chosen = actions;
+  while (pick >= chosen->weight) pick -= (chosen++)->weight;
+  return *chosen;
+}
+
+/// The steps that the environment variable lists, as "3,5": a sequence run alone leaves them out while it is
+/// reduced.
+inline std::set<uint32_t> StepsListed(const char* variable) {
+  std::set<uint32_t> steps;
+  const char* text = std::getenv(variable);
+  while (text && *text) {
+    char* end = nullptr;
+    const unsigned long step = std::strtoul(text, &end, 10);
+    if (end == text) break;
+    steps.insert(static_cast<uint32_t>(step));
+    text = *end ? end + 1 : end;
+  }
+  return steps;
 }
 
 // ---- Reading a model ----
