@@ -44,7 +44,7 @@ using host_calls::TextOf;
 
 /// How many sequences each seed range runs. BRIXELON_EDIT_SEQUENCES sets another number, and BRIXELON_EDIT_SEED runs
 /// one sequence alone, telling its file and its edits.
-constexpr int kDefaultSequences = host_calls::kSanitized ? 30 : 100;
+constexpr int kDefaultSequences = host_calls::kSanitized ? 250 : 1000;
 constexpr host_calls::SeedVariables kSeedVariables{"BRIXELON_EDIT_SEED", "BRIXELON_EDIT_SEQUENCES"};
 
 /// The flag that files store from this version on.
