@@ -132,6 +132,19 @@ BXTextureHandle NewTexture(uint8_t shade) {
   return texture;
 }
 
+/// Whether a material can paint the element: guide points, guide lines, axes and images carry none.
+bool CarriesAMaterial(BXDrawingElementHandle element) {
+  switch (BXEntityGetType(BXDrawingElementToEntity(element))) {
+    case BX_ENTITY_TYPE_GUIDE_POINT:
+    case BX_ENTITY_TYPE_GUIDE_LINE:
+    case BX_ENTITY_TYPE_AXES:
+    case BX_ENTITY_TYPE_IMAGE:
+      return false;
+    default:
+      return true;
+  }
+}
+
 /// A mistake that the library may take as a call by the rules, or refuse with BX_RESULT_FAILED.
 void ExpectTakenOrRefused(BXResult result) {
   EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
@@ -1089,7 +1102,8 @@ class CarelessHost {
   }
 
   /// The colour of a new layer of the host's paints a loose element that no material paints, which the layer's
-  /// release refuses; the colour is taken off again, and the layer goes.
+  /// release refuses; the colour is taken off again, and the layer goes. Guides and axes carry no material: they stay
+  /// unpainted, and the layer goes at once.
   void ReleaseALayerWhoseColourPaints(BXDrawingElementHandle element) {
     // Only on an element that no material paints, which the colour's removal leaves as it was.
     BXMaterialHandle material = nullptr;
@@ -1101,6 +1115,12 @@ class CarelessHost {
     EXPECT_EQ(BXLayerGetMaterial(painting, &colour), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXDrawingElementSetMaterial(element, colour), BX_RESULT_SUCCESS);
     BXLayerHandle released = painting;
+    if (!CarriesAMaterial(element)) {
+      EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_NO_VALUE) << "a guide or axes, unpainted";
+      EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS) << "a layer whose colour paints nothing";
+      Forget(layers_, painting);
+      return;
+    }
     EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer whose colour paints a loose element";
     if (!released) {
       // Taken all the same: the layer is gone, and the host no longer names it.
@@ -2307,8 +2327,8 @@ class CarelessHost {
     }
   }
 
-  /// A loose element of any kind that a material can paint: a face, an edge, a guide, axes or a polyline; null when
-  /// the host holds none.
+  /// A loose element of any kind that a material is given to: a face, an edge, a guide, axes or a polyline; null
+  /// when the host holds none.
   BXDrawingElementHandle PaintableLooseElement() {
     std::vector<BXDrawingElementHandle> elements;
     if (BXDrawingElementHandle element = LooseElement()) elements.push_back(element);
