@@ -116,12 +116,17 @@ CBrixelonModel::CBrixelonModel(CComponentDefinition& definition)
 }
 
 void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
+  // Each manager's Add makes it the parent of what it lists; the parent before goes back after the save.
+  const auto borrow = [this]<typename Borrowed>(Borrowed* entity) {
+    borrowed_parents_.emplace_back(entity, entity->GetParent());
+    return entity;
+  };
   CEntitySet definitions;
   root_->CollectDefinitions(definitions, /*recursive=*/true);
-  for (CEntity* definition : definitions) GetDefinitionList()->Add(definition);
+  for (CEntity* definition : definitions) GetDefinitionList()->Add(borrow(definition));
   std::vector<CMaterial*> materials;
   root_->CollectUsedMaterials(materials);
-  for (CMaterial* material : materials) GetMaterialManager()->Add(material);
+  for (CMaterial* material : materials) GetMaterialManager()->Add(borrow(material));
   const CLayerManager* source_layers = source.GetLayerManager();
   if (!source_layers) return;
   const CLayer* source_default = source_layers->GetDefaultLayer();
@@ -134,7 +139,9 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
   const auto borrow_layers_of = [&](const CComponent& component) {
     for (const CDrawingElement* element : component.GetElementSet()) {
       CLayer* layer = element->GetLayer();
-      if (layer && !CLayer::IsDefaultLayer(layer) && source_layers->Contains(layer)) GetLayerManager()->Add(layer);
+      if (layer && !CLayer::IsDefaultLayer(layer) && source_layers->Contains(layer)) {
+        GetLayerManager()->Add(borrow(layer));
+      }
     }
   };
   const auto borrow_fonts_of = [&](const CComponent& component) {
@@ -142,7 +149,7 @@ void CBrixelonModel::CopyDefinitionContents(const CBrixelonModel& source) {
       CBxFont* font = nullptr;
       if (const auto* dimension = DynamicDownCast<CDimension>(element)) font = dimension->GetOwnFont();
       if (const auto* text = DynamicDownCast<CText>(element)) font = text->GetOwnFont();
-      if (font) font_manager_->AddFont(font);
+      if (font) font_manager_->AddFont(borrow(font));
     }
   };
   borrow_layers_of(*root_);
@@ -163,6 +170,10 @@ void CBrixelonModel::ReleaseBorrowedManagers(CBrixelonModel& source, CComponentD
   if (CMaterialManager* materials = source.GetMaterialManager()) materials->ReparentMaterials();
   if (CDefinitionList* definitions = source.GetDefinitionList()) definitions->AdoptDefinitions();
   if (CFontManager* fonts = source.GetFontManager()) fonts->AdoptFonts();
+  // Backwards, as an object that several elements use was borrowed once for each, and only its first borrowing
+  // knows the parent that it had.
+  const std::vector<std::pair<CEntity*, CEntity*>> borrowed = std::exchange(borrowed_parents_, {});
+  for (auto lent = borrowed.rbegin(); lent != borrowed.rend(); ++lent) CEntity::SetParent(lent->first, lent->second);
 }
 
 void CBrixelonModel::GiveBackTo(CComponentDefinition& definition) {

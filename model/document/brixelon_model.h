@@ -123,7 +123,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   void ReleaseManagers();
   /// Lists in this model's managers the definitions, materials and layers of the source that the elements use.
   void CopyDefinitionContents(const CBrixelonModel& source);
-  /// Gives all that was borrowed back to the definition and to the source's managers.
+  /// Gives all that was borrowed back to the definition and to the source's managers, and each borrowed object the
+  /// parent it had: a layer's colour or a material of no manager is not the source's to adopt.
   void ReleaseBorrowedManagers(CBrixelonModel& source, CComponentDefinition& definition);
 
   // The parts. None is null between construction and destruction, but for those said to be.
@@ -436,6 +437,8 @@ class CBrixelonModel : public CObject, public CDBListener {
   bool refresh_scene_photos_on_load_ = true;
   bool repair_without_asking_ = false;
   int32_t change_count_ = 0;
+  /// What CopyDefinitionContents() listed in this model's managers, each with the parent it had before.
+  std::vector<std::pair<CEntity*, CEntity*>> borrowed_parents_;
 };
 
 /// Reads the header text; false when it is not that of a model file, or cannot be read at all.

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "brixelon/attribute_dictionary.h"
 #include "brixelon/component_definition.h"
 #include "brixelon/entity.h"
 #include "brixelon/model.h"
+#include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -163,6 +166,75 @@ TEST_F(ClassificationsTest, AFileThatHoldsNoSchemaIsRefused) {
   WriteTestFile("notes.bxc", "not a package");
   for (const char* path : {"missing.xsd", "notes.xsd", "notes.bxc", ""}) {
     EXPECT_EQ(BXClassificationsLoadSchema(classifications_, path), BX_RESULT_FAILED) << path;
+  }
+}
+
+/// A schema of rooms with two types, each of one attribute.
+BXSchemaHandle LoadRoomSchema(BXClassificationsHandle classifications) {
+  WriteTestFile("rooms.xsd", R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:rooms">
+  <xs:complexType name="Room"><xs:attribute name="Area" type="xs:double"/></xs:complexType>
+  <xs:complexType name="Corridor"><xs:attribute name="Length" type="xs:double"/></xs:complexType>
+</xs:schema>
+)");
+  EXPECT_EQ(BXClassificationsLoadSchema(classifications, (TestFolder() / "rooms.xsd").string().c_str()),
+            BX_RESULT_SUCCESS);
+  return SchemaNamed(classifications, "rooms");
+}
+
+/// The names of the entity's attribute dictionaries, in order.
+std::vector<std::string> DictionaryNamesOf(BXEntityHandle entity) {
+  uint32_t count = 0;
+  EXPECT_EQ(BXEntityGetNumAttributeDictionaries(entity, &count), BX_RESULT_SUCCESS);
+  std::vector<BXAttributeDictionaryHandle> dictionaries(count);
+  if (count > 0) {
+    EXPECT_EQ(BXEntityGetAttributeDictionaries(entity, count, dictionaries.data(), &count), BX_RESULT_SUCCESS);
+  }
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < count; ++i) {
+    TextOutput name;
+    EXPECT_EQ(BXAttributeDictionaryGetName(dictionaries[i], name.get()), BX_RESULT_SUCCESS);
+    names.push_back(name.Text());
+  }
+  return names;
+}
+
+/// The text that the entity's dictionary holds under the key.
+std::string TextUnder(BXEntityHandle entity, const char* dictionary_name, const char* key) {
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  EXPECT_EQ(BXEntityGetAttributeDictionary(entity, dictionary_name, &dictionary), BX_RESULT_SUCCESS);
+  Value value;
+  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, key, value.get()), BX_RESULT_SUCCESS) << key;
+  return value.Text();
+}
+
+// A type applied again takes the place of the schema's earlier one, whose dictionaries are erased. While undo is
+// recorded (the host never called BXInitialize, or called BXTerminate) the model's history takes them and frees them
+// with the model: the leak checker sees what none took.
+TEST_F(ClassificationsTest, ATypeAppliedAgainTakesThePlaceOfTheSchemasEarlierOne) {
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+    recorded ? BXTerminate() : BXInitialize();
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    BXClassificationsHandle classifications = nullptr;
+    ASSERT_EQ(BXModelGetClassifications(model, &classifications), BX_RESULT_SUCCESS);
+    const BXSchemaHandle rooms = LoadRoomSchema(classifications);
+    BXSchemaTypeHandle room = nullptr, corridor = nullptr;
+    ASSERT_EQ(BXSchemaGetSchemaType(rooms, "Room", &room), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXSchemaGetSchemaType(rooms, "Corridor", &corridor), BX_RESULT_SUCCESS);
+    BXComponentDefinitionHandle definition = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+    const BXEntityHandle entity = BXComponentDefinitionToEntity(definition);
+
+    for (const BXSchemaTypeHandle type : {room, room, corridor}) {
+      EXPECT_EQ(BXComponentDefinitionApplySchemaType(definition, rooms, type), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(DictionaryNamesOf(entity), (std::vector<std::string>{"AppliedSchemaTypes", "rooms"}));
+    EXPECT_EQ(TextUnder(entity, "AppliedSchemaTypes", "rooms"), "Corridor");
+    EXPECT_EQ(TextUnder(entity, "rooms", "SchemaType"), "urn:rooms:Corridor");
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   }
 }
 

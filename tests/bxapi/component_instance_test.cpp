@@ -8,6 +8,7 @@
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/layer.h"
 #include "brixelon/library.h"
 #include "brixelon/model.h"
 #include "tests/bxapi/component_family_support.h"
@@ -312,4 +313,29 @@ TEST_F(BoxInAModel, SavingWritesTheBoxWherePlacedAndItReloadsSo) {
   EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
 }
 
+// The save lends the definition's materials to the model of the file, a layer's colour among them, and gives each
+// back to its owner: after it the colour is still the layer's, which other faces take and whose release is refused
+// while it paints, and the definition's release lets go of it. Also while undo is recorded, where the release
+// records the colour's change.
+TEST_F(BoxInAModel, ALayersColourThatPaintsTheDefinitionStaysTheLayersAcrossASave) {
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(layer, &colour), BX_RESULT_SUCCESS);
+  const std::vector<BXFaceHandle> faces = Faces();
+  ASSERT_EQ(faces.size(), 6u);
+  ASSERT_EQ(BXFaceSetFrontMaterial(faces[0], colour), BX_RESULT_SUCCESS);
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+    if (recorded) BXTerminate();
+    ASSERT_EQ(BXComponentInstanceSaveAs(instance, "box"), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXFaceSetFrontMaterial(faces[recorded ? 2 : 1], colour), BX_RESULT_SUCCESS);
+    BXLayerHandle painting = layer;
+    EXPECT_EQ(BXLayerRelease(&painting), BX_RESULT_FAILED) << "a layer whose colour paints faces";
+  }
+  EXPECT_EQ(BXComponentDefinitionRelease(&box), BX_RESULT_SUCCESS);
+  BXLayerHandle unused = layer;
+  EXPECT_EQ(BXLayerRelease(&unused), BX_RESULT_SUCCESS) << "a layer whose colour paints nothing";
+}
 }  // namespace

@@ -24,12 +24,17 @@
 namespace {
 
 using host_calls::CensusOf;
+using host_calls::DefinitionsOf;
 using host_calls::EdgesOf;
 using host_calls::FacesOf;
 using host_calls::ListOf;
+using host_calls::ListOfDefinition;
+using host_calls::ListOfGroup;
 using host_calls::NewString;
 using host_calls::RootOf;
+using host_calls::ScenesOf;
 using host_calls::TextOf;
+using host_calls::Walk;
 
 // Mistakes that the library still takes for calls by the rules. While one is off the host leaves that mistake out;
 // each goes on once the library refuses it, and then stays on.
@@ -71,33 +76,10 @@ constexpr bool kReleasedDefinitionsLeaveTheCallersMaterials = true;
 /// An instance that nobody placed stays the caller's when its definition's model goes.
 constexpr bool kUnplacedInstancesStayTheCallers = true;
 
-/// How many sequences each seed range runs: fewer in a sanitized build, whose calls take several times longer; the
-/// environment variable BRIXELON_CARELESS_SEQUENCES sets another number.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kDefaultSequences = 250;
-#else
-constexpr int kDefaultSequences = 300;
-#endif
-#else
-constexpr int kDefaultSequences = 300;
-#endif
-
-/// The environment variable BRIXELON_CARELESS_SEED runs that one sequence alone, to reproduce a finding; every range
-/// but its own then runs nothing.
-bool RunsOnly(uint32_t range, uint32_t* seed) {
-  const char* const text = std::getenv("BRIXELON_CARELESS_SEED");
-  if (!text) return false;
-  *seed = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-  if (*seed / 100000u != range) *seed = UINT32_MAX;
-  return true;
-}
-
-int SequencesPerRange() {
-  const char* const text = std::getenv("BRIXELON_CARELESS_SEQUENCES");
-  const int count = text ? std::atoi(text) : 0;
-  return count > 0 ? count : kDefaultSequences;
-}
+/// How many sequences each seed range runs: fewer in a sanitized build. BRIXELON_CARELESS_SEQUENCES sets another
+/// number, and BRIXELON_CARELESS_SEED runs one sequence alone, telling its actions.
+constexpr int kDefaultSequences = host_calls::kSanitized ? 250 : 1000;
+constexpr host_calls::SeedVariables kSeedVariables{"BRIXELON_CARELESS_SEED", "BRIXELON_CARELESS_SEQUENCES"};
 
 /// Where a model holds what a host can reach from outside, gathered again whenever it is needed, since any release
 /// may end what was gathered before.
@@ -117,26 +99,6 @@ bool Holds(const std::vector<Handle>& handles, Handle handle) {
 template <typename Handle>
 void Forget(std::vector<Handle>& handles, Handle handle) {
   handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
-}
-
-/// The definitions a model lists, of components and of groups.
-std::vector<BXComponentDefinitionHandle> DefinitionsOf(BXModelHandle model) {
-  auto definitions =
-      ListOf<BXComponentDefinitionHandle>(model, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions);
-  for (BXComponentDefinitionHandle definition :
-       ListOf<BXComponentDefinitionHandle>(model, BXModelGetNumGroupDefinitions, BXModelGetGroupDefinitions)) {
-    definitions.push_back(definition);
-  }
-  return definitions;
-}
-
-std::vector<BXSceneHandle> ScenesOf(BXModelHandle model) {
-  uint32_t count = 0;
-  BXModelGetNumScenes(model, &count);
-  std::vector<BXSceneHandle> scenes(count, nullptr);
-  if (count > 0) BXModelGetScenes(model, count, scenes.data(), &count);
-  scenes.resize(count);
-  return scenes;
 }
 
 Reach ReachOf(BXModelHandle model) {
@@ -170,9 +132,27 @@ BXTextureHandle NewTexture(uint8_t shade) {
   return texture;
 }
 
+/// Whether a material can paint the element: guide points, guide lines, axes and images carry none.
+bool CarriesAMaterial(BXDrawingElementHandle element) {
+  switch (BXEntityGetType(BXDrawingElementToEntity(element))) {
+    case BX_ENTITY_TYPE_GUIDE_POINT:
+    case BX_ENTITY_TYPE_GUIDE_LINE:
+    case BX_ENTITY_TYPE_AXES:
+    case BX_ENTITY_TYPE_IMAGE:
+      return false;
+    default:
+      return true;
+  }
+}
+
 /// A mistake that the library may take as a call by the rules, or refuse with BX_RESULT_FAILED.
 void ExpectTakenOrRefused(BXResult result) {
   EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
+}
+
+/// A getter of something that may not be there.
+void ExpectTakenOrMissing(BXResult result) {
+  EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_NO_VALUE) << "result " << result;
 }
 
 /// A mistake that the library refuses with BX_RESULT_FAILED, leaving the model as it was.
@@ -193,77 +173,45 @@ void ReleaseUnplaced(BXComponentInstanceHandle instance) {
   }
 }
 
+/// The files that the host reads: a small picture for images, and a classification schema of one type.
+struct HostFiles {
+  std::string picture;
+  std::string schema;
+};
+
+constexpr const char* kSchemaName = "rooms";
+constexpr const char* kSchemaType = "Room";
+
 /// The host. It keeps its models and the loose objects that are still its own; everything else it gathers from a
 /// model when it needs it. Each loose object is in one pool only while the host may still release it.
 class CarelessHost {
  public:
-  CarelessHost(uint32_t seed, std::string picture) : random_(seed), picture_(std::move(picture)) {
-    const int models = 2 + Pick(2);
+  CarelessHost(uint32_t seed, const HostFiles& files) : seed_(seed), random_(seed), files_(files) {
+    // In a third of the sequences the model made first, whose history is current, goes at once, and no model is
+    // current while the others are edited.
+    const bool release_the_first = Chance(3);
+    const int models = 2 + Pick(2) + (release_the_first ? 1 : 0);
     for (int i = 0; i < models; ++i) models_.push_back(NewFilledModel());
+    if (release_the_first) ReleaseTheCurrentModel();
   }
 
-  void Step() {
-    switch (Pick(16)) {
-      case 0:
-      case 1:
-        MakeLooseObject();
-        break;
-      case 2:
-      case 3:
-        HandOverLooseObject();
-        break;
-      case 4:
-        GiveAnotherModelsObject();
-        break;
-      case 5:
-        PaintSomething();
-        break;
-      case 6:
-        ReleaseSomethingHeld();
-        break;
-      case 7:
-        GiveThenRelease();
-        break;
-      case 8:
-        Chance(5) ? SaveAnInstance() : PlaceAnInstance();
-        break;
-      case 9:
-        Fill();
-        break;
-      case 10:
-        Cameras();
-        break;
-      case 11:
-        Scenes();
-        break;
-      case 12:
-        SetAttribute();
-        break;
-      case 13:
-        MoveATexture();
-        break;
-      case 14:
-        if (Chance(3)) ReleaseAModel();
-        break;
-      case 15:
-        if (Chance(4)) SaveAndReload(models_[Pick(models_.size())], false);
-        if (kReleasedModelsLeaveNoUndoSteps && Chance(4)) Chance(2) ? BXInitialize() : BXTerminate();
-        break;
-    }
-    ForgetWhatModelsTook();
-  }
+  /// Step `index` of the sequence: an action of the table, chosen by its weight, named in the trace of whatever it
+  /// finds.
+  void Step(uint32_t index);
+
+  /// Tells each action on the standard output, for a sequence that is run alone to be reduced.
+  void TellTheActions() { telling_ = true; }
 
   /// The end of a sequence: every live model is walked, meshed, saved, loaded again and released, in a random order,
   /// and every loose object left is released.
   void Finish() {
+    host_calls::SeedStep(random_, seed_, host_calls::kLastStep);
     ReleaseLooseObjects(false);
     std::shuffle(models_.begin(), models_.end(), random_);
     while (!models_.empty()) {
       Walk(models_.back());
       SaveAndReload(models_.back(), true);
-      ForgetWhatGoesWith(models_.back());
-      EXPECT_EQ(BXModelRelease(&models_.back()), BX_RESULT_SUCCESS);
-      models_.pop_back();
+      ReleaseModel(models_.back());
       // What a model held may now be free again; the rest waits for the last model.
       if (Chance(2)) ReleaseLooseObjects(false);
     }
@@ -305,18 +253,6 @@ class CarelessHost {
     return AnyOf(others);
   }
 
-  static BXEntitiesHandle ListOfDefinition(BXComponentDefinitionHandle definition) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
-    return entities;
-  }
-
-  static BXEntitiesHandle ListOfGroup(BXGroupHandle group) {
-    BXEntitiesHandle entities = nullptr;
-    EXPECT_EQ(BXGroupGetEntities(group, &entities), BX_RESULT_SUCCESS);
-    return entities;
-  }
-
   /// A list of a model: its root, or the list of one of its definitions.
   BXEntitiesHandle ModelList(BXModelHandle model) {
     const Reach reach = ReachOf(model);
@@ -340,9 +276,14 @@ class CarelessHost {
     return false;
   }
 
-  /// A face or edge of a model, as a drawing element.
+  /// A face, an edge or an instance of a model, as a drawing element.
   BXDrawingElementHandle ModelElement(BXModelHandle model) {
     const BXEntitiesHandle list = ModelList(model);
+    if (Chance(5)) {
+      const std::vector<BXComponentInstanceHandle> instances =
+          ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+      if (!instances.empty()) return BXComponentInstanceToDrawingElement(AnyOf(instances));
+    }
     if (Chance(3)) {
       const std::vector<BXEdgeHandle> edges = EdgesOf(list);
       if (!edges.empty()) return BXEdgeToDrawingElement(AnyOf(edges));
@@ -591,7 +532,7 @@ class CarelessHost {
     BXAttributeDictionaryHandle dictionary = nullptr;
     EXPECT_EQ(BXModelGetAttributeDictionary(model, "site", &dictionary), BX_RESULT_SUCCESS);
     SetValue(dictionary);
-    return model;
+    return Kept(model);
   }
 
   void AddArc(BXEntitiesHandle list) {
@@ -619,7 +560,7 @@ class CarelessHost {
 
   BXImageHandle NewImage() {
     BXImageHandle image = nullptr;
-    EXPECT_EQ(BXImageCreateFromFile(&image, picture_.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXImageCreateFromFile(&image, files_.picture.c_str()), BX_RESULT_SUCCESS);
     return image;
   }
 
@@ -641,11 +582,38 @@ class CarelessHost {
   /// sometimes makes another.
   void ReleaseAModel() {
     if (models_.size() < 2 && Chance(2)) return;
-    const size_t index = Pick(models_.size());
-    ForgetWhatGoesWith(models_[index]);
-    EXPECT_EQ(BXModelRelease(&models_[index]), BX_RESULT_SUCCESS);
-    models_.erase(models_.begin() + static_cast<std::ptrdiff_t>(index));
+    ReleaseModel(AnyModel());
     if (models_.empty() || Chance(2)) models_.push_back(NewFilledModel());
+  }
+
+  /// Releases the model whose history is current, while another is open, and goes on in the others: no model is
+  /// current then until the next one is made or read.
+  void ReleaseTheCurrentModel() {
+    if (current_ && models_.size() > 1) ReleaseModel(current_);
+  }
+
+  void ReleaseModel(BXModelHandle model) {
+    ForgetWhatGoesWith(model);
+    Forget(models_, model);
+    if (model == current_) current_ = nullptr;
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
+
+  /// A model made or read that stays: it is current when none is.
+  BXModelHandle Kept(BXModelHandle model) {
+    if (!current_) current_ = model;
+    return model;
+  }
+
+  /// A model saved, released and read back from its file in its place, as a model that was never made current.
+  void ReplaceAModelByItsFile() {
+    const BXModelHandle model = AnyModel();
+    const std::string path = "replaced.bxm";
+    ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+    ReleaseModel(model);
+    BXModelHandle loaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+    models_.push_back(Kept(loaded));
   }
 
   /// The host's own objects that the model took over in the calls by the rules, which are now the model's.
@@ -666,6 +634,7 @@ class CarelessHost {
   /// the unplaced instances of its definitions.
   void ForgetWhatGoesWith(BXModelHandle model) {
     ForgetWhatModelsTook();
+    std::erase_if(dictionaries_, [&](const auto& kept) { return kept.first == model; });
     if (kUnplacedInstancesStayTheCallers) return;
     const std::vector<BXComponentDefinitionHandle> definitions = DefinitionsOf(model);
     std::vector<BXComponentInstanceHandle> kept;
@@ -1129,16 +1098,35 @@ class CarelessHost {
     EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
     EXPECT_EQ(on, layer);
 
+    ReleaseALayerWhoseColourPaints(Chance(2) ? element : PaintableLooseElement());
+  }
+
+  /// The colour of a new layer of the host's paints a loose element that no material paints, which the layer's
+  /// release refuses; the colour is taken off again, and the layer goes. Guides and axes carry no material: they stay
+  /// unpainted, and the layer goes at once.
+  void ReleaseALayerWhoseColourPaints(BXDrawingElementHandle element) {
     // Only on an element that no material paints, which the colour's removal leaves as it was.
     BXMaterialHandle material = nullptr;
-    if (!kLayerColoursPaintSafely || BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS) return;
+    if (!element || !kLayerColoursPaintSafely || BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS) {
+      return;
+    }
     const BXLayerHandle painting = NewLooseLayer();
     BXMaterialHandle colour = nullptr;
     EXPECT_EQ(BXLayerGetMaterial(painting, &colour), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXDrawingElementSetMaterial(element, colour), BX_RESULT_SUCCESS);
-    released = painting;
+    BXLayerHandle released = painting;
+    if (!CarriesAMaterial(element)) {
+      EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_NO_VALUE) << "a guide or axes, unpainted";
+      EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS) << "a layer whose colour paints nothing";
+      Forget(layers_, painting);
+      return;
+    }
     EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer whose colour paints a loose element";
-    EXPECT_EQ(released, painting);
+    if (!released) {
+      // Taken all the same: the layer is gone, and the host no longer names it.
+      Forget(layers_, painting);
+      return;
+    }
     EXPECT_EQ(BXDrawingElementGetMaterial(element, &material), BX_RESULT_SUCCESS);
     EXPECT_EQ(material, colour);
     EXPECT_EQ(BXDrawingElementSetMaterial(element, nullptr), BX_RESULT_SUCCESS);
@@ -1209,7 +1197,7 @@ class CarelessHost {
       case 6: {
         // Its elements move to the default layer, which itself stays.
         BXLayerHandle layer = AnyOf(reach.layers);
-        if (layer) BXLayerRelease(&layer);
+        if (layer && !NamedByKeptInputs(layer)) BXLayerRelease(&layer);
         break;
       }
       case 7: {
@@ -1290,15 +1278,28 @@ class CarelessHost {
         break;
       }
       case 2: {
-        BXLayerHandle layer = LooseForUse(layers_);
+        BXLayerHandle layer = Chance(2) ? LooseForUse(layers_) : NewLooseLayer();
         BXDrawingElementHandle element = ModelElement(model);
-        if (!layer || !element || !kStrayLayersAreOwnedOnLoad) return;
+        if (!layer || !element || !kStrayLayersAreOwnedOnLoad || NamedByKeptInputs(layer)) return;
         EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
-        // The layer joined the element's model, and is the model's: its release moves the element to the default
-        // layer.
-        BXLayerHandle released = layer;
-        EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS);
         Forget(layers_, layer);
+        if (Chance(2)) {
+          // The layer joined the element's model, and is the model's: its release moves the element to the default
+          // layer.
+          EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+          return;
+        }
+        // Or the element goes, and the layer stays the model's.
+        if (BXFaceHandle face = BXFaceFromDrawingElement(element)) {
+          EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+        } else if (BXEdgeHandle edge = BXEdgeFromDrawingElement(element)) {
+          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+        } else if (BXComponentInstanceHandle instance = BXComponentInstanceFromDrawingElement(element)) {
+          EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+        }
+        BXAttributeDictionaryHandle dictionary = nullptr;
+        EXPECT_EQ(BXModelGetAttributeDictionary(model, "after", &dictionary), BX_RESULT_SUCCESS);
+        EXPECT_TRUE(Holds(ReachOf(model).layers, layer)) << "a layer that joined the model";
         break;
       }
       case 3: {
@@ -1374,61 +1375,118 @@ class CarelessHost {
     }
   }
 
-  /// Fills a list of a model or of the host, with materials and layers from anywhere.
-  void Fill() {
-    BXModelHandle model = AnyModel();
-    BXEntitiesHandle list = LooseList();
-    const bool into_loose = list && Chance(3);
-    if (!into_loose) list = ModelList(model);
+  /// A geometry input, the caller's, and what it names.
+  struct Input {
     BXGeometryInputHandle input = nullptr;
-    BXGeometryInputCreate(&input);
+    BXMaterialHandle material = nullptr;
+    BXLayerHandle layer = nullptr;
+    /// Whether a list of the host's may take it: it names no layer of the host's.
+    bool for_loose_list = false;
+  };
+
+  /// The four corners of a unit square at a random place, and the next square along x.
+  std::vector<BXPoint3d> SquareCorners(uint32_t squares) {
     const double x = Coordinate(), y = Coordinate(), z = Coordinate();
-    for (const BXPoint3d& point :
-         {BXPoint3d{x, y, z}, BXPoint3d{x + 1, y, z}, BXPoint3d{x + 1, y + 1, z}, BXPoint3d{x, y + 1, z}}) {
-      BXGeometryInputAddVertex(input, &point);
+    std::vector<BXPoint3d> corners;
+    for (uint32_t i = 0; i <= squares; ++i) {
+      corners.push_back({x + i, y, z});
+      corners.push_back({x + i, y + 1, z});
     }
+    return corners;
+  }
+
+  /// The loop of square `square` over the corners of SquareCorners.
+  static BXLoopInputHandle SquareLoop(uint32_t square) {
     BXLoopInputHandle loop = nullptr;
-    BXLoopInputCreate(&loop);
-    for (const uint32_t index : {0u, 1u, 2u, 3u}) BXLoopInputAddVertexIndex(loop, index);
-    uint32_t face = 0;
-    BXGeometryInputAddFace(input, &loop, &face);
+    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (const uint32_t corner : {0u, 2u, 3u, 1u}) {
+      EXPECT_EQ(BXLoopInputAddVertexIndex(loop, 2 * square + corner), BX_RESULT_SUCCESS);
+    }
+    return loop;
+  }
+
+  /// A geometry input of one square, or of two side by side that share an edge, whose first face is painted with a
+  /// material and put on a layer from anywhere: the host's, or any model's. A layer of the host's is given only to an
+  /// input for a model's list.
+  Input NewInput(bool for_loose_list, uint32_t squares) {
+    Input made{nullptr, nullptr, nullptr, for_loose_list};
+    EXPECT_EQ(BXGeometryInputCreate(&made.input), BX_RESULT_SUCCESS);
+    const std::vector<BXPoint3d> corners = SquareCorners(squares);
+    EXPECT_EQ(BXGeometryInputSetVertices(made.input, static_cast<uint32_t>(corners.size()), corners.data()),
+              BX_RESULT_SUCCESS);
+    for (uint32_t square = 0; square < squares; ++square) {
+      // The first square's loop may be one that the host kept.
+      BXLoopInputHandle loop = square == 0 && Chance(3) && !loops_.empty() ? TakeAnyOf(loops_) : SquareLoop(square);
+      EXPECT_EQ(BXGeometryInputAddFace(made.input, &loop, nullptr), BX_RESULT_SUCCESS);
+      EXPECT_EQ(loop, nullptr) << "a loop input taken by a face";
+    }
+    // While a definition of the host's cannot outlive a model's material, an input for it names none.
+    const bool model_resources = !for_loose_list || kFilledLooseDefinitionsOutliveTheModel;
     BXMaterialInput paint{};
-    const bool model_resources = !into_loose || kFilledLooseDefinitionsOutliveTheModel;
     if (Chance(2) && !materials_.empty()) {
       paint.material = LooseForUse(materials_);
     } else if (model_resources) {
       paint.material = ModelMaterial(AnyModel());
     }
-    if (paint.material) BXGeometryInputFaceSetFrontMaterial(input, face, &paint);
-    BXLayerHandle layer = nullptr;
-    if (!into_loose && Chance(2) && !layers_.empty()) {
-      layer = LooseForUse(layers_);
-    } else if (model_resources && Chance(2)) {
-      layer = AnyOf(ReachOf(AnyModel()).layers);
+    if (paint.material) {
+      EXPECT_EQ(BXGeometryInputFaceSetFrontMaterial(made.input, 0, &paint), BX_RESULT_SUCCESS);
     }
-    if (layer) BXGeometryInputFaceSetLayer(input, face, layer);
-    Used(paint.material);
-    Used(layer);
+    made.material = paint.material;
+    if (!for_loose_list && Chance(2) && !layers_.empty()) {
+      made.layer = LooseForUse(layers_);
+    } else if (model_resources && Chance(2)) {
+      made.layer = AnyOf(ReachOf(AnyModel()).layers);
+    }
+    if (made.layer) {
+      EXPECT_EQ(BXGeometryInputFaceSetLayer(made.input, 0, made.layer), BX_RESULT_SUCCESS);
+    }
+    Used(made.material);
+    Used(made.layer);
+    return made;
+  }
+
+  /// A list for the input: of a model, or of the host's when the input may go there.
+  std::pair<BXEntitiesHandle, bool> ListForInput(const Input& input) {
+    const BXEntitiesHandle loose = input.for_loose_list ? LooseList() : nullptr;
+    if (loose && Chance(3)) return {loose, true};
+    return {ModelList(AnyModel()), false};
+  }
+
+  /// Builds the input into the list; the input stays the caller's. Another model's material or layer is refused,
+  /// and so may be what a released model left; a refusal leaves the list as it was.
+  void FillWith(const Input& input, BXEntitiesHandle list, bool into_loose) {
     const size_t faces_before = FacesOf(list).size();
-    const BXResult result = BXEntitiesFill(list, input, Chance(2));
-    EXPECT_EQ(BXGeometryInputRelease(&input), BX_RESULT_SUCCESS);
-    // Another model's material or layer is refused, and the list stays as it was.
+    const BXResult result = BXEntitiesFill(list, input.input, Chance(2));
     ExpectTakenOrRefused(result);
     if (result != BX_RESULT_SUCCESS) {
       EXPECT_EQ(FacesOf(list).size(), faces_before);
       return;
     }
     int32_t type = BX_MATERIAL_TYPE_TEXTURED;
-    if (into_loose && Holds(materials_, paint.material) && BXMaterialGetType(paint.material, &type) == 0 &&
+    if (into_loose && Holds(materials_, input.material) && BXMaterialGetType(input.material, &type) == 0 &&
         type == BX_MATERIAL_TYPE_COLORED) {
       // A definition of no model holds a plain-colour material that a fill paints it with, until a model takes the
       // definition in; it goes with the definition.
-      Forget(materials_, paint.material);
+      Forget(materials_, input.material);
     }
-    if (paint.material && Holds(materials_, paint.material) && Chance(2)) {
+  }
+
+  /// Whether an input that the host keeps names the material or layer, which the host then does not release.
+  bool NamedByKeptInputs(const void* resource) const {
+    return std::any_of(inputs_.begin(), inputs_.end(),
+                       [&](const Input& input) { return input.material == resource || input.layer == resource; });
+  }
+
+  /// Fills a list of a model or of the host, with materials and layers from anywhere, and releases the input.
+  void Fill() {
+    Input input = NewInput(Chance(3), 1 + Pick(2));
+    const auto [list, into_loose] = ListForInput(input);
+    FillWith(input, list, into_loose);
+    EXPECT_EQ(BXGeometryInputRelease(&input.input), BX_RESULT_SUCCESS);
+    if (input.material && Holds(materials_, input.material) && !NamedByKeptInputs(input.material) && Chance(2)) {
       // Given in the input, then released as the caller's.
-      BXMaterialHandle material = paint.material;
-      if (BXMaterialRelease(&material) == BX_RESULT_SUCCESS) Forget(materials_, paint.material);
+      BXMaterialHandle material = input.material;
+      if (BXMaterialRelease(&material) == BX_RESULT_SUCCESS) Forget(materials_, input.material);
     }
   }
 
@@ -1496,10 +1554,19 @@ class CarelessHost {
   void SetAttribute() {
     BXModelHandle model = AnyModel();
     BXEntityHandle entity = nullptr;
-    switch (Pick(6)) {
+    switch (Pick(7)) {
       case 0:
         entity = BXDrawingElementToEntity(Chance(2) ? LooseElement() : ModelElement(model));
         break;
+      case 6: {
+        // The texture of a model's material, which the material may erase later.
+        BXTextureHandle texture = nullptr;
+        const BXMaterialHandle material = AnyOf(ReachOf(model).materials);
+        if (material && BXMaterialGetTexture(material, &texture) == BX_RESULT_SUCCESS) {
+          entity = BXTextureToEntity(texture);
+        }
+        break;
+      }
       case 1:
         entity = BXMaterialToEntity(Chance(2) ? AnyOf(materials_) : ModelMaterial(model));
         break;
@@ -1551,7 +1618,11 @@ class CarelessHost {
         EXPECT_EQ(held, had);
       }
     }
-    if (Chance(3)) BXMaterialSetType(from, BX_MATERIAL_TYPE_COLORED);
+    if (Chance(3)) {
+      // Which erases the texture, at times with undo recording switched just before.
+      if (Chance(2)) SwitchUndoRecording();
+      EXPECT_EQ(BXMaterialSetType(from, BX_MATERIAL_TYPE_COLORED), BX_RESULT_SUCCESS);
+    }
   }
 
   /// Saves a definition as an instance places it: a placed instance of a model writes its file; an instance that
@@ -1589,6 +1660,755 @@ class CarelessHost {
     EXPECT_EQ(BXComponentInstanceSaveAs(placed, path.c_str()), definition ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
   }
 
+  // ---- What the host keeps across a model's release ----
+
+  /// A mesh of a face and what it gave when it was made: it never refers to the face again.
+  struct KeptMesh {
+    BXMeshHelperHandle mesh = nullptr;
+    std::vector<BXPoint3d> points;
+    std::vector<uint32_t> indices;
+  };
+
+  static std::vector<BXPoint3d> MeshPoints(BXMeshHelperHandle mesh) {
+    return ListOf<BXPoint3d>(mesh, BXMeshHelperGetNumVertices, BXMeshHelperGetVertices);
+  }
+
+  static bool SamePoints(const std::vector<BXPoint3d>& a, const std::vector<BXPoint3d>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const BXPoint3d& p, const BXPoint3d& q) { return p.x == q.x && p.y == q.y && p.z == q.z; });
+  }
+
+  static std::vector<uint32_t> MeshIndices(BXMeshHelperHandle mesh) {
+    uint32_t triangles = 0;
+    EXPECT_EQ(BXMeshHelperGetNumTriangles(mesh, &triangles), BX_RESULT_SUCCESS);
+    std::vector<uint32_t> indices(size_t{triangles} * 3);
+    uint32_t count = 0;
+    EXPECT_EQ(BXMeshHelperGetVertexIndices(mesh, static_cast<uint32_t>(indices.size()), indices.data(), &count),
+              BX_RESULT_SUCCESS);
+    indices.resize(count);
+    return indices;
+  }
+
+  /// Any face of the model, in any of its lists; null when it has none.
+  BXFaceHandle ModelFace(BXModelHandle model) { return AnyOf(FacesOf(ModelList(model))); }
+
+  static bool IsTextured(BXFaceHandle face) {
+    for (auto get : {BXFaceGetFrontMaterial, BXFaceGetBackMaterial}) {
+      BXMaterialHandle material = nullptr;
+      BXTextureHandle texture = nullptr;
+      if (get(face, &material) == BX_RESULT_SUCCESS && BXMaterialGetTexture(material, &texture) == BX_RESULT_SUCCESS) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  /// Loads into the writer the textures of the model's faces, which give 6 when neither side has one, and of its
+  /// instances, groups, images and layers.
+  static void LoadTextures(BXTextureWriterHandle writer, BXModelHandle model) {
+    const Reach reach = ReachOf(model);
+    for (BXEntitiesHandle list : reach.lists) {
+      for (BXFaceHandle face : FacesOf(list)) {
+        int32_t front = 0, back = 0;
+        EXPECT_EQ(BXTextureWriterLoadFace(writer, face, &front, &back),
+                  IsTextured(face) ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
+      }
+      std::vector<BXEntityHandle> entities;
+      for (BXComponentInstanceHandle instance :
+           ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+        entities.push_back(BXComponentInstanceToEntity(instance));
+      }
+      for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
+        entities.push_back(BXImageToEntity(image));
+      }
+      for (BXEntityHandle entity : entities) {
+        int32_t id = 0;
+        ExpectTakenOrRefused(BXTextureWriterLoadEntity(writer, entity, &id));
+      }
+    }
+    for (BXLayerHandle layer : reach.layers) {
+      int32_t id = 0;
+      ExpectTakenOrRefused(BXTextureWriterLoadEntity(writer, BXLayerToEntity(layer), &id));
+    }
+  }
+
+  static uint32_t TexturesOf(BXTextureWriterHandle writer) {
+    uint32_t count = 0;
+    EXPECT_EQ(BXTextureWriterGetNumTextures(writer, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  /// Writes every id of the writer, each to a file of its own, and gives the results.
+  static std::vector<BXResult> WriteTextures(BXTextureWriterHandle writer) {
+    std::vector<BXResult> results;
+    for (uint32_t id = 1; id <= TexturesOf(writer); ++id) {
+      const std::string path = "texture" + std::to_string(id % 4) + ".png";
+      results.push_back(BXTextureWriterWriteTexture(writer, static_cast<int32_t>(id), path.c_str(), id % 2 == 0));
+    }
+    return results;
+  }
+
+  /// A writer that loaded the textures of a model made for it alone, which then goes: its ids stay given out, and
+  /// each of them writes no file.
+  BXTextureWriterHandle WriterOfAModelGone() {
+    BXTextureWriterHandle writer = nullptr;
+    EXPECT_EQ(BXTextureWriterCreate(&writer), BX_RESULT_SUCCESS);
+    models_.push_back(NewFilledModel());
+    const BXModelHandle alone = models_.back();
+    LoadTextures(writer, alone);
+    const uint32_t loaded = TexturesOf(writer);
+    EXPECT_GT(loaded, 0u) << "the model's textured material";
+    ReleaseModel(alone);
+    EXPECT_EQ(TexturesOf(writer), loaded);
+    for (const BXResult result : WriteTextures(writer)) EXPECT_EQ(result, BX_RESULT_FILE_ERROR) << "a freed texture";
+    return writer;
+  }
+
+  /// Makes a helper of the host's from a model's objects and keeps it: a geometry input that names a model's
+  /// material and layer, a loop input, a texture writer that loaded a model's textures, a UV helper and a mesh of a
+  /// model's face, a typed value read from a model, a dictionary of a model.
+  void KeepAHelper() {
+    const BXModelHandle model = AnyModel();
+    switch (Pick(7)) {
+      case 0:
+        inputs_.push_back(NewInput(Chance(2), 1 + Pick(2)));
+        break;
+      case 1:
+        loops_.push_back(SquareLoop(0));
+        break;
+      case 2: {
+        if (Chance(2)) {
+          writers_.push_back(WriterOfAModelGone());
+          break;
+        }
+        BXTextureWriterHandle writer = nullptr;
+        EXPECT_EQ(BXTextureWriterCreate(&writer), BX_RESULT_SUCCESS);
+        LoadTextures(writer, model);
+        writers_.push_back(writer);
+        break;
+      }
+      case 3: {
+        const BXFaceHandle face = ModelFace(model);
+        if (!face) return;
+        BXUVHelperHandle helper = nullptr;
+        EXPECT_EQ(BXFaceGetUVHelper(face, Chance(2), true, Chance(2) ? AnyOf(writers_) : nullptr, &helper),
+                  BX_RESULT_SUCCESS);
+        uv_helpers_.push_back(helper);
+        break;
+      }
+      case 4: {
+        const BXFaceHandle face = ModelFace(model);
+        KeptMesh kept;
+        if (!face || BXMeshHelperCreate(&kept.mesh, face) != BX_RESULT_SUCCESS) return;
+        kept.points = MeshPoints(kept.mesh);
+        kept.indices = MeshIndices(kept.mesh);
+        meshes_.push_back(std::move(kept));
+        break;
+      }
+      case 5: {
+        BXAttributeDictionaryHandle dictionary = nullptr;
+        ASSERT_EQ(BXModelGetAttributeDictionary(model, "site", &dictionary), BX_RESULT_SUCCESS);
+        BXTypedValueHandle value = nullptr;
+        EXPECT_EQ(BXTypedValueCreate(&value), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "height", &value), BX_RESULT_SUCCESS);
+        values_.push_back(value);
+        break;
+      }
+      case 6: {
+        BXAttributeDictionaryHandle dictionary = nullptr;
+        ASSERT_EQ(BXModelGetAttributeDictionary(model, "kept", &dictionary), BX_RESULT_SUCCESS);
+        dictionaries_.emplace_back(model, dictionary);
+        break;
+      }
+    }
+  }
+
+  /// Uses what the host kept, whatever went since; each answers as its header says.
+  void UseAHelper() {
+    switch (Pick(7)) {
+      case 0: {
+        // What a released model left in the input is forgotten, or the fill is refused.
+        if (inputs_.empty()) return;
+        const size_t index = Pick(inputs_.size());
+        const auto [list, into_loose] = ListForInput(inputs_[index]);
+        FillWith(inputs_[index], list, into_loose);
+        if (Chance(2)) {
+          EXPECT_EQ(BXGeometryInputRelease(&inputs_[index].input), BX_RESULT_SUCCESS);
+          inputs_.erase(inputs_.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        break;
+      }
+      case 1: {
+        BXLoopInputHandle loop = TakeAnyOf(loops_);
+        if (!loop) return;
+        const std::vector<BXPoint3d> corners = SquareCorners(1);
+        BXFaceHandle face = nullptr;
+        EXPECT_EQ(BXFaceCreate(&face, corners.data(), &loop), BX_RESULT_SUCCESS);
+        EXPECT_EQ(loop, nullptr) << "a loop input taken by a face";
+        faces_.push_back(face);
+        break;
+      }
+      case 2: {
+        const BXTextureWriterHandle writer = AnyOf(writers_);
+        if (!writer) return;
+        const uint32_t before = TexturesOf(writer);
+        for (const BXResult result : WriteTextures(writer)) {
+          EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FILE_ERROR) << "result " << result;
+        }
+        LoadTextures(writer, AnyModel());
+        EXPECT_GE(TexturesOf(writer), before) << "ids stay given out";
+        const BXFaceHandle face = ModelFace(AnyModel());
+        BXMeshHelperHandle mesh = nullptr;
+        if (face && BXMeshHelperCreateWithTextureWriter(&mesh, face, writer) == BX_RESULT_SUCCESS) {
+          EXPECT_EQ(BXMeshHelperRelease(&mesh), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 3: {
+        const BXUVHelperHandle helper = AnyOf(uv_helpers_);
+        if (!helper) return;
+        const BXPoint3d point{Coordinate(), Coordinate(), 0};
+        BXPoint3d uvq{};
+        ExpectTakenOrRefused(BXUVHelperGetFrontUVQ(helper, &point, &uvq));
+        ExpectTakenOrRefused(BXUVHelperGetBackUVQ(helper, &point, &uvq));
+        const BXFaceHandle face = ModelFace(AnyModel());
+        BXMeshHelperHandle mesh = nullptr;
+        if (face && BXMeshHelperCreateWithUVHelper(&mesh, face, helper) == BX_RESULT_SUCCESS) {
+          EXPECT_EQ(BXMeshHelperRelease(&mesh), BX_RESULT_SUCCESS);
+        }
+        break;
+      }
+      case 4: {
+        if (meshes_.empty()) return;
+        const KeptMesh& kept = meshes_[Pick(meshes_.size())];
+        EXPECT_TRUE(SamePoints(MeshPoints(kept.mesh), kept.points)) << "a mesh changed after it was made";
+        EXPECT_EQ(MeshIndices(kept.mesh), kept.indices) << "a mesh changed after it was made";
+        break;
+      }
+      case 5: {
+        const BXTypedValueHandle value = AnyOf(values_);
+        if (!value) return;
+        BXTypedValueType type = BX_TYPED_VALUE_TYPE_EMPTY;
+        EXPECT_EQ(BXTypedValueGetType(value, &type), BX_RESULT_SUCCESS);
+        BXAttributeDictionaryHandle dictionary = nullptr;
+        ASSERT_EQ(BXModelGetAttributeDictionary(AnyModel(), "copied", &dictionary), BX_RESULT_SUCCESS);
+        const std::string key = "value " + std::to_string(Pick(4));
+        EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, key.c_str(), value), BX_RESULT_SUCCESS);
+        BXTypedValueHandle read = nullptr;
+        EXPECT_EQ(BXTypedValueCreate(&read), BX_RESULT_SUCCESS);
+        // An empty value reads as missing.
+        EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, key.c_str(), &read),
+                  type == BX_TYPED_VALUE_TYPE_EMPTY ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS);
+        BXTypedValueType read_type = BX_TYPED_VALUE_TYPE_EMPTY;
+        EXPECT_EQ(BXTypedValueGetType(read, &read_type), BX_RESULT_SUCCESS);
+        EXPECT_EQ(read_type, type);
+        EXPECT_EQ(BXTypedValueRelease(&read), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 6: {
+        if (dictionaries_.empty()) return;
+        const BXAttributeDictionaryHandle dictionary = dictionaries_[Pick(dictionaries_.size())].second;
+        SetValue(dictionary);
+        std::vector<BXStringHandle> keys(2);
+        for (BXStringHandle& key : keys) key = NewString();
+        uint32_t count = 0;
+        EXPECT_EQ(BXAttributeDictionaryGetKeys(dictionary, 2, keys.data(), &count), BX_RESULT_SUCCESS);
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(TextOf(keys[0]), "height");
+        BXStringRelease(&keys[1]);
+        break;
+      }
+    }
+  }
+
+  // ---- Settings ----
+
+  /// A key of the rendering options, with the type of its values.
+  struct Key {
+    const char* name;
+    BXTypedValueType type;
+  };
+  static constexpr Key kRenderingKeys[] = {
+      {"RenderMode", BX_TYPED_VALUE_TYPE_INT32},         {"EdgeDisplayMode", BX_TYPED_VALUE_TYPE_INT32},
+      {"SectionCutWidth", BX_TYPED_VALUE_TYPE_INT32},    {"FogStartDist", BX_TYPED_VALUE_TYPE_DOUBLE},
+      {"InstanceFade", BX_TYPED_VALUE_TYPE_DOUBLE},      {"BackgroundColor", BX_TYPED_VALUE_TYPE_COLOR},
+      {"SectionActiveColor", BX_TYPED_VALUE_TYPE_COLOR}, {"DrawHorizon", BX_TYPED_VALUE_TYPE_BOOL},
+      {"DisplayFog", BX_TYPED_VALUE_TYPE_BOOL},          {"DisplaySectionCuts", BX_TYPED_VALUE_TYPE_BOOL}};
+  /// The shadow keys in byte order, and those of them that are read only.
+  static constexpr const char* kShadowKeys[] = {"City",
+                                                "Country",
+                                                "Dark",
+                                                "DayOfYear",
+                                                "DaylightSavings",
+                                                "DisplayNorth",
+                                                "DisplayOnAllFaces",
+                                                "DisplayOnGroundPlane",
+                                                "DisplayShadows",
+                                                "EdgesCastShadows",
+                                                "Latitude",
+                                                "Light",
+                                                "Longitude",
+                                                "NorthAngle",
+                                                "ShadowTime",
+                                                "ShadowTime_time_t",
+                                                "SunDirection",
+                                                "SunRise",
+                                                "SunRise_time_t",
+                                                "SunSet",
+                                                "SunSet_time_t",
+                                                "TZOffset",
+                                                "UseSunForAllShading"};
+  static constexpr const char* kReadOnlyShadowKeys[] = {"DayOfYear",      "SunDirection", "SunRise",
+                                                        "SunRise_time_t", "SunSet",       "SunSet_time_t"};
+
+  static BXTypedValueHandle NewValue() {
+    BXTypedValueHandle value = nullptr;
+    EXPECT_EQ(BXTypedValueCreate(&value), BX_RESULT_SUCCESS);
+    return value;
+  }
+
+  /// A value of the type, made up.
+  BXTypedValueHandle ValueOfType(BXTypedValueType type) {
+    const BXTypedValueHandle value = NewValue();
+    switch (type) {
+      case BX_TYPED_VALUE_TYPE_INT32:
+        BXTypedValueSetInt32(value, static_cast<int32_t>(Pick(3)));
+        break;
+      case BX_TYPED_VALUE_TYPE_DOUBLE:
+        BXTypedValueSetDouble(value, 0.25 * Pick(4));
+        break;
+      case BX_TYPED_VALUE_TYPE_COLOR: {
+        const BXColor color{static_cast<uint8_t>(Pick(256)), 40, 80, 255};
+        BXTypedValueSetColor(value, &color);
+        break;
+      }
+      default:
+        BXTypedValueSetBool(value, Chance(2));
+        break;
+    }
+    return value;
+  }
+
+  static BXTypedValueType TypeOf(BXTypedValueHandle value) {
+    BXTypedValueType type = BX_TYPED_VALUE_TYPE_EMPTY;
+    EXPECT_EQ(BXTypedValueGetType(value, &type), BX_RESULT_SUCCESS);
+    return type;
+  }
+
+  /// Rendering options of a model or of a scene: a key set with a value of its type reads back with that type; an
+  /// unknown key is refused with 9, and so is a text for a number.
+  void RenderingOptions(BXRenderingOptionsHandle options) {
+    const Key& key = kRenderingKeys[Pick(std::size(kRenderingKeys))];
+    BXTypedValueHandle value = ValueOfType(key.type);
+    EXPECT_EQ(BXRenderingOptionsSetValue(options, key.name, value), BX_RESULT_SUCCESS) << key.name;
+    BXTypedValueHandle read = NewValue();
+    EXPECT_EQ(BXRenderingOptionsGetValue(options, key.name, &read), BX_RESULT_SUCCESS) << key.name;
+    EXPECT_EQ(TypeOf(read), key.type) << key.name;
+    if (key.type == BX_TYPED_VALUE_TYPE_BOOL) {
+      bool set = false, got = true;
+      BXTypedValueGetBool(value, &set);
+      BXTypedValueGetBool(read, &got);
+      EXPECT_EQ(got, set) << key.name;
+    }
+    EXPECT_EQ(BXRenderingOptionsGetValue(options, "NoSuchOption", &read), BX_RESULT_NO_VALUE);
+    EXPECT_EQ(TypeOf(read), BX_TYPED_VALUE_TYPE_EMPTY) << "an unknown key leaves the value empty";
+    EXPECT_EQ(BXRenderingOptionsSetValue(options, "NoSuchOption", value), BX_RESULT_NO_VALUE);
+    BXTypedValueSetString(value, "not a number");
+    EXPECT_EQ(BXRenderingOptionsSetValue(options, "RenderMode", value), BX_RESULT_NO_VALUE);
+    BXTypedValueRelease(&read);
+    BXTypedValueRelease(&value);
+  }
+
+  /// Shadow settings of a model or of a scene: the 23 keys in byte order, read-only keys refused with 9, a switch set
+  /// and read back.
+  void ShadowInfo(BXShadowInfoHandle shadow) {
+    uint32_t count = 0;
+    EXPECT_EQ(BXShadowInfoGetNumKeys(shadow, &count), BX_RESULT_SUCCESS);
+    EXPECT_EQ(count, std::size(kShadowKeys));
+    std::vector<BXStringHandle> keys(std::size(kShadowKeys));
+    for (BXStringHandle& key : keys) key = NewString();
+    EXPECT_EQ(BXShadowInfoGetKeys(shadow, static_cast<uint32_t>(keys.size()), keys.data(), &count), BX_RESULT_SUCCESS);
+    std::vector<std::string> names;
+    for (BXStringHandle& key : keys) names.push_back(TextOf(key));
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(kShadowKeys), std::end(kShadowKeys)));
+    BXTypedValueHandle value = NewValue();
+    const char* const read_only = kReadOnlyShadowKeys[Pick(std::size(kReadOnlyShadowKeys))];
+    EXPECT_EQ(BXShadowInfoGetValue(shadow, read_only, &value), BX_RESULT_SUCCESS) << read_only;
+    EXPECT_EQ(BXShadowInfoSetValue(shadow, read_only, value), BX_RESULT_NO_VALUE) << read_only;
+    const bool shown = Chance(2);
+    BXTypedValueSetBool(value, shown);
+    EXPECT_EQ(BXShadowInfoSetValue(shadow, "DisplayShadows", value), BX_RESULT_SUCCESS);
+    bool read = !shown;
+    EXPECT_EQ(BXShadowInfoGetValue(shadow, "DisplayShadows", &value), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXTypedValueGetBool(value, &read), BX_RESULT_SUCCESS);
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(BXShadowInfoSetValue(shadow, "NoSuchKey", value), BX_RESULT_NO_VALUE);
+    BXTypedValueRelease(&value);
+  }
+
+  /// The model's place on the earth: a place in range is taken and read back, one outside, or no number, is refused
+  /// with 2 and changes nothing.
+  void Location(BXModelHandle model) {
+    BXLocationHandle location = nullptr;
+    ASSERT_EQ(BXModelGetLocation(model, &location), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelGetLocation(model, &location), BX_RESULT_OUTPUT_ALREADY_SET);
+    const double latitude = static_cast<double>(Pick(181)) - 90, longitude = static_cast<double>(Pick(361)) - 180;
+    EXPECT_EQ(BXLocationSetLatLong(location, latitude, longitude), BX_RESULT_SUCCESS);
+    const double wrong = Chance(2) ? std::nan("") : 200.0;
+    const bool wrong_latitude = Chance(2);
+    EXPECT_EQ(BXLocationSetLatLong(location, wrong_latitude ? wrong : latitude, wrong_latitude ? longitude : wrong),
+              BX_RESULT_INVALID_OBJECT);
+    double read_latitude = 0, read_longitude = 0;
+    EXPECT_EQ(BXLocationGetLatLong(location, &read_latitude, &read_longitude), BX_RESULT_SUCCESS);
+    EXPECT_DOUBLE_EQ(read_latitude, latitude);
+    EXPECT_DOUBLE_EQ(read_longitude, longitude);
+    EXPECT_EQ(BXLocationSetNorthAngle(location, 361), BX_RESULT_INVALID_OBJECT);
+    EXPECT_EQ(BXLocationSetNorthAngle(location, static_cast<double>(Pick(361))), BX_RESULT_SUCCESS);
+  }
+
+  /// The model's option providers: each named one is found by its name, its values read and given back; an unknown
+  /// provider or key gives 9.
+  void OptionsProviders(BXModelHandle model) {
+    BXOptionsManagerHandle manager = nullptr;
+    ASSERT_EQ(BXModelGetOptionsManager(model, &manager), BX_RESULT_SUCCESS);
+    BXOptionsProviderHandle provider = nullptr;
+    EXPECT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, "NoSuchOptions", &provider), BX_RESULT_NO_VALUE);
+    uint32_t count = 0;
+    EXPECT_EQ(BXOptionsManagerGetNumOptionsProviders(manager, &count), BX_RESULT_SUCCESS);
+    if (count == 0) return;
+    std::vector<BXStringHandle> names(count);
+    for (BXStringHandle& name : names) name = NewString();
+    EXPECT_EQ(BXOptionsManagerGetOptionsProviderNames(manager, count, names.data(), &count), BX_RESULT_SUCCESS);
+    std::vector<std::string> texts;
+    for (BXStringHandle& name : names) texts.push_back(TextOf(name));
+    const std::string& chosen = texts[Pick(texts.size())];
+    ASSERT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, chosen.c_str(), &provider), BX_RESULT_SUCCESS);
+    BXStringHandle name = NewString();
+    EXPECT_EQ(BXOptionsProviderGetName(provider, &name), BX_RESULT_SUCCESS);
+    EXPECT_EQ(TextOf(name), chosen);
+    uint32_t keys = 0;
+    EXPECT_EQ(BXOptionsProviderGetNumKeys(provider, &keys), BX_RESULT_SUCCESS);
+    BXTypedValueHandle value = NewValue();
+    EXPECT_EQ(BXOptionsProviderGetValue(provider, "NoSuchKey", &value), BX_RESULT_NO_VALUE);
+    if (keys > 0) {
+      BXStringHandle key = NewString();
+      EXPECT_EQ(BXOptionsProviderGetKeys(provider, 1, &key, &count), BX_RESULT_SUCCESS);
+      const std::string text = TextOf(key);
+      EXPECT_EQ(BXOptionsProviderGetValue(provider, text.c_str(), &value), BX_RESULT_SUCCESS) << text;
+      const BXResult given_back = BXOptionsProviderSetValue(provider, text.c_str(), value);
+      EXPECT_TRUE(given_back == BX_RESULT_SUCCESS || given_back == BX_RESULT_NO_VALUE) << text << ": " << given_back;
+    }
+    BXTypedValueRelease(&value);
+  }
+
+  /// The settings of a model or of one of its scenes or the host's.
+  void Settings() {
+    const BXModelHandle model = AnyModel();
+    const BXSceneHandle scene = Chance(3) ? AnyOf(scenes_) : AnyOf(ScenesOf(model));
+    switch (Pick(4)) {
+      case 0: {
+        // A scene's own, which it has only once it uses them; else the model's.
+        BXRenderingOptionsHandle options = nullptr;
+        if (scene && Chance(2)) {
+          if (Chance(2)) BXSceneSetUseRenderingOptions(scene, true);
+          bool own = false;
+          EXPECT_EQ(BXSceneGetUseRenderingOptions(scene, &own), BX_RESULT_SUCCESS);
+          EXPECT_EQ(BXSceneGetRenderingOptions(scene, &options), own ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE);
+        }
+        if (!options) {
+          ASSERT_EQ(BXModelGetRenderingOptions(model, &options), BX_RESULT_SUCCESS);
+        }
+        RenderingOptions(options);
+        break;
+      }
+      case 1: {
+        // A scene's, which it has once it used them; else the model's.
+        BXShadowInfoHandle shadow = nullptr;
+        if (scene && Chance(2)) {
+          if (Chance(2)) BXSceneSetUseShadowInfo(scene, true);
+          EXPECT_EQ(BXSceneGetShadowInfo(scene, &shadow), BX_RESULT_SUCCESS);
+        }
+        if (!shadow) {
+          ASSERT_EQ(BXModelGetShadowInfo(model, &shadow), BX_RESULT_SUCCESS);
+        }
+        ShadowInfo(shadow);
+        break;
+      }
+      case 2:
+        Location(model);
+        break;
+      case 3:
+        OptionsProviders(model);
+        break;
+    }
+  }
+
+  // ---- Typed values ----
+
+  /// An array value of the items' copies.
+  static BXTypedValueHandle ArrayOf(const std::vector<BXTypedValueHandle>& items) {
+    const BXTypedValueHandle array = NewValue();
+    EXPECT_EQ(BXTypedValueSetArrayItems(array, static_cast<uint32_t>(items.size()), items.data()), BX_RESULT_SUCCESS);
+    return array;
+  }
+
+  static std::vector<BXTypedValueHandle> ItemsOf(BXTypedValueHandle array) {
+    return ListOf<BXTypedValueHandle>(array, BXTypedValueGetNumArrayItems, BXTypedValueGetArrayItems);
+  }
+
+  /// An array of three numbers made to hold itself through its own item handles, twice: the library takes copies, or
+  /// refuses a value that would nest too deep; no value becomes a cycle.
+  static BXTypedValueHandle ArrayThatHoldsItself() {
+    BXTypedValueHandle five = NewValue();
+    BXTypedValueSetInt32(five, 5);
+    const BXTypedValueHandle array = ArrayOf({five, five, five});
+    BXTypedValueRelease(&five);
+    std::vector<BXTypedValueHandle> items = ItemsOf(array);
+    EXPECT_EQ(BXTypedValueSetArrayItems(array, 3, std::vector{items[0], items[1], array}.data()), BX_RESULT_SUCCESS);
+    items = ItemsOf(array);
+    EXPECT_EQ(items.size(), 3u);
+    const BXResult nested = BXTypedValueSetArrayItems(items[2], 2, std::vector{array, items[0]}.data());
+    EXPECT_TRUE(nested == BX_RESULT_SUCCESS || nested == BX_RESULT_OUT_OF_RANGE) << "result " << nested;
+    return array;
+  }
+
+  /// Arrays in arrays, each around the last, until the library refuses one: that is the 257th level.
+  static BXTypedValueHandle DeepestArray() {
+    BXTypedValueHandle value = NewValue();
+    BXTypedValueSetInt32(value, 1);
+    uint32_t levels = 0;
+    for (;; ++levels) {
+      BXTypedValueHandle around = NewValue();
+      if (BXTypedValueSetArrayItems(around, 1, &value) != BX_RESULT_SUCCESS) {
+        BXTypedValueRelease(&around);
+        break;
+      }
+      BXTypedValueRelease(&value);
+      value = around;
+      if (levels > 300) break;
+    }
+    EXPECT_EQ(levels, 256u) << "arrays nest 256 deep";
+    return value;
+  }
+
+  /// Values of every kind that a dictionary of a model or of the host's objects takes, and gives back; some are
+  /// kept.
+  void TypedValues() {
+    BXTypedValueHandle value = nullptr;
+    switch (Pick(6)) {
+      case 0:
+        value = Chance(8) ? DeepestArray() : ArrayThatHoldsItself();
+        break;
+      case 1: {
+        value = NewValue();
+        EXPECT_EQ(BXTypedValueSetString(value, Chance(2) ? "a text" : "\xff\xfe"), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 2: {
+        value = NewValue();
+        const BXVector3d vector{Coordinate(), 1, 2};
+        EXPECT_EQ(BXTypedValueSetVector3d(value, &vector), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 3: {
+        value = NewValue();
+        EXPECT_EQ(BXTypedValueSetTime(value, static_cast<BXTime>(Pick(1u << 30))), BX_RESULT_SUCCESS);
+        break;
+      }
+      default: {
+        constexpr BXTypedValueType kPlainTypes[] = {BX_TYPED_VALUE_TYPE_INT32, BX_TYPED_VALUE_TYPE_DOUBLE,
+                                                    BX_TYPED_VALUE_TYPE_COLOR, BX_TYPED_VALUE_TYPE_BOOL};
+        value = ValueOfType(kPlainTypes[Pick(std::size(kPlainTypes))]);
+        break;
+      }
+    }
+    // A getter of another type gives 9.
+    int16_t small = 0;
+    EXPECT_EQ(BXTypedValueGetInt16(value, &small), BX_RESULT_NO_VALUE);
+    BXAttributeDictionaryHandle dictionary = nullptr;
+    const BXEntityHandle entity = Chance(3) ? BXDrawingElementToEntity(LooseElement()) : nullptr;
+    if (entity) {
+      EXPECT_EQ(BXEntityGetAttributeDictionary(entity, "values", &dictionary), BX_RESULT_SUCCESS);
+    } else {
+      EXPECT_EQ(BXModelGetAttributeDictionary(AnyModel(), "values", &dictionary), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, "value", value), BX_RESULT_SUCCESS);
+    BXTypedValueHandle read = NewValue();
+    EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "value", &read), BX_RESULT_SUCCESS);
+    EXPECT_EQ(TypeOf(read), TypeOf(value));
+    BXTypedValueRelease(&read);
+    if (Chance(2)) {
+      values_.push_back(value);
+    } else {
+      BXTypedValueRelease(&value);
+    }
+  }
+
+  // ---- Axes, guides and polylines ----
+
+  BXAxesHandle NewAxes() {
+    BXAxesHandle axes = nullptr;
+    if (Chance(2)) {
+      EXPECT_EQ(BXAxesCreate(&axes), BX_RESULT_SUCCESS);
+      return axes;
+    }
+    const BXPoint3d origin{Coordinate(), 0, 0};
+    const BXVector3d x{0, 1, 0}, y{-1, 0, 0}, z{0, 0, 1}, skew{1, 1, 0};
+    EXPECT_EQ(BXAxesCreateCustom(&axes, &origin, &x, &skew, &z), BX_RESULT_FAILED) << "axes not perpendicular";
+    EXPECT_EQ(axes, nullptr);
+    EXPECT_EQ(BXAxesCreateCustom(&axes, &origin, &x, &y, &z), BX_RESULT_SUCCESS);
+    return axes;
+  }
+
+  BXPolyline3dHandle NewPolyline() {
+    BXPolyline3dHandle polyline = nullptr;
+    EXPECT_EQ(BXPolyline3dCreate(&polyline), BX_RESULT_SUCCESS);
+    const BXPoint3d points[] = {{Coordinate(), 0, 0}, {1, Coordinate(), 0}, {2, 2, Coordinate()}};
+    EXPECT_EQ(BXPolyline3dAddPoints(polyline, 3, points), BX_RESULT_SUCCESS);
+    return polyline;
+  }
+
+  /// Axes of the host's, of a model and of a scene, guides and polylines: what the host made it releases, what a
+  /// model or a scene holds refuses its release, and the colour of a layer of the host's that paints a loose guide,
+  /// axes or polyline keeps the layer until the element goes or is painted otherwise.
+  void AxesGuidesAndPolylines() {
+    switch (Pick(5)) {
+      case 0:
+        axes_.push_back(NewAxes());
+        if (Chance(2)) polylines_.push_back(NewPolyline());
+        break;
+      case 1: {
+        const BXModelHandle model = AnyModel();
+        const BXSceneHandle scene = AnyOf(ScenesOf(model));
+        // A scene's, when it has axes of its own, or the model's.
+        BXAxesHandle axes = nullptr;
+        if (scene && Chance(2)) ExpectTakenOrMissing(BXSceneGetAxes(scene, &axes));
+        if (!axes) {
+          ASSERT_EQ(BXModelGetAxes(model, &axes), BX_RESULT_SUCCESS);
+        }
+        const BXAxesHandle held = axes;
+        EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_FAILED) << "axes that a model or a scene keeps";
+        EXPECT_EQ(axes, held);
+        const BXPoint3d origin{Coordinate(), 1, 0};
+        EXPECT_EQ(BXAxesSetOrigin(axes, &origin), BX_RESULT_SUCCESS);
+        BXPoint3d read{};
+        EXPECT_EQ(BXAxesGetOrigin(axes, &read), BX_RESULT_SUCCESS);
+        EXPECT_EQ(read.x, origin.x);
+        break;
+      }
+      case 2: {
+        BXComponentDefinitionHandle definition = AnyOf(ReachOf(AnyModel()).definitions);
+        BXAxesHandle axes = NewAxes();
+        if (definition) {
+          EXPECT_EQ(BXComponentDefinitionSetAxes(definition, axes), BX_RESULT_SUCCESS);
+        }
+        EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
+        break;
+      }
+      case 3:
+        ReleaseALayerWhoseColourPaints(PaintableLooseElement());
+        break;
+      case 4: {
+        // A polyline painted with the colour of a layer of the host's, then released, leaves the layer free.
+        BXPolyline3dHandle polyline = NewPolyline();
+        const BXLayerHandle layer = NewLooseLayer();
+        BXMaterialHandle colour = nullptr;
+        EXPECT_EQ(BXLayerGetMaterial(layer, &colour), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXDrawingElementSetMaterial(BXPolyline3dToDrawingElement(polyline), colour), BX_RESULT_SUCCESS);
+        if (Chance(2)) {
+          EXPECT_EQ(BXDrawingElementSetLayer(BXPolyline3dToDrawingElement(polyline), layer), BX_RESULT_SUCCESS);
+        }
+        EXPECT_EQ(BXPolyline3dRelease(&polyline), BX_RESULT_SUCCESS);
+        BXLayerHandle released = layer;
+        EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_SUCCESS) << "a layer that nothing uses any more";
+        if (!released) Forget(layers_, layer);
+        break;
+      }
+    }
+  }
+
+  /// A loose element of any kind that a material is given to: a face, an edge, a guide, axes or a polyline; null
+  /// when the host holds none.
+  BXDrawingElementHandle PaintableLooseElement() {
+    std::vector<BXDrawingElementHandle> elements;
+    if (BXDrawingElementHandle element = LooseElement()) elements.push_back(element);
+    for (BXGuidePointHandle point : points_) elements.push_back(BXGuidePointToDrawingElement(point));
+    for (BXGuideLineHandle line : lines_) elements.push_back(BXGuideLineToDrawingElement(line));
+    for (BXAxesHandle axes : axes_) elements.push_back(BXAxesToDrawingElement(axes));
+    for (BXPolyline3dHandle polyline : polylines_) elements.push_back(BXPolyline3dToDrawingElement(polyline));
+    return AnyOf(elements);
+  }
+
+  // ---- Classifications ----
+
+  /// A schema that the host loads into a model, and a type of it, applied to a definition: one of the model's takes
+  /// it, one of another model or of no model is refused.
+  void Classify() {
+    const BXModelHandle model = AnyModel();
+    BXClassificationsHandle classifications = nullptr;
+    ASSERT_EQ(BXModelGetClassifications(model, &classifications), BX_RESULT_SUCCESS);
+    BXSchemaHandle schema = nullptr;
+    if (BXClassificationsGetSchema(classifications, kSchemaName, &schema) != BX_RESULT_SUCCESS) {
+      ASSERT_EQ(BXClassificationsLoadSchema(classifications, files_.schema.c_str()), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXClassificationsGetSchema(classifications, kSchemaName, &schema), BX_RESULT_SUCCESS);
+    } else if (Chance(3)) {
+      EXPECT_EQ(BXClassificationsLoadSchema(classifications, files_.schema.c_str()), BX_RESULT_FAILED)
+          << "a schema that the model holds";
+    }
+    BXSchemaTypeHandle type = nullptr;
+    ASSERT_EQ(BXSchemaGetSchemaType(schema, kSchemaType, &type), BX_RESULT_SUCCESS);
+    const auto components = [](BXModelHandle owner) {
+      return ListOf<BXComponentDefinitionHandle>(owner, BXModelGetNumComponentDefinitions,
+                                                 BXModelGetComponentDefinitions);
+    };
+    const BXModelHandle other = OtherModel(model);
+    const BXComponentDefinitionHandle own = AnyOf(components(model));
+    const BXComponentDefinitionHandle foreign = other && Chance(2) ? AnyOf(components(other)) : AnyOf(definitions_);
+    if (own) {
+      EXPECT_EQ(BXComponentDefinitionApplySchemaType(own, schema, type), BX_RESULT_SUCCESS);
+    }
+    if (foreign) {
+      EXPECT_EQ(BXComponentDefinitionApplySchemaType(foreign, schema, type), BX_RESULT_FAILED)
+          << "a schema of another model";
+    }
+  }
+
+  // ---- Faces merged ----
+
+  /// Merges the coplanar faces of a model, after two squares side by side are filled into it; sometimes every face
+  /// of its root is released first, or between two merges.
+  void MergeCoplanarFaces() {
+    const BXModelHandle model = AnyModel();
+    Input input = NewInput(false, 2);
+    FillWith(input, RootOf(model), false);
+    EXPECT_EQ(BXGeometryInputRelease(&input.input), BX_RESULT_SUCCESS);
+    const auto release_the_roots_faces = [&] {
+      for (BXFaceHandle face : FacesOf(RootOf(model))) EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+    };
+    if (Chance(4)) release_the_roots_faces();
+    EXPECT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+    if (Chance(3)) {
+      release_the_roots_faces();
+      EXPECT_EQ(BXModelMergeCoplanarFaces(model), BX_RESULT_SUCCESS);
+    }
+  }
+
+  // ---- Undo recording ----
+
+  /// The host switches undo recording on or off between two calls.
+  void SwitchUndoRecording() { Chance(2) ? BXInitialize() : BXTerminate(); }
+
+  /// Saves a model in the newest version and reads it back, now and then.
+  void SaveAndReloadNowAndThen() {
+    if (Chance(4)) SaveAndReload(AnyModel(), false);
+  }
+
+  void ReleaseAModelNowAndThen() {
+    if (Chance(3)) ReleaseAModel();
+  }
+
+  void PlaceOrSaveAnInstance() { Chance(5) ? SaveAnInstance() : PlaceAnInstance(); }
+
   // ---- The end ----
 
   /// Releases every object of the pool, each of which is the host's alone.
@@ -1598,10 +2418,24 @@ class CarelessHost {
     pool.clear();
   }
 
+  /// Releases the helpers that the host kept, before the materials and layers that they name.
+  void ReleaseHelpers() {
+    for (Input& input : inputs_) EXPECT_EQ(BXGeometryInputRelease(&input.input), BX_RESULT_SUCCESS);
+    inputs_.clear();
+    ReleaseAll(loops_, BXLoopInputRelease);
+    ReleaseAll(writers_, BXTextureWriterRelease);
+    ReleaseAll(uv_helpers_, BXUVHelperRelease);
+    for (KeptMesh& kept : meshes_) EXPECT_EQ(BXMeshHelperRelease(&kept.mesh), BX_RESULT_SUCCESS);
+    meshes_.clear();
+    ReleaseAll(values_, BXTypedValueRelease);
+    dictionaries_.clear();
+  }
+
   /// Releases the loose objects that the host still holds, containers first. A layer that an element of a model is
   /// on waits for the last model while the library cannot refuse its release; so does, at first, what still paints
   /// or is placed.
   void ReleaseLooseObjects(bool last) {
+    ReleaseHelpers();
     ReleaseAll(instances_, BXComponentInstanceRelease);
     for (BXGroupHandle group : groups_) ReleaseUnplaced(BXGroupToComponentInstance(group));
     groups_.clear();
@@ -1614,6 +2448,8 @@ class CarelessHost {
     ReleaseAll(planes_, BXSectionPlaneRelease);
     ReleaseAll(lines_, BXGuideLineRelease);
     ReleaseAll(points_, BXGuidePointRelease);
+    ReleaseAll(axes_, BXAxesRelease);
+    ReleaseAll(polylines_, BXPolyline3dRelease);
     ReleaseAll(scenes_, BXSceneRelease);
     ReleaseAll(cameras_, BXCameraRelease);
     std::vector<BXLayerHandle> layers_left;
@@ -1645,100 +2481,6 @@ class CarelessHost {
       EXPECT_EQ(BXTextureRelease(&texture), BX_RESULT_SUCCESS);
     }
     textures_.clear();
-  }
-
-  /// Walks the whole model as a host that draws it would, meshing every face.
-  void Walk(BXModelHandle model) {
-    std::set<BXEntitiesHandle> walked;
-    WalkList(RootOf(model), walked);
-    for (BXComponentDefinitionHandle definition : DefinitionsOf(model)) {
-      WalkList(ListOfDefinition(definition), walked);
-      BXStringHandle name = NewString();
-      BXComponentDefinitionGetName(definition, &name);
-      TextOf(name);
-    }
-    const Reach reach = ReachOf(model);
-    for (BXMaterialHandle material : reach.materials) ReadMaterial(material);
-    for (BXLayerHandle layer : reach.layers) ReadLayer(layer);
-    for (BXSceneHandle scene : reach.scenes) {
-      BXCameraHandle camera = nullptr;
-      BXSceneGetCamera(scene, &camera);
-      BXPoint3d eye, target;
-      BXVector3d up;
-      BXCameraGetOrientation(camera, &eye, &target, &up);
-      uint32_t count = 0;
-      BXSceneGetNumLayers(scene, &count);
-      std::vector<BXLayerHandle> layers(count, nullptr);
-      if (count > 0) BXSceneGetLayers(scene, count, layers.data(), &count);
-      for (BXLayerHandle layer : layers) {
-        if (layer) ReadLayer(layer);
-      }
-    }
-    host_calls::CensusOf(model);
-  }
-
-  void WalkList(BXEntitiesHandle list, std::set<BXEntitiesHandle>& walked) {
-    if (!walked.insert(list).second) return;
-    for (BXFaceHandle face : FacesOf(list)) {
-      BXMeshHelperHandle mesh = nullptr;
-      if (BXMeshHelperCreate(&mesh, face) == BX_RESULT_SUCCESS) {
-        uint32_t triangles = 0;
-        BXMeshHelperGetNumTriangles(mesh, &triangles);
-        BXMeshHelperRelease(&mesh);
-      }
-      BXMaterialHandle material = nullptr;
-      if (BXFaceGetFrontMaterial(face, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
-      material = nullptr;
-      if (BXFaceGetBackMaterial(face, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
-      ReadLayerOf(BXFaceToDrawingElement(face));
-    }
-    for (BXEdgeHandle edge : EdgesOf(list)) {
-      BXMaterialHandle material = nullptr;
-      if (BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &material) == BX_RESULT_SUCCESS) {
-        ReadMaterial(material);
-      }
-      ReadLayerOf(BXEdgeToDrawingElement(edge));
-    }
-    for (BXComponentInstanceHandle instance :
-         ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
-      ReadLayerOf(BXComponentInstanceToDrawingElement(instance));
-      BXComponentDefinitionHandle definition = nullptr;
-      if (BXComponentInstanceGetDefinition(instance, &definition) == BX_RESULT_SUCCESS && definition) {
-        WalkList(ListOfDefinition(definition), walked);
-      }
-    }
-    for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
-      WalkList(ListOfGroup(group), walked);
-    }
-    for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
-      uint32_t width = 0, height = 0;
-      BXImageGetPixelDimensions(image, &width, &height);
-    }
-  }
-
-  static void ReadMaterial(BXMaterialHandle material) {
-    BXStringHandle name = NewString();
-    BXMaterialGetName(material, &name);
-    TextOf(name);
-    BXTextureHandle texture = nullptr;
-    if (BXMaterialGetTexture(material, &texture) == BX_RESULT_SUCCESS) {
-      uint32_t width = 0, height = 0;
-      double s = 0, t = 0;
-      BXTextureGetDimensions(texture, &width, &height, &s, &t);
-    }
-  }
-
-  static void ReadLayer(BXLayerHandle layer) {
-    BXStringHandle name = NewString();
-    BXLayerGetName(layer, &name);
-    TextOf(name);
-    BXMaterialHandle material = nullptr;
-    if (BXLayerGetMaterial(layer, &material) == BX_RESULT_SUCCESS) ReadMaterial(material);
-  }
-
-  static void ReadLayerOf(BXDrawingElementHandle element) {
-    BXLayerHandle layer = nullptr;
-    if (BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS) ReadLayer(layer);
   }
 
   /// Saves the model, in a random version at the end, and loads it again; a file of the newest version holds what
@@ -1792,9 +2534,14 @@ class CarelessHost {
     return placed.size();
   }
 
+  const uint32_t seed_;
   std::mt19937 random_;
-  std::string picture_;
+  const HostFiles& files_;
   std::vector<BXModelHandle> models_;
+  /// The model whose history the library takes for the current one: the first made or read while none was, until
+  /// its release; null while none is.
+  BXModelHandle current_ = nullptr;
+  bool telling_ = false;
   int saves_ = 0;
 
   // The loose objects that are still the host's.
@@ -1819,7 +2566,68 @@ class CarelessHost {
   std::vector<BXGuideLineHandle> lines_;
   std::vector<BXGuidePointHandle> points_;
   std::vector<BXCameraHandle> cameras_;
+  std::vector<BXAxesHandle> axes_;
+  std::vector<BXPolyline3dHandle> polylines_;
+
+  // What the host keeps that names a model's objects, or was made from them.
+  std::vector<Input> inputs_;
+  std::vector<BXLoopInputHandle> loops_;
+  std::vector<BXTextureWriterHandle> writers_;
+  std::vector<BXUVHelperHandle> uv_helpers_;
+  std::vector<KeptMesh> meshes_;
+  std::vector<BXTypedValueHandle> values_;
+  /// Dictionaries of a model's root, forgotten with their model.
+  std::vector<std::pair<BXModelHandle, BXAttributeDictionaryHandle>> dictionaries_;
+
+  static const host_calls::Action<CarelessHost> kActions[];
 };
+
+const host_calls::Action<CarelessHost> CarelessHost::kActions[] = {
+    {"make a loose object", 4, &CarelessHost::MakeLooseObject},
+    {"hand over a loose object", 4, &CarelessHost::HandOverLooseObject},
+    {"give another model's object", 2, &CarelessHost::GiveAnotherModelsObject},
+    {"paint something", 2, &CarelessHost::PaintSomething},
+    {"release something held", 2, &CarelessHost::ReleaseSomethingHeld},
+    {"give, then release", 2, &CarelessHost::GiveThenRelease},
+    {"place or save an instance", 2, &CarelessHost::PlaceOrSaveAnInstance},
+    {"fill", 2, &CarelessHost::Fill},
+    {"cameras", 2, &CarelessHost::Cameras},
+    {"scenes", 2, &CarelessHost::Scenes},
+    {"set an attribute", 2, &CarelessHost::SetAttribute},
+    {"move a texture", 2, &CarelessHost::MoveATexture},
+    {"release a model now and then", 2, &CarelessHost::ReleaseAModelNowAndThen},
+    {"release the current model", 1, &CarelessHost::ReleaseTheCurrentModel},
+    {"replace a model by its file", 1, &CarelessHost::ReplaceAModelByItsFile},
+    {"save and reload now and then", 1, &CarelessHost::SaveAndReloadNowAndThen},
+    {"switch undo recording", 1, &CarelessHost::SwitchUndoRecording},
+    {"keep a helper", 3, &CarelessHost::KeepAHelper},
+    {"use a kept helper", 3, &CarelessHost::UseAHelper},
+    {"settings", 2, &CarelessHost::Settings},
+    {"typed values", 2, &CarelessHost::TypedValues},
+    {"axes, guides and polylines", 2, &CarelessHost::AxesGuidesAndPolylines},
+    {"classify", 1, &CarelessHost::Classify},
+    {"merge coplanar faces", 1, &CarelessHost::MergeCoplanarFaces},
+};
+
+void CarelessHost::Step(uint32_t index) {
+  host_calls::SeedStep(random_, seed_, index);
+  const host_calls::Action<CarelessHost>& action = host_calls::ChooseAction(kActions, random_);
+  SCOPED_TRACE(action.name);
+  if (telling_) std::cout << index << ": " << action.name << "\n";
+  (this->*action.run)();
+  ForgetWhatModelsTook();
+}
+
+/// A classification schema of one type, named kSchemaName.
+std::string WriteSchema() {
+  const std::string path = (TestFolder() / (std::string(kSchemaName) + ".xsd")).string();
+  WriteTestFile(path, R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:rooms">
+  <xs:complexType name="Room"><xs:attribute name="Area" type="xs:double"/></xs:complexType>
+</xs:schema>
+)");
+  return path;
+}
 
 /// A small picture for images, written through the interface itself.
 std::string WritePicture() {
@@ -1841,14 +2649,14 @@ INSTANTIATE_TEST_SUITE_P(SeedRanges, CarelessHostTrial, testing::Range(0u, 8u),
                          });
 
 TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWrong) {
-  uint32_t only = 0;
-  const bool alone = RunsOnly(GetParam(), &only);
-  if (alone && only == UINT32_MAX) return;
-  const int sequences = alone ? 1 : SequencesPerRange();
-  const std::string picture = WritePicture();
+  bool alone = false;
+  const std::vector<uint32_t> seeds = host_calls::SeedsOfRange(GetParam(), kSeedVariables, kDefaultSequences, &alone);
+  if (seeds.empty()) return;
+  const HostFiles files{WritePicture(), WriteSchema()};
+  // A sequence run alone leaves out the steps that BRIXELON_CARELESS_SKIP lists, as "3,5", while it is reduced.
+  const std::set<uint32_t> skipped = host_calls::StepsListed("BRIXELON_CARELESS_SKIP");
   const auto start = std::chrono::steady_clock::now();
-  for (int sequence = 0; sequence < sequences; ++sequence) {
-    const uint32_t seed = alone ? only : GetParam() * 100000u + static_cast<uint32_t>(sequence);
+  for (const uint32_t seed : seeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     // Undo recording on or off for the whole sequence, or switched between steps.
     if (kReleasedModelsLeaveNoUndoSteps && seed % 2) {
@@ -1856,17 +2664,19 @@ TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWr
     } else {
       BXInitialize();
     }
-    CarelessHost host(seed, picture);
-    const int steps = 20 + static_cast<int>(seed % 25);
-    for (int step = 0; step < steps && !HasFatalFailure(); ++step) {
+    CarelessHost host(seed, files);
+    if (alone) host.TellTheActions();
+    const uint32_t steps = 20 + seed % 25;
+    for (uint32_t step = 0; step < steps && !HasFatalFailure(); ++step) {
+      if (alone && skipped.contains(step)) continue;
       SCOPED_TRACE("step " + std::to_string(step));
-      host.Step();
+      host.Step(step);
     }
     host.Finish();
     if (HasFailure()) return;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::cout << sequences << " sequences in " << took.count() << " s\n";
+  std::cout << seeds.size() << " sequences in " << took.count() << " s\n";
 }
 
 }  // namespace
