@@ -153,6 +153,13 @@ struct LooseElementKind {
   std::function<void(BXDrawingElementHandle)> release;
 };
 
+/// The release of a loose element through its own family's export, which must succeed.
+template <auto from_element, auto release>
+void ReleaseAs(BXDrawingElementHandle element) {
+  auto handle = from_element(element);
+  EXPECT_EQ(release(&handle), BX_RESULT_SUCCESS);
+}
+
 const BXPoint3d kOrigin{0, 0, 0};
 const BXPoint3d kOneAlongX{1, 0, 0};
 
@@ -164,20 +171,14 @@ const LooseElementKind kPaintedKinds[] = {
        EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
        return BXFaceToDrawingElement(face);
      },
-     [](BXDrawingElementHandle element) {
-       BXFaceHandle face = BXFaceFromDrawingElement(element);
-       EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXFaceFromDrawingElement, BXFaceRelease>},
     {"edge",
      [] {
        BXEdgeHandle edge = nullptr;
        EXPECT_EQ(BXEdgeCreate(&edge, &kOrigin, &kOneAlongX), BX_RESULT_SUCCESS);
        return BXEdgeToDrawingElement(edge);
      },
-     [](BXDrawingElementHandle element) {
-       BXEdgeHandle edge = BXEdgeFromDrawingElement(element);
-       EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXEdgeFromDrawingElement, BXEdgeRelease>},
     {"polyline",
      [] {
        BXPolyline3dHandle polyline = nullptr;
@@ -186,20 +187,14 @@ const LooseElementKind kPaintedKinds[] = {
        EXPECT_EQ(BXPolyline3dAddPoints(polyline, 2, points), BX_RESULT_SUCCESS);
        return BXPolyline3dToDrawingElement(polyline);
      },
-     [](BXDrawingElementHandle element) {
-       BXPolyline3dHandle polyline = BXPolyline3dFromDrawingElement(element);
-       EXPECT_EQ(BXPolyline3dRelease(&polyline), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXPolyline3dFromDrawingElement, BXPolyline3dRelease>},
     {"section plane",
      [] {
        BXSectionPlaneHandle plane = nullptr;
        EXPECT_EQ(BXSectionPlaneCreate(&plane), BX_RESULT_SUCCESS);
        return BXSectionPlaneToDrawingElement(plane);
      },
-     [](BXDrawingElementHandle element) {
-       BXSectionPlaneHandle plane = BXSectionPlaneFromDrawingElement(element);
-       EXPECT_EQ(BXSectionPlaneRelease(&plane), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXSectionPlaneFromDrawingElement, BXSectionPlaneRelease>},
     {"group",
      [] {
        BXGroupHandle group = nullptr;
@@ -223,30 +218,21 @@ const LooseElementKind kUnpaintedKinds[] = {
        EXPECT_EQ(BXGuidePointCreate(&point, &kOneAlongX), BX_RESULT_SUCCESS);
        return BXGuidePointToDrawingElement(point);
      },
-     [](BXDrawingElementHandle element) {
-       BXGuidePointHandle point = BXGuidePointFromDrawingElement(element);
-       EXPECT_EQ(BXGuidePointRelease(&point), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXGuidePointFromDrawingElement, BXGuidePointRelease>},
     {"guide line",
      [] {
        BXGuideLineHandle line = nullptr;
        EXPECT_EQ(BXGuideLineCreateFinite(&line, &kOrigin, &kOneAlongX), BX_RESULT_SUCCESS);
        return BXGuideLineToDrawingElement(line);
      },
-     [](BXDrawingElementHandle element) {
-       BXGuideLineHandle line = BXGuideLineFromDrawingElement(element);
-       EXPECT_EQ(BXGuideLineRelease(&line), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXGuideLineFromDrawingElement, BXGuideLineRelease>},
     {"axes",
      [] {
        BXAxesHandle axes = nullptr;
        EXPECT_EQ(BXAxesCreate(&axes), BX_RESULT_SUCCESS);
        return BXAxesToDrawingElement(axes);
      },
-     [](BXDrawingElementHandle element) {
-       BXAxesHandle axes = BXAxesFromDrawingElement(element);
-       EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
-     }},
+     ReleaseAs<BXAxesFromDrawingElement, BXAxesRelease>},
 };
 
 /// The name of the element's material, or "(none)".
