@@ -213,8 +213,13 @@ TEST(TypedValue, AnArraySharedWithAnotherValueIsCopiedBeforeItsItemsAreHandedOut
   EXPECT_THAT(IntsOf(copies[1]), ElementsAre(1, 2)) << "the two elements shared their items";
 }
 
-/// Saves the model in every version from 4 on and loads each file again.
-void ExpectSavedAndLoadedInEveryVersion(BXModelHandle model) {
+/// Puts the value into a new model's dictionary, saves the model in every version from 4 on and loads each file again.
+void ExpectHeldByAModelThatSavesAndLoadsInEveryVersion(const char* key, BXTypedValueHandle value) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_SUCCESS);
   for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
     SCOPED_TRACE(version);
     const std::string path = (TestFolder() / ("held" + std::to_string(version) + ".bxm")).string();
@@ -223,6 +228,7 @@ void ExpectSavedAndLoadedInEveryVersion(BXModelHandle model) {
     ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
   }
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 // Item handles reach into an array at any depth: the arrays above the handle count towards the depth that a file
@@ -246,13 +252,7 @@ TEST(TypedValue, ArraysNestedThroughItemHandlesStopAtTheDepthThatAFileHolds) {
   }
   EXPECT_EQ(depth, kFileLimit);
 
-  BXModelHandle model = nullptr;
-  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "deep", root), BX_RESULT_SUCCESS);
-  ExpectSavedAndLoadedInEveryVersion(model);
-  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  ExpectHeldByAModelThatSavesAndLoadsInEveryVersion("deep", root);
 }
 
 // An item handle lies inside its array: given an array that holds it at some depth, the item would come to hold
@@ -281,13 +281,7 @@ TEST(TypedValue, AnArrayIsNeverMadeToHoldItselfThroughItsItemHandles) {
   ASSERT_EQ(BXTypedValueSetArrayItems(items[2], 1, itself), BX_RESULT_SUCCESS);
   EXPECT_THAT(IntsOf(ItemsOf(items[2])[0]), ElementsAre(5, 5, 5));
 
-  BXModelHandle model = nullptr;
-  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
-  ExpectSavedAndLoadedInEveryVersion(model);
-  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  ExpectHeldByAModelThatSavesAndLoadsInEveryVersion("array", array);
 }
 
 // Item handles handed out while an array shares nothing stay valid, and they reach that array alone: a value that took
