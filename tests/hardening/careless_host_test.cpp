@@ -2638,15 +2638,10 @@ std::string WritePicture() {
   return path;
 }
 
-class CarelessHostTrial : public testing::TestWithParam<uint32_t> {
- protected:
-  ~CarelessHostTrial() override { BXInitialize(); }
-};
+class CarelessHostTrial : public host_calls::SeedRangeTrial {};
 
-INSTANTIATE_TEST_SUITE_P(SeedRanges, CarelessHostTrial, testing::Range(0u, 8u),
-                         [](const testing::TestParamInfo<uint32_t>& info) {
-                           return "Range" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(SeedRanges, CarelessHostTrial, testing::Range(0u, CarelessHostTrial::kRanges),
+                         CarelessHostTrial::RangeName);
 
 TEST_P(CarelessHostTrial, NeitherCrashesNorLeaksNorCorruptsWhateverTheHostGetsWrong) {
   bool alone = false;

@@ -463,15 +463,10 @@ void EditingHost::Edit(uint32_t index) {
   (this->*action.run)();
 }
 
-class EditAfterLoadTrial : public testing::TestWithParam<uint32_t> {
- protected:
-  ~EditAfterLoadTrial() override { BXInitialize(); }
-};
+class EditAfterLoadTrial : public host_calls::SeedRangeTrial {};
 
-INSTANTIATE_TEST_SUITE_P(SeedRanges, EditAfterLoadTrial, testing::Range(0u, 8u),
-                         [](const testing::TestParamInfo<uint32_t>& info) {
-                           return "Range" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(SeedRanges, EditAfterLoadTrial, testing::Range(0u, EditAfterLoadTrial::kRanges),
+                         EditAfterLoadTrial::RangeName);
 
 TEST_P(EditAfterLoadTrial, AFileLoadedAndEditedSavesInEveryVersionAndLoadsAgain) {
   bool alone = false;

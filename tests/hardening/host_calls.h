@@ -61,6 +61,19 @@ inline std::vector<uint32_t> SeedsOfRange(uint32_t range, const SeedVariables& v
   return seeds;
 }
 
+/// A trial of seeded sequences, one test case for each of eight seed ranges, which ctest runs side by side. Each case
+/// leaves undo recording off, as BXInitialize sets it, whatever its sequences switched.
+class SeedRangeTrial : public testing::TestWithParam<uint32_t> {
+ protected:
+  ~SeedRangeTrial() override { BXInitialize(); }
+
+ public:
+  static constexpr uint32_t kRanges = 8;
+  static std::string RangeName(const testing::TestParamInfo<uint32_t>& info) {
+    return "Range" + std::to_string(info.param);
+  }
+};
+
 /// An action of a trial's table: its name for the trace, how often it comes among the others, and the step.
 template <typename Host>
 struct Action {
