@@ -89,10 +89,13 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
     if (!MayRefer(Home::Of(target), new_layer)) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
     target.SetLayer(new_layer);
-    // A layer of the caller's joins the layers of the element's list, as it would when the element joined the list.
-    // An element of no list keeps it unlisted, and the layer's release then asks for it.
+    // A layer of the caller's joins the layers of the element's list, as it would when the element joined the list,
+    // or those of its model when a model holds it outside every list, as its drawing axes. An element of no list keeps
+    // it unlisted, and the layer's release then asks for it.
     if (auto* const list = DynamicDownCast<CComponent>(target.GetParent())) {
       AdoptLayer(LayerManagerFor(*list), target.GetOwnLayer());
+    } else if (const CBrixelonModel* const model = target.GetModel()) {
+      AdoptLayer(GetModelLayerManager(model), target.GetOwnLayer());
     }
     NoteOutsideUse(target);
     FreeUnusedGivenUp();

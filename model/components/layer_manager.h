@@ -83,7 +83,8 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   /// Whether an element of the component, at any depth, lies on the layer. Elements on the default layer never count.
   static bool IsLayerUsed(const CLayer* layer, const CComponent& component);
   /// Puts every element of the component, at any depth, that lies on the layer onto the default layer, recorded, so
-  /// that none refers to the layer when it is erased.
+  /// that none refers to the layer when it is erased; so too the drawing axes that the component's model holds outside
+  /// its lists.
   static void MoveElementsToDefaultLayer(const CLayer* layer, CComponent& component);
 
   /// The name itself when no layer bears it, else the first free one of the name followed by 0, 1, 2 ...

@@ -1,0 +1,87 @@
+// Objects of two models, and loose ones of the caller's, handed to exports that link one object to another. Each
+// sequence ends by releasing the models in both orders, after saving and loading every model that is left.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "brixelon/brixelon.h"
+#include "tests/hardening/host_calls.h"
+#include "tests/support/test_folder.h"
+
+namespace {
+
+using host_calls::RootOf;
+
+/// Two models, released in the order the parameter tells: the first one made goes first when it is true.
+class CrossModelSequences : public testing::TestWithParam<bool> {
+ protected:
+  CrossModelSequences() {
+    BXInitialize();
+    EXPECT_EQ(BXModelCreate(&a_), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelCreate(&b_), BX_RESULT_SUCCESS);
+  }
+  ~CrossModelSequences() override {
+    BXModelHandle& first = GetParam() ? a_ : b_;
+    BXModelHandle& second = GetParam() ? b_ : a_;
+    ReleaseAfterSaving(first);
+    ReleaseAfterSaving(second);
+  }
+
+  /// Saves the model in a few versions, each of which loads again, and releases it.
+  static void ReleaseAfterSaving(BXModelHandle& model) {
+    for (const uint32_t version : {BX_MODEL_VERSION_3, BX_MODEL_VERSION_8, BX_MODEL_VERSION_13, BX_MODEL_VERSION_16}) {
+      const std::string path = "saved" + std::to_string(version) + ".bxm";
+      if (BXModelSaveToFileWithVersion(model, path.c_str(), version) != BX_RESULT_SUCCESS) continue;
+      BXModelHandle loaded = nullptr;
+      EXPECT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
+      if (loaded) BXModelRelease(&loaded);
+    }
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
+
+  static uint32_t LayerCount(BXModelHandle model) {
+    uint32_t count = 0;
+    EXPECT_EQ(BXModelGetNumLayers(model, &count), BX_RESULT_SUCCESS);
+    return count;
+  }
+
+  BXModelHandle a_ = nullptr;
+  BXModelHandle b_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, CrossModelSequences, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "FirstGoesFirst" : "SecondGoesFirst";
+                         });
+
+TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
+  BXAxesHandle axes = nullptr;
+  ASSERT_EQ(BXModelGetAxes(a_, &axes), BX_RESULT_SUCCESS);
+  BXDrawingElementHandle element = BXAxesToDrawingElement(axes);
+  BXLayerHandle others = nullptr;
+  ASSERT_EQ(BXLayerCreate(&others), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(b_, 1, &others), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXDrawingElementSetLayer(element, others), BX_RESULT_FAILED);
+
+  // A layer of the model, and one of the caller's, which joins the model's layers.
+  BXLayerHandle own = nullptr;
+  ASSERT_EQ(BXLayerCreate(&own), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddLayers(a_, 1, &own), BX_RESULT_SUCCESS);
+  BXLayerHandle loose = nullptr;
+  ASSERT_EQ(BXLayerCreate(&loose), BX_RESULT_SUCCESS);
+  for (BXLayerHandle* layer : {&own, &loose}) {
+    const uint32_t listed = LayerCount(a_);
+    ASSERT_EQ(BXDrawingElementSetLayer(element, *layer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(LayerCount(a_), listed + (layer == &loose ? 1 : 0));
+    EXPECT_EQ(BXLayerRelease(layer), BX_RESULT_SUCCESS);
+    BXLayerHandle now = nullptr;
+    ASSERT_EQ(BXDrawingElementGetLayer(element, &now), BX_RESULT_SUCCESS);
+    BXLayerHandle fallback = nullptr;
+    ASSERT_EQ(BXModelGetDefaultLayer(a_, &fallback), BX_RESULT_SUCCESS);
+    EXPECT_EQ(now, fallback);
+  }
+}
+
+}  // namespace
