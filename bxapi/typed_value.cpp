@@ -334,6 +334,10 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
   if (!value) return BX_RESULT_INVALID_OBJECT;
   if (!items) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
+    // An item handle that lies in no value of the caller's any more points at freed memory: nothing behind it, nor
+    // behind the items, which may be that very handle, is read.
+    const std::optional<int32_t> above = ArraysAbove(*Unwrap(value));
+    if (!above) return BX_RESULT_OUT_OF_RANGE;
     std::vector<const CTypedValue*> given;
     for (uint32_t i = 0; i < count; ++i) {
       if (items[i]) given.push_back(Unwrap(items[i]));
@@ -341,10 +345,7 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
     // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack, and an array that
     // held itself could be neither at all. An item handle counts the arrays above it too.
     const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
-    const std::optional<int32_t> above = ArraysAbove(*Unwrap(value));
-    if (held.hold_target || !above || *above + held.nesting >= quillo::mfc::kMaxArrayDepth) {
-      return BX_RESULT_OUT_OF_RANGE;
-    }
+    if (held.hold_target || *above + held.nesting >= quillo::mfc::kMaxArrayDepth) return BX_RESULT_OUT_OF_RANGE;
     // The list is complete before the value changes: the items may lie inside the value itself. The copies share no
     // array with the items, into which the caller may hold item handles.
     std::vector<CTypedValue> elements;

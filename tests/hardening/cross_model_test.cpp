@@ -84,4 +84,30 @@ TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
   }
 }
 
+// An item handle ends with a change of its array; the header promises 8 for one given as the value, also when it is
+// given as its own item, and nothing behind it is read.
+TEST(CrossModelFindings, AnItemHandleWhoseArrayChangedIsRefusedBeforeItIsRead) {
+  BXTypedValueHandle number = nullptr, inner = nullptr, outer = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&number), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueCreate(&inner), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueCreate(&outer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(number, 7), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetArrayItems(inner, 1, &number), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetArrayItems(outer, 1, &inner), BX_RESULT_SUCCESS);
+  BXTypedValueHandle item = nullptr, item_of_item = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXTypedValueGetArrayItems(outer, 1, &item, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueGetArrayItems(item, 1, &item_of_item, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(outer, 3), BX_RESULT_SUCCESS);
+
+  for (BXTypedValueHandle ended : {item, item_of_item}) {
+    EXPECT_EQ(BXTypedValueSetArrayItems(ended, 1, &number), BX_RESULT_OUT_OF_RANGE);
+    EXPECT_EQ(BXTypedValueSetArrayItems(ended, 1, &ended), BX_RESULT_OUT_OF_RANGE);
+  }
+  int32_t left = 0;
+  EXPECT_EQ(BXTypedValueGetInt32(outer, &left), BX_RESULT_SUCCESS);
+  EXPECT_EQ(left, 3);
+  for (BXTypedValueHandle* value : {&number, &inner, &outer}) EXPECT_EQ(BXTypedValueRelease(value), BX_RESULT_SUCCESS);
+}
+
 }  // namespace
