@@ -50,6 +50,8 @@ BXResult BXAttributeDictionaryGetValue(BXAttributeDictionaryHandle dictionary, c
   return CatchAll([&] {
     const quillo::utils::CTypedValue found = Unwrap(dictionary)->GetValue(bxapi::FromUTF8(key));
     if (found.IsEmpty()) return BX_RESULT_NO_VALUE;
+    // An item handle deep in the caller's arrays would come to nest them deeper than any file holds.
+    if (!bxapi::MayTakeValue(*value, found)) return BX_RESULT_OUT_OF_RANGE;
     bxapi::SetValue(value, found);
     return BX_RESULT_SUCCESS;
   });

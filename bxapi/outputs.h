@@ -65,6 +65,10 @@ inline void SetString(BXStringHandle* out, const quillo_ustring& text) { *Unwrap
 /// Assigns to the caller's typed value, which CheckValueOutput has accepted.
 inline void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value) { *Unwrap(*out) = value; }
 
+/// Whether the caller's typed value can take the value as BXTypedValueSetArrayItems would: arrays then nest no deeper
+/// than a file holds, counted with the arrays above an item handle, and the handle lies in a value of the caller's.
+bool MayTakeValue(BXTypedValueHandle out, const quillo::utils::CTypedValue& value);
+
 /// The text of a null-terminated UTF-8 input. Only well-formed UTF-8 converts: overlong forms, encoded surrogates,
 /// values above U+10FFFF and cut sequences give the empty text.
 quillo_ustring FromUTF8(const char* text);

@@ -186,6 +186,14 @@ HeldArrays ArraysHeldBy(std::span<const CTypedValue* const> items, const CTypedV
 
 }  // namespace
 
+bool bxapi::MayTakeValue(BXTypedValueHandle out, const CTypedValue& value) {
+  const std::optional<int32_t> above = ArraysAbove(*Unwrap(out));
+  if (!above) return false;
+  const CTypedValue* const taken[] = {&value};
+  const ArrayWalk walk = WalkArrays(taken, [](const CTypedValue&) { return false; });
+  return *above + walk.levels <= quillo::mfc::kMaxArrayDepth;
+}
+
 BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
   return CatchAll([&] {

@@ -28,7 +28,9 @@ BX_EXPORT BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dic
 
 /* Copies the key's value into the caller's typed value.
  * 2: dictionary is null; 1: key is null; 3: value is null; 4: *value was not created;
- * 9: the key is missing or holds an empty value, and *value is left as it was. */
+ * 9: the key is missing or holds an empty value, and *value is left as it was; 8, leaving *value as it was: *value is
+ * an item handle (of BXTypedValueGetArrayItems) whose arrays would then nest deeper than 256, as
+ * BXTypedValueSetArrayItems counts them, or one that lies in no value of the caller's any more. */
 BX_EXPORT BXResult BXAttributeDictionaryGetValue(BXAttributeDictionaryHandle dictionary, const char* key,
                                                  BXTypedValueHandle* value);
 

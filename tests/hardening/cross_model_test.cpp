@@ -84,6 +84,46 @@ TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
   }
 }
 
+// A dictionary's value copied into an item handle deep in the caller's arrays would nest them deeper than a file
+// holds, and the dictionary that took the result would leave a model that saves no more.
+TEST_P(CrossModelSequences, ADictionaryValueNestsTheCallersArraysNoDeeperThanAFileHolds) {
+  constexpr int kFileDepth = 256;
+  BXTypedValueHandle deep = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&deep), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(deep, 1), BX_RESULT_SUCCESS);
+  for (int depth = 0; depth < kFileDepth; ++depth) {
+    BXTypedValueHandle array = nullptr;
+    ASSERT_EQ(BXTypedValueCreate(&array), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXTypedValueSetArrayItems(array, 1, &deep), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXTypedValueRelease(&deep), BX_RESULT_SUCCESS);
+    deep = array;
+  }
+  BXTypedValueHandle number = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&number), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(number, 2), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(a_, "nesting", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "deep", deep), BX_RESULT_SUCCESS);
+
+  // The value is as deep as a file holds: no array of the caller's may hold it.
+  BXTypedValueHandle holder = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&holder), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTypedValueSetArrayItems(holder, 1, &deep), BX_RESULT_OUT_OF_RANGE);
+  ASSERT_EQ(BXTypedValueSetArrayItems(holder, 1, &number), BX_RESULT_SUCCESS);
+  BXTypedValueHandle item = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXTypedValueGetArrayItems(holder, 1, &item, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "deep", &item), BX_RESULT_OUT_OF_RANGE);
+  // The caller's own value takes it, as the array it holds does.
+  EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "deep", &holder), BX_RESULT_SUCCESS);
+
+  BXAttributeDictionaryHandle other = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(b_, "nesting", &other), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(other, "held", holder), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelSaveToFile(b_, "nesting.bxm"), BX_RESULT_SUCCESS);
+  for (BXTypedValueHandle* value : {&deep, &holder, &number}) EXPECT_EQ(BXTypedValueRelease(value), BX_RESULT_SUCCESS);
+}
+
 // An item handle ends with a change of its array; the header promises 8 for one given as the value, also when it is
 // given as its own item, and nothing behind it is read.
 TEST(CrossModelFindings, AnItemHandleWhoseArrayChangedIsRefusedBeforeItIsRead) {
