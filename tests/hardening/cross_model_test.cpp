@@ -1,5 +1,5 @@
 // Objects of two models, and loose ones of the caller's, handed to exports that link one object to another. Each
-// sequence ends by releasing the models in both orders, after saving and loading every model that is left.
+// sequence ends by releasing its models, in either order, each after it saved in a few versions and loaded again.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,8 @@
 #include <string>
 
 #include "brixelon/brixelon.h"
-#include "tests/hardening/host_calls.h"
-#include "tests/support/test_folder.h"
 
 namespace {
-
-using host_calls::RootOf;
 
 /// Two models, released in the order the parameter tells: the first one made goes first when it is true.
 class CrossModelSequences : public testing::TestWithParam<bool> {
