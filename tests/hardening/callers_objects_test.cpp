@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "brixelon/brixelon.h"
 #include "tests/hardening/host_calls.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -86,6 +88,103 @@ TEST_P(LooseCurve, KeepsItsEdgesUntilTheCallerReleasesItWhole) {
 
   BXCurveHandle other = NewLooseCurve(arc);
   EXPECT_EQ(BXCurveRelease(&other), BX_RESULT_SUCCESS);
+}
+
+// ---- A definition of no model painted with a layer's colour ----
+
+/// How a definition of no model joins a model.
+enum class Joining { kDefinition, kInstance, kGroup };
+
+struct ColourCase {
+  const char* name;
+  Joining joining;
+  /// Whether the model lists a layer of the same name already, which then stands for the caller's.
+  bool named_layer_there;
+  bool recording;
+};
+
+class ColourOfALayerThatGoes : public testing::TestWithParam<ColourCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Joinings, ColourOfALayerThatGoes,
+                         testing::Values(ColourCase{"Definition", Joining::kDefinition, false, false},
+                                         ColourCase{"DefinitionRecorded", Joining::kDefinition, false, true},
+                                         ColourCase{"DefinitionOverANamedLayer", Joining::kDefinition, true, false},
+                                         ColourCase{"Instance", Joining::kInstance, false, false},
+                                         ColourCase{"GroupRecorded", Joining::kGroup, false, true},
+                                         ColourCase{"GroupOverANamedLayer", Joining::kGroup, true, false}),
+                         [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
+
+// The merge of the definition's layers into the model's erased the caller's layer with its colour, while the
+// definition's face, remapped to the model's layer, was still painted with that colour: the model's save read it.
+TEST_P(ColourOfALayerThatGoes, LeavesThePaintedFacesTheColourOfTheLayerThatStandsForIt) {
+  const ColourCase& param = GetParam();
+  const RecordingSwitch undo(param.recording);
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  if (param.named_layer_there) {
+    BXLayerHandle named = nullptr;
+    ASSERT_EQ(BXLayerCreate(&named), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXLayerSetName(named, "walls"), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelAddLayers(model, 1, &named), BX_RESULT_SUCCESS);
+  }
+  BXLayerHandle layer = nullptr;
+  ASSERT_EQ(BXLayerCreate(&layer), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXLayerSetName(layer, "walls"), BX_RESULT_SUCCESS);
+  BXMaterialHandle colour = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(layer, &colour), BX_RESULT_SUCCESS);
+
+  BXGroupHandle group = nullptr;
+  BXComponentDefinitionHandle definition = nullptr;
+  BXEntitiesHandle inside = nullptr;
+  if (param.joining == Joining::kGroup) {
+    ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXGroupGetEntities(group, &inside), BX_RESULT_SUCCESS);
+  } else {
+    ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXComponentDefinitionGetEntities(definition, &inside), BX_RESULT_SUCCESS);
+  }
+  const BXPoint3d corners[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceSetFrontMaterial(face, colour), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceSetBackMaterial(face, colour), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXDrawingElementSetLayer(BXFaceToDrawingElement(face), layer), BX_RESULT_SUCCESS);
+  const BXFaceHandle placed = face;
+  ASSERT_EQ(BXEntitiesAddFaces(inside, 1, &face), BX_RESULT_SUCCESS);
+
+  switch (param.joining) {
+    case Joining::kDefinition:
+      ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+      break;
+    case Joining::kInstance: {
+      BXComponentInstanceHandle instance = nullptr;
+      ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXEntitiesAddInstance(RootOf(model), instance, nullptr), BX_RESULT_SUCCESS);
+      break;
+    }
+    case Joining::kGroup:
+      ASSERT_EQ(BXEntitiesAddGroup(RootOf(model), group), BX_RESULT_SUCCESS);
+      break;
+  }
+
+  // The face is on the model's layer of that name, painted with that layer's colour.
+  BXLayerHandle on = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(BXFaceToDrawingElement(placed), &on), BX_RESULT_SUCCESS);
+  BXMaterialHandle its_colour = nullptr;
+  ASSERT_EQ(BXLayerGetMaterial(on, &its_colour), BX_RESULT_SUCCESS);
+  for (auto get : {BXFaceGetFrontMaterial, BXFaceGetBackMaterial}) {
+    BXMaterialHandle painted = nullptr;
+    EXPECT_EQ(get(placed, &painted), BX_RESULT_SUCCESS);
+    EXPECT_EQ(painted, its_colour);
+  }
+  const host_calls::Census census = host_calls::CensusOf(model);
+  const std::string path = (TestFolder() / "colour.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(host_calls::CensusOf(reloaded), census);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 }  // namespace
