@@ -60,9 +60,13 @@ BXResult BXEdgeRelease(BXEdgeHandle* edge) {
   if (const BXResult result = CheckRelease(edge)) return result;
   return CatchAll([&] {
     CEdge* object = Unwrap(*edge);
+    // A curve of no entity list is the caller's, who releases it whole: erasing one of its edges would take the curve
+    // apart and free it under the caller's handle.
+    if (object->GetCurve() && !object->GetParentComponent()) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(object));
     EraseReleasedEdge(*object);
     *edge = nullptr;
+    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -19,8 +19,9 @@ BX_EXPORT BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element);
  * 1 for a null point, 3 for a null out, 5 when *edge is set, 6 when the two points are exactly equal. */
 BX_EXPORT BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end);
 /* Erases the edge, with the faces of entity lists that it bounds (no faces merge), the uses of the loops that run
- * along it and the vertices left without edges; an edge of an entity list leaves the list first. *edge becomes null.
- * 1 for a null address, 2 for a null handle. */
+ * along it and the vertices left without edges; an edge of an entity list leaves the list first, and its curve falls
+ * apart into free edges. *edge becomes null. 1 for a null address, 2 for a null handle, 6, with nothing changed, for
+ * an edge of no entity list that belongs to a curve: that curve is the caller's, released whole by BXCurveRelease. */
 BX_EXPORT BXResult BXEdgeRelease(BXEdgeHandle* edge);
 
 /* 2 for a null edge, 3 for a null out. */

@@ -103,7 +103,10 @@ BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capa
  * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
  * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
  * that is taken too. The layers, materials and nested definitions that a definition uses become the model's as
- * well. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
+ * well. A layer that the definition lists does not move: the model's layer of its name, or a new one like it, takes
+ * its elements, those painted with its colour taking the new layer's colour, and the definition's layer is erased
+ * with its colour, as is a listed material that equals one of the model's and that nothing outside the definition
+ * uses. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
  * null. 1: definitions null. 6: the model has no root entity list. 6, with none of the definitions added: one that
  * belongs to another model or to a definition of no model, one that uses another model's materials or layers, and
  * the definition of a group or an image that the model does not hold, which goes with its group or image (added by

@@ -72,6 +72,12 @@ void CComponent::MergeModelContents(CComponent& source) {
   // The source's list still holds what joined ours, so that the remapping reaches those definitions too.
   if (!layers.empty()) source.RemapLayers(layers);
   if (!materials.empty()) source.RemapMaterials(materials);
+  // An element painted with the colour of a layer that goes takes the colour of the layer that stands for it here:
+  // the colour is erased with its layer.
+  for (const auto& [theirs, ours] : layers) {
+    CMaterial* const colour = theirs->GetMaterial();
+    if (ours && colour && ours->GetMaterial() != colour) source.ReplaceMaterial(colour, ours->GetMaterial());
+  }
 
   if (CLayerManager* their_layers = source.GetLayerManager()) their_layers->KeepFirstLayerOnly();
   if (CMaterialManager* their_materials = source.GetMaterialManager(); their_materials != material_manager_) {
