@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "fuzz/every_class_model.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -66,6 +67,33 @@ TEST(EditsOfALoadedFile, ARadialDimensionLetsGoOfTheErasedEdgesOfItsArc) {
     if (again) BXModelRelease(&again);
   }
   BXTerminate();
+}
+
+// With undo recording on, as for a host that never initialises the library, the schema's reader erases what it makes
+// and keeps not, as the element of a sequence that becomes an attribute of its type. Nothing can take those pieces
+// back, so they must go at once, for a model read from a file as for a new one (the leak check of the build tells).
+TEST(EditsOfALoadedFile, AClassificationSchemaLoadedWhileRecordingLeavesNothingBehind) {
+  BXTerminate();
+  const std::string schema = (TestFolder() / "walls.xsd").string();
+  WriteTestFile(schema, fuzzing::kWallsSchema);
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "a model read from a file" : "a new model");
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(from_file ? BXModelCreateFromFile(
+                              &model, StoredInput("glued_instance_moved_to_a_degenerate_triangle.bxm").c_str())
+                        : BXModelCreate(&model),
+              BX_RESULT_SUCCESS);
+    BXClassificationsHandle classifications = nullptr;
+    ASSERT_EQ(BXModelGetClassifications(model, &classifications), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_FAILED) << "a schema it holds";
+    const std::string saved = (TestFolder() / "classified.bxm").string();
+    EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+    BXModelHandle again = nullptr;
+    EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
+    if (again) BXModelRelease(&again);
+  }
 }
 
 }  // namespace
