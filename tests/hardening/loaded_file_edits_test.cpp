@@ -69,30 +69,63 @@ TEST(EditsOfALoadedFile, ARadialDimensionLetsGoOfTheErasedEdgesOfItsArc) {
   BXTerminate();
 }
 
-// With undo recording on, as for a host that never initialises the library, the schema's reader erases what it makes
-// and keeps not, as the element of a sequence that becomes an attribute of its type. Nothing can take those pieces
-// back, so they must go at once, for a model read from a file as for a new one (the leak check of the build tells).
-TEST(EditsOfALoadedFile, AClassificationSchemaLoadedWhileRecordingLeavesNothingBehind) {
-  BXTerminate();
+void LoadTheWallsSchema(BXModelHandle model) {
   const std::string schema = (TestFolder() / "walls.xsd").string();
   WriteTestFile(schema, fuzzing::kWallsSchema);
-  for (const bool from_file : {true, false}) {
-    SCOPED_TRACE(from_file ? "a model read from a file" : "a new model");
-    BXModelHandle model = nullptr;
-    ASSERT_EQ(from_file ? BXModelCreateFromFile(
-                              &model, StoredInput("glued_instance_moved_to_a_degenerate_triangle.bxm").c_str())
-                        : BXModelCreate(&model),
-              BX_RESULT_SUCCESS);
-    BXClassificationsHandle classifications = nullptr;
-    ASSERT_EQ(BXModelGetClassifications(model, &classifications), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_FAILED) << "a schema it holds";
-    const std::string saved = (TestFolder() / "classified.bxm").string();
-    EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
-    BXModelHandle again = nullptr;
-    EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
-    if (again) BXModelRelease(&again);
+  BXClassificationsHandle classifications = nullptr;
+  ASSERT_EQ(BXModelGetClassifications(model, &classifications), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXClassificationsLoadSchema(classifications, schema.c_str()), BX_RESULT_FAILED) << "a schema it holds";
+}
+
+/// Three edges of the root that meet at their ends, each with vertices of its own, made one closed curve.
+void JoinThreeEdgesOfTheRoot(BXModelHandle model) {
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  const BXPoint3d corners[] = {{100, 0, 0}, {101, 0, 0}, {101, 1, 0}};
+  BXEdgeHandle edges[3] = {};
+  for (int side = 0; side < 3; ++side) {
+    ASSERT_EQ(BXEdgeCreate(&edges[side], &corners[side], &corners[(side + 1) % 3]), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddEdges(root, 1, &edges[side]), BX_RESULT_SUCCESS);
+  }
+  BXCurveHandle curve = nullptr;
+  ASSERT_EQ(BXCurveCreateWithEdges(&curve, edges, 3), BX_RESULT_SUCCESS);
+  BXVertexHandle end = nullptr, start = nullptr;
+  EXPECT_EQ(BXEdgeGetEndVertex(edges[2], &end), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEdgeGetStartVertex(edges[0], &start), BX_RESULT_SUCCESS);
+  EXPECT_EQ(end, start) << "the closed chain's ends joined";
+}
+
+struct RecordedEdit {
+  const char* name;
+  void (*edit)(BXModelHandle model);
+};
+
+// With undo recording on, as for a host that never initialises the library, what these edits erase (the schema
+// reader's pieces that no type keeps, the vertices that a curve's joints no longer use) must reach the model's history
+// or be freed at once, for a model read from a file as for a new one; the leak check of the build tells.
+TEST(EditsOfALoadedFile, WhatAnEditErasesWhileRecordingIsFreedOrKeptByTheModel) {
+  BXTerminate();
+  const RecordedEdit edits[] = {
+      {"a classification schema loaded", LoadTheWallsSchema},
+      {"a curve joined from edges of the root", JoinThreeEdgesOfTheRoot},
+  };
+  for (const RecordedEdit& edit : edits) {
+    for (const bool from_file : {true, false}) {
+      SCOPED_TRACE(std::string(edit.name) + (from_file ? ", a model read from a file" : ", a new model"));
+      BXModelHandle model = nullptr;
+      ASSERT_EQ(from_file ? BXModelCreateFromFile(
+                                &model, StoredInput("glued_instance_moved_to_a_degenerate_triangle.bxm").c_str())
+                          : BXModelCreate(&model),
+                BX_RESULT_SUCCESS);
+      edit.edit(model);
+      const std::string saved = (TestFolder() / "edited_while_recording.bxm").string();
+      EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+      BXModelHandle again = nullptr;
+      EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
+      if (again) BXModelRelease(&again);
+    }
   }
 }
 
