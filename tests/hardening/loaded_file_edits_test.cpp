@@ -8,6 +8,7 @@
 
 #include "brixelon/brixelon.h"
 #include "fuzz/every_class_model.h"
+#include "tests/hardening/host_calls.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -127,6 +128,72 @@ TEST(EditsOfALoadedFile, WhatAnEditErasesWhileRecordingIsFreedOrKeptByTheModel) 
       if (again) BXModelRelease(&again);
     }
   }
+}
+
+BXBoundingBox3d BoundsOf(BXEntitiesHandle list) {
+  BXBoundingBox3d box{};
+  EXPECT_EQ(BXEntitiesGetBoundingBox(list, &box), BX_RESULT_SUCCESS);
+  return box;
+}
+
+/// Moves every vertex of the list's first face by dz.
+void LiftTheFirstFace(BXEntitiesHandle list, double dz) {
+  uint32_t count = 0;
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXEntitiesGetFaces(list, 1, &face, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  BXVertexHandle corners[4] = {};
+  ASSERT_EQ(BXFaceGetVertices(face, 4, corners, &count), BX_RESULT_SUCCESS);
+  for (uint32_t corner = 0; corner < count; ++corner) {
+    BXPoint3d position{};
+    EXPECT_EQ(BXVertexGetPosition(corners[corner], &position), BX_RESULT_SUCCESS);
+    position.z += dz;
+    EXPECT_EQ(BXVertexSetPosition(corners[corner], &position), BX_RESULT_SUCCESS);
+  }
+}
+
+// The boxes of the lists, once read, are kept until what they hold changes: a vertex that the host moves, in the root
+// or in a definition that the root places, changes the box of its list and of the lists that place it, in a model read
+// from a file as in a new one.
+TEST(EditsOfALoadedFile, AMovedVertexChangesTheBoxesOfItsListAndOfTheListsThatPlaceIt) {
+  BXInitialize();
+  BXModelHandle made = nullptr;
+  ASSERT_EQ(BXModelCreate(&made), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(made, &root), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle definition = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+  const BXPoint3d square[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (BXEntitiesHandle list : {host_calls::ListOfDefinition(definition), root}) {
+    BXFaceHandle face = nullptr;
+    ASSERT_EQ(BXFaceCreateSimple(&face, square, 4), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddFaces(list, 1, &face), BX_RESULT_SUCCESS);
+  }
+  ASSERT_EQ(BXModelAddComponentDefinitions(made, 1, &definition), BX_RESULT_SUCCESS);
+  BXComponentInstanceHandle instance = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(root, instance, nullptr), BX_RESULT_SUCCESS);
+  const std::string path = (TestFolder() / "a_placed_square.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(made, path.c_str()), BX_RESULT_SUCCESS);
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "a model read from a file" : "a new model");
+    BXModelHandle model = from_file ? nullptr : made;
+    if (from_file) ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+    BXComponentDefinitionHandle placed = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(BXModelGetComponentDefinitions(model, 1, &placed, &count), BX_RESULT_SUCCESS);
+    const BXEntitiesHandle inside = host_calls::ListOfDefinition(placed);
+    EXPECT_EQ(BoundsOf(inside).max_point.z, 0);
+    EXPECT_EQ(BoundsOf(root).max_point.z, 0);
+    LiftTheFirstFace(inside, 100);
+    EXPECT_EQ(BoundsOf(inside).min_point.z, 100);
+    EXPECT_EQ(BoundsOf(root).max_point.z, 100) << "the root places the definition";
+    LiftTheFirstFace(root, -50);
+    EXPECT_EQ(BoundsOf(root).min_point.z, -50);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
+  BXTerminate();
 }
 
 }  // namespace
