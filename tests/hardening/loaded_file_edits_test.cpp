@@ -8,6 +8,9 @@
 
 #include "brixelon/brixelon.h"
 #include "fuzz/every_class_model.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "quillo/utils/ref_ptr.h"
 #include "tests/hardening/host_calls.h"
 #include "tests/support/test_folder.h"
 
@@ -153,9 +156,9 @@ void LiftTheFirstFace(BXEntitiesHandle list, double dz) {
 }
 
 // The boxes of the lists, once read, are kept until what they hold changes: a vertex that the host moves, in the root
-// or in a definition that the root places, changes the box of its list and of the lists that place it, in a model read
-// from a file as in a new one.
-TEST(EditsOfALoadedFile, AMovedVertexChangesTheBoxesOfItsListAndOfTheListsThatPlaceIt) {
+// or in a definition that the root places, and a section plane that it sets anew, change the box of their list and of
+// the lists that place it, in a model read from a file as in a new one.
+TEST(EditsOfALoadedFile, AMovedVertexOrSectionPlaneChangesTheBoxesOfItsListAndOfTheListsThatPlaceIt) {
   BXInitialize();
   BXModelHandle made = nullptr;
   ASSERT_EQ(BXModelCreate(&made), BX_RESULT_SUCCESS);
@@ -169,6 +172,9 @@ TEST(EditsOfALoadedFile, AMovedVertexChangesTheBoxesOfItsListAndOfTheListsThatPl
     ASSERT_EQ(BXFaceCreateSimple(&face, square, 4), BX_RESULT_SUCCESS);
     ASSERT_EQ(BXEntitiesAddFaces(list, 1, &face), BX_RESULT_SUCCESS);
   }
+  BXSectionPlaneHandle section = nullptr;
+  ASSERT_EQ(BXSectionPlaneCreate(&section), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddSectionPlanes(root, 1, &section), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelAddComponentDefinitions(made, 1, &definition), BX_RESULT_SUCCESS);
   BXComponentInstanceHandle instance = nullptr;
   ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
@@ -191,8 +197,40 @@ TEST(EditsOfALoadedFile, AMovedVertexChangesTheBoxesOfItsListAndOfTheListsThatPl
     EXPECT_EQ(BoundsOf(root).max_point.z, 100) << "the root places the definition";
     LiftTheFirstFace(root, -50);
     EXPECT_EQ(BoundsOf(root).min_point.z, -50);
+    // A section plane counts in its list's box with the point of it nearest to the box's centre.
+    section = nullptr;
+    ASSERT_EQ(BXEntitiesGetSectionPlanes(root, 1, &section, &count), BX_RESULT_SUCCESS);
+    const BXPlane3d upright{1, 0, 0, -30};
+    EXPECT_EQ(BXSectionPlaneSetPlane(section, &upright), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BoundsOf(root).max_point.x, 30);
     EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   }
+  BXTerminate();
+}
+
+// A point added to a polyline that the file placed in the root widens the root's box, once read.
+TEST(EditsOfALoadedFile, APointAddedToALoadedPolylineWidensTheBoxOfItsList) {
+  BXInitialize();
+  const std::string path = (TestFolder() / "every_class.bxm").string();
+  {
+    const auto model = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
+    const CurrentModelGuard current(model.get());
+    fuzzing::FillWithEveryClass(*model, TestFolder().string());
+    WriteTestFile(path, fuzzing::SaveModelToBytes(*model, 16000, false));
+  }
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  BXPolyline3dHandle polyline = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetPolyline3ds(root, 1, &polyline, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  EXPECT_LT(BoundsOf(root).max_point.x, 1000);
+  const BXPoint3d far{1000, 0, 0};
+  EXPECT_EQ(BXPolyline3dAddPoints(polyline, 1, &far), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BoundsOf(root).max_point.x, 1000);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   BXTerminate();
 }
 
