@@ -184,7 +184,9 @@ TEST(EditsOfALoadedFile, AMovedVertexOrSectionPlaneChangesTheBoxesOfItsListAndOf
   for (const bool from_file : {true, false}) {
     SCOPED_TRACE(from_file ? "a model read from a file" : "a new model");
     BXModelHandle model = from_file ? nullptr : made;
-    if (from_file) ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    if (from_file) {
+      ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    }
     ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
     BXComponentDefinitionHandle placed = nullptr;
     uint32_t count = 0;
