@@ -6,6 +6,7 @@
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
 #include "bxapi/handles.h"
+#include "bxapi/operation_guard.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "bxapi/topology_walks.h"
@@ -167,8 +168,9 @@ BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[]
     std::vector<CEdge*> chain(count);
     for (uint32_t index = 0; index < count; ++index) chain[index] = Unwrap(edges[index]);
     if (const BXResult result = CheckChain(chain)) return result;
-    // Joining erases the vertices that the chain no longer uses.
-    const FreeingOutsideModels freeing(*chain.front());
+    // Joining erases the vertices that the chain no longer uses: the edges' model takes them into its history, and
+    // those of edges of no model are freed at once.
+    const OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(chain.front()));
     JoinChain(chain);
     auto* made = new CCurve;
     made->SetFirstEdge(chain.front());

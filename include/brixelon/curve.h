@@ -19,9 +19,10 @@ BX_EXPORT BXCurveHandle BXCurveFromEntity(BXEntityHandle entity);
 
 /* A new curve over count free edges, each starting where the one before ends (within 0.001); those ends are joined
  * into one vertex, and so are the chain's two ends when they meet. Nothing changes unless every edge is accepted.
- * The edges must all have one owner: all of one entity list, or all of none. 3 for a null out, 5 when *curve is set,
- * 1 for a null array, 2 for a null edge, 8 for a count of 0, 6 for an edge that bounds a face, already belongs to a
- * curve, comes twice, does not start where the one before ends, or has another owner than the first. */
+ * For edges of a model the call is one undo step of that model. The edges must all have one owner: all of one entity
+ * list, or all of none. 3 for a null out, 5 when *curve is set, 1 for a null array, 2 for a null edge, 8 for a count of
+ * 0, 6 for an edge that bounds a face, already belongs to a curve, comes twice, does not start where the one before
+ * ends, or has another owner than the first. */
 BX_EXPORT BXResult BXCurveCreateWithEdges(BXCurveHandle* curve, const BXEdgeHandle edges[], uint32_t count);
 /* Erases every edge of the curve as BXEdgeRelease does, and so the curve; edges of an entity list leave the list
  * first. *curve becomes null. 1 for a null address, 2 for a null handle. */

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/entity/undo_recording.h"
 #include "model/schemas/schema.h"
 #include "model/schemas/schema_attribute.h"
 #include "model/schemas/schema_enum.h"
@@ -58,13 +59,20 @@ bool HasChildElements(IXMLInput& input) {
   return static_cast<bool>(child);
 }
 
+/// Erases a piece that the read made and nothing took. Only an open operation can take it; otherwise, with recording
+/// on, the erasure would leave it to nobody.
+void Discard(CEntity* piece) {
+  const ScopedUndoRecording recording(GetRecordingOperation() != nullptr);
+  piece->Erase();
+}
+
 /// Adds the attribute to the type, or erases it when the type refuses it.
 void AddOrErase(CSchemaType& type, CSchemaAttribute* attribute) {
-  if (!type.AddAttribute(attribute)) attribute->Erase();
+  if (!type.AddAttribute(attribute)) Discard(attribute);
 }
 
 void AddGlobalOrErase(CSchema& schema, CSchemaAttribute* attribute) {
-  if (!schema.AddGlobalAttribute(attribute)) attribute->Erase();
+  if (!schema.AddGlobalAttribute(attribute)) Discard(attribute);
 }
 
 /// Value − 1 and value + 1 without leaving 32 bits.
@@ -263,7 +271,7 @@ void XsdSchemaReader::ReadElement(IXMLInput& input, CSchemaType* owner) {
     if (HasChildElements(input)) {
       ReadChildren(input, type);
     } else if (owner) {
-      type->Erase();
+      Discard(type);
       auto* attribute = new CSchemaAttribute(Resolve(input, name));
       Occurrences(input, *attribute);
       if (has_type) attribute->SetTypeFromXsdName(Resolve(input, type_name));
@@ -272,14 +280,14 @@ void XsdSchemaReader::ReadElement(IXMLInput& input, CSchemaType* owner) {
     }
     if (has_type) type->SetBaseTypeName(Resolve(input, type_name));
     if (!owner) {
-      if (!schema_.AddType(type)) type->Erase();
+      if (!schema_.AddType(type)) Discard(type);
       return;
     }
     type->SetName(schema_.QualifyName(owner->GetLocalName() + u"_" + name));
     type->SetLocal(true);
     type->SetFiltered(IsFiltered(*type));
     if (!schema_.AddType(type)) {
-      type->Erase();
+      Discard(type);
       return;
     }
     auto* attribute = new CSchemaAttribute(Resolve(input, name));
@@ -312,7 +320,7 @@ void XsdSchemaReader::ReadComplexType(IXMLInput& input, CSchemaType* owner) {
       type = new CSchemaType(qualified);
       type->SetFiltered(IsFiltered(*type));
       if (!schema_.AddType(type)) {
-        type->Erase();
+        Discard(type);
         return;
       }
     } else if (type->GetBaseTypeName() == qualified) {
@@ -445,7 +453,7 @@ void XsdSchemaReader::ReadUnion(IXMLInput& input, CSchemaType* /*owner*/, CSchem
   if (schema_.AddType(union_type)) {
     attribute->SetComplexType(union_type);
   } else {
-    union_type->Erase();
+    Discard(union_type);
   }
 }
 
@@ -477,7 +485,7 @@ void XsdSchemaReader::ReadGroup(IXMLInput& input, CSchemaType* owner) {
     if (!group) {
       group = new CSchemaType(qualified);
       if (!schema_.AddType(group)) {
-        group->Erase();
+        Discard(group);
         return;
       }
     }
@@ -537,7 +545,7 @@ void XsdSchemaReader::ReadAttributeGroup(IXMLInput& input, CSchemaType* owner) {
       do ReadAttribute(input, group);
       while (input.NextSibling());
     }
-    if (!schema_.AddType(group)) group->Erase();
+    if (!schema_.AddType(group)) Discard(group);
   } else if (ReadText(input, "ref", text) && owner) {
     auto* attribute = new CSchemaAttribute;
     attribute->SetTypeName(Resolve(input, text));

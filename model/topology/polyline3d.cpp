@@ -1,5 +1,6 @@
 #include "model/topology/polyline3d.h"
 
+#include "model/components/component.h"
 #include "model/entity/validity_check.h"
 #include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/transformation.h"
@@ -19,6 +20,8 @@ void CPolyline3d::Swap(CEntity& other) {
 void CPolyline3d::AddPoint(const CPoint3d& point) {
   NotifyChanged();
   points_.push_back(point);
+  // The polyline counts in the box of the list that holds it, and so in those of the lists that place that one.
+  if (CComponent* component = GetParentComponent()) component->InvalidateBoundsIfOutside(point);
 }
 
 void CPolyline3d::SetLastPoint(const CPoint3d& point) {

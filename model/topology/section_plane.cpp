@@ -39,6 +39,8 @@ void CSectionPlane::SetPlane(const CPlane3d& plane) {
   NotifyChanged();
   plane_ = plane;
   ClearCachedCut();
+  // The plane counts in the box of the list that holds it, and so in those of the lists that place that one.
+  if (CComponent* component = GetOwningComponent()) component->InvalidateBounds();
 }
 
 void CSectionPlane::SetPlaneNotify(const CPlane3d& plane, CEntity* /*plane_entity*/, bool post) {

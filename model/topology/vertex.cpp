@@ -54,6 +54,7 @@ void CVertex::SetPosition(const CPoint3d& position) {
   NotifyChanged();
   position_ = position;
   InvalidateFaceBounds();
+  InvalidateListBounds();
   COctree::NoteVertexMoved(*this);
 }
 

@@ -82,6 +82,9 @@ class CVertex : public CEntity {
   void SetPosition(const CPoint3d& position);
   /// Empties the cached bounds of every face that uses the vertex. Records nothing.
   void InvalidateFaceBounds() const;
+  /// Empties the cached bounds of the entity list that holds the vertex's edges, and so those of the lists that place
+  /// it. Records nothing.
+  void InvalidateListBounds() const;
   /// Appends the edge. With `split_curves`, a curve that runs through the vertex is first split there, so that no
   /// vertex lies inside a curve once a third edge meets it. A full list throws the memory exception, and nothing
   /// changes.

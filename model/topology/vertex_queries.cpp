@@ -1,3 +1,4 @@
+#include "model/components/component.h"
 #include "model/topology/arc_curve.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
@@ -33,6 +34,16 @@ int CVertex::GetFaceCount() const { return CEnumFaceVertex(this).GetCount(); }
 void CVertex::InvalidateFaceBounds() const {
   CEnumFaceVertex faces(this);
   for (CFace* face = nullptr; faces.Next(face);) face->InvalidateBounds();
+}
+
+void CVertex::InvalidateListBounds() const {
+  // The edges of a vertex all belong to one list.
+  for (const CEdge* edge : edges_) {
+    if (CComponent* const list = edge ? edge->GetParentComponent() : nullptr) {
+      list->InvalidateBounds();
+      return;
+    }
+  }
 }
 
 bool CVertex::FindCurveEdgePair(CEdge*& first, CEdge*& second) const {
