@@ -138,7 +138,7 @@ BX_EXPORT BXResult BXModelGetMaterials(BXModelHandle model, uint32_t capacity, B
 
 /* Gives the materials to the model; null entries and materials that it holds are skipped. A material whose name is
  * empty, or is the name of another material of the model (ignoring case), is renamed with a number. One undo step
- * (code 6) on the current undo manager. 2: model null. 1: materials null. 6, with nothing added: a material that
+ * (code 6) on the model's undo manager. 2: model null. 1: materials null. 6, with nothing added: a material that
  * another model, a definition, a layer or an element holds, as the colour that an edge of no model made for itself. */
 BX_EXPORT BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMaterialHandle* materials);
 
@@ -150,7 +150,7 @@ BX_EXPORT BXResult BXModelGetNumLayers(BXModelHandle model, uint32_t* count);
 BX_EXPORT BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle* layers, uint32_t* count);
 
 /* Gives the layers to the model, in order; a layer that the model holds is skipped, and a name that another layer has
- * (ignoring case) gets a number. One undo step on the current undo manager. 2: model null. 1: layers null. 6: the
+ * (ignoring case) gets a number. One undo step on the model's undo manager. 2: model null. 1: layers null. 6: the
  * model has no layers manager. 6, with nothing added: a layer of another model or of a definition. 2: a null entry;
  * the layers before it stay added. */
 BX_EXPORT BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHandle* layers);
@@ -252,7 +252,7 @@ BX_EXPORT BXResult BXModelSetGeoReference(BXModelHandle model, double latitude, 
 
 /* Merges every two faces of the model, in its root entity list and in its definitions, that lie in one plane and share
  * their materials, texture placement and a visible layer: the edge between them is erased. One undo step (code 34) on
- * the current undo manager, recorded even after BXInitialize; undo recording is as it was afterwards.
+ * the model's undo manager, recorded even after BXInitialize; undo recording is as it was afterwards.
  * 2: model null. */
 BX_EXPORT BXResult BXModelMergeCoplanarFaces(BXModelHandle model);
 
