@@ -183,7 +183,11 @@ BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definit
     if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
     // The definition's list of instances changes, in the definition's model if it has one.
     OperationGuard guard(OperationCode::kAddInstance, UndoManagerOf(target));
-    // The instance is the caller's until it is placed, and may outlive the definition's model.
+    target->NotifyChanged();
+    // The instance is the caller's until it is placed, and may outlive the definition's model: its making is recorded
+    // nowhere, for the caller may free it while no model's history hears of it, and the step that named it would then
+    // read it. The step keeps the definition's list of instances as it was.
+    const CUndoRecordingGuard unrecorded;
     const ScopedLooseElements loose;
     *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
     return BX_RESULT_SUCCESS;

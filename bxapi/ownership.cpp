@@ -348,6 +348,9 @@ bool IsLayerOfElementOutsideModels(const CLayer& layer) {
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
   const OutsideUsers* const users = OutsideUsers::Find();
   if (!users) return;
+  // The elements are of no model, and their move is recorded nowhere: the caller may free them while the history of
+  // the layer's model would still name them.
+  const CUndoRecordingGuard unrecorded;
   for (CDrawingElement* element : users->Outside()) {
     if (element->GetOwnLayer() == &layer) element->SetLayer(nullptr);
   }
