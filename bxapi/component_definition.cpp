@@ -106,6 +106,9 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
       // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
       // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
       // one of its layers.
+      // An unplaced instance is the caller's, and lets go of the definition unrecorded, as when a model is released:
+      // the caller may free it where no history would hear of it.
+      LetGoOfUnplacedInstances(*target);
       target->ClearInstances();
       if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
       if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);

@@ -87,6 +87,14 @@ const Sequence kSequences[] = {
        ASSERT_EQ(BXComponentInstanceRelease(&released), BX_RESULT_SUCCESS);
        ASSERT_EQ(BXEntitiesAddInstance(RootOf(m.own), kept, nullptr), BX_RESULT_SUCCESS);
      }},
+    // The release of the definition leaves the caller's unplaced instance without one; the caller then releases it.
+    {"AnUnplacedInstanceOfAReleasedDefinition",
+     [](TwoModels& m) {
+       BXComponentInstanceHandle instance = nullptr;
+       ASSERT_EQ(BXComponentDefinitionCreateInstance(m.definition, &instance), BX_RESULT_SUCCESS);
+       ASSERT_EQ(BXComponentDefinitionRelease(&m.definition), BX_RESULT_SUCCESS);
+       ASSERT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+     }},
     // A face in a definition of the caller's, on a layer of the model, which the release of the layer moves to the
     // default layer; the caller then releases the definition with its face.
     {"AFaceOfTheCallersMovedOffAReleasedLayer",
