@@ -106,6 +106,9 @@ BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition) {
       // Neither the instances nor a definition list may keep pointing at the erased definition, nor an unplaced
       // instance of a nested definition at that one; nor may an element outside a definition of the caller's keep
       // one of its layers.
+      // An unplaced instance is the caller's, and lets go of the definition unrecorded, as when a model is released:
+      // the caller may free it where no history would hear of it.
+      LetGoOfUnplacedInstances(*target);
       target->ClearInstances();
       if (const CDefinitionList* nested = target->GetDefinitionList()) LetGoOfUnplacedInstances(*nested);
       if (auto* const list = DynamicDownCast<CDefinitionList>(target->GetParent())) list->RemoveDefinition(target);
@@ -183,7 +186,11 @@ BXResult BXComponentDefinitionCreateInstance(BXComponentDefinitionHandle definit
     if (target->IsGroupDefinition()) return BX_RESULT_FAILED;
     // The definition's list of instances changes, in the definition's model if it has one.
     OperationGuard guard(OperationCode::kAddInstance, UndoManagerOf(target));
-    // The instance is the caller's until it is placed, and may outlive the definition's model.
+    target->NotifyChanged();
+    // The instance is the caller's until it is placed, and may outlive the definition's model: its making is recorded
+    // nowhere, for the caller may free it while no model's history hears of it, and the step that named it would then
+    // read it. The step keeps the definition's list of instances as it was.
+    const CUndoRecordingGuard unrecorded;
     const ScopedLooseElements loose;
     *instance = Wrap<BXComponentInstanceHandle>(target->CreateInstance());
     return BX_RESULT_SUCCESS;

@@ -154,8 +154,11 @@ BXResult BXMaterialSetTexture(BXMaterialHandle material, BXTextureHandle texture
     const CEntity* const holder = former ? static_cast<const CEntity*>(former) : given;
     const bxapi::Home home = bxapi::Home::Of(*object);
     if (!bxapi::MayRefer(home, holder) && !bxapi::Home::Of(*holder).IsCallers()) return BX_RESULT_FAILED;
-    if (former && former != object) {
-      if (former->GetTexture() == given) former->LetGoOfTexture();
+    if (former && former != object && former->GetTexture() == given) {
+      // The former material's change is a step of its own model's history, and of none for one of the caller's: a
+      // model's history that named the caller's material would read it after it joined another model and ended there.
+      OperationGuard own(OperationCode::kGeneral, UndoManagerOf(former));
+      former->LetGoOfTexture();
     }
     object->SetColor(given->GetAverageColor());
     object->SetTexture(given);

@@ -314,14 +314,16 @@ bool MayListAlone(const CComponentDefinition& definition, const CComponent& targ
   return definition.GetKind() == DefinitionKind::kComponent && MayList(definition, target);
 }
 
-void LetGoOfUnplacedInstances(const CDefinitionList& definitions) {
+void LetGoOfUnplacedInstances(CComponentDefinition& definition) {
   const CUndoRecordingGuard unrecorded;
-  for (CComponentDefinition* definition : definitions.GetDefinitions()) {
-    const auto instances = definition->GetInstances();
-    for (CComponentInstance* instance : instances) {
-      if (!instance->GetParent()) definition->RemoveInstance(instance);
-    }
+  const auto instances = definition.GetInstances();
+  for (CComponentInstance* instance : instances) {
+    if (!instance->GetParent()) definition.RemoveInstance(instance);
   }
+}
+
+void LetGoOfUnplacedInstances(const CDefinitionList& definitions) {
+  for (CComponentDefinition* definition : definitions.GetDefinitions()) LetGoOfUnplacedInstances(*definition);
 }
 
 void NoteCallersCamera(const CCamera* camera) { CallersCameras().insert(camera); }
@@ -348,6 +350,9 @@ bool IsLayerOfElementOutsideModels(const CLayer& layer) {
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
   const OutsideUsers* const users = OutsideUsers::Find();
   if (!users) return;
+  // The elements are of no model, and their move is recorded nowhere: the caller may free them while the history of
+  // the layer's model would still name them.
+  const CUndoRecordingGuard unrecorded;
   for (CDrawingElement* element : users->Outside()) {
     if (element->GetOwnLayer() == &layer) element->SetLayer(nullptr);
   }

@@ -99,6 +99,8 @@ bool MayListAlone(const CComponentDefinition& definition, const CComponent& targ
 /// an instance, made by BXComponentDefinitionCreateInstance and never placed, is the caller's: it outlives the
 /// definitions that end with their owner, keeping no definition. Recorded nowhere.
 void LetGoOfUnplacedInstances(const CDefinitionList& definitions);
+/// The same for the instances of one definition.
+void LetGoOfUnplacedInstances(CComponentDefinition& definition);
 
 /// The cameras of the caller's: made by BXCameraCreate, and neither released nor handed over since. A camera of a
 /// model or a scene is never among them.
