@@ -6,7 +6,7 @@
 
 #include "brixelon/drawing_element.h"
 #include "brixelon/model.h"
-#include "tests/bxapi/outputs_of.h"
+#include "tests/support/outputs_of.h"
 
 /// The layer that the element is on.
 inline BXLayerHandle LayerOf(BXDrawingElementHandle element) {

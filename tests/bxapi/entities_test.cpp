@@ -21,7 +21,7 @@
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/model_lists.h"
-#include "tests/bxapi/outputs_of.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -204,9 +204,7 @@ class Placement : public testing::Test {
     return buffer;
   }
   static uint32_t Instances(BXEntitiesHandle entities) {
-    uint32_t count = 0;
-    EXPECT_EQ(BXEntitiesGetNumInstances(entities, &count), BX_RESULT_SUCCESS);
-    return count;
+    return ValueOf<uint32_t>(entities, BXEntitiesGetNumInstances);
   }
 
   BXModelHandle model_ = nullptr;

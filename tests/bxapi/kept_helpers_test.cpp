@@ -16,8 +16,8 @@
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
-#include "tests/bxapi/outputs_of.h"
 #include "tests/bxapi/texture_fixtures.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/model_lists.h"
-#include "tests/bxapi/outputs_of.h"
 #include "tests/bxapi/texture_fixtures.h"
+#include "tests/support/outputs_of.h"
 
 namespace {
 

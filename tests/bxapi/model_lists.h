@@ -7,7 +7,7 @@
 
 #include "brixelon/component_definition.h"
 #include "brixelon/model.h"
-#include "tests/bxapi/outputs_of.h"
+#include "tests/support/outputs_of.h"
 
 /// The model's root list, then the lists of its definitions of components and of groups.
 inline std::vector<BXEntitiesHandle> ListsOf(BXModelHandle model) {

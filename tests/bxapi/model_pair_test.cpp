@@ -10,14 +10,12 @@
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/filled_model.h"
 #include "tests/bxapi/texture_fixtures.h"
+#include "tests/support/named_case.h"
 
 namespace {
 
 /// A change to a model that makes an undo step, and the dictionary key it leaves behind, if any.
-struct Change {
-  const char* name;
-  std::function<void(const Filled&)> make;
-};
+using Change = NamedCase<const Filled>;
 
 const Change kChanges[] = {
     {"SetLayer",
@@ -110,7 +108,7 @@ TEST_P(ModelPair, ReleasingOneModelLeavesTheOtherToChangeSaveAndLoadAsAlone) {
   ASSERT_EQ(BXModelRelease(&gone.model), BX_RESULT_SUCCESS);
 
   const Seen before = Seen::Of(kept.model);
-  kChanges[change].make(kept);
+  kChanges[change].run(kept);
   Seen expected = before;
   switch (change) {
     case 0:
@@ -192,7 +190,7 @@ TEST_P(LooseObjectJoiningAModel, LeavesNoTraceInTheCurrentModelWhenTheModelItJoi
   ASSERT_EQ(BXModelRelease(&second.model), BX_RESULT_SUCCESS);
 
   const Seen before = Seen::Of(first.model);
-  for (const Change& change : kChanges) change.make(first);
+  for (const Change& change : kChanges) change.run(first);
   Seen expected = before;
   expected.face_layer = "spare";
   expected.material_type = BX_MATERIAL_TYPE_COLORIZED_TEXTURED;

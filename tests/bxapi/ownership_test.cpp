@@ -24,7 +24,7 @@
 #include "brixelon/scene.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
-#include "tests/bxapi/outputs_of.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
-#include "tests/bxapi/outputs_of.h"
+#include "tests/support/outputs_of.h"
 
 inline bool operator==(const BXPoint3d& a, const BXPoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator==(const BXVector3d& a, const BXVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "brixelon/brixelon.h"
@@ -14,15 +13,13 @@
 #include "model/document/brixelon_model.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
+#include "tests/hardening/host_calls.h"
+#include "tests/support/named_case.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
-BXEntitiesHandle RootOf(BXModelHandle model) {
-  BXEntitiesHandle entities = nullptr;
-  EXPECT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-  return entities;
-}
+using host_calls::RootOf;
 
 BXFaceHandle Square(BXEntitiesHandle entities) {
   const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -48,10 +45,7 @@ struct TwoModels {
   BXComponentDefinitionHandle definition = nullptr;
 };
 
-struct Sequence {
-  const char* name;
-  std::function<void(TwoModels&)> run;
-};
+using Sequence = NamedCase<TwoModels>;
 
 const Sequence kSequences[] = {
     // The texture moves from a material of the caller's to one of the model: the caller's material lets go of it.
@@ -146,8 +140,7 @@ class CallersObjectsInHistories : public testing::TestWithParam<Sequence> {
   TwoModels models_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, CallersObjectsInHistories, testing::ValuesIn(kSequences),
-                         [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, CallersObjectsInHistories, testing::ValuesIn(kSequences), NameOfCase());
 
 TEST_P(CallersObjectsInHistories, TheModelsHistoryReadsNothingThatTheCallerOrAnotherModelFreed) {
   GetParam().run(models_);

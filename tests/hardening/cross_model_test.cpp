@@ -7,6 +7,7 @@
 #include <string>
 
 #include "brixelon/brixelon.h"
+#include "tests/support/outputs_of.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ class CrossModelSequences : public testing::TestWithParam<bool> {
     EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   }
 
-  static uint32_t LayerCount(BXModelHandle model) {
-    uint32_t count = 0;
-    EXPECT_EQ(BXModelGetNumLayers(model, &count), BX_RESULT_SUCCESS);
-    return count;
-  }
-
   BXModelHandle a_ = nullptr;
   BXModelHandle b_ = nullptr;
 };
@@ -68,9 +63,9 @@ TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
   BXLayerHandle loose = nullptr;
   ASSERT_EQ(BXLayerCreate(&loose), BX_RESULT_SUCCESS);
   for (BXLayerHandle* layer : {&own, &loose}) {
-    const uint32_t listed = LayerCount(a_);
+    const uint32_t listed = ValueOf<uint32_t>(a_, BXModelGetNumLayers);
     ASSERT_EQ(BXDrawingElementSetLayer(element, *layer), BX_RESULT_SUCCESS);
-    EXPECT_EQ(LayerCount(a_), listed + (layer == &loose ? 1 : 0));
+    EXPECT_EQ(ValueOf<uint32_t>(a_, BXModelGetNumLayers), listed + (layer == &loose ? 1 : 0));
     EXPECT_EQ(BXLayerRelease(layer), BX_RESULT_SUCCESS);
     BXLayerHandle now = nullptr;
     ASSERT_EQ(BXDrawingElementGetLayer(element, &now), BX_RESULT_SUCCESS);

@@ -12,19 +12,21 @@
 #include "model/document/current_model.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/hardening/host_calls.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace {
 
 std::string StoredInput(const char* name) { return std::string(BRIXELON_FUZZ_REGRESSIONS) + "/model_file/" + name; }
 
-std::vector<BXArcCurveHandle> ArcsOf(BXEntitiesHandle entities) {
-  uint32_t count = 0;
-  EXPECT_EQ(BXEntitiesGetNumArcCurves(entities, &count), BX_RESULT_SUCCESS);
-  std::vector<BXArcCurveHandle> arcs(count);
-  EXPECT_EQ(BXEntitiesGetArcCurves(entities, count, arcs.data(), &count), BX_RESULT_SUCCESS);
-  arcs.resize(count);
-  return arcs;
+/// Saves the model, releases it, and loads the file again, which must give 0.
+void SaveReleaseAndLoadAgain(BXModelHandle& model, const char* file) {
+  const std::string saved = (TestFolder() / file).string();
+  EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  BXModelHandle again = nullptr;
+  EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
+  if (again) BXModelRelease(&again);
 }
 
 BXEdgeHandle FirstEdgeOf(BXArcCurveHandle arc) {
@@ -56,19 +58,13 @@ TEST(EditsOfALoadedFile, ARadialDimensionLetsGoOfTheErasedEdgesOfItsArc) {
     BXModelHandle model = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&model, StoredInput("glued_instance_moved_to_a_degenerate_triangle.bxm").c_str()),
               BX_RESULT_SUCCESS);
-    BXEntitiesHandle root = nullptr;
-    ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
-    const std::vector<BXArcCurveHandle> arcs = ArcsOf(root);
+    const BXEntitiesHandle root = host_calls::RootOf(model);
+    const auto arcs = CountedListOf<BXArcCurveHandle>(root, BXEntitiesGetNumArcCurves, BXEntitiesGetArcCurves);
     ASSERT_FALSE(arcs.empty());
     EXPECT_EQ(removal.remove(arcs.front()), BX_RESULT_SUCCESS);
     BXBoundingBox3d box{};
     EXPECT_EQ(BXEntitiesGetBoundingBox(root, &box), BX_RESULT_SUCCESS);
-    const std::string saved = (TestFolder() / "dimension_without_its_arc.bxm").string();
-    EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
-    BXModelHandle again = nullptr;
-    EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
-    if (again) BXModelRelease(&again);
+    SaveReleaseAndLoadAgain(model, "dimension_without_its_arc.bxm");
   }
   BXTerminate();
 }
@@ -84,8 +80,7 @@ void LoadTheWallsSchema(BXModelHandle model) {
 
 /// Three edges of the root that meet at their ends, each with vertices of its own, made one closed curve.
 void JoinThreeEdgesOfTheRoot(BXModelHandle model) {
-  BXEntitiesHandle root = nullptr;
-  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  const BXEntitiesHandle root = host_calls::RootOf(model);
   const BXPoint3d corners[] = {{100, 0, 0}, {101, 0, 0}, {101, 1, 0}};
   BXEdgeHandle edges[3] = {};
   for (int side = 0; side < 3; ++side) {
@@ -123,21 +118,12 @@ TEST(EditsOfALoadedFile, WhatAnEditErasesWhileRecordingIsFreedOrKeptByTheModel) 
                           : BXModelCreate(&model),
                 BX_RESULT_SUCCESS);
       edit.edit(model);
-      const std::string saved = (TestFolder() / "edited_while_recording.bxm").string();
-      EXPECT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
-      EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
-      BXModelHandle again = nullptr;
-      EXPECT_EQ(BXModelCreateFromFile(&again, saved.c_str()), BX_RESULT_SUCCESS);
-      if (again) BXModelRelease(&again);
+      SaveReleaseAndLoadAgain(model, "edited_while_recording.bxm");
     }
   }
 }
 
-BXBoundingBox3d BoundsOf(BXEntitiesHandle list) {
-  BXBoundingBox3d box{};
-  EXPECT_EQ(BXEntitiesGetBoundingBox(list, &box), BX_RESULT_SUCCESS);
-  return box;
-}
+BXBoundingBox3d BoundsOf(BXEntitiesHandle list) { return ValueOf<BXBoundingBox3d>(list, BXEntitiesGetBoundingBox); }
 
 /// Moves every vertex of the list's first face by dz.
 void LiftTheFirstFace(BXEntitiesHandle list, double dz) {
@@ -162,8 +148,7 @@ TEST(EditsOfALoadedFile, AMovedVertexOrSectionPlaneChangesTheBoxesOfItsListAndOf
   BXInitialize();
   BXModelHandle made = nullptr;
   ASSERT_EQ(BXModelCreate(&made), BX_RESULT_SUCCESS);
-  BXEntitiesHandle root = nullptr;
-  ASSERT_EQ(BXModelGetEntities(made, &root), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = host_calls::RootOf(made);
   BXComponentDefinitionHandle definition = nullptr;
   ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
   const BXPoint3d square[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -187,7 +172,7 @@ TEST(EditsOfALoadedFile, AMovedVertexOrSectionPlaneChangesTheBoxesOfItsListAndOf
     if (from_file) {
       ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
     }
-    ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+    root = host_calls::RootOf(model);
     BXComponentDefinitionHandle placed = nullptr;
     uint32_t count = 0;
     ASSERT_EQ(BXModelGetComponentDefinitions(model, 1, &placed, &count), BX_RESULT_SUCCESS);
@@ -222,12 +207,10 @@ TEST(EditsOfALoadedFile, APointAddedToALoadedPolylineWidensTheBoxOfItsList) {
   }
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
-  BXEntitiesHandle root = nullptr;
-  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
-  BXPolyline3dHandle polyline = nullptr;
-  uint32_t count = 0;
-  ASSERT_EQ(BXEntitiesGetPolyline3ds(root, 1, &polyline, &count), BX_RESULT_SUCCESS);
-  ASSERT_EQ(count, 1u);
+  const BXEntitiesHandle root = host_calls::RootOf(model);
+  const auto polylines = CountedListOf<BXPolyline3dHandle>(root, BXEntitiesGetNumPolyline3ds, BXEntitiesGetPolyline3ds);
+  ASSERT_EQ(polylines.size(), 1u);
+  const BXPolyline3dHandle polyline = polylines.front();
   EXPECT_LT(BoundsOf(root).max_point.x, 1000);
   const BXPoint3d far{1000, 0, 0};
   EXPECT_EQ(BXPolyline3dAddPoints(polyline, 1, &far), BX_RESULT_SUCCESS);

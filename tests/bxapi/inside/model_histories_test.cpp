@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_operation.h"
 #include "model/entity/undo_recording.h"
+#include "tests/support/named_case.h"
 
 namespace {
 
@@ -64,10 +64,7 @@ Contents Filled() {
 }
 
 /// A change through the interface to the objects of one model.
-struct Change {
-  const char* name;
-  std::function<void(Contents&)> make;
-};
+using Change = NamedCase<Contents>;
 
 const Change kChanges[] = {
     {"SetLayer",
@@ -145,7 +142,7 @@ TEST_P(TwoModelHistories, EachCallIsAStepOfTheHistoryOfItsObjectsModelAlone) {
       {
         const CurrentModelGuard current(CurrentFor(changed, other));
         const ScopedUndoManager manager(GetCurrentModel() ? GetCurrentModel()->GetUndoManager() : nullptr);
-        change.make(changed);
+        change.run(changed);
       }
       EXPECT_TRUE(changed.History().IsModified());
       EXPECT_FALSE(other.History().IsModified());

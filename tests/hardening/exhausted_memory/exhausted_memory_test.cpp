@@ -19,6 +19,7 @@
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/notification_center.h"
 #include "quillo/utils/ref_ptr.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 // The program's own allocation functions: they count the allocations, and the one that a test picks fails as an
@@ -383,12 +384,10 @@ TEST_F(ExhaustedMemory, ASaveThatRunsOutGives7Or11AndLeavesTheOldFileWhole) {
 TEST_F(ExhaustedMemory, SavingAComponentThatRunsOutGives7Or11AndTheModelKeepsAllOfIt) {
   BXModelHandle model = Load("every_class.bxm");
   const BXModelStatistics expected = StatisticsOf(model);
-  BXEntitiesHandle entities = nullptr;
-  ASSERT_EQ(BXModelGetEntities(model, &entities), BX_RESULT_SUCCESS);
-  BXComponentInstanceHandle instance = nullptr;
-  uint32_t instances = 0;
-  ASSERT_EQ(BXEntitiesGetInstances(entities, 1, &instance, &instances), BX_RESULT_SUCCESS);
-  ASSERT_EQ(instances, 1u);
+  const auto instances = CountedListOf<BXComponentInstanceHandle>(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities),
+                                                                  BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+  ASSERT_EQ(instances.size(), 1u);
+  const BXComponentInstanceHandle instance = instances.front();
   const int64_t count =
       AllocationsOf([&] { EXPECT_EQ(BXComponentInstanceSaveAs(instance, "part.bxm"), BX_RESULT_SUCCESS); });
   for (int64_t failing = 1; failing <= count; ++failing) {
