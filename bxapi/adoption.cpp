@@ -10,6 +10,7 @@
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/entity.h"
+#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "quillo/utils/hash_tables.h"
@@ -41,12 +42,14 @@ quillo_ustring FreeNameFor(const CComponentDefinition& definition, const CDefini
 void GatherNestedDefinitions(CComponentDefinition& definition) {
   CDefinitionList* const gathered = definition.GetDefinitionList();
   if (!gathered) return;
+  // The merge erases a definition that one of the gathered already stands for (the same GUID).
+  const KeepErasedAlive keep;
   quillo::utils::FlatHashSet<const CComponentDefinition*> reached{&definition};
   std::vector<CComponentDefinition*> pending = gathered->GetDefinitions();
   while (!pending.empty()) {
     CComponentDefinition* const nested = pending.back();
     pending.pop_back();
-    if (!reached.insert(nested).second) continue;
+    if (nested->IsErased() || !reached.insert(nested).second) continue;
     CDefinitionList* const listed = nested->GetDefinitionList();
     if (!listed || listed->IsEmpty()) continue;
     pending.insert(pending.end(), listed->GetDefinitions().begin(), listed->GetDefinitions().end());
