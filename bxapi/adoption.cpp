@@ -100,4 +100,6 @@ void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   manager->AddMaterial(material);
 }
 
+bool MayPaintWith(const CMaterial* material) { return !material || material->IsSound(); }
+
 }  // namespace bxapi

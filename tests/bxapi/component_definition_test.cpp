@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <string>
 
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
@@ -11,6 +12,8 @@
 #include "brixelon/model.h"
 #include "brixelon/opening.h"
 #include "tests/bxapi/component_family_support.h"
+#include "tests/support/outputs_of.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -360,6 +363,28 @@ TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {
   EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
   EXPECT_EQ(opening, nullptr);
   EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_INVALID_OBJECT);
+}
+
+// The insertion point is a field of the definition's record in every version that a save writes; the load keeps it.
+TEST_F(DefinitionInModel, TheInsertionPointComesBackFromEverySave) {
+  const BXComponentDefinitionHandle placed = Added();
+  const BXPoint3d point{1.5, 2.5, 3.5};
+  ASSERT_EQ(BXComponentDefinitionSetInsertPoint(placed, &point), BX_RESULT_SUCCESS);
+  const std::string path = (TestFolder() / "insertion.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle read = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
+    const auto definitions = CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumComponentDefinitions,
+                                                                        BXModelGetComponentDefinitions);
+    ASSERT_EQ(definitions.size(), 1u);
+    const BXPoint3d kept = ValueOf<BXPoint3d>(definitions[0], BXComponentDefinitionGetInsertPoint);
+    EXPECT_EQ(kept.x, 1.5);
+    EXPECT_EQ(kept.y, 2.5);
+    EXPECT_EQ(kept.z, 3.5);
+    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
+  }
 }
 
 }  // namespace

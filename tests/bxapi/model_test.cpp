@@ -373,7 +373,9 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   Model model;
   BXMaterialHandle brick = NewMaterial("Brick");
   BXMaterialHandle other_brick = NewMaterial("brick");
-  BXMaterialHandle unnamed = NewMaterial("");
+  // A material bears a name: it keeps the one it was made with.
+  BXMaterialHandle unnamed = NewMaterial("<auto>");
+  EXPECT_EQ(BXMaterialSetName(unnamed, ""), BX_RESULT_FAILED);
   const BXMaterialHandle added[] = {brick, nullptr, other_brick, brick, unnamed};
   ASSERT_EQ(BXModelAddMaterials(model, 5, added), BX_RESULT_SUCCESS);
 
@@ -381,7 +383,7 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   EXPECT_THAT(materials, ElementsAre(brick, other_brick, unnamed));
   EXPECT_EQ(NameOf(brick), "Brick");
   EXPECT_EQ(NameOf(other_brick), "brick1");
-  EXPECT_NE(NameOf(unnamed), "");
+  EXPECT_EQ(NameOf(unnamed), "<auto>");
 
   BXMaterialHandle slots[3] = {nullptr, nullptr, Unfollowed<BXMaterialHandle>()};
   uint32_t count = 0;
