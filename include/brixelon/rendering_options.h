@@ -16,6 +16,8 @@
  *           DrawSilhouettes DrawDepthQue DrawLineEnds DrawProfilesOnly DrawHidden InactiveHidden InstanceHidden
  *           DisplayWatermarks DisplayFog FogUseBkColor HideConstructionGeometry ShowViewName DisplayDims DisplayText
  *           DisplayTavikAxes DisplaySectionPlanes DisplaySectionCuts
+ * BandColor, SectionCutDrawEdges and ShowViewName are settings of the open model alone: no file version holds them,
+ * so a load gives their defaults.
  *
  * The 23 shadow keys, in the order of BXShadowInfoGetKeys (byte order): City Country (text), Dark (int), DayOfYear
  * (int, read only), DaylightSavings DisplayNorth DisplayOnAllFaces DisplayOnGroundPlane DisplayShadows
