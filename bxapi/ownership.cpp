@@ -432,7 +432,16 @@ void LetGoOfOutsideUses(const CComponent& holder) {
         GiveUpMaterial(*material, *manager);
         continue;
       }
-      // One that the holder keeps otherwise, as a layer its colour, ends with its keeper: the element lets go of it.
+      // The colour of a layer goes with its layer, which stays with the element as well.
+      if (auto* const layer = DynamicDownCast<CLayer>(material->GetParent())) {
+        auto* const manager = DynamicDownCast<CLayerManager>(layer->GetParent());
+        if (manager && !CLayer::IsDefaultLayer(layer) && layer != manager->GetDefaultLayer()) {
+          GiveUpLayer(*layer, *manager, *element);
+          continue;
+        }
+      }
+      // One that the holder keeps otherwise, as its default layer its colour, ends with its keeper: the element lets go
+      // of it.
       if (material == element->GetMaterial()) element->SetMaterial(nullptr);
       if (face && material == face->GetBackMaterial()) face->SetBackMaterial(nullptr);
     }

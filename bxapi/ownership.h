@@ -148,10 +148,11 @@ std::function<bool(CLayer&)> KeeperOfSharedLayers();
 void LeaveToUsers(CMaterial& material);
 
 /// Run by the release of a model, or of a definition of no model, before it frees anything (the holder is the
-/// model's root or the definition): each material and layer of the holder's that an element outside it still uses
-/// leaves its manager, unrecorded, and stays with its users. A layer joins the layers of the definition of no model
-/// that holds the element; a material, and a layer of an element of no list, belong to no one but their users, and are
-/// freed once none uses them (FreeUnusedGivenUp). The caller never releases them.
+/// model's root or the definition): each material and layer of the holder's that an element outside it still uses,
+/// and each layer whose colour such an element is painted with, leaves its manager, unrecorded, and stays with its
+/// users; the colour of the default layer, which stays, is taken off the element instead. A layer joins the layers of
+/// the definition of no model that holds the element; a material, and a layer of an element of no list, belong to no
+/// one but their users, and are freed once none uses them (FreeUnusedGivenUp). The caller never releases them.
 void LetGoOfOutsideUses(const CComponent& holder);
 
 /// Frees each material and layer that was left to its users (LetGoOfOutsideUses, KeeperOfSharedLayers, LeaveToUsers)

@@ -984,28 +984,33 @@ TEST_P(SharedHolders, ACallersLayerNamedLikeAModelsLayerJoinsUnderANumberedName)
   }
 }
 
-// The last loose element on a layer that a released model left to it goes, but the layer stays while its colour
-// paints a face of a definition of no model, and goes with that definition, in either order.
+// A released model leaves its layer to the loose face on it, if there is one, and to the definition of no model whose
+// face is painted with its colour; the layer stays, with its colour, until the last of them goes.
 TEST_P(SharedHolders, ALayerLeftToItsUsersStaysWhileItsColourPaints) {
-  for (const bool face_first : {true, false}) {
-    SCOPED_TRACE(face_first ? "face first" : "definition first");
+  enum class Then { kOnlyTheDefinition, kFaceReleasedFirst, kDefinitionReleasedFirst };
+  for (const Then then : {Then::kOnlyTheDefinition, Then::kFaceReleasedFirst, Then::kDefinitionReleasedFirst}) {
+    SCOPED_TRACE(static_cast<int>(then));
     BXModelHandle b = NewModel();
     BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
     const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(roofs, BXLayerGetMaterial);
-    BXFaceHandle face = LooseSquare(0);
-    ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), roofs), BX_RESULT_SUCCESS);
+    BXFaceHandle face = nullptr;
+    if (then != Then::kOnlyTheDefinition) {
+      face = LooseSquare(0);
+      ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), roofs), BX_RESULT_SUCCESS);
+    }
     ASSERT_EQ(BXModelAddLayers(b, 1, &roofs), BX_RESULT_SUCCESS);
     BXComponentDefinitionHandle definition = nullptr;
     ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
     FillTriangle(EntitiesOf(definition), nullptr, colour);
     const BXDrawingElementHandle filled = ElementOf(FirstFaceOf(EntitiesOf(definition)));
     ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
-    if (face_first) {
+    EXPECT_EQ(PaintOf(filled).first, "Layer_Roofs");
+    if (then == Then::kFaceReleasedFirst) {
       ASSERT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
       EXPECT_EQ(PaintOf(filled).first, "Layer_Roofs");
-      EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
-    } else {
-      EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+    if (then == Then::kDefinitionReleasedFirst) {
       EXPECT_EQ(PaintOf(ElementOf(face)).second, "Roofs");
       ASSERT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
     }
