@@ -199,6 +199,10 @@ class CarelessHost {
   /// finds.
   void Step(uint32_t index);
 
+  /// After each step, the box of every list of the models and of the host's definitions and groups is the one its
+  /// elements make.
+  void ExpectFreshBoxes();
+
   /// Tells each action on the standard output, for a sequence that is run alone to be reduced.
   void TellTheActions() { telling_ = true; }
 
@@ -2483,27 +2487,25 @@ class CarelessHost {
     textures_.clear();
   }
 
-  /// Saves the model, in a random version at the end, and loads it again; a file of the newest version holds what
-  /// the model holds.
+  /// Saves the model, in a random version at the end, and loads it again; the file holds what the model holds.
   void SaveAndReload(BXModelHandle model, bool any_version) {
     const std::string path = "model" + std::to_string(saves_++ % 3) + ".bxm";
     const uint32_t version = any_version ? Pick(BX_MODEL_VERSION_16 + 1) : uint32_t{BX_MODEL_VERSION_16};
     ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
-    if (version == BX_MODEL_VERSION_16) {
-      host_calls::Census before = CensusOf(model);
-      host_calls::Census after = CensusOf(reloaded);
-      if (kSavesKeepTheDefinitionCount) {
-        // Every definition is written; one that only the host's unplaced instances name counts as used before and
-        // not after, for those instances are not the model's and stay out of the file.
-        before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
-        EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
-      } else {
-        after.statistics.component_definitions = before.statistics.component_definitions;
-      }
-      EXPECT_EQ(after, before);
+    host_calls::Census before = CensusOf(model);
+    host_calls::Census after = CensusOf(reloaded);
+    if (kSavesKeepTheDefinitionCount) {
+      // Every definition is written; one that only the host's unplaced instances name counts as used before and
+      // not after, for those instances are not the model's and stay out of the file.
+      before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
+      EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
+    } else {
+      after.statistics.component_definitions = before.statistics.component_definitions;
     }
+    host_calls::ExpectReloadedAsSaved(before, after, version);
+    host_calls::ExpectFreshBoxes(reloaded);
     Walk(reloaded);
     BXModelRelease(&reloaded);
   }
@@ -2616,6 +2618,18 @@ void CarelessHost::Step(uint32_t index) {
   if (telling_) std::cout << index << ": " << action.name << "\n";
   (this->*action.run)();
   ForgetWhatModelsTook();
+  ExpectFreshBoxes();
+}
+
+void CarelessHost::ExpectFreshBoxes() {
+  for (BXModelHandle model : models_) host_calls::ExpectFreshBoxes(model);
+  host_calls::FreshBoxes boxes;
+  for (BXComponentDefinitionHandle definition : definitions_) {
+    host_calls::ExpectTheFreshBox(ListOfDefinition(definition), boxes, "the list of a definition of the host's");
+  }
+  for (BXGroupHandle group : groups_) {
+    host_calls::ExpectTheFreshBox(ListOfGroup(group), boxes, "the list of a group of the host's");
+  }
 }
 
 /// A classification schema of one type, named kSchemaName.

@@ -2,7 +2,8 @@
 // damaged ones are the inputs that once found a fault in the model-file fuzz target, and copies of the valid files
 // with a few bytes changed. Each sequence loads one, edits it by the calls a host makes, saving now and then, saves it
 // in a random version, reads it back, walks and meshes it. A refused load leaves no model; every call answers as its
-// header says; every save of a model that loaded gives 0, and what it wrote loads with 0.
+// header says; every save of a model that loaded gives 0, and what it wrote loads with 0 and holds what was saved;
+// after every edit, each list's box is the one that its elements make.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,13 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "bxapi/handles.h"
 #include "fuzz/entries.h"
 #include "fuzz/every_class_model.h"
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/drawing_element.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/hardening/host_calls.h"
@@ -90,6 +94,29 @@ bool IsLoadResult(BXResult result) {
          result == BX_RESULT_VERSION_NOT_SUPPORTED;
 }
 
+/// Whether the list holds an element that the interface neither lists nor measures, as texts and dimensions, which a
+/// list's box takes in.
+bool HoldsWhatTheInterfaceCannotList(BXEntitiesHandle list) {
+  std::vector<CDrawingElement*> elements;
+  bxapi::Unwrap(list)->GetElements(elements);
+  return std::any_of(elements.begin(), elements.end(), [](const CDrawingElement* element) {
+    switch (element->GetType()) {
+      case EntityType::kFace:
+      case EntityType::kEdge:
+      case EntityType::kComponentInstance:
+      case EntityType::kGroup:
+      case EntityType::kImage:
+      case EntityType::kConstructionPoint:
+      case EntityType::kConstructionLine:
+      case EntityType::kPolyline3d:
+      case EntityType::kSectionPlane:
+        return false;
+      default:
+        return true;
+    }
+  });
+}
+
 /// A host that loads a file and edits it. It names nothing across an edit that may have erased it: every handle is
 /// gathered again from the model when it is needed.
 class EditingHost {
@@ -119,10 +146,12 @@ class EditingHost {
       EXPECT_EQ(model_, nullptr) << "a refused file left a model";
       return false;
     }
+    host_calls::ExpectFreshBoxes(model_, HoldsWhatTheInterfaceCannotList);
     return true;
   }
 
-  /// Edit `index` of the sequence: one of the table, chosen by its weight.
+  /// Edit `index` of the sequence: one of the table, chosen by its weight. After it, each list's box is the one that
+  /// its elements make.
   void Edit(uint32_t index);
 
   /// The end: the model is walked, saved in a random version, read back, walked and released.
@@ -411,17 +440,22 @@ class EditingHost {
     EXPECT_EQ(fuzzing::RunModelFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), "");
   }
 
-  /// Saves the model in the version; the file loads, walks and meshes. With `go_on_with_the_file`, the model read
-  /// back takes the place of the one saved.
+  /// Saves the model in the version; the file loads, walks and meshes, and holds what the model holds. With
+  /// `go_on_with_the_file`, the model read back takes the place of the one saved.
   void SaveAndReload(uint32_t version, bool go_on_with_the_file) {
     SCOPED_TRACE("saved in version " + std::to_string(version));
     const std::string path = (TestFolder() / ("saved" + std::to_string(saves_++ % 2) + ".bxm")).string();
     ASSERT_EQ(BXModelSaveToFileWithVersion(model_, path.c_str(), version), BX_RESULT_SUCCESS)
         << "a model that loaded and was edited by the rules";
     ExpectLoadsWalksAndMeshes(path);
-    if (!go_on_with_the_file) return;
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+    host_calls::ExpectReloadedAsSaved(host_calls::CensusOf(model_), host_calls::CensusOf(reloaded), version);
+    host_calls::ExpectFreshBoxes(reloaded, HoldsWhatTheInterfaceCannotList);
+    if (!go_on_with_the_file) {
+      EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+      return;
+    }
     EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS);
     model_ = reloaded;
   }
@@ -461,6 +495,7 @@ void EditingHost::Edit(uint32_t index) {
   SCOPED_TRACE(action.name);
   if (telling_) std::cout << index << ": " << action.name << "\n";
   (this->*action.run)();
+  host_calls::ExpectFreshBoxes(model_, HoldsWhatTheInterfaceCannotList);
 }
 
 class EditAfterLoadTrial : public host_calls::SeedRangeTrial {};
