@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -332,6 +334,102 @@ class EditingHost {
     }
   }
 
+  /// Paints the back of a face with a material of the model, the image's own among them, or with a new one whose
+  /// name is emptied once the model holds it; a refusal changes nothing, and what is taken the saves keep.
+  void PaintTheBack() {
+    const BXFaceHandle face = AnyOf(FacesOf(AnyList()));
+    if (!face) return;
+    BXMaterialHandle material = AnyOf(ListOf<BXMaterialHandle>(model_, BXModelGetNumMaterials, BXModelGetMaterials));
+    if (!material || Chance(3)) {
+      material = nullptr;
+      EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXModelAddMaterials(model_, 1, &material), BX_RESULT_SUCCESS);
+      const BXResult renamed = BXMaterialSetName(material, "");
+      EXPECT_TRUE(renamed == BX_RESULT_SUCCESS || renamed == BX_RESULT_FAILED) << "result " << renamed;
+    }
+    BXMaterialHandle before = nullptr;
+    const BXResult had = BXFaceGetBackMaterial(face, &before);
+    const BXResult result = BXFaceSetBackMaterial(face, material);
+    if (result == BX_RESULT_SUCCESS) return;
+    BXMaterialHandle after = nullptr;
+    EXPECT_EQ(BXFaceGetBackMaterial(face, &after), had);
+    EXPECT_EQ(after, before) << "a refused material changed the face";
+  }
+
+  /// Cuts a hole into a convex face that has none: its outer loop shrunk about its centre, at times with the first
+  /// point again at the end. The hole may be refused; what is taken the saves keep.
+  void AddAHole() {
+    const BXFaceHandle face = AnyOf(FacesOf(AnyList()));
+    BXLoopHandle outer = nullptr;
+    uint32_t holes = 0;
+    bool convex = false;
+    if (!face || BXFaceGetOuterLoop(face, &outer) != BX_RESULT_SUCCESS ||
+        BXFaceGetNumInnerLoops(face, &holes) != BX_RESULT_SUCCESS || holes > 0 ||
+        BXLoopIsConvex(outer, &convex) != BX_RESULT_SUCCESS || !convex) {
+      return;
+    }
+    std::vector<BXPoint3d> points;
+    for (BXVertexHandle vertex : ListOf<BXVertexHandle>(outer, BXLoopGetNumVertices, BXLoopGetVertices)) {
+      BXPoint3d position{};
+      if (BXVertexGetPosition(vertex, &position) == BX_RESULT_SUCCESS) points.push_back(position);
+    }
+    if (points.size() < 3) return;
+    BXPoint3d center{0, 0, 0};
+    for (const BXPoint3d& point : points) {
+      center.x += point.x / static_cast<double>(points.size());
+      center.y += point.y / static_cast<double>(points.size());
+      center.z += point.z / static_cast<double>(points.size());
+    }
+    for (BXPoint3d& point : points) {
+      point = {center.x + (point.x - center.x) / 8, center.y + (point.y - center.y) / 8,
+               center.z + (point.z - center.z) / 8};
+    }
+    if (Chance(3)) points.push_back(points.front());
+    BXLoopInputHandle loop = nullptr;
+    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (uint32_t index = 0; index < points.size(); ++index) {
+      EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+    }
+    const BXResult result = BXFaceAddInnerLoop(face, points.data(), &loop);
+    if (result != BX_RESULT_SUCCESS) {
+      EXPECT_EQ(BXLoopInputRelease(&loop), BX_RESULT_SUCCESS);
+    }
+  }
+
+  /// Places an instance or a group of any list anew: turned and moved, scaled, or by a transformation that holds no
+  /// number or squeezes it flat. A refusal leaves the placement as it was; what is taken the saves keep.
+  void PlaceOddly() {
+    const BXEntitiesHandle list = AnyList();
+    std::vector<BXComponentInstanceHandle> instances =
+        ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+    for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+      instances.push_back(BXGroupToComponentInstance(group));
+    }
+    const BXComponentInstanceHandle instance = AnyOf(instances);
+    if (!instance) return;
+    BXTransformation placement{{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, Coordinate(), Coordinate(), 0, 1}};
+    switch (Pick(4)) {
+      case 0:
+        break;
+      case 1:
+        for (const int index : {0, 5, 10}) placement.values[index] = 2;
+        placement.values[1] = placement.values[4] = 0;
+        break;
+      case 2:
+        placement.values[Pick(16)] = Chance(2) ? std::nan("") : HUGE_VAL;
+        break;
+      case 3:
+        for (const int index : {4, 5, 6, 8, 9, 10}) placement.values[index] = 0;
+        break;
+    }
+    BXTransformation before{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &before), BX_RESULT_SUCCESS);
+    if (BXComponentInstanceSetTransform(instance, &placement) == BX_RESULT_SUCCESS) return;
+    BXTransformation after{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &after), BX_RESULT_SUCCESS);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "a refused placement changed the instance";
+  }
+
   void MergeCoplanarFaces() { EXPECT_EQ(BXModelMergeCoplanarFaces(model_), BX_RESULT_SUCCESS); }
 
   /// Places an instance of a component definition of the model in the root, or in another definition, which refuses
@@ -487,6 +585,9 @@ const host_calls::Action<EditingHost> EditingHost::kActions[] = {
     {"read the bounds", 2, &EditingHost::ReadBounds},
     {"switch undo recording", 1, &EditingHost::SwitchUndoRecording},
     {"save in between", 1, &EditingHost::SaveInBetween},
+    {"paint the back", 1, &EditingHost::PaintTheBack},
+    {"add a hole", 1, &EditingHost::AddAHole},
+    {"place oddly", 1, &EditingHost::PlaceOddly},
 };
 
 void EditingHost::Edit(uint32_t index) {
