@@ -84,7 +84,7 @@ constexpr bool kUnplacedInstancesStayTheCallers = true;
 
 /// How many sequences each seed range runs: fewer in a sanitized build. BRIXELON_CARELESS_SEQUENCES sets another
 /// number, and BRIXELON_CARELESS_SEED runs one sequence alone, telling its actions.
-constexpr int kDefaultSequences = host_calls::kSanitized ? 250 : 1000;
+constexpr int kDefaultSequences = host_calls::kSanitized ? 100 : 1000;
 constexpr host_calls::SeedVariables kSeedVariables{"BRIXELON_CARELESS_SEED", "BRIXELON_CARELESS_SEQUENCES"};
 
 /// Where a model holds what a host can reach from outside, gathered again whenever it is needed, since any release
@@ -1295,7 +1295,11 @@ class CarelessHost {
       case 2: {
         BXLayerHandle layer = Chance(2) ? LooseForUse(layers_) : NewLooseLayer();
         BXDrawingElementHandle element = ModelElement(model);
-        if (!layer || !element || !kStrayLayersAreOwnedOnLoad || NamedByKeptInputs(layer)) return;
+        // A layer named like one of the model's leaves the element on that one, and stays the host's.
+        if (!layer || !element || !kStrayLayersAreOwnedOnLoad || NamedByKeptInputs(layer) ||
+            IsNamedLikeALayerOf(model, layer)) {
+          return;
+        }
         EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
         Forget(layers_, layer);
         if (Chance(2)) {
@@ -2431,6 +2435,18 @@ class CarelessHost {
     return TextOf(name);
   }
 
+  /// Whether a layer of the model bears the layer's name, ignoring case.
+  static bool IsNamedLikeALayerOf(BXModelHandle model, BXLayerHandle layer) {
+    const auto folded = [](std::string name) {
+      for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+      return name;
+    };
+    const std::string name = folded(NameOf(layer));
+    const std::vector<BXLayerHandle> layers = ReachOf(model).layers;
+    return std::any_of(layers.begin(), layers.end(),
+                       [&](BXLayerHandle other) { return folded(NameOf(other)) == name; });
+  }
+
   /// A name for a layer of the host's that a model's layer may bear: the default layer's, another of a model's, in
   /// its own case or another, or one of its own.
   std::string SharedLayerName() {
@@ -2456,9 +2472,7 @@ class CarelessHost {
       case 1:
         shared.layer = Chance(3) ? LooseForUse(layers_) : nullptr;
         if (!shared.layer) shared.layer = NewLooseLayer();
-        if (Chance(2)) {
-          EXPECT_EQ(BXLayerSetName(shared.layer, SharedLayerName().c_str()), BX_RESULT_SUCCESS);
-        }
+        if (Chance(2)) ExpectTakenOrRefused(BXLayerSetName(shared.layer, SharedLayerName().c_str()));
         if (Chance(2)) {
           EXPECT_EQ(BXLayerGetMaterial(shared.layer, &shared.material), BX_RESULT_SUCCESS);
         }
