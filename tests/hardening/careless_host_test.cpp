@@ -1106,12 +1106,25 @@ class CarelessHost {
     EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
     Used(layer);
     if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+    const bool default_name = BearsTheDefaultName(layer);
     BXLayerHandle released = layer;
-    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer that a loose element is on";
-    EXPECT_EQ(released, layer);
-    BXLayerHandle on = nullptr;
-    EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
-    EXPECT_EQ(on, layer);
+    const BXResult result = BXLayerRelease(&released);
+    if (default_name) {
+      // A layer that bears the default layer's name counts as the default layer, which an element of no list is on
+      // as it is on none: the layer goes, unless its colour paints an element.
+      ExpectTakenOrRefused(result);
+      if (!released) {
+        Forget(layers_, layer);
+        Forget(layers_in_use_, layer);
+        return;
+      }
+    } else {
+      EXPECT_EQ(result, BX_RESULT_FAILED) << "a layer that a loose element is on";
+      EXPECT_EQ(released, layer);
+      BXLayerHandle on = nullptr;
+      EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
+      EXPECT_EQ(on, layer);
+    }
 
     ReleaseALayerWhoseColourPaints(Chance(2) ? element : PaintableLooseElement());
   }
@@ -2433,6 +2446,13 @@ class CarelessHost {
     BXStringHandle name = NewString();
     BXLayerGetName(layer, &name);
     return TextOf(name);
+  }
+
+  /// Whether the layer's name is the default layer's, ignoring case.
+  static bool BearsTheDefaultName(BXLayerHandle layer) {
+    std::string name = NameOf(layer);
+    for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return name == "layer0";
   }
 
   /// Whether a layer of the model bears the layer's name, ignoring case.
