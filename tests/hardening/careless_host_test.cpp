@@ -1308,11 +1308,7 @@ class CarelessHost {
       case 2: {
         BXLayerHandle layer = Chance(2) ? LooseForUse(layers_) : NewLooseLayer();
         BXDrawingElementHandle element = ModelElement(model);
-        // A layer named like one of the model's leaves the element on that one, and stays the host's.
-        if (!layer || !element || !kStrayLayersAreOwnedOnLoad || NamedByKeptInputs(layer) ||
-            IsNamedLikeALayerOf(model, layer)) {
-          return;
-        }
+        if (!layer || !element || !kStrayLayersAreOwnedOnLoad || NamedByKeptInputs(layer)) return;
         EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
         Forget(layers_, layer);
         if (Chance(2)) {
@@ -2453,18 +2449,6 @@ class CarelessHost {
     std::string name = NameOf(layer);
     for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     return name == "layer0";
-  }
-
-  /// Whether a layer of the model bears the layer's name, ignoring case.
-  static bool IsNamedLikeALayerOf(BXModelHandle model, BXLayerHandle layer) {
-    const auto folded = [](std::string name) {
-      for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-      return name;
-    };
-    const std::string name = folded(NameOf(layer));
-    const std::vector<BXLayerHandle> layers = ReachOf(model).layers;
-    return std::any_of(layers.begin(), layers.end(),
-                       [&](BXLayerHandle other) { return folded(NameOf(other)) == name; });
   }
 
   /// A name for a layer of the host's that a model's layer may bear: the default layer's, another of a model's, in
