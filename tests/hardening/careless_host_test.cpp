@@ -2612,21 +2612,22 @@ class CarelessHost {
   /// definitions of no model (by a face that joins them or by a fill), and elements of models; then some of the
   /// holders join a model by each way there is, which the other holders must outlive.
   void ShareALayerOrMaterial() {
-    const Shared shared = NewShared();
+    const Shared made = NewShared();
     std::vector<BXGroupHandle> groups;
     std::vector<BXComponentInstanceHandle> instances;
     std::vector<BXComponentDefinitionHandle> definitions;
     const uint32_t holders = 2 + Pick(4);
     if (telling_) {
-      std::cout << "  shares " << (shared.layer ? "the layer \"" + NameOf(shared.layer) + "\"" : "no layer")
-                << (!shared.material                     ? ", no material"
-                    : Holds(materials_, shared.material) ? ", a material of the host's"
-                                                         : ", a colour")
-                << "\n";
+      std::cout << "  shares " << (made.layer ? "the layer \"" + NameOf(made.layer) + "\"" : "no layer")
+                << (!made.material                     ? ", no material"
+                    : Holds(materials_, made.material) ? ", a material of the host's"
+                                                       : ", a colour")
+                << std::endl;
     }
     for (uint32_t holder = 0; holder < holders; ++holder) {
+      const Shared shared = StillThere(made);
       const uint32_t kind = Pick(8);
-      if (telling_) std::cout << "  holder " << kind << "\n";
+      if (telling_) std::cout << "  holder " << kind << std::endl;
       switch (kind) {
         case 0:
           faces_.push_back(NewSharingFace(shared));
@@ -2703,19 +2704,34 @@ class CarelessHost {
       ForgetWhatModelsTook();
     }
     if (Chance(3)) return;
-    JoinSharingHolders(shared, groups, instances, definitions);
+    JoinSharingHolders(made, groups, instances, definitions);
+  }
+
+  /// What of the shared layer and material is surely there still: what the host or a model holds, and the colours
+  /// that a holder of the host's keeps. What a definition of no model took may have gone with it, or with its join.
+  Shared StillThere(const Shared& made) {
+    std::set<const void*> held;
+    for (BXModelHandle model : models_) held.merge(ResourcesOf(model));
+    Shared there;
+    if (Holds(layers_, made.layer) || held.contains(made.layer)) there.layer = made.layer;
+    if (made.material &&
+        (Holds(materials_, made.material) || IsHeldColour(made.material) || held.contains(made.material))) {
+      there.material = made.material;
+    }
+    return there;
   }
 
   /// Some holders of what the host shares join a model, each by its own way: the layer or material by the model's
   /// lists, a group, an instance with its definition, a definition alone, a fill.
-  void JoinSharingHolders(const Shared& shared, const std::vector<BXGroupHandle>& groups,
+  void JoinSharingHolders(const Shared& made, const std::vector<BXGroupHandle>& groups,
                           const std::vector<BXComponentInstanceHandle>& instances,
                           const std::vector<BXComponentDefinitionHandle>& definitions) {
     const BXModelHandle model = AnyModel();
     const uint32_t joins = 1 + Pick(3);
     for (uint32_t join = 0; join < joins; ++join) {
+      const Shared shared = StillThere(made);
       const uint32_t way = Pick(6);
-      if (telling_) std::cout << "  join " << way << "\n";
+      if (telling_) std::cout << "  join " << way << std::endl;
       switch (way) {
         case 0: {
           BXLayerHandle layer = shared.layer;
