@@ -1397,6 +1397,12 @@ class CarelessHost {
     const bool placed =
         Holds(ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances), instance);
     if (placed) Forget(instances_, instance);
+    BXLayerHandle layer = nullptr;
+    if (placed && into_loose &&
+        BXDrawingElementGetLayer(BXComponentInstanceToDrawingElement(instance), &layer) == BX_RESULT_SUCCESS) {
+      // A layer of the host's that the instance is on joins the list's definition with it.
+      ForgetLayerIfTaken(layer);
+    }
     if (loose_definition && result == BX_RESULT_SUCCESS && ListOfDefinition(definition) != list) {
       // The definition went with the instance into the list's model or the list itself.
       Forget(definitions_, definition);
