@@ -1313,8 +1313,9 @@ class CarelessHost {
         Forget(layers_, layer);
         if (Chance(2)) {
           // The layer joined the element's model, and is the model's: its release moves the element to the default
-          // layer.
-          EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+          // layer, unless its colour paints an element, and the layer stays the model's.
+          const bool painting = ColourPaints(layer);
+          EXPECT_EQ(BXLayerRelease(&layer), painting ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
           return;
         }
         // Or the element goes, and the layer stays the model's.
@@ -2794,6 +2795,19 @@ class CarelessHost {
     for (BXGroupHandle group : groups_) used.merge(UsedByGroup(group));
     for (BXComponentDefinitionHandle definition : definitions_) used.merge(UsedWithin(ListOfDefinition(definition)));
     return used.contains(material);
+  }
+
+  /// Whether the layer's colour paints an element of the host's, of a list of the host's or of a model.
+  bool ColourPaints(BXLayerHandle layer) {
+    BXMaterialHandle colour = nullptr;
+    if (BXLayerGetMaterial(layer, &colour) != BX_RESULT_SUCCESS) return false;
+    if (PaintsTheHostsElements(colour)) return true;
+    for (BXModelHandle model : models_) {
+      for (BXEntitiesHandle list : ReachOf(model).lists) {
+        if (UsedWithin(list).contains(colour)) return true;
+      }
+    }
+    return false;
   }
 
   /// Gives a material of the host's to the model's list, which refuses one that paints an element of the host's or
