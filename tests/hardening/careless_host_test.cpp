@@ -84,7 +84,7 @@ constexpr bool kUnplacedInstancesStayTheCallers = true;
 
 /// How many sequences each seed range runs: fewer in a sanitized build. BRIXELON_CARELESS_SEQUENCES sets another
 /// number, and BRIXELON_CARELESS_SEED runs one sequence alone, telling its actions.
-constexpr int kDefaultSequences = host_calls::kSanitized ? 100 : 1000;
+constexpr int kDefaultSequences = host_calls::kSanitized ? 150 : 1000;
 constexpr host_calls::SeedVariables kSeedVariables{"BRIXELON_CARELESS_SEED", "BRIXELON_CARELESS_SEQUENCES"};
 
 /// Where a model holds what a host can reach from outside, gathered again whenever it is needed, since any release
