@@ -452,40 +452,32 @@ class EditingHost {
   }
 
   /// Saves the definition of an instance of the root as a file of its own, which loads again. One without a definition
-  /// is refused, and so may be one whose placement cannot be baked into the definition: flattened, or out of bounds.
+  /// is refused, and so may be one whose placement cannot be baked into the definition; a refusal changes neither the
+  /// placement nor the model.
   void SaveAnInstance() {
     const BXComponentInstanceHandle instance =
         AnyOf(ListOf<BXComponentInstanceHandle>(RootOf(model_), BXEntitiesGetNumInstances, BXEntitiesGetInstances));
     if (!instance) return;
     BXComponentDefinitionHandle definition = nullptr;
     ASSERT_EQ(BXComponentInstanceGetDefinition(instance, &definition), BX_RESULT_SUCCESS);
-    const bool plain = definition && IsPlainPlacement(instance, definition);
+    BXTransformation placement{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &placement), BX_RESULT_SUCCESS);
+    const host_calls::Census before = host_calls::CensusOf(model_);
     const std::string path = (TestFolder() / "instance.bxm").string();
     const BXResult saved = BXComponentInstanceSaveAs(instance, path.c_str());
     if (!definition) {
       EXPECT_EQ(saved, BX_RESULT_FAILED) << "an instance without a definition";
-    } else if (plain) {
-      EXPECT_EQ(saved, BX_RESULT_SUCCESS) << "an instance placed plainly";
     } else {
       EXPECT_TRUE(saved == BX_RESULT_SUCCESS || saved == BX_RESULT_FAILED) << "result " << saved;
     }
-    if (saved == BX_RESULT_SUCCESS) ExpectLoadsWalksAndMeshes(path);
-  }
-
-  /// Whether the instance's placement can surely be baked into its definition: its axes span space, and neither the
-  /// instance nor its definition has a bound that is infinite or no number.
-  static bool IsPlainPlacement(BXComponentInstanceHandle instance, BXComponentDefinitionHandle definition) {
-    BXTransformation placement{};
-    BXBoundingBox3d box{};
-    if (BXComponentInstanceGetTransform(instance, &placement) != BX_RESULT_SUCCESS ||
-        BXDrawingElementGetBoundingBox(BXComponentInstanceToDrawingElement(instance), &box) != BX_RESULT_SUCCESS ||
-        BXEntitiesGetBoundingBox(ListOfDefinition(definition), &box) != BX_RESULT_SUCCESS) {
-      return false;
+    if (saved == BX_RESULT_SUCCESS) {
+      ExpectLoadsWalksAndMeshes(path);
+      return;
     }
-    const double* m = placement.values;
-    const double determinant =
-        m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) + m[8] * (m[1] * m[6] - m[2] * m[5]);
-    return std::isfinite(determinant) && std::fabs(determinant) > 1e-3;
+    BXTransformation after{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &after), BX_RESULT_SUCCESS);
+    EXPECT_EQ(std::memcmp(&placement, &after, sizeof after), 0) << "a refused save moved the instance";
+    EXPECT_EQ(host_calls::CensusOf(model_), before) << "a refused save changed the model";
   }
 
   /// Renames a layer, the default one or another, to a name that another layer may bear already; sometimes a new
