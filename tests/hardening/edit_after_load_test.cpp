@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -319,18 +320,37 @@ class EditingHost {
       return;
     }
     BXMaterialHandle material = AnyOf(ListOf<BXMaterialHandle>(model_, BXModelGetNumMaterials, BXModelGetMaterials));
-    if (!material || Chance(3)) {
+    const bool callers = !material || Chance(3);
+    if (callers) {
       // A material of the caller's, which joins the model.
       material = nullptr;
       EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
       const BXColor color{static_cast<uint8_t>(Pick(256)), 90, 30, 255};
       EXPECT_EQ(BXMaterialSetColor(material, &color), BX_RESULT_SUCCESS);
     }
+    const auto sides = [&] {
+      std::pair<BXMaterialHandle, BXMaterialHandle> painted{};
+      BXDrawingElementGetMaterial(element, &painted.first);
+      if (const BXFaceHandle painted_face = BXFaceFromDrawingElement(element)) {
+        BXFaceGetBackMaterial(painted_face, &painted.second);
+      }
+      return painted;
+    };
+    const auto before = sides();
+    BXResult result = BX_RESULT_SUCCESS;
     if (face && Chance(2)) {
-      EXPECT_EQ(Chance(2) ? BXFaceSetFrontMaterial(face, material) : BXFaceSetBackMaterial(face, material),
-                BX_RESULT_SUCCESS);
+      result = Chance(2) ? BXFaceSetFrontMaterial(face, material) : BXFaceSetBackMaterial(face, material);
     } else {
-      EXPECT_EQ(BXDrawingElementSetMaterial(element, material), BX_RESULT_SUCCESS);
+      result = BXDrawingElementSetMaterial(element, material);
+    }
+    // A material of a damaged file that its load's check finds unsound is refused.
+    if (callers) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a new material of the caller's";
+    } else {
+      EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
+    }
+    if (result != BX_RESULT_SUCCESS) {
+      EXPECT_EQ(sides(), before) << "a refused material changed the element";
     }
   }
 
@@ -480,18 +500,25 @@ class EditingHost {
     EXPECT_EQ(host_calls::CensusOf(model_), before) << "a refused save changed the model";
   }
 
-  /// Renames a layer, the default one or another, to a name that another layer may bear already; sometimes a new
-  /// layer of that name joins the model.
+  /// Renames a layer to a name that another layer may bear already; the default layer refuses another name, by which
+  /// no file would know it. Sometimes a new layer of that name joins the model.
   void RenameLayers() {
-    BXLayerHandle layer = nullptr;
-    if (Chance(2)) {
-      EXPECT_EQ(BXModelGetDefaultLayer(model_, &layer), BX_RESULT_SUCCESS);
-    } else {
-      layer = AnyOf(Layers());
-    }
+    BXLayerHandle default_layer = nullptr;
+    EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+    const BXLayerHandle layer = Chance(2) ? default_layer : AnyOf(Layers());
     const std::string name = "layer " + std::to_string(Pick(3));
     if (layer) {
-      EXPECT_EQ(BXLayerSetName(layer, name.c_str()), BX_RESULT_SUCCESS);
+      std::string folded = NameOf(layer);
+      for (char& letter : folded) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+      const bool bears_the_default_name = folded == "layer0";
+      const BXResult renamed = BXLayerSetName(layer, name.c_str());
+      if (layer == default_layer) {
+        EXPECT_EQ(renamed, BX_RESULT_FAILED) << "the default layer keeps its name";
+      } else if (bears_the_default_name) {
+        EXPECT_TRUE(renamed == BX_RESULT_SUCCESS || renamed == BX_RESULT_FAILED) << "result " << renamed;
+      } else {
+        EXPECT_EQ(renamed, BX_RESULT_SUCCESS);
+      }
     }
     if (!Chance(2)) return;
     BXLayerHandle added = nullptr;
@@ -500,20 +527,20 @@ class EditingHost {
     EXPECT_EQ(BXModelAddLayers(model_, 1, &added), BX_RESULT_SUCCESS);
   }
 
-  /// Releases a layer of the model: any but the default layer goes; the default layer stays, or, once renamed, may
-  /// go, and the model saves and loads either way.
+  /// Releases a layer of the model: any but the default layer goes; the default layer stays.
   void ReleaseALayer() {
     BXLayerHandle layer = AnyOf(Layers());
     if (!layer) return;
     BXLayerHandle default_layer = nullptr;
     EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
     const bool is_default = layer == default_layer;
-    const BXResult released = BXLayerRelease(&layer);
-    if (is_default) {
-      EXPECT_TRUE(released == BX_RESULT_SUCCESS || released == BX_RESULT_FAILED) << "result " << released;
-    } else {
-      EXPECT_EQ(released, BX_RESULT_SUCCESS);
-    }
+    EXPECT_EQ(BXLayerRelease(&layer), is_default ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
+  }
+
+  static std::string NameOf(BXLayerHandle layer) {
+    BXStringHandle name = NewString();
+    BXLayerGetName(layer, &name);
+    return TextOf(name);
   }
 
   /// A dictionary of the model or of one of its elements given a value.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -576,29 +575,15 @@ inline void ExpectFreshBoxes(BXModelHandle model, const std::function<bool(BXEnt
   }
 }
 
-/// A model whose default layer was renamed reads back with the first layer renamed to the default name; while off,
-/// the layer names of such a model are left out of the comparison.
-inline constexpr bool kRenamedDefaultLayersKeepTheirNames = false;
-
 /// Expects the model read back from a save in `version` (a BXModelVersion) to hold what the saved model held, but for
 /// what that version cannot hold.
 inline void ExpectReloadedAsSaved(const Census& saved, const Census& reloaded, uint32_t version) {
   Census kept = saved;
-  Census read = reloaded;
   if (version == BX_MODEL_VERSION_3) {
     // The oldest version has no attribute dictionaries.
     kept.dictionaries.clear();
   }
-  const auto is_default_name = [](const std::string& name) {
-    return name.size() == 6 && std::equal(name.begin(), name.end(), "layer0", [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-  };
-  if (!kRenamedDefaultLayersKeepTheirNames && std::none_of(kept.layers.begin(), kept.layers.end(), is_default_name)) {
-    kept.layers.clear();
-    read.layers.clear();
-  }
-  EXPECT_EQ(read, kept) << "read back from a save in version " << version;
+  EXPECT_EQ(reloaded, kept) << "read back from a save in version " << version;
 }
 
 // ---- Walking a model ----
