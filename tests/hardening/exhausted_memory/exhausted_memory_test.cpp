@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,9 +162,10 @@ TEST(ExhaustedMemoryInAnOperation, AnEntityWhoseMakingFailsIsForgottenWithoutThr
   }
 }
 
-// A guard makes its manager current before it opens the call's step. Whether it starts a step or reopens the one of
-// its code on top of the history, an opening that runs out leaves the former manager current and no step open.
-TEST(ExhaustedMemoryInAnOperationGuard, AnOpeningThatRunsOutLeavesTheFormerManagerCurrent) {
+// A guard makes its manager current before it opens the call's step, and the opening and the commit write entries of
+// the undo log. Whether it starts a step or reopens the one of its code on top of the history, a guard that runs out
+// anywhere leaves the former manager current and no step open.
+TEST(ExhaustedMemoryInAnOperationGuard, AGuardThatRunsOutLeavesTheFormerManagerCurrentAndNoStepOpen) {
   const ScopedUndoRecording recording(true);
   CUndoManager former(nullptr);
   const ScopedUndoManager current(&former);
@@ -179,17 +179,14 @@ TEST(ExhaustedMemoryInAnOperationGuard, AnOpeningThatRunsOutLeavesTheFormerManag
         own.CommitOperation(kCommitKeepingEmpty);
         ASSERT_EQ(own.GetUndoOperationCode(), OperationCode::kSetName);
       }
-      std::optional<bxapi::OperationGuard> guard;
       {
         const AllocationFault fault(failing);
         try {
-          guard.emplace(OperationCode::kSetName, &own);
+          const bxapi::OperationGuard guard(OperationCode::kSetName, &own);
         } catch (const std::bad_alloc&) {
         }
         reached = fault.GetCount() >= failing;
       }
-      EXPECT_EQ(GetCurrentUndoManager(), guard ? &own : &former);
-      guard.reset();
       EXPECT_EQ(GetCurrentUndoManager(), &former);
       EXPECT_EQ(own.GetOpenOperation(), nullptr);
     }
