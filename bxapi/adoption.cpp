@@ -58,6 +58,21 @@ void GatherNestedDefinitions(CComponentDefinition& definition) {
   }
 }
 
+/// Numbers the nested definition that joined under the name of the one that joins, now listed beside it. The merge
+/// gave each nested one a name that the list did not hold yet, but the one that joins is listed after them under the
+/// name it was given, so it alone can repeat one of theirs; the load's repair would number the later of the two.
+void NumberNestedNamesake(const CComponentDefinition& definition, const std::vector<CComponentDefinition*>& joined,
+                          const CDefinitionList& list) {
+  const quillo_ustring& name = definition.GetName();
+  if (list.IsNameUnused(name, &definition)) return;
+  for (CComponentDefinition* nested : joined) {
+    if (nested == &definition || nested->IsErased() || !list.Contains(nested)) continue;
+    if (nested->GetName().CompareNoCase(name) != 0) continue;
+    nested->SetName(list.GetUniqueName(nested->GetName()));
+    return;
+  }
+}
+
 }  // namespace
 
 bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* target, quillo_ustring* name_used) {
@@ -79,6 +94,11 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   if (name_used) *name_used = definition->GetName();
   const CurrentModelGuard current(target->GetModel());
   GatherNestedDefinitions(*definition);
+  // The merge erases a nested definition that one of the model's stands for; the others join the model's list.
+  const KeepErasedAlive keep;
+  const CDefinitionList* const nested = definition->GetDefinitionList();
+  const std::vector<CComponentDefinition*> joined =
+      nested ? nested->GetDefinitions() : std::vector<CComponentDefinition*>();
   // Layers that no manager lists, which a release or a join left to the definition's elements, are the definition's
   // now; materials that no manager of the definition lists (the caller's) join the model by themselves.
   ListUnheldLayers(*definition);
@@ -87,6 +107,7 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   // stay with them.
   home.MergeModelContents(*definition, KeeperOfSharedLayers());
   list->AddDefinition(definition);
+  NumberNestedNamesake(*definition, joined, *list);
   for (CMaterial* material : unheld) AdoptMaterial(GetModelMaterialManager(target->GetModel()), material);
   return true;
 }

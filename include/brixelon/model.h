@@ -103,16 +103,18 @@ BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capa
  * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
  * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
  * that is taken too. The layers, materials and definitions that a definition uses at any depth become the model's
- * as well. A layer that the definition lists does not move: the model's layer of its name (ignoring case), or a new
- * one like it, takes the elements of the definition that are on it, and those painted with its colour take that
- * layer's colour. The definition's layer is then erased with its colour, as is a listed material that equals one of
- * the model's and that nothing outside the definition uses; a layer that an element outside every model is still on,
- * or whose colour still paints one, stays instead with those elements, which the call leaves as they are, and goes
- * with the last of them to be released, as after BXModelRelease. The model becomes the current model for the call;
- * one undo step (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity
- * list. 6, with none of the definitions added: one that belongs to another model or to a definition of no model, one
- * that uses another model's materials or layers, and the definition of a group or an image that the model does not
- * hold, which goes with its group or image (added by BXEntitiesAddGroup or BXEntitiesAddImage). */
+ * as well; each of those definitions whose name the model's definitions or the definition given already have
+ * (ignoring case) is renamed with "#1", "#2", ... after its name, so that no two of the model's share one. A layer that
+ * the definition lists does not move: the model's layer of its name (ignoring case), or a new one like it, takes the
+ * elements of the definition that are on it, and those painted with its colour take that layer's colour. The
+ * definition's layer is then erased with its colour, as is a listed material that equals one of the model's and that
+ * nothing outside the definition uses; a layer that an element outside every model is still on, or whose colour still
+ * paints one, stays instead with those elements, which the call leaves as they are, and goes with the last of them to
+ * be released, as after BXModelRelease. The model becomes the current model for the call; one undo step (code 32) on
+ * its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity list. 6, with none of the
+ * definitions added: one that belongs to another model or to a definition of no model, one that uses another model's
+ * materials or layers, and the definition of a group or an image that the model does not hold, which goes with its
+ * group or image (added by BXEntitiesAddGroup or BXEntitiesAddImage). */
 BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
                                                   const BXComponentDefinitionHandle* definitions);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -627,6 +628,61 @@ TEST(ModelContents, ADefinitionFilledAfterItsNestingJoinsTheModelWithAllThatItPl
     BXModelHandle outer_file = nullptr;
     EXPECT_EQ(Load("outer.bxm", outer_file), BX_RESULT_SUCCESS);
     if (outer_file) BXModelRelease(&outer_file);
+  }
+}
+
+// Every definition that comes with a join takes a name that no definition of the model bears, ignoring case as the
+// model's list does, so that the load's repair of duplicate names finds none to rename: the one that joins keeps its
+// name when it is free, and each nested one that takes a listed name is numbered. The names come back from every
+// version as they were listed.
+TEST(ModelContents, DefinitionsNestedInAJoiningOneTakeNamesThatTheModelDoesNotList) {
+  const struct {
+    const char* name;
+    std::vector<const char*> held;
+    bool placed;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"nested under the name of its outer one", {}, false, {"Component#1", "component"}},
+      {"nested under a name that the model lists", {"Component"}, false, {"Component", "Component#1", "component1"}},
+      {"placed in the root by an instance", {}, true, {"Component#1", "component"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model;
+    std::vector<BXComponentDefinitionHandle> held;
+    for (const char* name : c.held) held.push_back(NewDefinition(name));
+    if (!held.empty()) {
+      ASSERT_EQ(BXModelAddComponentDefinitions(model, static_cast<uint32_t>(held.size()), held.data()),
+                BX_RESULT_SUCCESS);
+    }
+    const BXComponentDefinitionHandle inner = NewDefinition("Component");
+    BXComponentDefinitionHandle outer = NewDefinition("component");
+    FillFaces(EntitiesOf(inner), {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}});
+    FillFaces(EntitiesOf(outer), {{{0, 0, 5}, {10, 0, 5}, {10, 10, 5}}});
+    PlaceIn(EntitiesOf(outer), inner);
+    if (c.placed) {
+      BXEntitiesHandle root = nullptr;
+      ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+      PlaceIn(root, outer);
+    } else {
+      ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &outer), BX_RESULT_SUCCESS);
+    }
+    const std::vector<std::string> listed = DefinitionNames(model);
+    EXPECT_EQ(listed, c.listed);
+    // A save writes each definition before those that place it, so the reload lists them in that order.
+    const auto sorted = [](std::vector<std::string> names) {
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    for (int version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+      SCOPED_TRACE(version);
+      ASSERT_EQ(BXModelSaveToFileWithVersion(model, "names.bxm", static_cast<BXModelVersion>(version)),
+                BX_RESULT_SUCCESS);
+      BXModelHandle loaded = nullptr;
+      ASSERT_EQ(Load("names.bxm", loaded), BX_RESULT_SUCCESS);
+      EXPECT_EQ(sorted(DefinitionNames(loaded)), sorted(listed));
+      EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+    }
   }
 }
 
