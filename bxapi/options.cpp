@@ -99,6 +99,6 @@ BXResult BXOptionsProviderSetValue(BXOptionsProviderHandle provider, const char*
     // The empty key would end the provider's keys in the model file, and the rest of the file would not load.
     const quillo_ustring name = bxapi::FromUTF8(key);
     if (name.IsEmpty()) return BX_RESULT_NO_VALUE;
-    return Unwrap(provider)->SetValue(name, Unwrap(value)->GetUnsharedCopy()) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
+    return Unwrap(provider)->SetValue(name, bxapi::CopyToKeep(value)) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
   });
 }
