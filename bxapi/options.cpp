@@ -86,8 +86,12 @@ BXResult BXOptionsProviderGetValue(BXOptionsProviderHandle provider, const char*
   if (!key) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckValueOutput(value)) return checked;
   return CatchAll([&] {
-    bxapi::SetValue(value, Unwrap(provider)->GetValue(bxapi::FromUTF8(key)));
-    return Unwrap(*value)->IsEmpty() ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS;
+    const quillo::utils::CTypedValue found = Unwrap(provider)->GetValue(bxapi::FromUTF8(key));
+    // The named options hold arrays of the caller's, which an item handle deep in the caller's arrays would come to
+    // nest deeper than any file holds.
+    if (!found.IsEmpty() && !bxapi::MayTakeValue(*value, found)) return BX_RESULT_OUT_OF_RANGE;
+    bxapi::SetValue(value, found);
+    return found.IsEmpty() ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS;
   });
 }
 
