@@ -53,7 +53,7 @@ void ItemsSetThroughTheirHandles(BXModelHandle model, uint32_t items) {
 }
 
 /// One array of many numbers, given ten times to the model's dictionary and ten times to its named options, under one
-/// key each: the model keeps the last of each.
+/// key each, and then a number in its place: the case times the sets, and the model's file stays small.
 void LargeValueSetAgain(BXModelHandle model, uint32_t items) {
   Value one, array;
   Ok(BXTypedValueSetInt32(one, 1));
@@ -67,6 +67,8 @@ void LargeValueSetAgain(BXModelHandle model, uint32_t items) {
     Ok(BXAttributeDictionarySetValue(dictionary, "large", array));
     Ok(BXOptionsProviderSetValue(named, "large", array));
   }
+  Ok(BXAttributeDictionarySetValue(dictionary, "large", one));
+  Ok(BXOptionsProviderSetValue(named, "large", one));
 }
 
 constexpr Case kCases[] = {
