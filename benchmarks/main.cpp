@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
   if (smoke) std::rotate(smoke_flag, smoke_flag + 1, argv + argc--);
 
   std::vector<bench::Case> cases;
-  for (auto family :
-       {bench::GeometryCases, bench::ComponentCases, bench::OpeningCases, bench::ResourceCases, bench::ErasureCases}) {
+  for (auto family : {bench::GeometryCases, bench::ComponentCases, bench::OpeningCases, bench::ResourceCases,
+                      bench::ErasureCases, bench::ValueCases}) {
     for (const bench::Case& c : family()) cases.push_back(c);
   }
   BXInitialize();

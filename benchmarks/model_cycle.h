@@ -48,6 +48,7 @@ std::span<const Case> ComponentCases();
 std::span<const Case> ResourceCases();
 std::span<const Case> OpeningCases();
 std::span<const Case> ErasureCases();
+std::span<const Case> ValueCases();
 
 // Shared builders
 

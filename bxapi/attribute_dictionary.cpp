@@ -37,7 +37,7 @@ BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, c
     if (name.IsEmpty()) return BX_RESULT_INVALID_OBJECT;
     CAttributeNamed& target = *Unwrap(dictionary);
     bxapi::OperationGuard guard(OperationCode::kSetProperty, bxapi::UndoManagerOf(&target));
-    target.SetValue(name, Unwrap(value)->GetUnsharedCopy());
+    target.SetValue(name, bxapi::CopyToKeep(value));
     return BX_RESULT_SUCCESS;
   });
 }

@@ -86,8 +86,12 @@ BXResult BXOptionsProviderGetValue(BXOptionsProviderHandle provider, const char*
   if (!key) return BX_RESULT_NULL_INPUT;
   if (const BXResult checked = bxapi::CheckValueOutput(value)) return checked;
   return CatchAll([&] {
-    bxapi::SetValue(value, Unwrap(provider)->GetValue(bxapi::FromUTF8(key)));
-    return Unwrap(*value)->IsEmpty() ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS;
+    const quillo::utils::CTypedValue found = Unwrap(provider)->GetValue(bxapi::FromUTF8(key));
+    // The named options hold arrays of the caller's, which an item handle deep in the caller's arrays would come to
+    // nest deeper than any file holds.
+    if (!found.IsEmpty() && !bxapi::MayTakeValue(*value, found)) return BX_RESULT_OUT_OF_RANGE;
+    bxapi::SetValue(value, found);
+    return found.IsEmpty() ? BX_RESULT_NO_VALUE : BX_RESULT_SUCCESS;
   });
 }
 
@@ -99,6 +103,6 @@ BXResult BXOptionsProviderSetValue(BXOptionsProviderHandle provider, const char*
     // The empty key would end the provider's keys in the model file, and the rest of the file would not load.
     const quillo_ustring name = bxapi::FromUTF8(key);
     if (name.IsEmpty()) return BX_RESULT_NO_VALUE;
-    return Unwrap(provider)->SetValue(name, Unwrap(value)->GetUnsharedCopy()) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
+    return Unwrap(provider)->SetValue(name, bxapi::CopyToKeep(value)) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
   });
 }

@@ -62,8 +62,12 @@ inline BXResult CheckValueOutput(const BXTypedValueHandle* out) {
 /// Replaces the text of the caller's string, which CheckStringOutput has accepted.
 inline void SetString(BXStringHandle* out, const quillo_ustring& text) { *Unwrap(*out) = text; }
 
-/// Assigns to the caller's typed value, which CheckValueOutput has accepted.
-inline void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value) { *Unwrap(*out) = value; }
+/// Assigns to the caller's typed value, which CheckValueOutput has accepted. The item handles into its arrays end.
+void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value);
+
+/// A copy of the caller's typed value for a model or a provider to keep: it takes arrays of its own in place of those
+/// that the caller's item handles may reach, and shares the rest, which copy themselves before they change.
+quillo::utils::CTypedValue CopyToKeep(BXTypedValueHandle value);
 
 /// Whether the caller's typed value can take the value as BXTypedValueSetArrayItems would: arrays then nest no deeper
 /// than a file holds, counted with the arrays above an item handle, and the handle lies in a value of the caller's.

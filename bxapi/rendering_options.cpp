@@ -30,7 +30,7 @@ BXResult BXRenderingOptionsSetValue(BXRenderingOptionsHandle options, const char
   if (!value) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     CRenderingOptions::RegisterAccessors();
-    return Unwrap(options)->SetValue(key, Unwrap(value)->GetUnsharedCopy()) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
+    return Unwrap(options)->SetValue(key, bxapi::CopyToKeep(value)) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
   });
 }
 
@@ -78,7 +78,6 @@ BXResult BXShadowInfoSetValue(BXShadowInfoHandle shadow_info, const char* key, B
   if (!value) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     CShadowInfo::RegisterAccessors();
-    return Unwrap(shadow_info)->SetValue(key, Unwrap(value)->GetUnsharedCopy()) ? BX_RESULT_SUCCESS
-                                                                                : BX_RESULT_NO_VALUE;
+    return Unwrap(shadow_info)->SetValue(key, bxapi::CopyToKeep(value)) ? BX_RESULT_SUCCESS : BX_RESULT_NO_VALUE;
   });
 }

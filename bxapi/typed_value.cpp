@@ -1,6 +1,9 @@
 #include "brixelon/typed_value.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,13 +77,6 @@ BXResult Get(BXTypedValueHandle value, Out* out, BXTypedValueType type, Read rea
     *out = read(held);
     return BX_RESULT_SUCCESS;
   });
-}
-
-/// The work of a setter: the value is replaced whole.
-template <typename Make>
-BXResult Set(BXTypedValueHandle value, Make make) {
-  if (!value) return BX_RESULT_INVALID_OBJECT;
-  return CatchAll([&] { *Unwrap(value) = make(); });
 }
 
 template <typename Setter, typename Argument>
@@ -159,15 +155,145 @@ ArrayWalk WalkArrays(std::span<const CTypedValue* const> values, Stop stop_at) {
   return walk;
 }
 
-/// How many arrays hold the value, counted from the caller's value that it lies in: 0 for a value of the caller's, 1
-/// for an item of its array, and so on; none for a handle that lies in no value of the caller's. An item handle is
-/// searched for through every value of the caller's.
-std::optional<int32_t> ArraysAbove(const CTypedValue& value) {
-  if (CallersValues().contains(&value)) return 0;
-  const std::vector<const CTypedValue*> callers(CallersValues().begin(), CallersValues().end());
-  const ArrayWalk walk = WalkArrays(callers, [&](const CTypedValue& element) { return &element == &value; });
-  if (!walk.stopped) return std::nullopt;
-  return walk.levels;
+/// The arrays whose items BXTypedValueGetArrayItems has handed out, each under the value that holds it: a value of the
+/// caller's, or an item of another such array, which is then here too. An array stays here until its holder changes or
+/// goes: item handles may reach it until then, and a copy that a call keeps of a value takes arrays of its own in place
+/// of these alone. An item handle is found by its address, at the cost of the arrays above it.
+class HandedOutArrays {
+ public:
+  /// Where a value lies: how many arrays hold it, counted from the caller's value that it lies in, and the holder of
+  /// the innermost of them (none for a value of the caller's).
+  struct Place {
+    int32_t above = 0;
+    const CTypedValue* holder = nullptr;
+  };
+
+  /// None for a value that lies in no value of the caller's: an item handle of an array that has gone, or changed.
+  std::optional<Place> Find(const CTypedValue& value) const {
+    if (CallersValues().contains(&value)) return Place{};
+    const auto after = by_items_.upper_bound(&value);
+    if (after == by_items_.begin()) return std::nullopt;
+    const CTypedValue* const holder = std::prev(after)->second;
+    const Array& array = by_holder_.at(holder);
+    if (!IsItem(array, &value) || !IsStillHeld(holder)) return std::nullopt;
+    return Place{array.depth, holder};
+  }
+
+  /// Records the array of `holder`, which lies at `place`, as one whose items were handed out.
+  void Add(const CTypedValue& holder, Place place) {
+    const std::span<const CTypedValue> items = holder.GetElements();
+    if (items.empty()) return;
+    if (const auto found = by_holder_.find(&holder); found != by_holder_.end()) {
+      if (found->second.items == items.data() && found->second.count == items.size()) return;
+      Forget(&holder);
+    }
+    // What overlaps these items is of arrays that have gone: nothing is found there any more.
+    std::vector<const CTypedValue*> gone;
+    auto overlapping = by_items_.lower_bound(items.data());
+    if (overlapping != by_items_.begin() && IsWithin(by_holder_.at(std::prev(overlapping)->second), items.data())) {
+      --overlapping;
+    }
+    for (; overlapping != by_items_.end() && IsBefore(overlapping->first, items); ++overlapping) {
+      gone.push_back(overlapping->second);
+    }
+    for (const CTypedValue* holder_gone : gone) Forget(holder_gone);
+    by_holder_.emplace(&holder, Array{items.data(), items.size(), place.above + 1, place.holder});
+    try {
+      by_items_.emplace(items.data(), &holder);
+    } catch (...) {
+      by_holder_.erase(&holder);
+      throw;
+    }
+  }
+
+  /// Forgets the array that the holder had when its items were handed out, and the arrays handed out below it: the
+  /// holder is about to change or go. Reads nothing behind the holder.
+  void Forget(const CTypedValue* holder) noexcept {
+    const auto found = by_holder_.find(holder);
+    if (found == by_holder_.end()) return;
+    const Array array = found->second;
+    by_holder_.erase(found);
+    by_items_.erase(array.items);
+    // The holders of the arrays below are among the items.
+    while (true) {
+      const auto below = by_holder_.lower_bound(array.items);
+      if (below == by_holder_.end() || !IsWithin(array, below->first)) break;
+      Forget(below->first);
+    }
+  }
+
+  /// Whether the value holds an array whose items were handed out.
+  bool HoldsHandedOut(const CTypedValue& value) const {
+    if (value.GetType() != ValueType::kArray) return false;
+    const auto found = by_holder_.find(&value);
+    if (found == by_holder_.end()) return false;
+    const std::span<const CTypedValue> items = value.GetElements();
+    return found->second.items == items.data() && found->second.count == items.size();
+  }
+
+ private:
+  struct Array {
+    const CTypedValue* items;
+    size_t count;
+    /// How many arrays hold the items, counted from the caller's value: 1 for the items of a value of the caller's.
+    int32_t depth;
+    /// The holder of the array that the holder lies in; null when the holder is a value of the caller's.
+    const CTypedValue* above;
+  };
+
+  static uintptr_t AddressOf(const CTypedValue* value) { return reinterpret_cast<uintptr_t>(value); }
+  /// Whether the address lies among the array's items, on one of them or not.
+  static bool IsWithin(const Array& array, const CTypedValue* value) {
+    return AddressOf(value) - AddressOf(array.items) < array.count * sizeof(CTypedValue);
+  }
+  static bool IsItem(const Array& array, const CTypedValue* value) {
+    return IsWithin(array, value) && (AddressOf(value) - AddressOf(array.items)) % sizeof(CTypedValue) == 0;
+  }
+  static bool IsBefore(const CTypedValue* value, std::span<const CTypedValue> items) {
+    return AddressOf(value) < AddressOf(items.data() + items.size());
+  }
+
+  /// Whether the holder still lies where it was recorded, and still holds the array recorded for it: checked from the
+  /// caller's value downwards, so that nothing is read behind a holder that has gone.
+  bool IsStillHeld(const CTypedValue* holder) const {
+    std::vector<std::pair<const CTypedValue*, const Array*>> chain;
+    for (const CTypedValue* at = holder; at;) {
+      const auto found = by_holder_.find(at);
+      if (found == by_holder_.end() || chain.size() > quillo::mfc::kMaxArrayDepth) return false;
+      chain.emplace_back(at, &found->second);
+      at = found->second.above;
+    }
+    if (!CallersValues().contains(chain.back().first)) return false;
+    for (size_t level = chain.size(); level-- > 0;) {
+      const auto [at, array] = chain[level];
+      if (level + 1 < chain.size() && !IsItem(*chain[level + 1].second, at)) return false;
+      if (at->GetType() != ValueType::kArray) return false;
+      const std::span<const CTypedValue> items = at->GetElements();
+      if (items.data() != array->items || items.size() != array->count) return false;
+    }
+    return true;
+  }
+
+  std::map<const CTypedValue*, Array> by_holder_;
+  /// The holder of each array, by its first item.
+  std::map<const CTypedValue*, const CTypedValue*> by_items_;
+};
+
+/// Built on first use and never destroyed, as the interface's other process-wide state.
+HandedOutArrays& HandedOut() {
+  static auto* const arrays = new HandedOutArrays;
+  return *arrays;
+}
+
+/// Gives the caller's value, which may hold handed-out arrays, the new value.
+void Replace(CTypedValue& value, CTypedValue&& made) noexcept {
+  HandedOut().Forget(&value);
+  value = std::move(made);
+}
+
+/// A copy of the value that shares no array that an item handle may reach.
+CTypedValue KeptCopy(const CTypedValue& value) {
+  return value.GetUnsharedCopy([](const CTypedValue& array) { return HandedOut().HoldsHandedOut(array); });
 }
 
 /// What the arrays of the items hold at any depth.
@@ -184,15 +310,29 @@ HeldArrays ArraysHeldBy(std::span<const CTypedValue* const> items, const CTypedV
   return {walk.levels, walk.stopped};
 }
 
+/// The work of a setter: the value is replaced whole.
+template <typename Make>
+BXResult Set(BXTypedValueHandle value, Make make) {
+  if (!value) return BX_RESULT_INVALID_OBJECT;
+  return CatchAll([&] { Replace(*Unwrap(value), make()); });
+}
+
 }  // namespace
 
 bool bxapi::MayTakeValue(BXTypedValueHandle out, const CTypedValue& value) {
-  const std::optional<int32_t> above = ArraysAbove(*Unwrap(out));
-  if (!above) return false;
+  const std::optional<HandedOutArrays::Place> place = HandedOut().Find(*Unwrap(out));
+  if (!place) return false;
   const CTypedValue* const taken[] = {&value};
   const ArrayWalk walk = WalkArrays(taken, [](const CTypedValue&) { return false; });
-  return *above + walk.levels <= quillo::mfc::kMaxArrayDepth;
+  return place->above + walk.levels <= quillo::mfc::kMaxArrayDepth;
 }
+
+void bxapi::SetValue(BXTypedValueHandle* out, const CTypedValue& value) {
+  CTypedValue copy = value;
+  Replace(*Unwrap(*out), std::move(copy));
+}
+
+CTypedValue bxapi::CopyToKeep(BXTypedValueHandle value) { return KeptCopy(*Unwrap(value)); }
 
 BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
@@ -204,7 +344,10 @@ BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
 }
 
 BXResult BXTypedValueRelease(BXTypedValueHandle* value) {
-  if (value && *value) CallersValues().erase(Unwrap(*value));
+  if (value && *value) {
+    HandedOut().Forget(Unwrap(*value));
+    CallersValues().erase(Unwrap(*value));
+  }
   return bxapi::DeleteReleased(value);
 }
 
@@ -326,6 +469,9 @@ BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, 
   if (!items || !count) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] {
     CTypedValue& held = *Unwrap(value);
+    // Nothing behind an item handle that lies in no value of the caller's any more is read.
+    const std::optional<HandedOutArrays::Place> place = HandedOut().Find(held);
+    if (!place) return BX_RESULT_OUT_OF_RANGE;
     if (held.GetType() != ValueType::kArray) return BX_RESULT_NO_VALUE;
     // Copies the items only when another value shares them, so that the handles of an earlier call stay valid.
     const std::span<CTypedValue> elements = held.GetWritableElements();
@@ -333,6 +479,7 @@ BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, 
     for (CTypedValue& element : elements.first(std::min<size_t>(capacity, elements.size()))) {
       addresses.push_back(&element);
     }
+    if (!addresses.empty()) HandedOut().Add(held, *place);
     bxapi::WriteList(addresses, capacity, items, count, bxapi::SpareSlots::kLeft);
     return BX_RESULT_SUCCESS;
   });
@@ -344,8 +491,8 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
   return CatchAll([&] {
     // An item handle that lies in no value of the caller's any more points at freed memory: nothing behind it, nor
     // behind the items, which may be that very handle, is read.
-    const std::optional<int32_t> above = ArraysAbove(*Unwrap(value));
-    if (!above) return BX_RESULT_OUT_OF_RANGE;
+    const std::optional<HandedOutArrays::Place> place = HandedOut().Find(*Unwrap(value));
+    if (!place) return BX_RESULT_OUT_OF_RANGE;
     std::vector<const CTypedValue*> given;
     for (uint32_t i = 0; i < count; ++i) {
       if (items[i]) given.push_back(Unwrap(items[i]));
@@ -353,13 +500,15 @@ BXResult BXTypedValueSetArrayItems(BXTypedValueHandle value, uint32_t count, con
     // Arrays nested deeper than a file holds could be neither saved nor freed on a small stack, and an array that
     // held itself could be neither at all. An item handle counts the arrays above it too.
     const HeldArrays held = ArraysHeldBy(given, *Unwrap(value));
-    if (held.hold_target || *above + held.nesting >= quillo::mfc::kMaxArrayDepth) return BX_RESULT_OUT_OF_RANGE;
+    if (held.hold_target || place->above + held.nesting >= quillo::mfc::kMaxArrayDepth) {
+      return BX_RESULT_OUT_OF_RANGE;
+    }
     // The list is complete before the value changes: the items may lie inside the value itself. The copies share no
-    // array with the items, into which the caller may hold item handles.
+    // array with the items that the caller's item handles may reach.
     std::vector<CTypedValue> elements;
     elements.reserve(given.size());
-    for (const CTypedValue* item : given) elements.push_back(item->GetUnsharedCopy());
-    Unwrap(value)->SetArray(std::move(elements));
+    for (const CTypedValue* item : given) elements.push_back(KeptCopy(*item));
+    Replace(*Unwrap(value), CTypedValue(std::move(elements)));
     return BX_RESULT_SUCCESS;
   });
 }

@@ -40,7 +40,9 @@ BX_EXPORT BXResult BXOptionsProviderGetKeys(BXOptionsProviderHandle provider, ui
                                             uint32_t* count);
 
 /* Assigns the key's value to the caller's typed value. 2: provider is null; 1: key is null; 3: value is null;
- * 4: *value was not created; 9: the provider has no such key, and *value is left empty. */
+ * 4: *value was not created; 9: the provider has no such key, and *value is left empty; 8, leaving *value as it was:
+ * *value is an item handle (of BXTypedValueGetArrayItems) whose arrays would then nest deeper than 256, as
+ * BXTypedValueSetArrayItems counts them, or one that lies in no value of the caller's any more. */
 BX_EXPORT BXResult BXOptionsProviderGetValue(BXOptionsProviderHandle provider, const char* key,
                                              BXTypedValueHandle* value);
 

@@ -96,15 +96,18 @@ BX_EXPORT BXResult BXTypedValueGetNumArrayItems(BXTypedValueHandle value, uint32
  * released. The array value first takes a copy of its items when it shares them with another typed value, so that
  * no other value changes through the handles; handles given out earlier stay valid when nothing was shared. The
  * copies that calls take of a value later (as the items of an array, or the values of a dictionary, an options
- * provider, rendering options or shadow settings) share no array with it, and do not change through them either.
- * 2: value is null; 3: items or count is null; 9: the value is no array. */
+ * provider, rendering options or shadow settings) take arrays of their own in place of those that item handles
+ * reach, and do not change through them either; they share the other arrays, which copy themselves before any
+ * handle reaches into them. The value may itself be an item handle, which is looked up at the cost of the arrays
+ * above it. 2: value is null; 3: items or count is null; 9: the value is no array; 8, and nothing is written: the
+ * value is an item handle that lies in no value of the caller's any more. */
 BX_EXPORT BXResult BXTypedValueGetArrayItems(BXTypedValueHandle value, uint32_t capacity, BXTypedValueHandle* items,
                                              uint32_t* count);
 
 /* Makes the value an array of copies of the values behind the first count handles, skipping null ones. The handles
  * may be item handles of this very value. The caller's values stay the caller's. Arrays nest at most 256 deep, as in a
- * model file, counted from the value that BXTypedValueCreate made, and no array holds itself. An item handle costs a
- * search through all the caller's values. 2: value is null; 1: items is null; 8, and nothing changes: the arrays
+ * model file, counted from the value that BXTypedValueCreate made, and no array holds itself. An item handle is looked
+ * up at the cost of the arrays above it. 2: value is null; 1: items is null; 8, and nothing changes: the arrays
  * would nest deeper than 256, counted with the arrays above an item handle; the value is an item handle of an array
  * that an item holds at some depth (it would come to hold itself); or it is an item handle that lies in no value of
  * the caller's any more. */

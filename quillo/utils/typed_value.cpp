@@ -183,8 +183,8 @@ CRefCountPtr<CTypedValue::ArrayData> CTypedValue::GetArrayData() const {
   return static_cast<ArrayData*>(value_.payload);
 }
 
-CTypedValue CTypedValue::GetUnsharedCopy() const {
-  if (type_ != ValueType::kArray) return *this;
+CTypedValue CTypedValue::GetUnsharedCopy(const std::function<bool(const CTypedValue& array)>& unshare) const {
+  if (type_ != ValueType::kArray || !unshare(*this)) return *this;
   // Each frame rebuilds one array from its source; a finished one becomes an element of the frame below it.
   struct Frame {
     std::span<const CTypedValue> source;
@@ -204,7 +204,7 @@ CTypedValue CTypedValue::GetUnsharedCopy() const {
     }
     const CTypedValue& element = top.source[top.next++];
     if (top.copies.empty()) top.copies.reserve(top.source.size());
-    if (element.type_ == ValueType::kArray) {
+    if (element.type_ == ValueType::kArray && unshare(element)) {
       frames.push_back({element.GetElements(), 0, {}});
     } else {
       top.copies.push_back(element);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -155,10 +156,12 @@ class CTypedValue {
   quillo_ustring GetString() const;
   CRefCountPtr<ArrayData> GetArrayData() const;
 
-  /// A copy that shares no array with this value at any depth, so that nothing written into the elements of this
-  /// value's arrays reaches the copy, nor the other way round. Texts and geometry are shared still: nothing changes
-  /// them in place. Built with a stack of its own, however deep the arrays nest.
-  CTypedValue GetUnsharedCopy() const;
+  /// A copy that holds arrays of its own in place of those of this value that `unshare` accepts, so that nothing
+  /// written into the elements of an accepted array reaches the copy, nor the other way round. Only the elements of
+  /// accepted arrays are looked at, and the arrays below any other array are shared with it: `unshare` must accept
+  /// every array that holds one that it accepts. Texts and geometry are shared still: nothing changes them in place.
+  /// Built with a stack of its own, however deep the arrays nest.
+  CTypedValue GetUnsharedCopy(const std::function<bool(const CTypedValue& array)>& unshare) const;
 
   /// The elements of an array, valid until this value changes; none for any other type.
   std::span<const CTypedValue> GetElements() const;

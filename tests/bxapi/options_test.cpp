@@ -164,6 +164,43 @@ TEST(Options, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
   EXPECT_THAT(text.Texts(), ElementsAre("v"));
 }
 
+// The named options keep an array as deep as a file holds: an item handle of the caller's may not take it, for its
+// arrays would nest deeper, and the caller's own value may. The model that holds the caller's array still saves.
+TEST(Options, AnItemHandleTakesNoNamedOptionThatWouldNestItsArraysTooDeep) {
+  BXTypedValueHandle deep = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&deep), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(deep, 1), BX_RESULT_SUCCESS);
+  for (int level = 0; level < 256; ++level) {
+    BXTypedValueHandle above = nullptr;
+    ASSERT_EQ(BXTypedValueCreate(&above), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXTypedValueSetArrayItems(above, 1, &deep), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXTypedValueRelease(&deep), BX_RESULT_SUCCESS);
+    deep = above;
+  }
+  const Model model;
+  const BXOptionsProviderHandle named = model.Provider("NamedOptions");
+  ASSERT_EQ(BXOptionsProviderSetValue(named, "deep", deep), BX_RESULT_SUCCESS);
+
+  Value holder, one;
+  ASSERT_EQ(BXTypedValueSetInt32(one, 1), BX_RESULT_SUCCESS);
+  const BXTypedValueHandle the_one[] = {one.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(holder, 1, the_one), BX_RESULT_SUCCESS);
+  BXTypedValueHandle item = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(BXTypedValueGetArrayItems(holder, 1, &item, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXOptionsProviderGetValue(named, "deep", &item), BX_RESULT_OUT_OF_RANGE);
+  int32_t number = 0;
+  EXPECT_EQ(BXTypedValueGetInt32(item, &number), BX_RESULT_SUCCESS);
+  EXPECT_EQ(number, 1);
+  ASSERT_EQ(BXOptionsProviderSetValue(named, "held", holder), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelSaveToFile(model, (TestFolder() / "deep_options.bxm").string().c_str()), BX_RESULT_SUCCESS);
+
+  Value taken;
+  ASSERT_EQ(BXOptionsProviderGetValue(named, "deep", taken.get()), BX_RESULT_SUCCESS);
+  EXPECT_EQ(taken.Type(), BX_TYPED_VALUE_TYPE_ARRAY);
+  EXPECT_EQ(BXTypedValueRelease(&deep), BX_RESULT_SUCCESS);
+}
+
 TEST(Options, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
   const Model model;
   const BXOptionsManagerHandle manager = model.Options();

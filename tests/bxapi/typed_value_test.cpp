@@ -11,6 +11,7 @@
 
 #include "brixelon/attribute_dictionary.h"
 #include "brixelon/model.h"
+#include "brixelon/options.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
@@ -310,6 +311,122 @@ TEST(TypedValue, NoCopyTakenOfAnArrayChangesThroughItsEarlierItemHandles) {
   BXTypedValueHandle out = read.handle();
   ASSERT_EQ(BXAttributeDictionaryGetValue(dictionary, "array", &out), BX_RESULT_SUCCESS);
   EXPECT_THAT(IntsOf(read), ElementsAre(1, 2)) << "the model's dictionary";
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
+/// The numbers of each item of an array of arrays.
+std::vector<std::vector<int32_t>> NestedIntsOf(BXTypedValueHandle array) {
+  std::vector<std::vector<int32_t>> numbers;
+  for (BXTypedValueHandle item : ItemsOf(array)) numbers.push_back(IntsOf(item));
+  return numbers;
+}
+
+// Copies share the arrays that no item handle reaches: those of the caller's other values, of a model's dictionary and
+// of its named options. A change through item handles at any depth reaches none of them, whether they took their
+// copies before the handles were handed out or after.
+TEST(TypedValue, AChangeThroughItemHandlesReachesNoValueThatSharesArraysWithIt) {
+  using Nested = std::vector<std::vector<int32_t>>;
+  Value pair;
+  SetInts(pair, {1, 2});
+  Value value;
+  const BXTypedValueHandle twice[] = {pair.handle(), pair.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(value, 2, twice), BX_RESULT_SUCCESS);
+  Value holder;
+  const BXTypedValueHandle the_value[] = {value.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(holder, 1, the_value), BX_RESULT_SUCCESS);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  BXOptionsManagerHandle manager = nullptr;
+  ASSERT_EQ(BXModelGetOptionsManager(model, &manager), BX_RESULT_SUCCESS);
+  BXOptionsProviderHandle named = nullptr;
+  ASSERT_EQ(BXOptionsManagerGetOptionsProviderByName(manager, "NamedOptions", &named), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "before", value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderSetValue(named, "before", value), BX_RESULT_SUCCESS);
+  const auto kept = [&](const char* key) {
+    Value read;
+    BXTypedValueHandle out = read.handle();
+    EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, key, &out), BX_RESULT_SUCCESS);
+    Value option;
+    out = option.handle();
+    EXPECT_EQ(BXOptionsProviderGetValue(named, key, &out), BX_RESULT_SUCCESS);
+    EXPECT_EQ(NestedIntsOf(option), NestedIntsOf(read)) << key;
+    return NestedIntsOf(read);
+  };
+
+  const std::vector<BXTypedValueHandle> items = ItemsOf(value);
+  const std::vector<BXTypedValueHandle> first = ItemsOf(items[0]);
+  ASSERT_EQ(BXTypedValueSetInt32(first[0], 9), BX_RESULT_SUCCESS);
+  Value three;
+  ASSERT_EQ(BXTypedValueSetInt32(three, 3), BX_RESULT_SUCCESS);
+  const BXTypedValueHandle the_three[] = {three.handle()};
+  ASSERT_EQ(BXTypedValueSetArrayItems(items[1], 1, the_three), BX_RESULT_SUCCESS);
+  EXPECT_EQ(NestedIntsOf(value), (Nested{{9, 2}, {3}}));
+  EXPECT_THAT(IntsOf(pair), ElementsAre(1, 2));
+  EXPECT_EQ(NestedIntsOf(ItemsOf(holder)[0]), (Nested{{1, 2}, {1, 2}}));
+  EXPECT_EQ(kept("before"), (Nested{{1, 2}, {1, 2}}));
+
+  // Copies taken now share the second item's array, which no handle reaches, and copy the rest.
+  Value later;
+  ASSERT_EQ(BXTypedValueSetArrayItems(later, 1, the_value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "after", value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXOptionsProviderSetValue(named, "after", value), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(first[1], 8), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(ItemsOf(items[1])[0], 5), BX_RESULT_SUCCESS);
+  EXPECT_EQ(NestedIntsOf(value), (Nested{{9, 8}, {5}}));
+  EXPECT_EQ(NestedIntsOf(ItemsOf(later)[0]), (Nested{{9, 2}, {3}}));
+  EXPECT_EQ(kept("after"), (Nested{{9, 2}, {3}}));
+  EXPECT_EQ(kept("before"), (Nested{{1, 2}, {1, 2}}));
+  EXPECT_EQ(NestedIntsOf(ItemsOf(holder)[0]), (Nested{{1, 2}, {1, 2}}));
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+}
+
+// An item handle ends when an array above it changes, is replaced by a value that a model gives, or is released; an
+// ended handle is refused by the calls that look at what lies behind it.
+TEST(TypedValue, AnItemHandleThatEndedIsRefused) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  Value number;
+  ASSERT_EQ(BXTypedValueSetInt32(number, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "number", number), BX_RESULT_SUCCESS);
+  const BXTypedValueHandle the_number[] = {number.handle()};
+
+  const std::function<void(BXTypedValueHandle)> endings[] = {
+      [](BXTypedValueHandle outer) { ASSERT_EQ(BXTypedValueSetInt32(outer, 3), BX_RESULT_SUCCESS); },
+      [&](BXTypedValueHandle outer) { ASSERT_EQ(BXTypedValueSetArrayItems(outer, 1, the_number), BX_RESULT_SUCCESS); },
+      [&](BXTypedValueHandle outer) {
+        ASSERT_EQ(BXAttributeDictionaryGetValue(dictionary, "number", &outer), BX_RESULT_SUCCESS);
+      },
+      [](BXTypedValueHandle outer) { ASSERT_EQ(BXTypedValueRelease(&outer), BX_RESULT_SUCCESS); },
+  };
+  for (size_t ending = 0; ending < std::size(endings); ++ending) {
+    SCOPED_TRACE(ending);
+    BXTypedValueHandle outer = nullptr;
+    ASSERT_EQ(BXTypedValueCreate(&outer), BX_RESULT_SUCCESS);
+    Value inner;
+    SetInts(inner, {1, 2});
+    const BXTypedValueHandle the_inner[] = {inner.handle(), inner.handle()};
+    ASSERT_EQ(BXTypedValueSetArrayItems(outer, 2, the_inner), BX_RESULT_SUCCESS);
+    const std::vector<BXTypedValueHandle> items = ItemsOf(outer);
+    const BXTypedValueHandle item_of_item = ItemsOf(items[1])[0];
+    endings[ending](outer);
+    for (BXTypedValueHandle ended : {items[0], items[1], item_of_item}) {
+      BXTypedValueHandle slot = nullptr;
+      uint32_t count = 7;
+      EXPECT_EQ(BXTypedValueGetArrayItems(ended, 1, &slot, &count), BX_RESULT_OUT_OF_RANGE);
+      EXPECT_EQ(count, 7u);
+      EXPECT_EQ(BXTypedValueSetArrayItems(ended, 1, the_number), BX_RESULT_OUT_OF_RANGE);
+      BXTypedValueHandle out = ended;
+      EXPECT_EQ(BXAttributeDictionaryGetValue(dictionary, "number", &out), BX_RESULT_OUT_OF_RANGE);
+    }
+    if (ending + 1 < std::size(endings)) {
+      EXPECT_EQ(BXTypedValueRelease(&outer), BX_RESULT_SUCCESS);
+    }
+  }
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 

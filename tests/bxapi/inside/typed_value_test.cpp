@@ -1,5 +1,5 @@
 // The typed values that only model files bring: the stored byte, the other double kinds, points, unit vectors and
-// transformations.
+// transformations; and the arrays that the caller's values and the copies that a model keeps of them share.
 
 #include "brixelon/typed_value.h"
 
@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
+#include "brixelon/attribute_dictionary.h"
+#include "brixelon/model.h"
 #include "bxapi/handles.h"
+#include "model/entity/attribute_named.h"
 #include "quillo/geometry/point3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/geometry/unit_vector3d.h"
 #include "quillo/geometry/vector3d.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/typed_value.h"
 
 namespace {
@@ -85,6 +90,57 @@ TEST(TypedValueFromFile, ATransformationOrAnUnknownCodeIsEmptyToEveryGetter) {
     EXPECT_EQ(vector.x, 7);
     EXPECT_EQ(count, 7u);
   }
+}
+
+/// The number of distinct arrays that the value holds, itself included.
+size_t ArraysIn(const CTypedValue& value) {
+  quillo::utils::FlatHashSet<const CTypedValue*> seen;
+  std::vector<const CTypedValue*> pending{&value};
+  while (!pending.empty()) {
+    const CTypedValue* next = pending.back();
+    pending.pop_back();
+    if (next->GetType() != ValueType::kArray || !seen.insert(next->GetElements().data()).second) continue;
+    for (const CTypedValue& element : next->GetElements()) pending.push_back(&element);
+  }
+  return seen.size();
+}
+
+// Ten copies of the value below at each of seven levels: one array for each level, in the caller's value and in the
+// copies that a dictionary keeps of it. Only the array whose items were handed out is copied for the dictionary.
+TEST(TypedValueArrays, CopiesShareEveryArrayThatNoItemHandleReaches) {
+  BXTypedValueHandle level = nullptr;
+  ASSERT_EQ(BXTypedValueCreate(&level), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXTypedValueSetInt32(level, 7), BX_RESULT_SUCCESS);
+  for (int step = 0; step < 7; ++step) {
+    BXTypedValueHandle above = nullptr;
+    ASSERT_EQ(BXTypedValueCreate(&above), BX_RESULT_SUCCESS);
+    const std::vector<BXTypedValueHandle> tens(10, level);
+    ASSERT_EQ(BXTypedValueSetArrayItems(above, 10, tens.data()), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXTypedValueRelease(&level), BX_RESULT_SUCCESS);
+    level = above;
+  }
+  const CTypedValue& value = *bxapi::Unwrap(level);
+  EXPECT_EQ(ArraysIn(value), 7u);
+
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "kept", &dictionary), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "tens", level), BX_RESULT_SUCCESS);
+  const CTypedValue kept = bxapi::Unwrap(dictionary)->GetValue(u"tens");
+  EXPECT_EQ(ArraysIn(kept), 7u);
+  EXPECT_EQ(kept.GetElements().data(), value.GetElements().data());
+
+  std::array<BXTypedValueHandle, 10> items{};
+  uint32_t count = 0;
+  ASSERT_EQ(BXTypedValueGetArrayItems(level, 10, items.data(), &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "tens", level), BX_RESULT_SUCCESS);
+  const CTypedValue handed_out = bxapi::Unwrap(dictionary)->GetValue(u"tens");
+  EXPECT_EQ(ArraysIn(handed_out), 7u);
+  EXPECT_NE(handed_out.GetElements().data(), value.GetElements().data());
+  EXPECT_EQ(handed_out.GetElements()[9].GetElements().data(), value.GetElements()[0].GetElements().data());
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTypedValueRelease(&level), BX_RESULT_SUCCESS);
 }
 
 }  // namespace

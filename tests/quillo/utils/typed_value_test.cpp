@@ -70,11 +70,14 @@ TEST(TypedValue, TransformingANestedArrayLeavesItsCopiesAlone) {
   }
 }
 
-TEST(TypedValue, AnUnsharedCopyHoldsArraysOfItsOwnAtEveryDepth) {
+TEST(TypedValue, AnUnsharedCopyHoldsArraysOfItsOwnInPlaceOfTheAcceptedOnes) {
   const CTypedValue inner = ArrayOf(1, "text");
-  const CTypedValue original(std::vector<CTypedValue>{CTypedValue(2), inner, CTypedValue(std::vector<CTypedValue>{})});
-  const CTypedValue copy = original.GetUnsharedCopy();
-  ASSERT_EQ(copy.GetElements().size(), 3u);
+  const CTypedValue kept = ArrayOf(3);
+  const CTypedValue original(
+      std::vector<CTypedValue>{CTypedValue(2), inner, CTypedValue(std::vector<CTypedValue>{}), ArrayOf(kept)});
+  const auto every = [](const CTypedValue&) { return true; };
+  const CTypedValue copy = original.GetUnsharedCopy(every);
+  ASSERT_EQ(copy.GetElements().size(), 4u);
   EXPECT_EQ(copy.GetElements()[0].GetInt(), 2);
   EXPECT_EQ(copy.GetElements()[1].GetElements()[1].GetString(), "text");
   EXPECT_EQ(copy.GetElements()[2].GetType(), ValueType::kArray);
@@ -82,8 +85,21 @@ TEST(TypedValue, AnUnsharedCopyHoldsArraysOfItsOwnAtEveryDepth) {
   // No array of the copy is one of the original's: the original and `inner` alone hold their own.
   EXPECT_NE(copy.GetElements().data(), original.GetElements().data());
   EXPECT_NE(copy.GetElements()[1].GetElements().data(), inner.GetElements().data());
+  EXPECT_NE(copy.GetElements()[3].GetElements()[0].GetElements().data(), kept.GetElements().data());
   EXPECT_EQ(inner.GetArrayData()->GetRefCount(), 3) << "inner, the original's element and the holder asked";
-  EXPECT_EQ(CTypedValue(7).GetUnsharedCopy().GetInt(), 7);
+  EXPECT_EQ(CTypedValue(7).GetUnsharedCopy(every).GetInt(), 7);
+
+  // Only the accepted arrays are copied, and nothing below one that is not: the last element's array is shared, with
+  // `kept` in it, though `kept` alone would be accepted.
+  const std::span<const CTypedValue> outer = original.GetElements();
+  const CTypedValue partial = original.GetUnsharedCopy([&](const CTypedValue& array) {
+    return &array == &original || &array == &outer[1] || array.GetElements().data() == kept.GetElements().data();
+  });
+  EXPECT_NE(partial.GetElements().data(), outer.data());
+  EXPECT_NE(partial.GetElements()[1].GetElements().data(), inner.GetElements().data());
+  EXPECT_EQ(partial.GetElements()[2].GetElements().data(), outer[2].GetElements().data());
+  EXPECT_EQ(partial.GetElements()[3].GetElements().data(), outer[3].GetElements().data());
+  EXPECT_EQ(original.GetUnsharedCopy([](const CTypedValue&) { return false; }).GetElements().data(), outer.data());
 }
 
 }  // namespace
