@@ -152,6 +152,7 @@ BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXT
 BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, const BXTransformation* transformation) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { SetInstanceTransformation(*Unwrap(instance), *transformation); });
 }
 
@@ -182,6 +183,7 @@ BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance, co
                                           double* volume) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!volume) return BX_RESULT_NULL_OUTPUT;
+  if (transformation && !HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     CTransformation extra;
     if (transformation) extra = FromRecord(*transformation);

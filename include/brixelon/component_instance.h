@@ -9,7 +9,9 @@
  *
  * The transformation record (BXTransformation, in types.h) holds the images of the x, y and z axes in m[0..2],
  * m[4..6] and m[8..10], the translation in inches in m[12..14], and in m[15] the reciprocal of the uniform scale;
- * m[3], m[7] and m[11] are written as 0 and ignored when read. */
+ * m[3], m[7] and m[11] are written as 0 and ignored when read. Every export that takes a transformation refuses with 8,
+ * changing nothing, one that a placement cannot hold: a number read that is infinite or no number, or an m[15] of 0.
+ * A model file cannot keep such a placement either: its load erases an instance, group or image placed so. */
 
 #include "brixelon/types.h"
 
@@ -42,7 +44,8 @@ BX_EXPORT BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance
 BX_EXPORT BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance,
                                                    BXTransformation* transformation);
 
-/* Sets the transformation; one undo step. 2: instance null; 1: transformation null. */
+/* Sets the transformation; one undo step. 2: instance null; 1: transformation null; 8: it holds a number that is no
+ * number or infinite (see above). */
 BX_EXPORT BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance,
                                                    const BXTransformation* transformation);
 
@@ -68,8 +71,9 @@ BX_EXPORT BXResult BXComponentInstanceSaveAs(BXComponentInstanceHandle instance,
 
 /* The volume in cubic inches that the definition encloses, placed by the instance's transformation and then by the
  * given one when it is not null. The definition's faces are oriented consistently first, and stay so.
- * 2: instance null; 3: volume null; 9: no definition, or it is not a closed solid (every edge bounding two faces, at
- * least 6 edges and 4 faces, no instances, groups or images inside). */
+ * 2: instance null; 3: volume null; 8: the given transformation holds a number that is no number or infinite;
+ * 9: no definition, or it is not a closed solid (every edge bounding two faces, at least 6 edges and 4 faces, no
+ * instances, groups or images inside). */
 BX_EXPORT BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance,
                                                     const BXTransformation* transformation, double* volume);
 

@@ -83,7 +83,7 @@ BX_EXPORT BXResult BXFaceGetNormal(BXFaceHandle face, BXVector3d* normal);
 /* The area of the outer loop less the holes and the openings, in square inches. 2 for a null face, 3 for a null out. */
 BX_EXPORT BXResult BXFaceGetArea(BXFaceHandle face, double* area);
 /* The area of the face carried by the transformation. 1 for a null transformation, then 2 for a null face, 3 for a
- * null out. */
+ * null out, 8 for a transformation that holds a number that is no number or infinite (see component_instance.h). */
 BX_EXPORT BXResult BXFaceGetAreaWithTransform(BXFaceHandle face, const BXTransformation* transformation, double* area);
 
 /* The material of the front side. 2 for a null face, 3 for a null out, 9 when the side has none. */
