@@ -44,8 +44,9 @@ BX_EXPORT BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance
 BX_EXPORT BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance,
                                                    BXTransformation* transformation);
 
-/* Sets the transformation; one undo step. 2: instance null; 1: transformation null; 8: it holds a number that is no
- * number or infinite (see above). */
+/* Sets the transformation; one undo step. One that cannot be inverted is kept, though BXComponentInstanceSaveAs
+ * refuses it. 2: instance null; 1: transformation null; 8: it holds a number that is no number or infinite (see
+ * above). */
 BX_EXPORT BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance,
                                                    const BXTransformation* transformation);
 
@@ -64,9 +65,12 @@ BX_EXPORT BXResult BXComponentInstanceIsLocked(BXComponentInstanceHandle instanc
  * stays so and is not recorded for undo: the instance is then placed by the identity, and the definition's other
  * instances are compensated, so that nothing moves in the model. A definition saved before gets a new GUID. On
  * success the definition records the path and the later of now and the file's time as its load time.
- * 2: instance null; 1: path null; 6: the instance has no definition; 7: no model is current and the definition
- * belongs to none (nothing is changed then), or the file cannot be written (the definition keeps its path, load time
- * and GUID, but stays transformed). */
+ * 2: instance null; 1: path null; 6, with nothing changed: the instance has no definition, or its transformation
+ * cannot be baked into it, as one that cannot be inverted or that brings the ends of one of the definition's edges
+ * within 0.001 of each other (a load erases such an edge) cannot, nor one under which a placement inside or of
+ * another instance of the definition would overflow; 7: no model is current and the definition belongs to none
+ * (nothing is changed then), or the file cannot be written (the definition keeps its path, load time and GUID, but
+ * stays transformed). */
 BX_EXPORT BXResult BXComponentInstanceSaveAs(BXComponentInstanceHandle instance, const char* path);
 
 /* The volume in cubic inches that the definition encloses, placed by the instance's transformation and then by the

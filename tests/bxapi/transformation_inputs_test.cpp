@@ -169,4 +169,89 @@ TEST_F(PlacedModel, EveryExportThatTakesATransformationRefusesOneThatHoldsNoNumb
   EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
 }
 
+/// Three free edges of a triangle in the definition of an instance placed in a model's root.
+class PlacedTriangle : public InitializedLibraryTest {
+ protected:
+  PlacedTriangle() {
+    EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXComponentDefinitionSetName(definition, "Triangle"), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
+    const BXPoint3d corners[] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 5}};
+    for (int side = 0; side < 3; ++side) {
+      BXEdgeHandle edge = nullptr;
+      EXPECT_EQ(BXEdgeCreate(&edge, &corners[side], &corners[(side + 1) % 3]), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXEntitiesAddEdges(Entities(), 1, &edge), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddInstance(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities), instance, nullptr),
+              BX_RESULT_SUCCESS);
+  }
+  ~PlacedTriangle() override { EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS); }
+
+  BXEntitiesHandle Entities() const { return ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities); }
+
+  BXModelHandle model = nullptr;
+  BXComponentDefinitionHandle definition = nullptr;
+  BXComponentInstanceHandle instance = nullptr;
+};
+
+uint32_t EdgesOfDefinitionsOf(BXModelHandle model) {
+  uint32_t edges = 0;
+  for (BXComponentDefinitionHandle definition :
+       ListOf<BXComponentDefinitionHandle>(model, BXModelGetComponentDefinitions)) {
+    uint32_t count = 0;
+    EXPECT_EQ(
+        BXEntitiesGetNumEdges(ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities), false, &count),
+        BX_RESULT_SUCCESS);
+    edges += count;
+  }
+  return edges;
+}
+
+// A placement that cannot be inverted, or that brings the ends of an edge within the tolerance, is kept by the
+// instance; but baked into the definition it would leave edges that a load erases, and the definition's other
+// instances could not be compensated. The instance's save refuses it and changes nothing: no file, the definition
+// and its placement as they were, and the model's own save keeps the triangle.
+TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldCollapseItsEdges) {
+  BXTransformation flattening = Translation(1, 2, 3);
+  flattening.values[5] = flattening.values[10] = 0;
+  BXTransformation shrinking = Translation(0, 0, 0);
+  shrinking.values[0] = shrinking.values[5] = 1e-5;
+  const NamedTransformation collapsing[] = {{"y and z axes zero", flattening}, {"x and y shrunk", shrinking}};
+  for (const NamedTransformation& placement : collapsing) {
+    SCOPED_TRACE(placement.name);
+    ASSERT_EQ(BXComponentInstanceSetTransform(instance, &placement.transformation), BX_RESULT_SUCCESS);
+    const std::filesystem::path file = TestFolder() / "triangle.bxm";
+    EXPECT_EQ(BXComponentInstanceSaveAs(instance, file.string().c_str()), BX_RESULT_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(
+        SameNumbers(ValueOf<BXTransformation>(instance, BXComponentInstanceGetTransform), placement.transformation));
+    EXPECT_EQ(EdgesOfDefinitionsOf(model), 3u);
+    bool internal = false;
+    ASSERT_EQ(BXComponentDefinitionIsInternal(definition, &internal), BX_RESULT_SUCCESS);
+    EXPECT_TRUE(internal) << "no path was recorded";
+
+    const std::string saved = (TestFolder() / "model.bxm").string();
+    ASSERT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+    BXModelHandle reloaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&reloaded, saved.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(EdgesOfDefinitionsOf(reloaded), 3u);
+    EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  }
+
+  // Placed soundly, the save bakes the placement and writes all three edges.
+  const BXTransformation moved = Translation(1, 2, 3);
+  ASSERT_EQ(BXComponentInstanceSetTransform(instance, &moved), BX_RESULT_SUCCESS);
+  const std::string file = (TestFolder() / "moved.bxm").string();
+  ASSERT_EQ(BXComponentInstanceSaveAs(instance, file.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle written = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&written, file.c_str()), BX_RESULT_SUCCESS);
+  uint32_t edges = 0;
+  EXPECT_EQ(BXEntitiesGetNumEdges(ValueOf<BXEntitiesHandle>(written, BXModelGetEntities), false, &edges),
+            BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 3u);
+  EXPECT_EQ(BXModelRelease(&written), BX_RESULT_SUCCESS);
+}
+
 }  // namespace
