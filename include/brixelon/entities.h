@@ -101,7 +101,9 @@ BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundin
  * input vertices closer than 0.001 share one; new geometry is never joined to what the list holds already), the
  * loops' edges with their flags and curves, and one face per face input with its holes, reverse flag, layer and
  * materials. A face input over the same positions and layer as an earlier one of the call paints the other side of
- * that face instead of making another. Face inputs that enclose no area are skipped; faces need not be planar.
+ * that face instead of making another. Face inputs that enclose no area are skipped, and so are those whose outer loop
+ * has two vertices, one after the other, less than 0.001 apart, as input vertices can be without weld_vertices (an
+ * edge so short is no edge to a model file's load); a hole of that kind is skipped alone. Faces need not be planar.
  * Results: 2 list null, geometry input null, or the input is not valid (fewer than 2 vertices, a loop with fewer
  * than 3 indices or an index beyond the vertex list, a material input with more than 4 coordinates or an index
  * beyond the vertex list; nothing is made); 6, with nothing made, when the input names a layer or material that is

@@ -144,4 +144,48 @@ TEST_F(LoopsInAModel, EveryExportThatTakesPointsOfALoopRefusesAnEdgeOfNoLength) 
   EXPECT_EQ(CountsInFile(file), (Counts{1, 9, 1}));
 }
 
+class FilledLoops : public InitializedLibraryTest {};
+
+// Without welding, the fill makes one vertex of each input vertex, so two may follow each other at one place: the
+// face input of such an outer loop is skipped, and a hole of that kind alone. With welding they are one vertex, and
+// the loop closes up. What the fill made, a save and a load keep.
+TEST_F(FilledLoops, AFaceOrHoleWhoseVerticesFollowEachOtherAtOnePlaceIsSkippedUnlessWelded) {
+  struct FillCase {
+    const char* name;
+    bool weld;
+    Counts made;
+  };
+  const FillCase cases[] = {
+      {"not welded", false, {2, 12, 1}},
+      {"welded", true, {3, 20, 2}},
+  };
+  for (const FillCase& fill : cases) {
+    SCOPED_TRACE(fill.name);
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+    const BXEntitiesHandle root = ValueOf<BXEntitiesHandle>(model, BXModelGetEntities);
+    Input input;
+    const auto square_at = [&](double x, double y, double size, bool closed_again) {
+      std::vector<uint32_t> loop = {input.Vertex(x, y, 0), input.Vertex(x + size, y, 0),
+                                    input.Vertex(x + size, y + size, 0), input.Vertex(x, y + size, 0)};
+      if (closed_again) loop.push_back(input.Vertex(x, y, 0));
+      return Input::Loop(loop);
+    };
+    input.Face(square_at(0, 0, 10, /*closed_again=*/true));
+    const uint32_t holed = input.Face(square_at(20, 0, 10, false));
+    BXLoopInputHandle hole = square_at(22, 2, 2, /*closed_again=*/true);
+    ASSERT_EQ(BXGeometryInputFaceAddInnerLoop(input.handle(), holed, &hole), BX_RESULT_SUCCESS);
+    const uint32_t kept = input.Face(square_at(40, 0, 10, false));
+    BXLoopInputHandle kept_hole = square_at(42, 2, 2, false);
+    ASSERT_EQ(BXGeometryInputFaceAddInnerLoop(input.handle(), kept, &kept_hole), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesFill(root, input.handle(), fill.weld), BX_RESULT_SUCCESS);
+    EXPECT_EQ(CountsOf(root), fill.made);
+
+    const std::string file = (TestFolder() / "filled.bxm").string();
+    ASSERT_EQ(BXModelSaveToFile(model, file.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(CountsInFile(file), fill.made);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
+}
+
 }  // namespace
