@@ -72,7 +72,6 @@ class PlacedModel : public InitializedLibraryTest {
   PlacedModel() {
     EXPECT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
-    BXComponentDefinitionHandle definition = nullptr;
     EXPECT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
     EXPECT_EQ(BXModelAddComponentDefinitions(model, 1, &definition), BX_RESULT_SUCCESS);
     face = Square(ValueOf<BXEntitiesHandle>(definition, BXComponentDefinitionGetEntities), 10);
@@ -95,6 +94,7 @@ class PlacedModel : public InitializedLibraryTest {
   const BXTransformation placed[3] = {Translation(10, 0, 0), Translation(0, 20, 0), Translation(0, 0, 30)};
   BXModelHandle model = nullptr;
   BXEntitiesHandle root = nullptr;
+  BXComponentDefinitionHandle definition = nullptr;
   BXFaceHandle face = nullptr;
   BXComponentInstanceHandle instance = nullptr;
   BXGroupHandle group = nullptr;
@@ -147,6 +147,15 @@ TEST_F(PlacedModel, EveryExportThatTakesATransformationRefusesOneThatHoldsNoNumb
   EXPECT_EQ(BXImageSetTransform(image, &long_axes), BX_RESULT_OUT_OF_RANGE);
   EXPECT_TRUE(takers[2].unchanged());
   EXPECT_EQ(BXGroupSetTransform(group, &long_axes), BX_RESULT_SUCCESS) << "a group keeps the axes as given";
+
+  // Axes given to a definition are a transformation too: its instances would be compensated by no numbers.
+  BXAxesHandle axes = nullptr;
+  ASSERT_EQ(BXAxesCreate(&axes), BX_RESULT_SUCCESS);
+  const BXPoint3d nowhere{kNoNumber, 0, 0};
+  ASSERT_EQ(BXAxesSetOrigin(axes, &nowhere), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXComponentDefinitionSetAxes(definition, axes), BX_RESULT_OUT_OF_RANGE);
+  EXPECT_TRUE(takers[0].unchanged());
+  EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
 
   // The numbers that a record's reader ignores may be anything.
   BXTransformation ignored = Translation(7, 8, 9);
