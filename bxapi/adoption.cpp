@@ -1,5 +1,7 @@
 #include "bxapi/adoption.h"
 
+#include <vector>
+
 #include "bxapi/ownership.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -8,8 +10,10 @@
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
 #include "model/entity/entity.h"
+#include "model/entity/erasure_signal.h"
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
+#include "quillo/utils/hash_tables.h"
 #include "quillo/utils/ustring.h"
 
 namespace bxapi {
@@ -29,6 +33,29 @@ quillo_ustring FreeNameFor(const CComponentDefinition& definition, const CDefini
   const quillo_ustring& name = definition.GetName();
   if (list.IsNameUnused(name)) return name;
   return list.GetUniqueName(quillo::utils::Format(u"%s%d", name, list.GetCount()));
+}
+
+/// Lists in the definition's own list every definition that a definition nested in it lists, at any depth. Outside a
+/// model a definition lists what is placed in it, and so does one that is nested in another already: what was placed
+/// in it after the nesting is listed there, one level or more below the definition that joins. Gathered into the joined
+/// definition's list, it joins with the rest, its layers and materials mapped with theirs.
+void GatherNestedDefinitions(CComponentDefinition& definition) {
+  CDefinitionList* const gathered = definition.GetDefinitionList();
+  if (!gathered) return;
+  // The merge erases a definition that one of the gathered already stands for (the same GUID).
+  const KeepErasedAlive keep;
+  quillo::utils::FlatHashSet<const CComponentDefinition*> reached{&definition};
+  std::vector<CComponentDefinition*> pending = gathered->GetDefinitions();
+  while (!pending.empty()) {
+    CComponentDefinition* const nested = pending.back();
+    pending.pop_back();
+    if (nested->IsErased() || !reached.insert(nested).second) continue;
+    CDefinitionList* const listed = nested->GetDefinitionList();
+    if (!listed || listed->IsEmpty()) continue;
+    pending.insert(pending.end(), listed->GetDefinitions().begin(), listed->GetDefinitions().end());
+    gathered->MergeDefinitions(*nested, /*unique_names=*/true);
+    listed->RemoveAll();
+  }
 }
 
 }  // namespace
@@ -51,6 +78,7 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   }
   if (name_used) *name_used = definition->GetName();
   const CurrentModelGuard current(target->GetModel());
+  GatherNestedDefinitions(*definition);
   // Materials that no manager of the definition lists (the caller's) join the model by themselves.
   const std::vector<CMaterial*> unheld = UnheldMaterialsOf(*definition);
   // The merge erases the definition's layers, which elements outside it may be on too.
@@ -71,5 +99,7 @@ void AdoptMaterial(CMaterialManager* manager, CMaterial* material) {
   if (name.IsEmpty() || manager->FindByName(name)) material->SetName(manager->MakeUniqueName(name));
   manager->AddMaterial(material);
 }
+
+bool MayPaintWith(const CMaterial* material) { return !material || material->IsSound(); }
 
 }  // namespace bxapi

@@ -27,4 +27,9 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
 /// journaled while undo records.
 void AdoptMaterial(CMaterialManager* manager, CMaterial* material);
 
+/// Whether an element or a side of a face may be painted with the material: none, or a sound one
+/// (CMaterial::IsSound). The check of a load drops a face whose back an unsound material paints, which only a damaged
+/// file can have made, so the interface puts such a material on no element or side.
+bool MayPaintWith(const CMaterial* material);
+
 }  // namespace bxapi

@@ -58,7 +58,7 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
     CDrawingElement& target = *Unwrap(element);
     CMaterial* const new_material = Unwrap(material);
     // A material that belongs elsewhere ends at another time, and would leave the element on a freed material.
-    if (!MayRefer(Home::Of(target), new_material)) return BX_RESULT_FAILED;
+    if (!MayRefer(Home::Of(target), new_material) || !MayPaintWith(new_material)) return BX_RESULT_FAILED;
     Repaint(target, [&] { target.SetMaterial(new_material); });
     NoteOutsideUse(target);
     FreeUnusedGivenUp();

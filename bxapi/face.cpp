@@ -132,7 +132,7 @@ BXResult SetSideMaterial(BXFaceHandle face, bool front, BXMaterialHandle materia
     CFace& object = *Unwrap(face);
     CMaterial* given = Unwrap(material);
     // A material that belongs elsewhere ends at another time, and would leave the face on a freed material.
-    if (!MayRefer(Home::Of(object), given)) return BX_RESULT_FAILED;
+    if (!MayRefer(Home::Of(object), given) || !MayPaintWith(given)) return BX_RESULT_FAILED;
     if (front) {
       Repaint(object, [&] { object.SetMaterial(given); });
     } else {

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "brixelon/geometry_input.h"
+#include "bxapi/adoption.h"
 #include "bxapi/catch_all.h"
 #include "bxapi/outputs.h"
 #include "bxapi/records.h"
 #include "model/entity/entity.h"
+#include "model/materials/material.h"
 #include "model/topology/curve.h"
 #include "model/topology/edge.h"
 #include "quillo/utils/scoped_value.h"
@@ -193,6 +195,7 @@ BXResult SetMaterialInput(BXGeometryInputHandle geometry_input, uint32_t face_in
   return CatchAll([&] {
     GeometryInputRecord& record = *Unwrap(geometry_input);
     if (face_index >= record.faces.size()) return BX_RESULT_OUT_OF_RANGE;
+    if (!MayPaintWith(Unwrap(input->material))) return BX_RESULT_FAILED;
     record.SetMaterialInput(face_index, front, ToRecord(*input));
     return BX_RESULT_SUCCESS;
   });

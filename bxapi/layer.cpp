@@ -57,13 +57,24 @@ BXResult BXLayerGetName(BXLayerHandle layer, BXStringHandle* name) {
   return CatchAll([&] { SetString(name, CLayer::GetDisplayName(Unwrap(layer))); });
 }
 
+// A file knows a list's default layer by its name alone, up to case: a load whose layers none bears it gives the name
+// to the first layer. So the default layer of a model or definition keeps the name.
 BXResult BXLayerSetName(BXLayerHandle layer, const char* name) {
   if (!layer) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CLayer* object = Unwrap(layer);
+    const quillo_ustring wanted = FromUTF8(name);
+    const auto bears_default_name = [](const quillo_ustring& text) {
+      return text.CompareNoCase(CLayer::kInternalDefaultName) == 0;
+    };
+    // Names in a list differ up to case, so no other layer of the list bears the default name.
+    if (const CLayerManager* manager = object->GetLayerManager(); manager && manager->Contains(object)) {
+      if (bears_default_name(CLayer::GetDisplayName(object)) && !bears_default_name(wanted)) return BX_RESULT_FAILED;
+    }
     OperationGuard guard(OperationCode::kEditLayers, UndoManagerOf(object));
-    object->Rename(FromUTF8(name));
+    object->Rename(wanted);
+    return BX_RESULT_SUCCESS;
   });
 }
 

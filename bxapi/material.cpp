@@ -127,9 +127,13 @@ BXResult BXMaterialSetName(BXMaterialHandle material, const char* name) {
   if (!material) return BX_RESULT_INVALID_OBJECT;
   if (!name) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
+    const quillo_ustring given = bxapi::FromUTF8(name);
+    // A material without a name fails the check of a load, which drops the faces whose backs it paints.
+    if (given.IsEmpty()) return BX_RESULT_FAILED;
     CMaterial* const object = Unwrap(material);
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(object));
-    object->SetName(bxapi::FromUTF8(name));
+    object->SetName(given);
+    return BX_RESULT_SUCCESS;
   });
 }
 

@@ -50,8 +50,9 @@ BX_EXPORT BXComponentDefinitionHandle BXComponentDefinitionFromDrawingElement(BX
  * current; it is added to no list. 3: out null; 5: *definition already set. */
 BX_EXPORT BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* definition);
 
-/* Erases the definition, one undo step; its instances are left without a definition first. The handle is set to
- * null. 1: address null; 2: handle null. */
+/* Erases the definition, one undo step; its instances are left without a definition first, placing nothing, so that
+ * the box of every entity list that holds one (BXEntitiesGetBoundingBox), and of the lists that place those, no longer
+ * holds the definition's elements. The handle is set to null. 1: address null; 2: handle null. */
 BX_EXPORT BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition);
 
 /* Sets the name as it stands; it is not made unique. One undo step. 2: definition null; 1: name null. */

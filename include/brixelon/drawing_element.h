@@ -33,7 +33,10 @@ BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, B
  * undo operation that is open, opens none. Results:
  * 2 element null; 6, with nothing changed, for a material that the element's owner does not hold and that is not the
  * caller's: one of another model or definition, or, when the element has an owner, the colour that an element of no
- * list made for itself or the colour of a layer of no model, which go with their holder. */
+ * list made for itself or the colour of a layer of no model, which go with their holder; 6, with nothing changed, for
+ * an unsound material, which only a damaged file brings: one without a name, of a type or colorize type out of range,
+ * or with a damaged texture. The check that a load runs drops a face whose back such a material paints, so neither
+ * an element nor a side of a face takes one. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */

@@ -97,8 +97,8 @@ BX_EXPORT BXResult BXFaceGetFrontMaterial(BXFaceHandle face, BXMaterialHandle* m
 BX_EXPORT BXResult BXFaceGetBackMaterial(BXFaceHandle face, BXMaterialHandle* material);
 /* Sets the side's material, or none. On a face of a model, the material joins the model's materials when they do not
  * list it, renamed when its name is empty or taken. No undo step of its own is opened. 2 for a null face; 6, with
- * nothing changed, for a material that the face's owner does not hold and that is not the caller's, as
- * BXDrawingElementSetMaterial. */
+ * nothing changed, for a material that the face's owner does not hold and that is not the caller's, or for an unsound
+ * material of a damaged file, which the check of a load would drop the face for, as BXDrawingElementSetMaterial. */
 BX_EXPORT BXResult BXFaceSetFrontMaterial(BXFaceHandle face, BXMaterialHandle material);
 BX_EXPORT BXResult BXFaceSetBackMaterial(BXFaceHandle face, BXMaterialHandle material);
 /* Whether the side's texture lies on the face by an affine mapping rather than a projective one. 2 for a null face,

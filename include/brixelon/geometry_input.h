@@ -89,7 +89,8 @@ BX_EXPORT BXResult BXGeometryInputFaceAddInnerLoop(BXGeometryInputHandle geometr
                                                    BXLoopInputHandle* loop_input);
 
 /* Copy the whole material input over the face's front (back) material input; one with a null material clears the
- * side. Results: 2 geometry input null; 1 material_input null; 8 no such face. */
+ * side. Results: 2 geometry input null; 1 material_input null; 8 no such face; 6, with nothing changed, for an unsound
+ * material of a damaged file, which no face may be painted with (see BXDrawingElementSetMaterial). */
 BX_EXPORT BXResult BXGeometryInputFaceSetFrontMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,
                                                        const BXMaterialInput* material_input);
 BX_EXPORT BXResult BXGeometryInputFaceSetBackMaterial(BXGeometryInputHandle geometry_input, uint32_t face_index,

@@ -27,7 +27,9 @@ BX_EXPORT BXResult BXLayerRelease(BXLayerHandle* layer);
  * null, 4 string not created. */
 BX_EXPORT BXResult BXLayerGetName(BXLayerHandle layer, BXStringHandle* name);
 /* Renames from UTF-8 text; in a model, a name that another layer bears is made unique by a number. The colour
- * material becomes "Layer_" and the name. Results: 2 layer null, 1 name null. */
+ * material becomes "Layer_" and the name. The default layer of a model or definition keeps the default name "Layer0",
+ * by which a file knows it, up to case. Results: 2 layer null, 1 name null, 6 another name for a default layer, which
+ * keeps its name. */
 BX_EXPORT BXResult BXLayerSetName(BXLayerHandle layer, const char* name);
 
 /* The layer's colour material, which belongs to the layer: no model takes it but with the layer, so it paints no

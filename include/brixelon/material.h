@@ -46,7 +46,9 @@ BX_EXPORT BXResult BXMaterialSetColor(BXMaterialHandle material, const BXColor* 
  * 2: material null. 3: color null. 9: the material has no colour. */
 BX_EXPORT BXResult BXMaterialGetColor(BXMaterialHandle material, BXColor* color);
 
-/* Renames the material. 2: material null. 1: name null. */
+/* Renames the material. A material bears a name: the check that a load runs finds a material without one unsound
+ * and drops every face whose back it paints.
+ * 2: material null. 1: name null. 6: the name is empty, or is not well-formed UTF-8; nothing changes then. */
 BX_EXPORT BXResult BXMaterialSetName(BXMaterialHandle material, const char* name);
 
 /* The name; a name in square brackets, as "[Brick]", is given without them.

@@ -102,8 +102,8 @@ BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capa
 /* Gives the definitions to the model; null entries, entries that are no definition (such as the model's own entity
  * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
  * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
- * that is taken too. The layers, materials and nested definitions that a definition uses become the model's as
- * well. A layer that the definition lists does not move: the model's layer of its name, or a new one like it, takes
+ * that is taken too. The layers, materials and definitions that a definition uses at any depth become the model's
+ * as well. A layer that the definition lists does not move: the model's layer of its name, or a new one like it, takes
  * its elements, those painted with its colour taking the new layer's colour, and the definition's layer is erased
  * with its colour, as is a listed material that equals one of the model's and that nothing outside the definition
  * uses. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model

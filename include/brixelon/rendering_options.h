@@ -16,6 +16,8 @@
  *           DrawSilhouettes DrawDepthQue DrawLineEnds DrawProfilesOnly DrawHidden InactiveHidden InstanceHidden
  *           DisplayWatermarks DisplayFog FogUseBkColor HideConstructionGeometry ShowViewName DisplayDims DisplayText
  *           DisplayTavikAxes DisplaySectionPlanes DisplaySectionCuts
+ * BandColor, SectionCutDrawEdges and ShowViewName are settings of the open model alone: no file version holds them,
+ * so a load gives their defaults.
  *
  * The 23 shadow keys, in the order of BXShadowInfoGetKeys (byte order): City Country (text), Dark (int), DayOfYear
  * (int, read only), DaylightSavings DisplayNorth DisplayOnAllFaces DisplayOnGroundPlane DisplayShadows
@@ -34,8 +36,11 @@ BX_EXTERN_C_BEGIN
  * null, 3 value null, 4 value not created, 9 unknown key. */
 BX_EXPORT BXResult BXRenderingOptionsGetValue(BXRenderingOptionsHandle options, const char* key,
                                               BXTypedValueHandle* value);
-/* Sets the key from the typed value. Results: 2 options or value null, 1 key null, 9 unknown key or a value that
- * does not convert to the key's type. */
+/* Sets the key from the typed value. A saved file keeps only the values that the load's check accepts, so others are
+ * refused: RenderMode 0 to 5; EdgeDisplayMode, EdgeColorMode and TransparencySort 0 to 2; EdgeType and FaceColorMode
+ * 0 and 1; InactiveFade and InstanceFade from -0.001 to 1.001; FogStartDist and FogEndDist finite. Results: 2 options
+ * or value null, 1 key null, 9, with nothing changed, for an unknown key, a value that does not convert to the key's
+ * type or one of those refused. */
 BX_EXPORT BXResult BXRenderingOptionsSetValue(BXRenderingOptionsHandle options, const char* key,
                                               BXTypedValueHandle value);
 

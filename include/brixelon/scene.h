@@ -29,7 +29,8 @@ BX_EXPORT BXResult BXSceneSetName(BXSceneHandle scene, const char* name);
 
 /* The scene's own camera, which belongs to the scene: never release it. Results: 2 scene null, 3 camera null. */
 BX_EXPORT BXResult BXSceneGetCamera(BXSceneHandle scene, BXCameraHandle* camera);
-/* Copies the camera given into the scene's camera. Results: 2 scene or camera null. */
+/* Copies the camera given into the scene's camera. A file holds the scene's camera only while the scene uses it
+ * (BXSceneSetUseCamera): a scene loaded without it has the default camera. Results: 2 scene or camera null. */
 BX_EXPORT BXResult BXSceneSetCamera(BXSceneHandle scene, BXCameraHandle camera);
 
 /* Whether the scene uses its camera. Results: 2 scene null, 3 out null. */

@@ -225,7 +225,8 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   /// Carried by old files; ApplyOwnTransform() applies it.
   const CTransformation& GetPendingTransform() const { return pending_transform_; }
   void SetPendingTransform(const CTransformation& transformation) { pending_transform_ = transformation; }
-  /// Applies a pending transformation once, then does the same for every definition.
+  /// Applies a pending transformation once, then does the same for every definition; a definition so moved has its
+  /// insertion point put back at the origin, and every other keeps its own.
   void ApplyOwnTransform();
   /// Every edge that meets an end of a member edge lets go of its curve.
   void ReleaseEdgeCurves();

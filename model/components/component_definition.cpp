@@ -302,10 +302,13 @@ void CComponentDefinition::MoveInstancesTo(CComponentDefinition& other) {
   }
   ClearInstanceList();
   other.InvalidateDependents();
+  other.InvalidateInstanceParents();
 }
 
 void CComponentDefinition::ClearInstances() {
   NotifyChanged();
+  // What the definition's elements added to the boxes of the lists that place it goes with them.
+  InvalidateInstanceParents();
   for (CComponentInstance* instance : instances_) instance->SetDefinition(nullptr);
   ClearInstanceList();
 }

@@ -188,9 +188,10 @@ class CComponentDefinition : public CComponent {
   void RemoveInstance(CComponentInstance* instance);
   /// An instance, group or image, by the kind, without a parent yet.
   CComponentInstance* CreateInstance();
-  /// Hands every instance to the other definition; posts kInstanceAdded for each there, and nothing here.
+  /// Hands every instance to the other definition; posts kInstanceAdded for each there, and nothing here. The boxes of
+  /// the lists that place the instances are emptied, since they now hold the other's elements.
   void MoveInstancesTo(CComponentDefinition& other);
-  /// Leaves every instance without a definition; posts nothing.
+  /// Leaves every instance without a definition, and empties the boxes of the lists that placed them; posts nothing.
   void ClearInstances();
   int CountInstancesIn(const CComponent* component) const;
   /// How many times the definition appears in the model's root, through every nesting.

@@ -71,6 +71,11 @@ void CComponentInstance::CheckDefinitionLinks(ValidityCheck& check) {
   NotifyChanged();
   const quillo_ustring& name = definition_->GetName();
   if (name.IsEmpty() || !list->IsNameUnused(name, definition_)) definition_->SetName(list->GetUniqueName(name));
+  // A definition has one list: one that a definition's own list held, as what was placed in it outside a model, leaves
+  // that list, which would otherwise write it a second time and make the file one that no load takes.
+  if (auto* const former = DynamicDownCast<CDefinitionList>(definition_->GetParent())) {
+    former->RemoveDefinition(definition_);
+  }
   list->AddDefinition(definition_, /*announce=*/false);
   check.Include(definition_);
 }

@@ -158,7 +158,10 @@ void CComponent::ApplyOwnTransform() {
   }
   if (!definitions_) return;
   for (CComponentDefinition* definition : definitions_->GetDefinitions()) {
+    // Moving a definition that an old file placed apart moves its insertion point too, off the origin that such a
+    // file means; a definition that stays keeps the point that it was saved with.
+    const bool moved = !definition->GetPendingTransform().IsIdentity();
     definition->ApplyOwnTransform();
-    definition->ResetInsertionPoint();
+    if (moved) definition->ResetInsertionPoint();
   }
 }

@@ -501,6 +501,9 @@ void CDefinitionList::Load(CArchive& archive) {
 void CDefinitionList::CheckValidity(ValidityCheck& check) {
   CEntity::CheckValidity(check);
   if (!check.IsClean()) return;
+  // Each definition is checked, and mended in repair mode, whatever those before it gave: one that its check cannot
+  // mend would otherwise keep those listed after it unmended, and a save that lists them in another order would let
+  // the next load mend what this one kept.
   for (size_t index = 0; index < definitions_.size(); ++index) {
     CComponentDefinition* definition = definitions_[index];
     if (!definition || !definition->IsKindOf(&CComponentDefinition::kClass)) {
@@ -508,7 +511,7 @@ void CDefinitionList::CheckValidity(ValidityCheck& check) {
       return check.Fail(Validity::kFatal, "Component definition %d for %s is not a CComponentDefinition\n",
                         static_cast<int>(index), this);
     }
-    if (check.IsDeep() && !check.Include(definition)) return;
+    if (check.IsDeep()) check.Include(definition);
   }
   CheckDuplicateNames(check);
 }

@@ -545,19 +545,32 @@ void CMaterial::CheckValidity(ValidityCheck& check) {
     if (texture >= Validity::kInvalid) return check.Raise(texture);
   }
   // The later tests still run, and report and repair what they find.
-  if (name_.IsEmpty()) check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
+  if (!HasValidName()) check.Fail(Validity::kInvalid, "The name for %s is not valid\n", this);
   if ((!std::isfinite(transparency_) || transparency_ < -kTransparencyTolerance ||
        transparency_ > 1.0 + kTransparencyTolerance) &&
       check.Repairs("The transparency value for %s is not valid", this)) {
     NotifyChanged();
     transparency_ = 0.0;
   }
+  if (!HasValidType()) check.Fail(Validity::kInvalid, "The type for %s is not valid", this);
+  if (!HasValidColorizeType()) check.Fail(Validity::kInvalid, "The colorize type for %s is not valid\n", this);
+}
+
+bool CMaterial::HasValidName() const { return !name_.IsEmpty(); }
+
+bool CMaterial::HasValidType() const {
   const auto type = static_cast<int32_t>(type_);
-  if (type < 0 || type > 2) check.Fail(Validity::kInvalid, "The type for %s is not valid", this);
+  return type >= 0 && type <= 2;
+}
+
+bool CMaterial::HasValidColorizeType() const {
   const auto colorize_type = static_cast<int32_t>(colorize_type_);
-  if (colorize_type < 0 || colorize_type > 1) {
-    check.Fail(Validity::kInvalid, "The colorize type for %s is not valid\n", this);
-  }
+  return colorize_type >= 0 && colorize_type <= 1;
+}
+
+bool CMaterial::IsSound() const {
+  const bool sound_texture = !texture_ || (texture_->IsKindOf<CTexture>() && texture_->HasValidDib());
+  return sound_texture && HasValidName() && HasValidType() && HasValidColorizeType();
 }
 
 // XML

@@ -138,6 +138,10 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   bool IsInternalInManager() const;
   /// The name begins with "*".
   bool IsNameInternal() const;
+  /// Whether the check finds no fault in it that it cannot mend: a name, a type and a colorize type of those it
+  /// knows, and a texture with a valid bitmap, if any. A face's check fails a face whose back an unsound material
+  /// paints, so that no load keeps the face.
+  bool IsSound() const;
   /// The shift that colourises the texture; false unless the material is kColorizedTexture with a texture.
   bool ComputeColorShift(double& hue, double& saturation, double& lightness, bool& shift_hue) const;
   /// Would paint the same: names equal but for letter case and trailing digits (unless both begin with "*"), and
@@ -175,6 +179,9 @@ class CMaterial : public CEntity, public quillo::IXMLSerializableObject {
   void Store(CArchive& archive) const override;
 
  private:
+  bool HasValidName() const;
+  bool HasValidType() const;
+  bool HasValidColorizeType() const;
   void UpdateTextureColorization();
   /// Tells the manager that is the parent, which keeps an index of its materials' names.
   void AnnounceRename(const quillo_ustring& old_name);

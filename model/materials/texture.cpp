@@ -265,13 +265,13 @@ void CTexture::LoadBitmapReference(CArchive& archive) {
 
 // The check
 
+bool CTexture::HasValidDib() const { return !dib_ || (dib_->IsKindOf<CDib>() && dib_->IsValid()); }
+
 void CTexture::CheckValidity(ValidityCheck& check) {
   CEntity::CheckValidity(check);
   if (!check.IsClean()) return;
-  if (dib_) {
-    if (!dib_->IsKindOf<CDib>()) return check.Fail(Validity::kFatal, "The DIB for %s is not valid\n", this);
-    if (!dib_->IsValid()) return check.Fail(Validity::kInvalid, "The DIB for %s is not valid\n", this);
-  }
+  if (dib_ && !dib_->IsKindOf<CDib>()) return check.Fail(Validity::kFatal, "The DIB for %s is not valid\n", this);
+  if (!HasValidDib()) return check.Fail(Validity::kInvalid, "The DIB for %s is not valid\n", this);
   if (check.IsLenient()) return;
   if ((!std::isfinite(x_scale_) || x_scale_ == 0.0) && check.Repairs("The X scale for %s is not valid", this)) {
     NotifyChanged();

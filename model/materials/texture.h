@@ -89,6 +89,8 @@ class CTexture : public CEntity, public quillo::IXMLSerializableObject {
   void CopyFrom(const CTexture& other);
   /// Same file name, size, scales and average colour, and equal pixels where both are decoded.
   bool IsEqual(const CTexture& other) const;
+  /// Whether its bitmap, if any, passes the check: the fault of a texture that the check cannot mend.
+  bool HasValidDib() const;
   /// Posts "Material Notification" with the parent material, if there is one.
   void PostMaterialNotification(MaterialEvent kind) const;
   /// Lets go of a bitmap that holds no bytes.

@@ -31,6 +31,36 @@ bool IsInRange(int32_t value, int32_t lowest, int32_t highest) { return value >=
 
 bool IsValidFade(double fade) { return std::isfinite(fade) && fade >= kLowestFade && fade <= kHighestFade; }
 
+/// The keyed settings that the validity check holds to a range (a finite number, for the doubles without one), which
+/// a file that holds another value does not keep: the check repairs them when it is loaded.
+struct CheckedSetting {
+  std::string_view key;
+  bool (*holds)(const CTypedValue& value);
+};
+
+template <int32_t kLowest, int32_t kHighest>
+bool HoldsMode(const CTypedValue& value) {
+  int32_t mode = 0;
+  return value.TryGetInt(mode) && IsInRange(mode, kLowest, kHighest);
+}
+
+bool HoldsFade(const CTypedValue& value) {
+  double fade = 0;
+  return value.TryGetDouble(fade) && IsValidFade(fade);
+}
+
+bool HoldsDistance(const CTypedValue& value) {
+  double distance = 0;
+  return value.TryGetDouble(distance) && std::isfinite(distance);
+}
+
+constexpr CheckedSetting kCheckedSettings[] = {
+    {"RenderMode", HoldsMode<0, 5>}, {"EdgeDisplayMode", HoldsMode<0, 2>}, {"EdgeColorMode", HoldsMode<0, 2>},
+    {"EdgeType", HoldsMode<0, 1>},   {"FaceColorMode", HoldsMode<0, 1>},   {"TransparencySort", HoldsMode<0, 2>},
+    {"InactiveFade", HoldsFade},     {"InstanceFade", HoldsFade},          {"FogStartDist", HoldsDistance},
+    {"FogEndDist", HoldsDistance},
+};
+
 }  // namespace
 
 CRenderingOptions::CRenderingOptions() { SetDefaults(); }
@@ -490,6 +520,9 @@ CTypedValue CRenderingOptions::GetValue(std::string_view key) const {
 
 bool CRenderingOptions::SetValue(std::string_view key, const CTypedValue& value) {
   RegisterAccessors();
+  for (const CheckedSetting& checked : kCheckedSettings) {
+    if (checked.key == key && !checked.holds(value)) return false;
+  }
   return GetAccessorMap().SetValue(*this, key, value);
 }
 

@@ -132,6 +132,8 @@ class CRenderingOptions : public CEntity {
   static CAccessorMap<CRenderingOptions>& GetAccessorMap();
   static void RegisterAccessors();
   CTypedValue GetValue(std::string_view key) const;
+  /// False, with nothing changed, for an unknown key, a value that does not convert, and a value that the validity
+  /// check would repair, which a saved file would therefore not keep.
   bool SetValue(std::string_view key, const CTypedValue& value);
 
   // Modes

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <string>
 
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
@@ -11,6 +12,8 @@
 #include "brixelon/model.h"
 #include "brixelon/opening.h"
 #include "tests/bxapi/component_family_support.h"
+#include "tests/support/outputs_of.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -256,6 +259,61 @@ class DefinitionInModel : public testing::Test {
   BXModelHandle model = nullptr;
 };
 
+BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
+  BXEntitiesHandle entities = nullptr;
+  EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+  return entities;
+}
+
+/// Adds a unit square at height z to the list.
+void AddSquareAt(BXEntitiesHandle entities, double z) {
+  const BXPoint3d corners[4] = {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(entities, 1, &face), BX_RESULT_SUCCESS);
+}
+
+void Place(BXComponentDefinitionHandle definition, BXEntitiesHandle entities) {
+  BXComponentInstanceHandle instance = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(entities, instance, nullptr), BX_RESULT_SUCCESS);
+}
+
+BXBoundingBox3d BoxOf(BXEntitiesHandle entities) {
+  BXBoundingBox3d box{};
+  EXPECT_EQ(BXEntitiesGetBoundingBox(entities, &box), BX_RESULT_SUCCESS);
+  return box;
+}
+
+// The boxes are kept once read. A released definition leaves its instances with nothing to place, and the lists that
+// placed them, and those that place these, forget its elements: at once, through later edits, and in new instances.
+TEST_F(DefinitionInModel, AReleasedDefinitionLeavesTheBoxesOfTheListsThatPlacedIt) {
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  BXComponentDefinitionHandle high = Added();
+  const BXComponentDefinitionHandle holder = Added();
+  AddSquareAt(EntitiesOf(high), 100);
+  AddSquareAt(root, 0);
+  Place(high, root);
+  Place(high, EntitiesOf(holder));
+  Place(holder, root);
+  EXPECT_EQ(BoxOf(root).max_point.z, 100);
+  EXPECT_EQ(BoxOf(EntitiesOf(holder)).max_point.z, 100);
+
+  ASSERT_EQ(BXComponentDefinitionRelease(&high), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BoxOf(root).max_point.z, 0);
+  const BXBoundingBox3d emptied = BoxOf(EntitiesOf(holder));
+  EXPECT_GT(emptied.min_point.z, emptied.max_point.z) << "the holder places nothing any more";
+  AddSquareAt(root, 1);
+  EXPECT_EQ(BoxOf(root).max_point.z, 1);
+  const BXComponentDefinitionHandle outer = Added();
+  Place(holder, EntitiesOf(outer));
+  AddSquareAt(EntitiesOf(outer), -1);
+  Place(outer, root);
+  EXPECT_EQ(BoxOf(EntitiesOf(outer)).max_point.z, -1);
+  EXPECT_EQ(BoxOf(root).max_point.z, 1);
+}
+
 TEST_F(DefinitionInModel, ANewDefinitionIsNamedFreeOfThoseTheModelHolds) {
   const BXComponentDefinitionHandle first = Added();
   const BXComponentDefinitionHandle second = Added();
@@ -305,6 +363,28 @@ TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {
   EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_SUCCESS);
   EXPECT_EQ(opening, nullptr);
   EXPECT_EQ(BXOpeningRelease(&opening), BX_RESULT_INVALID_OBJECT);
+}
+
+// The insertion point is a field of the definition's record in every version that a save writes; the load keeps it.
+TEST_F(DefinitionInModel, TheInsertionPointComesBackFromEverySave) {
+  const BXComponentDefinitionHandle placed = Added();
+  const BXPoint3d point{1.5, 2.5, 3.5};
+  ASSERT_EQ(BXComponentDefinitionSetInsertPoint(placed, &point), BX_RESULT_SUCCESS);
+  const std::string path = (TestFolder() / "insertion.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle read = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
+    const auto definitions = CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumComponentDefinitions,
+                                                                        BXModelGetComponentDefinitions);
+    ASSERT_EQ(definitions.size(), 1u);
+    const BXPoint3d kept = ValueOf<BXPoint3d>(definitions[0], BXComponentDefinitionGetInsertPoint);
+    EXPECT_EQ(kept.x, 1.5);
+    EXPECT_EQ(kept.y, 2.5);
+    EXPECT_EQ(kept.z, 3.5);
+    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/geometry_input_builder.h"
+#include "tests/bxapi/texture_fixtures.h"
 #include "tests/bxapi/topology_outputs.h"
+#include "tests/support/outputs_of.h"
 
 namespace {
 
@@ -394,6 +398,71 @@ TEST_F(FaceMaterials, AUVHelperIsWrittenOverWhateverTheOutHolds) {
   EXPECT_EQ(BXUVHelperRelease(&first), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXUVHelperRelease(&second), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+}
+
+/// The name of the material that the getter gives for the face's side, or "none".
+std::string SideMaterialName(BXFaceHandle face, BXResult (*side)(BXFaceHandle, BXMaterialHandle*)) {
+  BXMaterialHandle material = nullptr;
+  if (side(face, &material) != BX_RESULT_SUCCESS) return "none";
+  return TextOf([&](BXStringHandle* text) { return BXMaterialGetName(material, text); }).second;
+}
+
+// A damaged file lists "photo", its image's material, with a colorize type that is neither of the two. The check of a
+// load finds such a material unsound and drops a face whose back it paints, so no export paints with it; the file's
+// sound "Brick" paints the back of the root's face, which then comes back from a save in every version.
+TEST_F(FaceMaterials, AMaterialThatALoadFindsUnsoundPaintsNothingAndTheFaceComesBackFromEverySave) {
+  const ScopedModel model(std::string(BRIXELON_FUZZ_REGRESSIONS) +
+                          "/model_file/use_and_loop_named_only_by_a_relationship.bxm");
+  BXMaterialHandle photo = nullptr;
+  BXMaterialHandle brick = nullptr;
+  for (BXMaterialHandle material : ListOf<BXMaterialHandle>(model.get(), BXModelGetMaterials)) {
+    const std::string name = TextOf([&](BXStringHandle* text) { return BXMaterialGetName(material, text); }).second;
+    if (name == "photo") photo = material;
+    if (name == "Brick") brick = material;
+  }
+  ASSERT_NE(photo, nullptr);
+  ASSERT_NE(brick, nullptr);
+  const std::vector<BXFaceHandle> faces = ListOf<BXFaceHandle>(model.entities(), BXEntitiesGetFaces);
+  ASSERT_EQ(faces.size(), 1u);
+  const BXFaceHandle face = faces[0];
+  const std::string front = SideMaterialName(face, BXFaceGetFrontMaterial);
+  const std::string back = SideMaterialName(face, BXFaceGetBackMaterial);
+
+  Input input;
+  const uint32_t triangle = AddPaintedTriangle(input, nullptr, nullptr);
+  BXMaterialInput side{};
+  side.material = photo;
+  ExpectRefused({
+      {"FaceSetBackMaterial", [&](Outputs&) { return BXFaceSetBackMaterial(face, photo); }, BX_RESULT_FAILED},
+      {"FaceSetFrontMaterial", [&](Outputs&) { return BXFaceSetFrontMaterial(face, photo); }, BX_RESULT_FAILED},
+      {"DrawingElementSetMaterial",
+       [&](Outputs&) { return BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), photo); }, BX_RESULT_FAILED},
+      {"GeometryInputFaceSetBackMaterial",
+       [&](Outputs&) { return BXGeometryInputFaceSetBackMaterial(input.handle(), triangle, &side); }, BX_RESULT_FAILED},
+      {"GeometryInputFaceSetFrontMaterial",
+       [&](Outputs&) { return BXGeometryInputFaceSetFrontMaterial(input.handle(), triangle, &side); },
+       BX_RESULT_FAILED},
+  });
+  EXPECT_EQ(SideMaterialName(face, BXFaceGetFrontMaterial), front);
+  EXPECT_EQ(SideMaterialName(face, BXFaceGetBackMaterial), back);
+  // The input holds no material, so the fill paints nothing.
+  ASSERT_EQ(BXEntitiesFill(model.entities(), input.handle(), false), BX_RESULT_SUCCESS);
+  for (BXFaceHandle made : ListOf<BXFaceHandle>(model.entities(), BXEntitiesGetFaces)) {
+    if (made == face) continue;
+    EXPECT_EQ(SideMaterialName(made, BXFaceGetFrontMaterial), "none");
+    EXPECT_EQ(SideMaterialName(made, BXFaceGetBackMaterial), "none");
+  }
+
+  ASSERT_EQ(BXFaceSetBackMaterial(face, brick), BX_RESULT_SUCCESS);
+  const std::string path = (TestFolder() / "painted.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model.get(), path.c_str(), version), BX_RESULT_SUCCESS);
+    const ScopedModel read(path);
+    const std::vector<BXFaceHandle> kept = ListOf<BXFaceHandle>(read.entities(), BXEntitiesGetFaces);
+    ASSERT_EQ(kept.size(), 2u) << "the face and the filled triangle";
+    EXPECT_EQ(SideMaterialName(kept[0], BXFaceGetBackMaterial), "Brick");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "brixelon/axes.h"
 #include "brixelon/component_definition.h"
@@ -23,6 +24,7 @@
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
+#include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -351,27 +353,28 @@ TEST_F(LayerInModel, TheDefaultLayerStays) {
   EXPECT_EQ(LayerCount(), 3u);
 }
 
-// The first layer is the model's default layer whatever it is called, and a file needs it as its current layer.
-TEST_F(LayerInModel, TheDefaultLayerStaysUnderAnotherNameAndTheModelReloads) {
+// A file knows the default layer by its name alone, so the name stays, and the layers come back from a save as they
+// were.
+TEST_F(LayerInModel, TheDefaultLayerKeepsItsNameSoThatTheModelReloadsWithIt) {
   BXLayerHandle default_layer = nullptr;
   ASSERT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXLayerSetName(default_layer, "dup"), BX_RESULT_SUCCESS);
-  BXLayerHandle namesake = nullptr;
-  ASSERT_EQ(BXLayerCreate(&namesake), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXLayerSetName(namesake, "dup"), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXModelAddLayers(model_, 1, &namesake), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXLayerSetName(default_layer, "dup"), BX_RESULT_FAILED);
+  EXPECT_EQ(Name(default_layer), "Layer0");
+  ASSERT_EQ(BXLayerSetName(walls_, "Layer0"), BX_RESULT_SUCCESS);
+  EXPECT_EQ(Name(walls_), "Layer00");
   const BXLayerHandle kept = default_layer;
   EXPECT_EQ(BXLayerRelease(&default_layer), BX_RESULT_FAILED);
   EXPECT_EQ(default_layer, kept);
-  EXPECT_EQ(LayerCount(), 4u);
 
-  const std::string path = (TestFolder() / "renamed_default_layer.bxm").string();
+  const std::string path = (TestFolder() / "default_layer_name.bxm").string();
   ASSERT_EQ(BXModelSaveToFile(model_, path.c_str()), BX_RESULT_SUCCESS);
   BXModelHandle reloaded = nullptr;
   ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
-  uint32_t count = 0;
-  EXPECT_EQ(BXModelGetNumLayers(reloaded, &count), BX_RESULT_SUCCESS);
-  EXPECT_EQ(count, 4u);
+  std::vector<std::string> names;
+  for (BXLayerHandle layer : CountedListOf<BXLayerHandle>(reloaded, BXModelGetNumLayers, BXModelGetLayers)) {
+    names.push_back(Name(layer));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Layer0", "Layer00", "Roof"}));
   BXModelRelease(&reloaded);
 }
 

@@ -10,6 +10,7 @@
 
 #include "brixelon/texture.h"
 #include "tests/bxapi/texture_fixtures.h"
+#include "tests/support/outputs_of.h"
 
 namespace {
 
@@ -219,6 +220,39 @@ TEST_F(MaterialTest, BracketsAroundANameAreLeftOut) {
            {"[Brick]", "Brick"}, {"[Brick", "[Brick"}, {"Brick]", "Brick]"}, {"[]", ""}, {"*2", "*2"}}) {
     ASSERT_EQ(BXMaterialSetName(material_, stored.c_str()), BX_RESULT_SUCCESS);
     EXPECT_EQ(name(), std::make_pair(BX_RESULT_SUCCESS, reported)) << stored;
+  }
+}
+
+// A material bears a name: the check of a load finds one without a name unsound and drops each face whose back it
+// paints. An empty name, or text that is not UTF-8 and so gives none, is refused, and a face that the model's material
+// paints on both sides comes back from a save in every version with both sides as they were.
+TEST_F(MaterialTest, ANameIsNeverEmptiedSoTheFaceThatTheMaterialPaintsComesBackFromEverySave) {
+  ScopedModel model;
+  BXMaterialHandle paint = nullptr;
+  ASSERT_EQ(BXMaterialCreate(&paint), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXMaterialSetName(paint, "Ochre"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddMaterials(model.get(), 1, &paint), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXMaterialSetName(paint, ""), BX_RESULT_FAILED);
+  EXPECT_EQ(BXMaterialSetName(paint, "\xff"), BX_RESULT_FAILED);
+  EXPECT_EQ(TextOf([&](BXStringHandle* text) { return BXMaterialGetName(paint, text); }).second, "Ochre");
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 3), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(model.entities(), 1, &face), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceSetBackMaterial(face, paint), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXFaceSetFrontMaterial(face, paint), BX_RESULT_SUCCESS);
+
+  const std::string path = (TestFolder() / "painted.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model.get(), path.c_str(), version), BX_RESULT_SUCCESS);
+    const ScopedModel read(path);
+    const std::vector<BXFaceHandle> faces = ListOf<BXFaceHandle>(read.entities(), BXEntitiesGetFaces);
+    ASSERT_EQ(faces.size(), 1u);
+    for (const auto side : {BXFaceGetFrontMaterial, BXFaceGetBackMaterial}) {
+      const BXMaterialHandle kept = ValueOf<BXMaterialHandle>(faces[0], side);
+      EXPECT_EQ(TextOf([&](BXStringHandle* text) { return BXMaterialGetName(kept, text); }).second, "Ochre");
+    }
   }
 }
 

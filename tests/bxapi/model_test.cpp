@@ -21,6 +21,8 @@
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
 #include "brixelon/geometry_input.h"
+#include "brixelon/group.h"
+#include "brixelon/image.h"
 #include "brixelon/layer.h"
 #include "brixelon/library.h"
 #include "brixelon/location.h"
@@ -371,7 +373,9 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   Model model;
   BXMaterialHandle brick = NewMaterial("Brick");
   BXMaterialHandle other_brick = NewMaterial("brick");
-  BXMaterialHandle unnamed = NewMaterial("");
+  // A material bears a name: it keeps the one it was made with.
+  BXMaterialHandle unnamed = NewMaterial("<auto>");
+  EXPECT_EQ(BXMaterialSetName(unnamed, ""), BX_RESULT_FAILED);
   const BXMaterialHandle added[] = {brick, nullptr, other_brick, brick, unnamed};
   ASSERT_EQ(BXModelAddMaterials(model, 5, added), BX_RESULT_SUCCESS);
 
@@ -379,7 +383,7 @@ TEST(ModelContents, MaterialsAreAdoptedOnceUnderNamesOfTheirOwnIgnoringCase) {
   EXPECT_THAT(materials, ElementsAre(brick, other_brick, unnamed));
   EXPECT_EQ(NameOf(brick), "Brick");
   EXPECT_EQ(NameOf(other_brick), "brick1");
-  EXPECT_NE(NameOf(unnamed), "");
+  EXPECT_EQ(NameOf(unnamed), "<auto>");
 
   BXMaterialHandle slots[3] = {nullptr, nullptr, Unfollowed<BXMaterialHandle>()};
   uint32_t count = 0;
@@ -530,6 +534,100 @@ void WriteWideBitmap(const fs::path& path) {
   const uint32_t offset = 14 + static_cast<uint32_t>(info.size());
   WriteTestFile(path, "BM" + little(offset + static_cast<uint32_t>(pixels.size()), 4) + little(0, 4) +
                           little(offset, 4) + info + pixels);
+}
+
+/// The counts of a model's definitions: of components, then of groups.
+std::pair<uint32_t, uint32_t> DefinitionCounts(BXModelHandle model) {
+  uint32_t components = 0;
+  uint32_t groups = 0;
+  EXPECT_EQ(BXModelGetNumComponentDefinitions(model, &components), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelGetNumGroupDefinitions(model, &groups), BX_RESULT_SUCCESS);
+  return {components, groups};
+}
+
+BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
+  BXEntitiesHandle entities = nullptr;
+  EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+  return entities;
+}
+
+void PlaceIn(BXEntitiesHandle entities, BXComponentDefinitionHandle definition) {
+  BXComponentInstanceHandle instance = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddInstance(entities, instance, nullptr), BX_RESULT_SUCCESS);
+}
+
+/// Saves the model into the file, loads it again and gives the loaded model, or null.
+BXModelHandle SavedAndLoaded(BXModelHandle model, const fs::path& path) {
+  EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  EXPECT_EQ(Load(path, loaded), BX_RESULT_SUCCESS);
+  return loaded;
+}
+
+// A definition of no model that is placed in another takes what joins it later as its own: once the outer one joins a
+// model, every definition that it reaches is the model's, however deep and whenever it was placed, and every save of
+// the model, or of an instance of the outer definition, loads again with them.
+TEST(ModelContents, ADefinitionFilledAfterItsNestingJoinsTheModelWithAllThatItPlaces) {
+  const struct {
+    const char* name;
+    std::function<void(BXEntitiesHandle)> fill;
+    std::pair<uint32_t, uint32_t> counts;
+  } fillings[] = {
+      {"a group",
+       [](BXEntitiesHandle inner) {
+         BXGroupHandle group = nullptr;
+         ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+         EXPECT_EQ(BXEntitiesAddGroup(inner, group), BX_RESULT_SUCCESS);
+       },
+       {2, 1}},
+      {"an image",
+       [](BXEntitiesHandle inner) {
+         WriteWideBitmap("late.bmp");
+         BXImageHandle image = nullptr;
+         ASSERT_EQ(BXImageCreateFromFile(&image, "late.bmp"), BX_RESULT_SUCCESS);
+         EXPECT_EQ(BXEntitiesAddImage(inner, image), BX_RESULT_SUCCESS);
+       },
+       {2, 0}},
+      {"an instance, whose definition holds a group",
+       [](BXEntitiesHandle inner) {
+         const BXComponentDefinitionHandle leaf = NewDefinition("Leaf");
+         BXGroupHandle group = nullptr;
+         ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+         EXPECT_EQ(BXEntitiesAddGroup(EntitiesOf(leaf), group), BX_RESULT_SUCCESS);
+         PlaceIn(inner, leaf);
+       },
+       {3, 1}},
+  };
+  for (const auto& filling : fillings) {
+    SCOPED_TRACE(filling.name);
+    Model model;
+    const BXComponentDefinitionHandle inner = NewDefinition("Inner");
+    BXComponentDefinitionHandle outer = NewDefinition("Outer");
+    PlaceIn(EntitiesOf(outer), inner);
+    filling.fill(EntitiesOf(inner));
+    ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &outer), BX_RESULT_SUCCESS);
+    EXPECT_EQ(DefinitionCounts(model), filling.counts);
+
+    BXModelHandle loaded = SavedAndLoaded(model, "late_filling.bxm");
+    if (!loaded) continue;
+    EXPECT_EQ(DefinitionCounts(loaded), filling.counts);
+    if (BXModelHandle again = SavedAndLoaded(loaded, "late_filling_again.bxm")) {
+      EXPECT_EQ(DefinitionCounts(again), filling.counts);
+      EXPECT_EQ(BXModelRelease(&again), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+
+    BXEntitiesHandle root = nullptr;
+    ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+    BXComponentInstanceHandle placed = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreateInstance(outer, &placed), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXEntitiesAddInstance(root, placed, nullptr), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXComponentInstanceSaveAs(placed, "outer.bxm"), BX_RESULT_SUCCESS);
+    BXModelHandle outer_file = nullptr;
+    EXPECT_EQ(Load("outer.bxm", outer_file), BX_RESULT_SUCCESS);
+    if (outer_file) BXModelRelease(&outer_file);
+  }
 }
 
 std::string NameOf(BXSceneHandle scene) {

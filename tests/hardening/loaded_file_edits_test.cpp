@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brixelon/brixelon.h"
@@ -216,6 +218,50 @@ TEST(EditsOfALoadedFile, APointAddedToALoadedPolylineWidensTheBoxOfItsList) {
   EXPECT_EQ(BXPolyline3dAddPoints(polyline, 1, &far), BX_RESULT_SUCCESS);
   EXPECT_EQ(BoundsOf(root).max_point.x, 1000);
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  BXTerminate();
+}
+
+std::string NameOf(BXComponentDefinitionHandle definition) {
+  BXStringHandle name = host_calls::NewString();
+  EXPECT_EQ(BXComponentDefinitionGetName(definition, &name), BX_RESULT_SUCCESS);
+  return host_calls::TextOf(name);
+}
+
+/// Each definition of the model, by name, with the counts of its faces, edges and instances.
+std::map<std::string, std::tuple<size_t, size_t, uint32_t>> DefinitionCensus(BXModelHandle model) {
+  std::map<std::string, std::tuple<size_t, size_t, uint32_t>> census;
+  for (BXComponentDefinitionHandle definition : host_calls::DefinitionsOf(model)) {
+    const BXEntitiesHandle list = host_calls::ListOfDefinition(definition);
+    census[NameOf(definition)] = {host_calls::FacesOf(list).size(), host_calls::EdgesOf(list).size(),
+                                  ValueOf<uint32_t>(list, BXEntitiesGetNumInstances)};
+  }
+  return census;
+}
+
+// The file lists a definition that its check cannot mend before others that the load's check mends. Each is mended as
+// the file is loaded, whatever comes before it, so that a save that lists them in another order, as one does once a
+// definition is released, loads again as it was saved.
+TEST(EditsOfALoadedFile, WhatTheLoadMendsDoesNotHangOnTheOrderOfTheDefinitions) {
+  BXInitialize();
+  for (const std::string released : {"", "Component3"}) {
+    SCOPED_TRACE(released.empty() ? "nothing released" : released);
+    BXModelHandle model = nullptr;
+    ASSERT_EQ(
+        BXModelCreateFromFile(&model, StoredInput("bounds_of_an_instance_whose_placement_overflows_3.bxm").c_str()),
+        BX_RESULT_SUCCESS);
+    for (BXComponentDefinitionHandle definition : host_calls::DefinitionsOf(model)) {
+      if (NameOf(definition) != released) continue;
+      EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+    }
+    const auto saved = DefinitionCensus(model);
+    EXPECT_EQ(saved.count(released), 0u);
+    const std::string path = (TestFolder() / "mended_in_any_order.bxm").string();
+    EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(DefinitionCensus(model), saved);
+    EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+  }
   BXTerminate();
 }
 

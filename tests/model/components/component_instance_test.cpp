@@ -130,6 +130,21 @@ TEST_P(InstanceTest, ReportsADefinitionOutsideTheListAndRepairsIt) {
   EXPECT_EQ(stray->GetName().View(), u"Post#1");
 }
 
+// What a definition's own list holds, as the definitions placed in it outside a model do, leaves that list when the
+// repair lists it in the model's: a definition listed twice would be written twice, and no load takes such a file.
+TEST_P(InstanceTest, ADefinitionThatANestedListHoldsMovesToTheModelsListAlone) {
+  CComponentDefinition* shelf = CComponentDefinition::Create(u"Shelf");
+  post->GetDefinitionList()->AddDefinition(shelf);
+  CComponentInstance* instance = ::Place(*shelf, *post);
+  EXPECT_EQ(CheckEntity(instance, CheckMode::kRepair).result, Validity::kValid);
+  EXPECT_TRUE(root.GetDefinitionList()->Contains(shelf));
+  EXPECT_FALSE(post->GetDefinitionList()->Contains(shelf));
+  EXPECT_EQ(shelf->GetParent(), root.GetDefinitionList());
+  Place(*post);
+  const ModelPtr reloaded = SaveAndReload(model);
+  EXPECT_EQ(reloaded->GetDefinitionList()->GetCount(), 2);
+}
+
 class InstanceRecord : public ModelTest {
  protected:
   CComponent& root = *model.GetRootComponent();

@@ -363,6 +363,33 @@ TEST_F(Materials, TheCheckGoesOnPastABadNameAndABadType) {
   EXPECT_DOUBLE_EQ(material->GetTransparency(), 0.0);
 }
 
+// Sound is what the check passes or mends: a face's check fails the face whose back an unsound material paints.
+TEST_F(Materials, ASoundMaterialIsOneThatTheCheckPassesOrMends) {
+  struct Case {
+    const char* fault;
+    quillo_ustring name;
+    int32_t type;
+    int32_t colorize_type;
+    double transparency;
+    bool sound;
+  };
+  for (const Case& each : {Case{"none", u"m", 0, 0, 0.0, true}, Case{"a transparency it mends", u"m", 0, 0, 1.5, true},
+                           Case{"no name", u"", 0, 0, 0.0, false}, Case{"a type of 3", u"m", 3, 0, 0.0, false},
+                           Case{"a colorize type of 2", u"m", 0, 2, 0.0, false}}) {
+    SCOPED_TRACE(each.fault);
+    const EntityPtr<CMaterial> material(new CMaterial);
+    const Bytes record = StoreToBytes([&](CArchive& archive) {
+      archive.WriteObject(nullptr);
+      archive << each.name << false << false << CColor(1, 2, 3, 255) << quillo_ustring();
+      archive << int32_t{0} << each.colorize_type << each.transparency << true;
+    });
+    LoadAsSchema(*material, record, 12);
+    material->SetMaterialType(static_cast<MaterialType>(each.type));
+    EXPECT_EQ(material->IsSound(), each.sound);
+    EXPECT_EQ(CheckEntity(material.get(), CheckMode::kRepair).result < Validity::kInvalid, each.sound);
+  }
+}
+
 TEST_F(Materials, TheInternalFlagAnnouncesOnlyAChange) {
   const EntityPtr<CMaterial> material(new CMaterial);
   const NotificationRecorder<CEntity*> changes(kEntityChanged);
