@@ -1,6 +1,7 @@
 // Runs every case at a tenth of its size and at its full size, then judges that ten times the work costs at most 15
-// times the processor time, phase by phase. `--smoke` runs each case once at a hundredth of its size and judges
-// nothing. Other arguments go to the benchmark library (`--benchmark_filter=fill`).
+// times the processor time, phase by phase, and that a case with a baseline costs at most twice as much as it at the
+// full size. `--smoke` runs each case once at a hundredth of its size and judges nothing. Other arguments go to the
+// benchmark library (`--benchmark_filter=fill`).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 /// The most that ten times the work may cost, as a multiple.
 constexpr double kGrowthLimit = 15;
+/// The most that a case may cost beside its baseline, as a multiple.
+constexpr double kBaselineLimit = 2;
 /// A phase that takes less at the full size is too short to compare; the whole cycle is always compared.
 constexpr double kShortestJudgedSeconds = 0.005;
 
@@ -57,6 +60,26 @@ std::string NameOf(const bench::Case& c, uint32_t size) { return std::string(c.n
 
 uint32_t SmallSize(const bench::Case& c) { return std::max<uint32_t>(c.size / 10, 1); }
 
+/// Prints how `later` compares with `earlier`, in all and for each phase that takes long enough; false, and the line
+/// marked, when a ratio passes the limit.
+bool JudgeRatio(const std::string& name, const Timing& earlier, const Timing& later, double limit, const char* mark) {
+  const double ratio = later.Total() / std::max(earlier.Total(), 1e-9);
+  bool within = ratio <= limit;
+  std::string phases;
+  for (const auto& [phase, seconds] : later.phases) {
+    if (seconds < kShortestJudgedSeconds) continue;
+    const auto before = earlier.phases.find(phase);
+    const double phase_ratio = seconds / std::max(before == earlier.phases.end() ? 0 : before->second, 1e-9);
+    within = within && phase_ratio <= limit;
+    char text[64];
+    std::snprintf(text, sizeof text, " %s %.1f", phase.c_str(), phase_ratio);
+    phases += text;
+  }
+  std::printf("%-34s %10.2f %10.2f %7.1f %s%s\n", name.c_str(), 1e3 * earlier.Total(), 1e3 * later.Total(), ratio,
+              phases.c_str(), within ? "" : mark);
+  return within;
+}
+
 /// Prints the growth of each case that ran at both sizes; false when one grew too fast.
 bool JudgeGrowth(const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
   bool within = true;
@@ -65,22 +88,25 @@ bool JudgeGrowth(const std::vector<bench::Case>& cases, const GrowthReporter& re
   for (const bench::Case& c : cases) {
     const Timing* small = reporter.Find(NameOf(c, SmallSize(c)));
     const Timing* full = reporter.Find(NameOf(c, c.size));
-    if (!small || !full) continue;
-    const double growth = full->Total() / std::max(small->Total(), 1e-9);
-    bool case_within = growth <= kGrowthLimit;
-    std::string phases;
-    for (const auto& [phase, seconds] : full->phases) {
-      if (seconds < kShortestJudgedSeconds) continue;
-      const auto before = small->phases.find(phase);
-      const double phase_growth = seconds / std::max(before == small->phases.end() ? 0 : before->second, 1e-9);
-      case_within = case_within && phase_growth <= kGrowthLimit;
-      char text[64];
-      std::snprintf(text, sizeof text, " %s %.1f", phase.c_str(), phase_growth);
-      phases += text;
+    if (small && full) {
+      within = JudgeRatio(NameOf(c, c.size), *small, *full, kGrowthLimit, "  <- grows too fast") && within;
     }
-    std::printf("%-34s %10.2f %10.2f %7.1f %s%s\n", NameOf(c, c.size).c_str(), 1e3 * small->Total(),
-                1e3 * full->Total(), growth, phases.c_str(), case_within ? "" : "  <- grows too fast");
-    within = within && case_within;
+  }
+  return within;
+}
+
+/// Prints each case at full size beside its baseline at full size; false when one costs too much more.
+bool JudgeBaselines(const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
+  bool within = true;
+  std::printf("\n%-34s %10s %10s %7s  %s\n", "case (beside its baseline)", "base ms", "case ms", "ratio",
+              "phases over 5 ms");
+  for (const bench::Case& c : cases) {
+    if (!c.baseline) continue;
+    const Timing* base = reporter.Find(std::string(c.baseline) + "/" + std::to_string(c.size));
+    const Timing* full = reporter.Find(NameOf(c, c.size));
+    if (base && full) {
+      within = JudgeRatio(NameOf(c, c.size), *base, *full, kBaselineLimit, "  <- costs too much") && within;
+    }
   }
   return within;
 }
@@ -94,7 +120,8 @@ int main(int argc, char** argv) {
   if (smoke) std::rotate(smoke_flag, smoke_flag + 1, argv + argc--);
 
   std::vector<bench::Case> cases;
-  for (auto family : {bench::GeometryCases, bench::ComponentCases, bench::OpeningCases, bench::ResourceCases}) {
+  for (auto family :
+       {bench::GeometryCases, bench::ComponentCases, bench::OpeningCases, bench::ResourceCases, bench::ErasureCases}) {
     for (const bench::Case& c : family()) cases.push_back(c);
   }
   BXInitialize();
@@ -113,5 +140,8 @@ int main(int argc, char** argv) {
   GrowthReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return smoke || JudgeGrowth(cases, reporter) ? 0 : 1;
+  if (smoke) return 0;
+  const bool grows_within = JudgeGrowth(cases, reporter);
+  const bool within_baselines = JudgeBaselines(cases, reporter);
+  return grows_within && within_baselines ? 0 : 1;
 }

@@ -95,6 +95,8 @@ void Ok(BXResult result, const char* file, int line) {
 
 void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size) {
   const ScratchFile file;
+  std::vector<BXModelHandle> others(c.other_models);
+  for (BXModelHandle& other : others) Ok(BXModelCreate(&other));
   int64_t iterations = 0;
   for (auto _ : state) {
     PhaseClock lap;
@@ -105,6 +107,7 @@ void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size) {
       c.build(model, size);
       if (c.recording) BXInitialize();
     });
+    if (c.erase) lap.Time("erase", [&] { c.erase(model, size); });
     lap.Time("save", [&] { Ok(BXModelSaveToFile(model, file.Path())); });
     lap.Time("release", [&] { Ok(BXModelRelease(&model)); });
     lap.Time("load", [&] { Ok(BXModelCreateFromFile(&model, file.Path())); });
@@ -114,9 +117,8 @@ void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size) {
     for (const auto& [phase, seconds] : lap.Seconds()) state.counters[phase].value += seconds;
     ++iterations;
   }
-  for (const char* phase : kPhases) {
-    state.counters[phase].value /= static_cast<double>(iterations);
-  }
+  for (BXModelHandle& other : others) Ok(BXModelRelease(&other));
+  for (auto& [phase, seconds] : state.counters) seconds.value /= static_cast<double>(iterations);
 }
 
 BXEntitiesHandle EntitiesOf(BXModelHandle model) {

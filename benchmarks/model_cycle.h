@@ -26,14 +26,20 @@ struct Case {
   BuildModel build;
   /// Whether undo recording is on while the model is built; the library's hosts usually switch it off.
   bool recording = false;
+  /// Erases some of what was built, timed as a phase of its own before the save; none when null.
+  BuildModel erase = nullptr;
+  /// Empty models that stay open beside the case's own while it runs.
+  uint32_t other_models = 0;
+  /// A case of the same work under easier conditions, which this one may cost at most twice as much as, at full size.
+  const char* baseline = nullptr;
 };
 
 /// The phases of a model's life, in the order that they run.
-inline constexpr const char* kPhases[] = {"build", "save", "load", "mesh", "release"};
+inline constexpr const char* kPhases[] = {"build", "erase", "save", "load", "mesh", "release"};
 
-/// Builds, saves, releases, loads (with the validity check), meshes every face of the loaded model's own list and
-/// releases it again, once per iteration. Each phase's processor seconds become a counter named for it, and their sum
-/// the iteration's time.
+/// Builds, erases what the case erases, saves, releases, loads (with the validity check), meshes every face of the
+/// loaded model's own list and releases it again, once per iteration, with the case's other models open. Each phase's
+/// processor seconds become a counter named for it, and their sum the iteration's time.
 void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size);
 
 /// The cases of each file.
@@ -41,6 +47,7 @@ std::span<const Case> GeometryCases();
 std::span<const Case> ComponentCases();
 std::span<const Case> ResourceCases();
 std::span<const Case> OpeningCases();
+std::span<const Case> ErasureCases();
 
 // Shared builders
 

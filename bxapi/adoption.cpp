@@ -79,11 +79,13 @@ bool AdoptComponentDefinition(CComponentDefinition* definition, CComponent* targ
   if (name_used) *name_used = definition->GetName();
   const CurrentModelGuard current(target->GetModel());
   GatherNestedDefinitions(*definition);
-  // Materials that no manager of the definition lists (the caller's) join the model by themselves.
+  // Layers that no manager lists, which a release or a join left to the definition's elements, are the definition's
+  // now; materials that no manager of the definition lists (the caller's) join the model by themselves.
+  ListUnheldLayers(*definition);
   const std::vector<CMaterial*> unheld = UnheldMaterialsOf(*definition);
-  // The merge erases the definition's layers, which elements outside it may be on too.
-  MoveOutsideUsersOfLayers(*definition, home);
-  home.MergeModelContents(*definition);
+  // The merge moves the definition's elements alone onto home's layers; the definition's layers that others still use
+  // stay with them.
+  home.MergeModelContents(*definition, KeeperOfSharedLayers());
   list->AddDefinition(definition);
   for (CMaterial* material : unheld) AdoptMaterial(GetModelMaterialManager(target->GetModel()), material);
   return true;

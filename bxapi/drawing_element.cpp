@@ -88,15 +88,16 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
     // A layer that belongs elsewhere ends at another time, and would leave the element on a freed layer.
     if (!MayRefer(Home::Of(target), new_layer)) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
-    target.SetLayer(new_layer);
     // A layer of the caller's joins the layers of the element's list, as it would when the element joined the list,
-    // or those of its model when a model holds it outside every list, as its drawing axes. An element of no list keeps
-    // it unlisted, and the layer's release then asks for it.
+    // or those of its model when a model holds it outside every list, as its drawing axes; it joins first, so that a
+    // name that a listed layer bears, the default layer's too, is numbered before the element takes the layer. An
+    // element of no list keeps it unlisted, and the layer's release then asks for it.
     if (auto* const list = DynamicDownCast<CComponent>(target.GetParent())) {
-      AdoptLayer(LayerManagerFor(*list), target.GetOwnLayer());
+      AdoptLayer(LayerManagerFor(*list), new_layer);
     } else if (const CBrixelonModel* const model = target.GetModel()) {
-      AdoptLayer(GetModelLayerManager(model), target.GetOwnLayer());
+      AdoptLayer(GetModelLayerManager(model), new_layer);
     }
+    target.SetLayer(new_layer);
     NoteOutsideUse(target);
     FreeUnusedGivenUp();
     return BX_RESULT_SUCCESS;

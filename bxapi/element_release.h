@@ -18,14 +18,15 @@ inline CMaterial* OwnMaterialOf(const CDrawingElement& element) {
 }
 
 /// Lets go of a material that an element made for itself and no longer uses. Once nothing uses it, nothing else could
-/// ever free it, so it is erased; one that other elements still use stays theirs, naming no parent. `history` is the
-/// undo manager of the element's model, or none: only an operation open on it may keep the erased material, which
-/// the model's history then frees. Any other erasure is done at once, for one that no operation took while recording
-/// is on would be left to nobody, and another model's history must not keep it either.
+/// ever free it, so it is erased; one that other elements still use stays theirs, naming no parent, and goes with the
+/// last of them (LeaveToUsers). `history` is the undo manager of the element's model, or none: only an operation open
+/// on it may keep the erased material, which the model's history then frees. Any other erasure is done at once, for
+/// one that no operation took while recording is on would be left to nobody, and another model's history must not
+/// keep it either.
 inline void LetGoOfOwnMaterial(CMaterial* material, const CUndoManager* history) {
   if (!material) return;
   CEntity::SetParent(material, nullptr);
-  if (material->GetUseCount() != 0) return;
+  if (material->GetUseCount() != 0) return LeaveToUsers(*material);
   const bool kept = history && history == GetCurrentUndoManager() && GetRecordingOperation();
   const ScopedUndoRecording recording(kept);
   material->Erase();

@@ -212,8 +212,10 @@ class Fill {
     if (input.reverse) face->Reverse();
     AddInnerLoops(input.inner_loops, *face);
     if (CLayer* layer = Unwrap(input.layer)) {
-      face->SetLayer(layer);
+      // Listed first, so that a name that a listed layer bears, the default layer's too, is numbered before the face
+      // takes the layer.
       AdoptLayer(LayerManagerFor(list_), layer);
+      face->SetLayer(layer);
     }
     ApplyMaterialInput(*face, input.BackMaterial(), /*front=*/false);
     ApplyMaterialInput(*face, input.FrontMaterial(), /*front=*/true);

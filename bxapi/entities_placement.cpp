@@ -23,8 +23,9 @@ using namespace bxapi;
 
 namespace {
 
-// Adopts the element's definition into the list and places the element there. An element that may not join the list,
-// or whose definition may not be listed there, is refused before anything changes.
+// Adopts the element's definition into the list and places the element there, with its own material and layer, as
+// every element that joins a list brings them. An element that may not join the list, or whose definition may not be
+// listed there, is refused before anything changes.
 BXResult AddInstanceElement(CComponent& list, CComponentInstance& element, OperationCode code, BXStringHandle* name) {
   brixelon::StateManager host(brixelon::StateManager::kLibrary);
   CComponentDefinition* const definition = element.GetDefinition();
@@ -36,6 +37,7 @@ BXResult AddInstanceElement(CComponent& list, CComponentInstance& element, Opera
   if (!adopted) return BX_RESULT_FAILED;
   if (name) SetString(name, name_used);
   list.AddElement(&element);
+  AdoptElementResources(list, element);
   return BX_RESULT_SUCCESS;
 }
 

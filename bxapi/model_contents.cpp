@@ -88,6 +88,13 @@ std::vector<CMaterial*> VisibleMaterials(const CMaterialManager& manager) {
   return visible;
 }
 
+/// Whether an element paints with the material while no owner holds it: an element outside the model, a loose one or
+/// one of a definition of no model, holds it then, and a model that listed it would free it under that element.
+bool IsHeldByAnElement(BXMaterialHandle material) {
+  const CMaterial* const object = Unwrap(material);
+  return object && !object->GetParent() && object->GetUseCount() > 0;
+}
+
 /// What the model's objects end with.
 bxapi::Home HomeOf(BXModelHandle model) { return bxapi::Home::Of(*Unwrap(model)); }
 
@@ -211,6 +218,7 @@ BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMateri
     const brixelon::StateManager state(brixelon::StateManager::kLibrary);
     // A material that belongs elsewhere would be erased by its owner as well.
     if (!bxapi::MayReferToAll(HomeOf(model), count, materials)) return BX_RESULT_FAILED;
+    if (std::any_of(materials, materials + count, IsHeldByAnElement)) return BX_RESULT_FAILED;
     const bxapi::OperationGuard guard(OperationCode::kAddMaterials, Unwrap(model)->GetUndoManager());
     CMaterialManager* manager = MaterialsOf(model);
     for (uint32_t index = 0; index < count; ++index) {

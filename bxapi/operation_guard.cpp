@@ -20,15 +20,11 @@ constexpr CommitFlags kGeneralCommitFlags = kCommitKeepingEmpty | kCommitWithout
 OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
   if (!undo_manager) {
     loose_.emplace();
-    if (IsUndoRecording()) {
-      SetUndoRecording(false);
-      recording_suspended_ = true;
-    }
+    recording_suspended_.emplace();
     return;
   }
   undo_manager_ = undo_manager;
-  previous_undo_manager_ = GetCurrentUndoManager();
-  SetCurrentUndoManager(undo_manager);
+  current_.emplace(undo_manager);
   if (undo_manager->GetOpenOperation()) return;
   const quillo_ustring name = quillo::utils::GetLocalizedString("Macro");
   if (code == undo_manager->GetUndoOperationCode()) {
@@ -40,22 +36,15 @@ OperationGuard::OperationGuard(OperationCode code, CUndoManager* undo_manager) {
 }
 
 OperationGuard::~OperationGuard() {
-  if (recording_suspended_) {
-    SetUndoRecording(true);
-    return;
-  }
-  if (!undo_manager_) return;
-  if (opened_) {
-    quillo::mfc::RunCatchingAll([this] {
-      const CUndoOperation* open = undo_manager_->GetOpenOperation();
-      if (open && open->GetCode() == OperationCode::kGeneral) {
-        undo_manager_->CommitOperation(kGeneralCommitFlags, true);
-      } else {
-        undo_manager_->CommitOperation(kCommitKeepingEmpty, false);
-      }
-    });
-  }
-  SetCurrentUndoManager(previous_undo_manager_);
+  if (!opened_) return;
+  quillo::mfc::RunCatchingAll([this] {
+    const CUndoOperation* open = undo_manager_->GetOpenOperation();
+    if (open && open->GetCode() == OperationCode::kGeneral) {
+      undo_manager_->CommitOperation(kGeneralCommitFlags, true);
+    } else {
+      undo_manager_->CommitOperation(kCommitKeepingEmpty, false);
+    }
+  });
 }
 
 CUndoManager* UndoManagerOf(const CEntity* entity) {

@@ -6,6 +6,7 @@
 
 #include "model/entity/drawing_element.h"
 #include "model/entity/undo_codes.h"
+#include "model/entity/undo_recording.h"
 
 class CEntity;
 class CUndoManager;
@@ -17,7 +18,8 @@ namespace bxapi {
 /// step; an operation that is already open is joined and left open. Either way the manager is the current one for the
 /// call, so that what the call changes and erases reaches that manager's history and no other. Without an undo
 /// manager, for a call on objects of no model, it suspends recording, so that nothing of the call is recorded, and the
-/// elements that the call makes are loose: they lie on no layer of the current model.
+/// elements that the call makes are loose: they lie on no layer of the current model. The former current manager and
+/// recording come back on every way out, also when the opening itself throws.
 class [[nodiscard]] OperationGuard {
  public:
   OperationGuard(OperationCode code, CUndoManager* undo_manager);
@@ -28,11 +30,11 @@ class [[nodiscard]] OperationGuard {
 
  private:
   std::optional<ScopedLooseElements> loose_;
-  bool opened_ = false;
-  bool recording_suspended_ = false;
+  std::optional<CUndoRecordingGuard> recording_suspended_;
+  /// Brings back what was current before the guard made its own manager the current one.
+  std::optional<ScopedUndoManager> current_;
   CUndoManager* undo_manager_ = nullptr;
-  /// What was current before the guard made its own manager the current one.
-  CUndoManager* previous_undo_manager_ = nullptr;
+  bool opened_ = false;
 };
 
 /// For the exports that make an object of no model, which is the caller's: its making is recorded nowhere.

@@ -1,6 +1,8 @@
 #include "bxapi/ownership.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -142,8 +144,14 @@ class OutsideUsers {
   WatchedSet<CDrawingElement> users_;
 };
 
-/// The materials and layers that a released model left to the elements outside it that used them, until they are
-/// freed, erased otherwise, or taken by an owner.
+/// Whether the layer's colour paints an element: it goes with its layer.
+bool IsPainting(const CLayer& layer) {
+  const CMaterial* const colour = layer.GetMaterial();
+  return colour && colour->GetUseCount() > 0;
+}
+
+/// The materials and layers left to the elements that use them, until they are freed, erased otherwise, or taken by
+/// an owner.
 class GivenUp {
  public:
   /// Made by the first model or definition that leaves something to its users.
@@ -170,8 +178,10 @@ class GivenUp {
  private:
   static bool IsInUse(const CEntity& object) {
     if (const auto* material = DynamicDownCast<CMaterial>(&object)) return material->GetUseCount() > 0;
+    const auto& layer = static_cast<const CLayer&>(object);
+    if (IsPainting(layer)) return true;
     const OutsideUsers* const users = OutsideUsers::Find();
-    return users && users->AnyOn(static_cast<const CLayer&>(object));
+    return users && users->AnyOn(layer);
   }
 
   static inline GivenUp* given_up_of_process_ = nullptr;
@@ -265,11 +275,20 @@ CMaterial* BackMaterialOf(const CDrawingElement& element) {
   return element.GetType() == EntityType::kFace ? static_cast<const CFace&>(element).GetBackMaterial() : nullptr;
 }
 
+/// The layer of no manager whose colour the material is, or null.
+CLayer* UnheldLayerOf(const CEntity* material) {
+  auto* const layer = material ? DynamicDownCast<CLayer>(material->GetParent()) : nullptr;
+  return layer && IsCallersOwn(*layer) ? layer : nullptr;
+}
+
 }  // namespace
 
 bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target) {
   const Home own = Home::Inside(definition);
-  const auto allowed = [&](const CEntity* referent) { return MayRefer(target, referent) || MayRefer(own, referent); };
+  // The colour of a layer that no manager lists comes along with its layer (ListUnheldLayers).
+  const auto allowed = [&](const CEntity* referent) {
+    return MayRefer(target, referent) || MayRefer(own, referent) || UnheldLayerOf(referent);
+  };
   return VisitElementsWithin(definition, [&](const CDrawingElement& element) {
     return allowed(element.GetMaterial()) && allowed(element.GetOwnLayer()) && allowed(BackMaterialOf(element));
   });
@@ -287,6 +306,25 @@ std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition
     return true;
   });
   return materials;
+}
+
+void ListUnheldLayers(CComponentDefinition& definition) {
+  CLayerManager* const manager = definition.GetLayerManager();
+  if (!manager) return;
+  std::vector<CLayer*> unheld;
+  const auto note = [&](CLayer* layer) {
+    if (layer && !layer->GetParent() && std::find(unheld.begin(), unheld.end(), layer) == unheld.end()) {
+      unheld.push_back(layer);
+    }
+  };
+  VisitElementsWithin(definition, [&](const CDrawingElement& element) {
+    note(element.GetOwnLayer());
+    note(UnheldLayerOf(element.GetMaterial()));
+    note(UnheldLayerOf(BackMaterialOf(element)));
+    return true;
+  });
+  const CUndoRecordingGuard unrecorded;
+  for (CLayer* layer : unheld) manager->Add(layer);
 }
 
 bool MayJoin(const CDrawingElement& element, const CComponent& list) {
@@ -358,21 +396,25 @@ void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
   }
 }
 
-void MoveOutsideUsersOfLayers(const CComponentDefinition& definition, const CComponent& home) {
-  const OutsideUsers* const users = OutsideUsers::Find();
-  const CLayerManager* const own = definition.GetLayerManager();
-  if (!users || !own) return;
-  const Home inside = Home::Inside(definition);
-  CLayerManager* const target = home.GetLayerManager();
-  for (CDrawingElement* element : users->Outside()) {
-    CLayer* const layer = element->GetOwnLayer();
-    if (!layer || layer == own->GetDefaultLayer() || !own->Contains(layer) || Home::Of(*element) == inside) continue;
-    // The copy is home's, recorded as the merge records its own; the element is of no model, and recorded nowhere.
-    CLayer* const copy = target ? target->CopyLayerFrom(layer) : nullptr;
-    const CUndoRecordingGuard unrecorded;
-    element->SetLayer(copy);
-  }
+std::function<bool(CLayer&)> KeeperOfSharedLayers() {
+  // Filled on first need, by one walk of the elements outside every model.
+  auto outside_on = std::make_shared<std::optional<quillo::utils::FlatHashSet<const CLayer*>>>();
+  return [outside_on](CLayer& layer) {
+    if (!IsPainting(layer)) {
+      if (!*outside_on) {
+        outside_on->emplace();
+        if (const OutsideUsers* const users = OutsideUsers::Find()) {
+          for (const CDrawingElement* element : users->Outside()) (*outside_on)->insert(element->GetOwnLayer());
+        }
+      }
+      if (!(*outside_on)->contains(&layer)) return false;
+    }
+    GivenUp::Get().Note(layer);
+    return true;
+  };
 }
+
+void LeaveToUsers(CMaterial& material) { GivenUp::Get().Note(material); }
 
 void LetGoOfOutsideUses(const CComponent& holder) {
   if (!OutsideUsers::Find()) return;
@@ -390,7 +432,16 @@ void LetGoOfOutsideUses(const CComponent& holder) {
         GiveUpMaterial(*material, *manager);
         continue;
       }
-      // One that the holder keeps otherwise, as a layer its colour, ends with its keeper: the element lets go of it.
+      // The colour of a layer goes with its layer, which stays with the element as well.
+      if (auto* const layer = DynamicDownCast<CLayer>(material->GetParent())) {
+        auto* const manager = DynamicDownCast<CLayerManager>(layer->GetParent());
+        if (manager && !CLayer::IsDefaultLayer(layer) && layer != manager->GetDefaultLayer()) {
+          GiveUpLayer(*layer, *manager, *element);
+          continue;
+        }
+      }
+      // One that the holder keeps otherwise, as its default layer its colour, ends with its keeper: the element lets go
+      // of it.
       if (material == element->GetMaterial()) element->SetMaterial(nullptr);
       if (face && material == face->GetBackMaterial()) face->SetBackMaterial(nullptr);
     }

@@ -14,6 +14,7 @@
 // (LetGoOfOutsideUses).
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -63,14 +64,20 @@ bool MayRefer(const Home& home, const CEntity* referent);
 bool MayReferAlong(const Home& home, const CEntity* referent, std::span<const CEntity* const> along);
 
 /// Whether what the definition holds, at any depth, refers only to what may come along into `target`'s home: the
-/// caller's, the definition's own, and the target home's. A definition of no model may be painted with the materials
-/// of a model, which it may then join alone.
+/// caller's, the definition's own, the target home's, and the colour of a layer that no manager lists. A definition of
+/// no model may be painted with the materials of a model, which it may then join alone.
 bool RefersOnlyWithin(const CComponentDefinition& definition, const Home& target);
 
 /// The materials that the definition's elements use, at any depth, that no manager or layer holds: the caller's, those
 /// that a released model left to them, and those that an element made for itself (OwnMaterialOf). They come along
 /// when the definition joins a model; otherwise those that are not the caller's (IsCallersMaterial) end with it.
 std::vector<CMaterial*> UnheldMaterialsOf(const CComponentDefinition& definition);
+
+/// Lists in the definition's layer manager each layer of no manager that an element the definition holds, at any depth,
+/// is on or is painted with the colour of: one that a released model or a join left to its users (LetGoOfOutsideUses,
+/// KeeperOfSharedLayers). Run before the definition joins a model, whose merge then treats it as the definition's own.
+/// Recorded nowhere: the definition is of no model.
+void ListUnheldLayers(CComponentDefinition& definition);
 
 /// Whether an object of `home` may refer to every object of the array (MayRefer); null entries are passed over.
 template <typename Handle>
@@ -129,23 +136,30 @@ bool IsLayerOfElementOutsideModels(const CLayer& layer);
 /// with its own elements before the layer is deleted.
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer);
 
-/// Run before a definition of no model joins `home` (the root of a model, or a list of no model), whose merge takes
-/// copies of the layers that the definition's own manager lists and then erases all of them but its default layer:
-/// each element outside the definition that is on one of those layers moves onto home's copy, as the definition's own
-/// elements do, or onto the default layer when home keeps no layers. The element's move is recorded nowhere.
-void MoveOutsideUsersOfLayers(const CComponentDefinition& definition, const CComponent& home);
+/// What the join of a definition of no model gives its merge (CComponent::MergeModelContents) for the layers that it
+/// takes out of the definition's manager once the definition's own elements are on the joined home's layers: one that
+/// an element outside every model is still on, or that still paints an element with its colour, is left to those
+/// users and freed after the last of them (FreeUnusedGivenUp); the join moves no other holder of it. It learns once,
+/// on first need, which layers the elements outside every model are on.
+std::function<bool(CLayer&)> KeeperOfSharedLayers();
+
+/// Leaves a material that no owner holds any more, as one that an element made for itself and gave up, to the
+/// elements that still use it: it is freed after the last of them (FreeUnusedGivenUp), unless an owner takes it first.
+void LeaveToUsers(CMaterial& material);
 
 /// Run by the release of a model, or of a definition of no model, before it frees anything (the holder is the
-/// model's root or the definition): each material and layer of the holder's that an element outside it still uses
-/// leaves its manager, unrecorded, and stays with its users. A layer joins the layers of the definition of no model
-/// that holds the element; a material, and a layer of an element of no list, belong to no one but their users, and are
-/// freed once none uses them (FreeUnusedGivenUp). The caller never releases them.
+/// model's root or the definition): each material and layer of the holder's that an element outside it still uses,
+/// and each layer whose colour such an element is painted with, leaves its manager, unrecorded, and stays with its
+/// users; the colour of the default layer, which stays, is taken off the element instead. A layer joins the layers of
+/// the definition of no model that holds the element; a material, and a layer of an element of no list, belong to no
+/// one but their users, and are freed once none uses them (FreeUnusedGivenUp). The caller never releases them.
 void LetGoOfOutsideUses(const CComponent& holder);
 
-/// Frees each material and layer that a released model left to its users (LetGoOfOutsideUses) once nothing uses it:
-/// a material of no manager whose use count is 0, a layer of no manager that no element outside a model is on. One
-/// that has joined a list or a model since is that owner's. Run by every export that can end such a use: the releases
-/// of elements and definitions, and the setters of an element's material and layer.
+/// Frees each material and layer that was left to its users (LetGoOfOutsideUses, KeeperOfSharedLayers, LeaveToUsers)
+/// once nothing uses it: a material of no owner whose use count is 0, a layer of no manager that no element outside a
+/// model is on and whose colour paints nothing. One that has joined a list or a model since is that owner's. Run by
+/// every export that can end such a use: the releases of elements and definitions, and the setters of an element's
+/// material and layer.
 void FreeUnusedGivenUp();
 
 }  // namespace bxapi

@@ -36,16 +36,21 @@ BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, B
  * list made for itself or the colour of a layer of no model, which go with their holder; 6, with nothing changed, for
  * an unsound material, which only a damaged file brings: one without a name, of a type or colorize type out of range,
  * or with a damaged texture. The check that a load runs drops a face whose back such a material paints, so neither
- * an element nor a side of a face takes one. */
+ * an element nor a side of a face takes one. A colour that an element of no list made for itself and that paints
+ * other loose elements as well stays with them when its maker lets it go (released or repainted), and goes with the
+ * last of them. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */
 BX_EXPORT BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLayerHandle* layer);
 
 /* Puts the element on the layer, as one undo step. A layer of the caller's joins the layers of the element's model
- * (or of its definition, outside a model), as it would when the element joined an entity list; an element of no list
- * keeps it, and BXLayerRelease then refuses the layer. Results: 2 element null or layer null; 6, with nothing
- * changed, for a layer that the element's owner does not hold and that is not the caller's. */
+ * (or of its definition, outside a model), as it would when the element joined an entity list, and a name that one
+ * of those layers bears (ignoring case), the default layer's among them, gets a number, as with BXModelAddLayers; the
+ * element is on the joined layer. An element of no list keeps it, and BXLayerRelease then refuses the layer; a layer
+ * of the caller's that bears the default layer's name leaves such an element on the default layer, and stays the
+ * caller's. Results: 2 element null or layer null; 6, with nothing changed, for a layer that the element's owner does
+ * not hold and that is not the caller's. */
 BX_EXPORT BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer);
 
 /* The flags. The setters join an undo operation that is open and open none.

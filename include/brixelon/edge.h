@@ -48,8 +48,9 @@ BX_EXPORT BXResult BXEdgeGetCurve(BXEdgeHandle edge, BXCurveHandle* curve);
 BX_EXPORT BXResult BXEdgeGetColor(BXEdgeHandle edge, BXColor* color);
 /* Gives an edge of a model the model's material of that colour, which the model makes when it has none; there the
  * colour (0, 0, 0, 0) changes nothing. An edge of no model gets a new material of that colour, which belongs to the
- * edge: no model lists it until the edge is added to an entity list, and no model takes it before (6). 2 for a null
- * edge, 1 for a null colour. */
+ * edge: no model lists it until the edge is added to an entity list, and no model takes it before (6). Other loose
+ * elements may be painted with it too; it goes with the last of the edge and them. 2 for a null edge, 1 for a null
+ * colour. */
 BX_EXPORT BXResult BXEdgeSetColor(BXEdgeHandle edge, const BXColor* color);
 
 BX_EXTERN_C_END

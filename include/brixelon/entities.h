@@ -62,7 +62,8 @@ BX_EXPORT BXResult BXEntitiesGetSectionPlanes(BXEntitiesHandle entities, uint32_
 
 /* Array adders. Null handles are skipped, and so are handles of another kind and elements that the list holds already;
  * every other element joins the list, in order. Materials of the caller's join the model's material manager (renamed
- * when their name is empty or taken), and layers its layer manager. Faces bring their edges; a curve brings its edges
+ * when their name is empty or taken), and layers its layer manager (renamed with a number when a layer there bears
+ * their name, ignoring case, the default layer's among them). Faces bring their edges; a curve brings its edges
  * in chain order. Results: 2 list null; 1 array null; 6, with nothing added, when an element belongs to another list,
  * an edge bounds a face (it goes with the face, which brings it), an edge of a curve comes without the curve's other
  * edges, or an element, a face's edge or a curve's edge uses a material or layer that neither the caller nor the
@@ -79,7 +80,9 @@ BX_EXPORT BXResult BXEntitiesAddGuidePoints(BXEntitiesHandle entities, uint32_t 
 BX_EXPORT BXResult BXEntitiesAddGuideLines(BXEntitiesHandle entities, uint32_t count, const BXGuideLineHandle lines[]);
 
 /* Place a group, an image or a component instance in the list, as one undo step. The element's definition joins the
- * list's model (or the list, when it has no model) first, renamed when its name is taken there. BXEntitiesAddInstance
+ * list's model (or the list, when it has no model) first, renamed when its name is taken there (see
+ * BXModelAddComponentDefinitions for its layers and materials); a material and a layer of the caller's that the
+ * element itself is painted with or is on join as well, as with BXEntitiesAddFaces. BXEntitiesAddInstance
  * writes the definition's name in use to *name when name is not null. BXEntitiesAddImage then lists the material of
  * the image's face in the model, renamed when its name is taken. Results: 2 list or element null; 4 (instance) name
  * given but *name not created; 6, with nothing changed, when the element cannot be placed: it has no definition, its
@@ -100,16 +103,16 @@ BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundin
 /* Builds the whole geometry input into the list as one undo step: one vertex per input vertex (with weld_vertices,
  * input vertices closer than 0.001 share one; new geometry is never joined to what the list holds already), the
  * loops' edges with their flags and curves, and one face per face input with its holes, reverse flag, layer and
- * materials. A face input over the same positions and layer as an earlier one of the call paints the other side of
- * that face instead of making another. Face inputs that enclose no area are skipped, and so are those whose outer loop
- * has two vertices, one after the other, less than 0.001 apart, as input vertices can be without weld_vertices (an
- * edge so short is no edge to a model file's load); a hole of that kind is skipped alone. Faces need not be planar.
- * Results: 2 list null, geometry input null, or the input is not valid (fewer than 2 vertices, a loop with fewer
- * than 3 indices or an index beyond the vertex list, a material input with more than 4 coordinates or an index
- * beyond the vertex list; nothing is made); 6, with nothing made, when the input names a layer or material that is
- * neither the caller's nor held by the list's owner (into a definition of no model, a model's may be used, and the
- * definition may then join that model alone), or was given a layer or material that has been freed since (see
- * geometry_input.h); 0 otherwise, also when no face could be made. */
+ * materials (a layer or material of the caller's joins as with the array adders). A face input over the same positions
+ * and layer as an earlier one of the call paints the other side of that face instead of making another. Face inputs
+ * that enclose no area are skipped, and so are those whose outer loop has two vertices, one after the other, less than
+ * 0.001 apart, as input vertices can be without weld_vertices (an edge so short is no edge to a model file's load); a
+ * hole of that kind is skipped alone. Faces need not be planar. Results: 2 list null, geometry input null, or the
+ * input is not valid (fewer than 2 vertices, a loop with fewer than 3 indices or an index beyond the vertex list, a
+ * material input with more than 4 coordinates or an index beyond the vertex list; nothing is made); 6, with nothing
+ * made, when the input names a layer or material that is neither the caller's nor held by the list's owner (into a
+ * definition of no model, a model's may be used, and the definition may then join that model alone), or was given a
+ * layer or material that has been freed since (see geometry_input.h); 0 otherwise, also when no face could be made. */
 BX_EXPORT BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices);
 
 BX_EXTERN_C_END

@@ -2,7 +2,11 @@
 #define BRIXELON_LAYER_H
 
 /* Layers: named visibility groups with a colour material. A layer made here is the caller's until BXModelAddLayers
- * hands it to a model. Layer names are compared ignoring case. */
+ * hands it to a model, or an element on it joins a model or definition (see BXDrawingElementSetLayer). Layer names are
+ * compared ignoring case; a layer of the caller's that joins under a name that a layer there bears, the default
+ * layer's among them, gets a number. One that several holders use (loose elements, definitions of no model, and a
+ * model's lists) stays while any of them is on it or painted with its colour, and once it has joined a holder it goes
+ * with the last of them: the caller no longer releases it. */
 
 #include "brixelon/types.h"
 

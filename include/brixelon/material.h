@@ -4,8 +4,9 @@
 /* Materials: a colour, an opacity and perhaps a texture, which faces and other drawing elements are painted with.
  *
  * A material made by BXMaterialCreate is the caller's until a model takes it over: when it is added to a model
- * (BXModelAddMaterials) or given to an element of a model, which adopts it into the model's materials. Materials
- * reached through getters belong to their model, their layer or their element. */
+ * (BXModelAddMaterials), given to an element of a model, or brought into a model by an element painted with it (a
+ * face, an edge, a group or a component instance added to an entity list of the model), which adopts it into the
+ * model's materials. Materials reached through getters belong to their model, their layer or their element. */
 
 #include "brixelon/types.h"
 

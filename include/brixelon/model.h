@@ -62,9 +62,9 @@ BX_EXPORT BXResult BXModelCreateFromFile(BXModelHandle* model, const char* path)
 
 /* Drops one reference of the model, which is destroyed with the last one, and sets *model to null. Nothing is posted
  * to observers meanwhile. A material or layer of the model that an element outside it still uses (a loose element
- * that shared it with one placed in the model, or a definition of no model filled with it) is not destroyed: it stays
- * with those elements, goes with the last of them to be released, and joins the model or definition they are added to.
- * 1: model null. 2: *model null. */
+ * that shared it with one placed in the model, or a definition of no model filled with it), or a layer whose colour
+ * such an element is painted with, is not destroyed: it stays with those elements, goes with the last of them to be
+ * released, and joins the model or definition they are added to. 1: model null. 2: *model null. */
 BX_EXPORT BXResult BXModelRelease(BXModelHandle* model);
 
 /* The handle of a model that the host built inside the process; no reference is added. */
@@ -103,14 +103,16 @@ BX_EXPORT BXResult BXModelGetGroupDefinitions(BXModelHandle model, uint32_t capa
  * list) and definitions that it holds are skipped. A name that another definition of the model has (ignoring case)
  * is replaced by the name followed by the number of the model's definitions, made unique with "#1", "#2", ... when
  * that is taken too. The layers, materials and definitions that a definition uses at any depth become the model's
- * as well. A layer that the definition lists does not move: the model's layer of its name, or a new one like it, takes
- * its elements, those painted with its colour taking the new layer's colour, and the definition's layer is erased
- * with its colour, as is a listed material that equals one of the model's and that nothing outside the definition
- * uses. The model becomes the current model for the call; one undo step (code 32) on its undo manager. 2: model
- * null. 1: definitions null. 6: the model has no root entity list. 6, with none of the definitions added: one that
- * belongs to another model or to a definition of no model, one that uses another model's materials or layers, and
- * the definition of a group or an image that the model does not hold, which goes with its group or image (added by
- * BXEntitiesAddGroup or BXEntitiesAddImage). */
+ * as well. A layer that the definition lists does not move: the model's layer of its name (ignoring case), or a new
+ * one like it, takes the elements of the definition that are on it, and those painted with its colour take that
+ * layer's colour. The definition's layer is then erased with its colour, as is a listed material that equals one of
+ * the model's and that nothing outside the definition uses; a layer that an element outside every model is still on,
+ * or whose colour still paints one, stays instead with those elements, which the call leaves as they are, and goes
+ * with the last of them to be released, as after BXModelRelease. The model becomes the current model for the call;
+ * one undo step (code 32) on its undo manager. 2: model null. 1: definitions null. 6: the model has no root entity
+ * list. 6, with none of the definitions added: one that belongs to another model or to a definition of no model, one
+ * that uses another model's materials or layers, and the definition of a group or an image that the model does not
+ * hold, which goes with its group or image (added by BXEntitiesAddGroup or BXEntitiesAddImage). */
 BX_EXPORT BXResult BXModelAddComponentDefinitions(BXModelHandle model, uint32_t count,
                                                   const BXComponentDefinitionHandle* definitions);
 
@@ -139,7 +141,9 @@ BX_EXPORT BXResult BXModelGetMaterials(BXModelHandle model, uint32_t capacity, B
 /* Gives the materials to the model; null entries and materials that it holds are skipped. A material whose name is
  * empty, or is the name of another material of the model (ignoring case), is renamed with a number. One undo step
  * (code 6) on the model's undo manager. 2: model null. 1: materials null. 6, with nothing added: a material that
- * another model, a definition, a layer or an element holds, as the colour that an edge of no model made for itself. */
+ * another model, a definition, a layer or an element holds, as the colour that an edge of no model made for itself,
+ * or one that paints an element outside the model (a loose element, or one of a definition of no model): it joins a
+ * model with such an element instead. */
 BX_EXPORT BXResult BXModelAddMaterials(BXModelHandle model, uint32_t count, const BXMaterialHandle* materials);
 
 /* The number of layers. 2: model null. 3: count null. 6: the model has no layers manager. */
@@ -150,9 +154,9 @@ BX_EXPORT BXResult BXModelGetNumLayers(BXModelHandle model, uint32_t* count);
 BX_EXPORT BXResult BXModelGetLayers(BXModelHandle model, uint32_t capacity, BXLayerHandle* layers, uint32_t* count);
 
 /* Gives the layers to the model, in order; a layer that the model holds is skipped, and a name that another layer has
- * (ignoring case) gets a number. One undo step on the model's undo manager. 2: model null. 1: layers null. 6: the
- * model has no layers manager. 6, with nothing added: a layer of another model or of a definition. 2: a null entry;
- * the layers before it stay added. */
+ * (ignoring case), the default layer's among them, gets a number. One undo step on the model's undo manager. 2: model
+ * null. 1: layers null. 6: the model has no layers manager. 6, with nothing added: a layer of another model or of a
+ * definition. 2: a null entry; the layers before it stay added. */
 BX_EXPORT BXResult BXModelAddLayers(BXModelHandle model, uint32_t count, const BXLayerHandle* layers);
 
 /* The default layer; null for a model without layers. 2: model null. 3: layer null. 6: no layers manager. */

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/annotations/annotation_drawer.h"
 #include "model/annotations/bx_font.h"
@@ -223,11 +224,15 @@ void DrawLineAroundText(IAnnotationDrawer& drawer, ITavikView& view, const CPoin
   const CBoundingBox2d pixels = font->GetTextPixelBounds(view, text, world_anchor);
   const double width = std::max(0.0, pixels.x.max - pixels.x.min) * scale;
   const double height = std::max(0.0, pixels.y.max - pixels.y.min) * scale;
-  const int32_t row = alignment / 3;
-  const int32_t column = alignment % 3;
+  // The box where the font puts it for the alignment. It rises up the plane's y, or up the screen, which is down the
+  // window's y.
+  std::vector<quillo_ustring> lines;
+  const int32_t line_count = CBxFont::SplitTextLines(text, lines);
+  const CVector3d rise(0.0, plane_frame ? height : -height, 0.0);
+  const CPoint3d corner = at + font->GetAlignmentOffset(CVector3d(width, 0.0, 0.0), rise, alignment, line_count);
   const double margin = kTextMargin * scale;
-  const CPoint2d low(at.x - column / 2.0 * width - margin, at.y - row / 2.0 * height - margin);
-  const CPoint2d high(low.x + width + 2.0 * margin, low.y + height + 2.0 * margin);
+  const CPoint2d low(corner.x - margin, std::min(corner.y, corner.y + rise.y) - margin);
+  const CPoint2d high(corner.x + width + margin, std::max(corner.y, corner.y + rise.y) + margin);
   double first = 0.0;
   double last = 0.0;
   bool none = false;

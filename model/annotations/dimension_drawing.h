@@ -53,9 +53,10 @@ void DrawSegment(IAnnotationDrawer& drawer, const CPoint3d& start, const CPoint3
 void DrawArrowhead(IAnnotationDrawer& drawer, ITavikView& view, const CPlane3d& plane, const CPoint3d& point,
                    const CVector3d& direction, int32_t type, double size, double line_width);
 
-/// Draws the line from `start` to `end` broken around the box of the text at the anchor, placed by the alignment code
-/// (3 x row + column). With `plane_frame` the box is measured in that plane, whose x-y plane the frame maps into the
-/// coordinates being drawn; without it, on the screen. Nothing is drawn when an end lies in the box.
+/// Draws the line from `start` to `end` broken around the box of the text at the anchor, which the alignment code
+/// places as the font places the text (CBxFont::GetAlignmentOffset). With `plane_frame` the box is measured in that
+/// plane, whose x-y plane the frame maps into the coordinates being drawn, and rises along its y; without it, on the
+/// screen, and rises up the screen. Nothing is drawn when an end lies in the box.
 void DrawLineAroundText(IAnnotationDrawer& drawer, ITavikView& view, const CPoint3d& start, const CPoint3d& end,
                         const CPoint3d& anchor, const CBxFont* font, const quillo_ustring& text, int32_t alignment,
                         const CTransformation* plane_frame);

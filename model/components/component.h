@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -289,9 +290,12 @@ class CComponent : public CDrawingElement, public IEntityContainer, public CDBLi
   bool RemapFonts(const std::map<CBxFont*, CBxFont*>& map);
   /// Brings in what the source, usually another model's root, holds for its elements: the layers it uses and its
   /// materials, matched or copied into this component's managers, and its definitions (see
-  /// CDefinitionList::MergeDefinitions()). The source's elements and definitions are remapped to them; the source keeps
-  /// its first layer only, and its material manager and definition list end empty.
-  void MergeModelContents(CComponent& source);
+  /// CDefinitionList::MergeDefinitions()). A layer counts as used when an element is on it or is painted with its
+  /// colour; such elements move onto this side's layer and its colour, or onto the default layer and its colour. The
+  /// source's elements and definitions are remapped to them; the source keeps its first layer only, and its material
+  /// manager and definition list end empty. Each other layer of the source leaves its manager and is erased with its
+  /// colour, unless `keep_layer` takes it over (gives true), as for one that elements outside the source still use.
+  void MergeModelContents(CComponent& source, const std::function<bool(CLayer&)>& keep_layer = {});
 
   // Dictionaries
 

@@ -8,16 +8,25 @@
 #include "model/materials/material.h"
 #include "model/materials/material_manager.h"
 #include "model/scenes/rendering_options.h"
+#include "quillo/utils/hash_tables.h"
 
 namespace {
 
-/// This side's layer for each layer that the source uses.
+/// This side's layer for each layer but the first that the source uses: an element is on it, or is painted with its
+/// colour. Null stands for the default layer.
 std::map<CLayer*, CLayer*> MapUsedLayers(const CComponent& source, CLayerManager& ours) {
   std::map<CLayer*, CLayer*> map;
   const CLayerManager* theirs = source.GetLayerManager();
   if (!theirs) return map;
+  std::vector<CMaterial*> used;
+  source.CollectUsedMaterials(used);
+  const utils::FlatHashSet<const CMaterial*> painting(used.begin(), used.end());
   for (CLayer* layer : *theirs) {
-    if (CLayerManager::IsLayerUsed(layer, source)) map[layer] = ours.CopyLayerFrom(layer);
+    // The first stays with the source.
+    if (layer == theirs->GetDefaultLayer()) continue;
+    if (CLayerManager::IsLayerUsed(layer, source) || painting.contains(layer->GetMaterial())) {
+      map[layer] = ours.CopyLayerFrom(layer);
+    }
   }
   return map;
 }
@@ -60,7 +69,7 @@ void EmptySourceMaterials(CMaterialManager& theirs, CMaterialManager* ours) {
 
 }  // namespace
 
-void CComponent::MergeModelContents(CComponent& source) {
+void CComponent::MergeModelContents(CComponent& source, const std::function<bool(CLayer&)>& keep_layer) {
   if (&source == this) return;
   const CBrixelonModel* model = GetModel();
   CRenderingOptions* options = model ? model->GetRenderingOptions() : nullptr;
@@ -72,14 +81,16 @@ void CComponent::MergeModelContents(CComponent& source) {
   // The source's list still holds what joined ours, so that the remapping reaches those definitions too.
   if (!layers.empty()) source.RemapLayers(layers);
   if (!materials.empty()) source.RemapMaterials(materials);
-  // An element painted with the colour of a layer that goes takes the colour of the layer that stands for it here:
-  // the colour is erased with its layer.
+  // An element painted with the colour of a layer that goes takes the colour of the layer that stands for it here,
+  // the default layer for one of the default layer's name: the colour goes with its layer.
   for (const auto& [theirs, ours] : layers) {
     CMaterial* const colour = theirs->GetMaterial();
-    if (ours && colour && ours->GetMaterial() != colour) source.ReplaceMaterial(colour, ours->GetMaterial());
+    const CLayer* const stand_in = ours ? ours : layer_manager_->GetDefaultLayer();
+    if (colour && stand_in && stand_in->GetMaterial() != colour)
+      source.ReplaceMaterial(colour, stand_in->GetMaterial());
   }
 
-  if (CLayerManager* their_layers = source.GetLayerManager()) their_layers->KeepFirstLayerOnly();
+  if (CLayerManager* their_layers = source.GetLayerManager()) their_layers->KeepFirstLayerOnly(keep_layer);
   if (CMaterialManager* their_materials = source.GetMaterialManager(); their_materials != material_manager_) {
     EmptySourceMaterials(*their_materials, material_manager_);
   }

@@ -159,13 +159,14 @@ void CLayerManager::EraseAllLayers() {
   for (CLayer* layer : layers) layer->Erase();
 }
 
-void CLayerManager::KeepFirstLayerOnly() {
+void CLayerManager::KeepFirstLayerOnly(const std::function<bool(CLayer&)>& keep) {
   while (layers_.size() > 1) {
     CLayer* layer = layers_.back();
     Unlist(GetCount() - 1);
     if (layer == current_) current_ = nullptr;
     Post(LayerChangeCode::kRemoved, layer);
-    layer->Erase();
+    SetParent(layer, nullptr);
+    if (!keep || !keep(*layer)) layer->Erase();
   }
   // A manager that has lost even its default layer gets a new one.
   if (layers_.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,8 +107,9 @@ class CLayerManager : public CEntity, public IEntityContainer, public quillo::IO
   bool DeleteLayer(CLayer* layer);
   void AddLayerJournaled(CLayer* layer);
   bool RemoveLayerJournaled(CLayer* layer);
-  /// Keeps the first layer, which becomes current without a notification, and erases the rest.
-  void KeepFirstLayerOnly();
+  /// Keeps the first layer, which becomes current without a notification, and takes the rest off the list, parentless;
+  /// each is erased then, unless `keep` takes it over (gives true).
+  void KeepFirstLayerOnly(const std::function<bool(CLayer&)>& keep = {});
   /// Takes every layer but the first off the list without erasing them, and makes the first current.
   void KeepOnlyDefaultLayer();
   /// Becomes the parent of every layer.

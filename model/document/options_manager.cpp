@@ -20,13 +20,15 @@ constexpr int32_t kLastFormatWithAxisOptions = 1;
 constexpr char16_t kAxisOptions[] = u"AxisOptions";
 constexpr char16_t kDisplayAxes[] = u"DisplayAxes";
 
-/// Old files kept the display of the drawing axes as an option; it belongs to the rendering options now.
+/// Old files kept the display of the drawing axes as an option; it belongs to the rendering options now. A value that
+/// is not on or off, as the providers take a flag, is dropped, and the display stays as it was.
 void ApplyLegacyAxisOption(const CTypedValue& value) {
   CBrixelonModel* model = GetCurrentModel();
   CRenderingOptions* options = model ? model->GetRenderingOptions() : nullptr;
-  if (!options) return;
+  bool display = false;
+  if (!options || !COptionsProvider::ToFlag(value, display)) return;
   const utils::CNotificationBlocker blocked;
-  options->SetDisplayTavikAxes(value.GetBool());
+  options->SetDisplayTavikAxes(display);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ void CBackReferenceMap::Add(CEntity* referenced, CEntity* referrer) {
     serials.push_back(referenced->GetSerial());
   }
   referrer_watch_.Watch(referrer);
+  referenced->listed_as_referenced_ = true;
   if (entry) {
     entry->referrers.push_back(referrer);
   } else {

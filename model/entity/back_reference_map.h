@@ -15,7 +15,8 @@
 
 /// Who refers to whom in one model: for each referenced entity, the dimensions, texts and others that must hear when it
 /// changes. Null arguments and entities that nobody refers to make every operation do nothing. A referrer leaves the
-/// map when it is erased or destroyed, whichever model is current then; it registers again when it comes back.
+/// map when it is erased or destroyed, whichever model is current then; it registers again when it comes back. An
+/// entity that a map lists is marked for good, so that the erasure of one that no map ever listed asks no map.
 class CBackReferenceMap {
  public:
   CBackReferenceMap() = default;

@@ -159,15 +159,18 @@ void CEntity::AddReferrer(CEntity* referrer) {
   if (model) BackReferencesOf(*model).Add(this, referrer);
 }
 
-// The referrers are listed in the map of the entity's model, and an entity of no model, such as an element taken out of
-// its component to be erased, is still listed in the map of the model that it left. So every map is asked, and those
-// that do not list the entity ignore it; the parents are not, since they may be gone while a model is torn down.
+// Erasures ask here for every entity, so one that no map ever listed costs nothing. The parents are not asked for the
+// model, since they may be gone while a model is torn down.
+void CEntity::ForEveryMapThatMayListReferrers(absl::FunctionRef<void(CBackReferenceMap&)> visit) const {
+  if (listed_as_referenced_) ForEveryBackReferenceMap(visit);
+}
+
 void CEntity::RemoveReferrer(CEntity* referrer) {
-  ForEveryBackReferenceMap([&](CBackReferenceMap& references) { references.Remove(this, referrer); });
+  ForEveryMapThatMayListReferrers([&](CBackReferenceMap& references) { references.Remove(this, referrer); });
 }
 
 void CEntity::NotifyReferrers(ReferenceEvent event, void* extra) {
-  ForEveryBackReferenceMap([&](CBackReferenceMap& references) { references.Notify(this, event, extra); });
+  ForEveryMapThatMayListReferrers([&](CBackReferenceMap& references) { references.Notify(this, event, extra); });
 }
 
 void CEntity::Serialize(CArchive& archive) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/functional/function_ref.h>
+
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -11,6 +13,7 @@
 #include "model/entity/undo_recording.h"
 #include "quillo/utils/scoped_value.h"
 
+class CBackReferenceMap;
 class DependentsWalk;
 
 /// Both are posted with the address of the CEntity.
@@ -166,7 +169,11 @@ class CEntity : public CObject {
 
   // Back references, which the entity's own model keeps, and relationships, which the parent component keeps
 
+  /// Lists the referrer in the map of the entity's model, or of the current one for an entity of no model.
   void AddReferrer(CEntity* referrer);
+  /// These and the walk of dependents ask no map for an entity that no map ever listed, and every model's map for one
+  /// that a map did list: an entity of no model, such as an element taken out of its component to be erased, is still
+  /// listed in the map of the model that it left.
   void RemoveReferrer(CEntity* referrer);
   void NotifyReferrers(ReferenceEvent event, void* extra = nullptr);
   /// These append from the maps of the unbroken line of components above the entity, and give the number appended.
@@ -197,6 +204,7 @@ class CEntity : public CObject {
 
  private:
   friend class CUndoOperation;
+  friend class CBackReferenceMap;
   friend class DependentsWalk;
   friend class ErasureWatcher;
 
@@ -211,6 +219,9 @@ class CEntity : public CObject {
   void SignalErasure();
   void AdoptLoadedAttributes(CArchive& archive, CAttributeContainer& container, bool read_before);
   void VisitDrivenEntities(DependentsWalk& walk);
+  void VisitReferrers(DependentsWalk& walk);
+  /// The maps that may list the entity's referrers; see RemoveReferrer().
+  void ForEveryMapThatMayListReferrers(absl::FunctionRef<void(CBackReferenceMap&)> visit) const;
 
   static inline int32_t next_id_ = 1;
   static inline uint64_t next_serial_ = 1;
@@ -225,6 +236,8 @@ class CEntity : public CObject {
   bool loading_ : 1 = false;
   mutable bool watched_ : 1 = false;
   mutable bool recorded_ : 1 = false;
+  /// Set by the first back-reference map that lists the entity, and kept: its referrers may be in some map.
+  bool listed_as_referenced_ : 1 = false;
 };
 
 struct EntityEraser {

@@ -1,4 +1,3 @@
-#include "model/document/current_model.h"
 #include "model/entity/attribute_container.h"
 #include "model/entity/back_reference_map.h"
 #include "model/entity/dependents_walk.h"
@@ -13,15 +12,6 @@ CEntity* AncestorWithin(CEntity* entity, const CEntity* parent) {
   return entity;
 }
 
-/// The referrers that the entity's model lists, or the current model for an entity of no model.
-void VisitReferrers(const CEntity& entity, DependentsWalk& walk) {
-  const CBrixelonModel* model = entity.GetModel();
-  if (!model) model = GetCurrentModel();
-  CBackReferenceMap* references = model ? FindBackReferencesOf(*model) : nullptr;
-  const std::unique_ptr<IEntityIterator> referrers = references ? references->NewIterator(&entity) : nullptr;
-  for (CEntity* referrer = nullptr; referrers && referrers->Next(referrer);) walk.Visit(referrer);
-}
-
 }  // namespace
 
 bool CEntity::CollectDependents(CEntitySet& set) { return DependentsWalk(set).Run(*this); }
@@ -29,7 +19,7 @@ bool CEntity::CollectDependents(CEntitySet& set) { return DependentsWalk(set).Ru
 bool CEntity::VisitDependents(DependentsWalk& walk) {
   if (!walk.Insert(this)) return false;
   VisitDrivenEntities(walk);
-  VisitReferrers(*this, walk);
+  VisitReferrers(walk);
   walk.Visit(attributes_);
   return true;
 }
@@ -45,4 +35,11 @@ void CEntity::VisitDrivenEntities(DependentsWalk& walk) {
     walk.Insert(relationship);
     walk.Visit(driven);
   }
+}
+
+void CEntity::VisitReferrers(DependentsWalk& walk) {
+  ForEveryMapThatMayListReferrers([&](CBackReferenceMap& references) {
+    const std::unique_ptr<IEntityIterator> referrers = references.NewIterator(this);
+    for (CEntity* referrer = nullptr; referrers && referrers->Next(referrer);) walk.Visit(referrer);
+  });
 }

@@ -1,6 +1,7 @@
 #include "model/entity/undo_log.h"
 
 #include "platform/file_system.h"
+#include "quillo/mfc/exception.h"
 #include "quillo/os/file_system.h"
 #include "quillo/os/path.h"
 #include "quillo/utils/local_time.h"
@@ -31,18 +32,44 @@ void CUndoLog::BuildFileName() {
 }
 
 void CUndoLog::Write(const quillo_ustring& text) {
-  if (!enabled_) return;
-  BuildFileName();
-  // Anybody can foresee the name, so this must not write through a link or into another user's file.
-  platform::AppendToFile(path_.ToUTF8(), text.ToUTF8(), platform::Visibility::kPrivate);
+  WriteEntry([&] { return text; });
 }
 
-void CUndoLog::LogStart(const quillo_ustring& name) { Write(Format(u"Start(%s)", name)); }
-void CUndoLog::LogOpen(const quillo_ustring& name) { Write(Format(u"Open(%s)", name)); }
-void CUndoLog::LogCommit(int32_t serial) { Write(Format(u"Commit(%d)\n", serial)); }
-void CUndoLog::LogDeleteOperation(int32_t serial) { Write(Format(u"~UndoOp(%d)\n", serial)); }
-void CUndoLog::LogAbort() { Write(u"Abort\n"); }
-void CUndoLog::LogUndo(const quillo_ustring& name) { Write(Format(u"Undo(%s)\n", name)); }
-void CUndoLog::LogRedo(const quillo_ustring& name) { Write(Format(u"Redo(%s)\n", name)); }
-void CUndoLog::LogFileSave() { Write(u"File Save\n"); }
-void CUndoLog::LogFileNew() { Write(u"File New\n"); }
+// An entry is made and written inside the catch, so that running out of memory for it never fails the step it logs.
+template <typename MakeEntry>
+void CUndoLog::WriteEntry(MakeEntry make_entry) {
+  if (!enabled_) return;
+  quillo::mfc::RunCatchingAll([&] {
+    BuildFileName();
+    // Anybody can foresee the name, so this must not write through a link or into another user's file.
+    platform::AppendToFile(path_.ToUTF8(), make_entry().ToUTF8(), platform::Visibility::kPrivate);
+  });
+}
+
+void CUndoLog::LogStart(const quillo_ustring& name) {
+  WriteEntry([&] { return Format(u"Start(%s)", name); });
+}
+void CUndoLog::LogOpen(const quillo_ustring& name) {
+  WriteEntry([&] { return Format(u"Open(%s)", name); });
+}
+void CUndoLog::LogCommit(int32_t serial) {
+  WriteEntry([&] { return Format(u"Commit(%d)\n", serial); });
+}
+void CUndoLog::LogDeleteOperation(int32_t serial) {
+  WriteEntry([&] { return Format(u"~UndoOp(%d)\n", serial); });
+}
+void CUndoLog::LogAbort() {
+  WriteEntry([] { return quillo_ustring(u"Abort\n"); });
+}
+void CUndoLog::LogUndo(const quillo_ustring& name) {
+  WriteEntry([&] { return Format(u"Undo(%s)\n", name); });
+}
+void CUndoLog::LogRedo(const quillo_ustring& name) {
+  WriteEntry([&] { return Format(u"Redo(%s)\n", name); });
+}
+void CUndoLog::LogFileSave() {
+  WriteEntry([] { return quillo_ustring(u"File Save\n"); });
+}
+void CUndoLog::LogFileNew() {
+  WriteEntry([] { return quillo_ustring(u"File New\n"); });
+}

@@ -5,7 +5,8 @@
 #include "quillo/utils/ustring.h"
 
 /// A UTF-8 text file in the temporary folder, with an entry for each step of every undo manager. It is named for the
-/// time of its first entry and deleted with the log. An entry that cannot be written is dropped.
+/// time of its first entry and deleted with the log. An entry that cannot be made or written, as when memory runs out,
+/// is dropped: logging never throws.
 class CUndoLog {
  public:
   CUndoLog() = default;
@@ -39,6 +40,8 @@ class CUndoLog {
 
  private:
   void BuildFileName();
+  template <typename MakeEntry>
+  void WriteEntry(MakeEntry make_entry);
 
   bool enabled_ = true;
   quillo_ustring path_;

@@ -39,12 +39,13 @@ class COptionsProvider {
   /// Makes this the instance that the class-wide accessors of its kind use, for the kinds that have them.
   virtual void RegisterAsCurrent() = 0;
 
+  /// The value as an option that is on or off: numbers and booleans convert; a text does not, whatever it says.
+  static bool ToFlag(const CTypedValue& value, bool& flag);
+
  protected:
   COptionsProvider() = default;
   COptionsProvider(const COptionsProvider&) = default;
   COptionsProvider& operator=(const COptionsProvider&) = default;
 
   void PostChanged(const quillo_ustring& key);
-  /// The value as an option that is on or off: numbers and booleans convert; a text does not, whatever it says.
-  static bool ToFlag(const CTypedValue& value, bool& flag);
 };

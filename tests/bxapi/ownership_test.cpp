@@ -439,9 +439,9 @@ TEST(SharedByLooseFaces, WhatJoinedAModelStaysWithTheFaceOutsideItInEveryOrder) 
 }
 
 // A layer of the caller's that a loose face shares with a face placed in a definition of no model is that
-// definition's. When the definition joins a model, which takes copies of its layers, the loose face moves onto the
-// model's copy, whether a face of the definition is on the layer still or not; the model's release leaves the copy to
-// the loose face.
+// definition's. When the definition joins a model, the model takes a copy for the definition's face, if one is still
+// on the layer, and moves that face alone: the loose face keeps the layer, which is left to it and comes along into
+// the model that the loose face joins then.
 TEST(SharedByLooseFaces, ALayerOfADefinitionThatJoinsAModelStaysWithTheFaceOutsideIt) {
   for (const bool inside_released : {false, true}) {
     SCOPED_TRACE(inside_released ? "inside face released" : "inside face kept");
@@ -461,13 +461,14 @@ TEST(SharedByLooseFaces, ALayerOfADefinitionThatJoinsAModelStaysWithTheFaceOutsi
     }
     ASSERT_EQ(BXModelAddComponentDefinitions(a, 1, &definition), BX_RESULT_SUCCESS);
 
-    EXPECT_EQ(PaintOf(ElementOf(loose)).second, "Roofs");
-    EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Roofs"}));
-    EXPECT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &loose), BX_RESULT_FAILED) << "the layer is a's now";
-    ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
-    EXPECT_EQ(PaintOf(ElementOf(loose)).second, "Roofs");
+    EXPECT_EQ(ValueOf<BXLayerHandle>(ElementOf(loose), BXDrawingElementGetLayer), roofs);
+    const std::vector<std::string> copied =
+        inside_released ? std::vector<std::string>{"Layer0"} : std::vector<std::string>{"Layer0", "Roofs"};
+    EXPECT_EQ(LayerNames(a), copied);
     ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &loose), BX_RESULT_SUCCESS);
     EXPECT_EQ(LayerNames(b), (std::vector<std::string>{"Layer0", "Roofs"}));
+    ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+    EXPECT_EQ(ValueOf<BXLayerHandle>(ElementOf(loose), BXDrawingElementGetLayer), roofs);
     EXPECT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
   }
 }
@@ -798,6 +799,343 @@ TEST_F(TwoModels, AGroupsDefinitionJoinsAModelOnlyWithItsGroup) {
                   return counts;
                 }),
             std::vector<std::string>{"1"});
+}
+
+// What several holders share: a caller's layer with its colour, or a caller's material, used at once by loose
+// elements, groups and instances, definitions of no model and elements placed in models. Each case runs with undo
+// recording on, as for a host that never calls BXInitialize, and off.
+class SharedHolders : public testing::TestWithParam<bool> {
+ protected:
+  SharedHolders() {
+    if (!GetParam()) BXInitialize();
+  }
+  ~SharedHolders() override {
+    if (!GetParam()) BXTerminate();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Recording, SharedHolders, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+BXGroupHandle LooseGroup() {
+  BXGroupHandle group = nullptr;
+  EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  return group;
+}
+
+BXDrawingElementHandle ElementOf(BXGroupHandle group) { return BXGroupToDrawingElement(group); }
+BXDrawingElementHandle ElementOf(BXComponentInstanceHandle instance) {
+  return BXComponentInstanceToDrawingElement(instance);
+}
+
+BXEntitiesHandle EntitiesOf(BXGroupHandle group) { return ValueOf<BXEntitiesHandle>(group, BXGroupGetEntities); }
+
+void ReleaseGroup(BXGroupHandle& group) {
+  BXComponentInstanceHandle instance = BXGroupToComponentInstance(group);
+  EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+  group = nullptr;
+}
+
+void FillTriangle(BXEntitiesHandle entities, BXLayerHandle layer, BXMaterialHandle material) {
+  Input input;
+  AddPaintedTriangle(input, layer, material);
+  ASSERT_EQ(BXEntitiesFill(entities, input.handle(), false), BX_RESULT_SUCCESS);
+}
+
+BXFaceHandle FirstFaceOf(BXEntitiesHandle entities) { return ListOf<BXFaceHandle>(entities, BXEntitiesGetFaces).at(0); }
+
+// A loose group on a layer of the caller's, or painted with its colour, keeps both when a definition filled with a
+// face on that layer joins a model, by either path: the model takes a copy for the definition's face alone, and the
+// caller's layer goes with the last of its users, whichever is released first.
+TEST_P(SharedHolders, AJoinLeavesTheCallersLayerToTheLooseGroupThatStillUsesIt) {
+  for (const bool on_layer : {true, false}) {
+    for (const bool by_group : {true, false}) {
+      for (const bool model_first : {true, false}) {
+        SCOPED_TRACE(std::string(on_layer ? "on the layer" : "painted with its colour") +
+                     (by_group ? ", BXEntitiesAddGroup" : ", BXModelAddComponentDefinitions") +
+                     (model_first ? ", model first" : ", group first"));
+        BXModelHandle a = NewModel();
+        BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
+        const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(roofs, BXLayerGetMaterial);
+        BXGroupHandle user = LooseGroup();
+        if (on_layer) {
+          ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(user), roofs), BX_RESULT_SUCCESS);
+        } else {
+          ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(user), colour), BX_RESULT_SUCCESS);
+        }
+        const auto used = [&] { return on_layer ? PaintOf(ElementOf(user)).second : PaintOf(ElementOf(user)).first; };
+        const std::string expected = on_layer ? "Roofs" : "Layer_Roofs";
+        if (by_group) {
+          BXGroupHandle joining = LooseGroup();
+          FillTriangle(EntitiesOf(joining), roofs, nullptr);
+          ASSERT_EQ(BXEntitiesAddGroup(EntitiesOf(a), joining), BX_RESULT_SUCCESS);
+        } else {
+          BXComponentDefinitionHandle joining = nullptr;
+          ASSERT_EQ(BXComponentDefinitionCreate(&joining), BX_RESULT_SUCCESS);
+          FillTriangle(EntitiesOf(joining), roofs, nullptr);
+          ASSERT_EQ(BXModelAddComponentDefinitions(a, 1, &joining), BX_RESULT_SUCCESS);
+        }
+        EXPECT_EQ(used(), expected);
+        EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Roofs"}));
+        EXPECT_EQ(AfterReload(a, LayerNames), (std::vector<std::string>{"Layer0", "Roofs"}));
+        if (model_first) {
+          ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+          EXPECT_EQ(used(), expected);
+          ReleaseGroup(user);
+        } else {
+          ReleaseGroup(user);
+          ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+        }
+      }
+    }
+  }
+}
+
+// A layer of the caller's that joins a model under a name that one of the model's layers bears, ignoring case, the
+// default layer's among them, joins with a number added, by every path, and its element is on it; the layers of a
+// definition that joins a model are matched by name instead, so that its elements move onto the model's namesake.
+// An element painted with the layer's colour is painted with the colour of the layer that it ends on.
+TEST_P(SharedHolders, ACallersLayerNamedLikeAModelsLayerJoinsUnderANumberedName) {
+  enum class Path { kSetLayerOfGroup, kSetLayerOfEdge, kAddLayers, kFillModel, kAddFace, kJoinFilledDefinition };
+  struct Case {
+    Path path;
+    const char* name;
+    std::vector<std::string> layers;  // the model's, after the join
+  };
+  const std::vector<std::string> numbered_default = {"Layer0", "Walls", "Layer00"};
+  const std::vector<std::string> numbered_lower = {"Layer0", "Walls", "layer00"};
+  const std::vector<std::string> numbered_walls = {"Layer0", "Walls", "Walls0"};
+  std::vector<Case> cases;
+  for (const Path path : {Path::kSetLayerOfGroup, Path::kSetLayerOfEdge, Path::kAddLayers, Path::kFillModel,
+                          Path::kAddFace, Path::kJoinFilledDefinition}) {
+    cases.push_back({path, "Layer0", numbered_default});
+    cases.push_back({path, "layer0", numbered_lower});
+    cases.push_back(
+        {path, "Walls",
+         path == Path::kJoinFilledDefinition ? std::vector<std::string>{"Layer0", "Walls"} : numbered_walls});
+  }
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(each.path)) + ", " + each.name);
+    BXModelHandle b = NewModel();
+    LayerOf(b, "Walls");
+    BXLayerHandle layer = LayerOf(nullptr, each.path == Path::kAddFace ? "Roofs" : each.name);
+    const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(layer, BXLayerGetMaterial);
+    BXDrawingElementHandle element = nullptr;
+    bool painted = false;
+    switch (each.path) {
+      case Path::kSetLayerOfGroup: {
+        BXGroupHandle group = LooseGroup();
+        ASSERT_EQ(BXEntitiesAddGroup(EntitiesOf(b), group), BX_RESULT_SUCCESS);
+        element = ElementOf(group);
+        ASSERT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
+        break;
+      }
+      case Path::kSetLayerOfEdge: {
+        BXEdgeHandle edge = LooseEdge();
+        ASSERT_EQ(BXEntitiesAddEdges(EntitiesOf(b), 1, &edge), BX_RESULT_SUCCESS);
+        element = ElementOf(edge);
+        ASSERT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
+        break;
+      }
+      case Path::kAddLayers:
+        ASSERT_EQ(BXModelAddLayers(b, 1, &layer), BX_RESULT_SUCCESS);
+        break;
+      case Path::kFillModel:
+        FillTriangle(EntitiesOf(b), layer, colour);
+        element = ElementOf(FirstFaceOf(EntitiesOf(b)));
+        painted = true;
+        break;
+      case Path::kAddFace: {
+        BXFaceHandle face = LooseSquare(3);
+        ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), layer), BX_RESULT_SUCCESS);
+        ASSERT_EQ(BXLayerSetName(layer, each.name), BX_RESULT_SUCCESS);
+        ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &face), BX_RESULT_SUCCESS);
+        element = ElementOf(face);
+        break;
+      }
+      case Path::kJoinFilledDefinition: {
+        BXComponentDefinitionHandle definition = nullptr;
+        ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+        FillTriangle(EntitiesOf(definition), layer, colour);
+        element = ElementOf(FirstFaceOf(EntitiesOf(definition)));
+        painted = true;
+        ASSERT_EQ(BXModelAddComponentDefinitions(b, 1, &definition), BX_RESULT_SUCCESS);
+        break;
+      }
+    }
+    EXPECT_EQ(LayerNames(b), each.layers);
+    EXPECT_EQ(AfterReload(b, LayerNames), each.layers);
+    if (element) {
+      const std::string on = PaintOf(element).second;
+      EXPECT_EQ(on, each.layers.back());
+      if (painted) {
+        EXPECT_EQ(PaintOf(element).first, "Layer_" + on);
+      }
+    }
+    if (each.path != Path::kJoinFilledDefinition) {
+      // The model's now: its release moves the element onto the default layer.
+      EXPECT_EQ(NameOf(layer), each.layers.back());
+      ASSERT_EQ(BXLayerRelease(&layer), painted ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
+      if (element && !painted) {
+        EXPECT_EQ(PaintOf(element).second, "Layer0");
+      }
+    }
+    ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  }
+}
+
+// A released model leaves its layer to the loose face on it, if there is one, and to the definition of no model whose
+// face is painted with its colour; the layer stays, with its colour, until the last of them goes.
+TEST_P(SharedHolders, ALayerLeftToItsUsersStaysWhileItsColourPaints) {
+  enum class Then { kOnlyTheDefinition, kFaceReleasedFirst, kDefinitionReleasedFirst };
+  for (const Then then : {Then::kOnlyTheDefinition, Then::kFaceReleasedFirst, Then::kDefinitionReleasedFirst}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    BXModelHandle b = NewModel();
+    BXLayerHandle roofs = LayerOf(nullptr, "Roofs");
+    const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(roofs, BXLayerGetMaterial);
+    BXFaceHandle face = nullptr;
+    if (then != Then::kOnlyTheDefinition) {
+      face = LooseSquare(0);
+      ASSERT_EQ(BXDrawingElementSetLayer(ElementOf(face), roofs), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXModelAddLayers(b, 1, &roofs), BX_RESULT_SUCCESS);
+    BXComponentDefinitionHandle definition = nullptr;
+    ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+    FillTriangle(EntitiesOf(definition), nullptr, colour);
+    const BXDrawingElementHandle filled = ElementOf(FirstFaceOf(EntitiesOf(definition)));
+    ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+    EXPECT_EQ(PaintOf(filled).first, "Layer_Roofs");
+    if (then == Then::kFaceReleasedFirst) {
+      ASSERT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+      EXPECT_EQ(PaintOf(filled).first, "Layer_Roofs");
+    }
+    EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+    if (then == Then::kDefinitionReleasedFirst) {
+      EXPECT_EQ(PaintOf(ElementOf(face)).second, "Roofs");
+      ASSERT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+    }
+  }
+}
+
+// Two definitions of no model filled with a model's layer, the second's face painted with its colour too: the model's
+// release leaves the layer to the first, whose join with another model then leaves it to the second; that one brings
+// it, with its colour, into the model that it joins in turn.
+TEST_P(SharedHolders, ADefinitionBringsTheLayerThatAJoinLeftToItIntoTheModelItJoins) {
+  BXModelHandle a = NewModel();
+  BXModelHandle b = NewModel();
+  BXModelHandle c = NewModel();
+  BXLayerHandle floors = LayerOf(a, "Floors");
+  const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(floors, BXLayerGetMaterial);
+  BXComponentDefinitionHandle first = nullptr;
+  BXComponentDefinitionHandle second = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&first), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionCreate(&second), BX_RESULT_SUCCESS);
+  FillTriangle(EntitiesOf(first), floors, nullptr);
+  FillTriangle(EntitiesOf(second), floors, colour);
+  const BXDrawingElementHandle filled = ElementOf(FirstFaceOf(EntitiesOf(second)));
+  ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(b, 1, &first), BX_RESULT_SUCCESS);
+  EXPECT_EQ(PaintOf(filled), std::make_pair(std::string("Layer_Floors"), std::string("Floors")));
+  ASSERT_EQ(BXModelAddComponentDefinitions(c, 1, &second), BX_RESULT_SUCCESS);
+  EXPECT_EQ(LayerNames(c), (std::vector<std::string>{"Layer0", "Floors"}));
+  EXPECT_EQ(ValueOf<BXLayerHandle>(filled, BXDrawingElementGetLayer), ListOf<BXLayerHandle>(c, BXModelGetLayers).at(1));
+  EXPECT_EQ(PaintOf(filled), std::make_pair(std::string("Layer_Floors"), std::string("Floors")));
+  EXPECT_EQ(AfterReload(c, LayerNames), (std::vector<std::string>{"Layer0", "Floors"}));
+  ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelRelease(&c), BX_RESULT_SUCCESS);
+}
+
+// A loose group or instance painted with a material of the caller's, or on a layer of the caller's, brings it into
+// the model that it joins, as every element does: the model lists it, keeps it in its file, and no other model may
+// take it then.
+TEST_P(SharedHolders, APlacedGroupOrInstanceBringsTheCallersMaterialAndLayer) {
+  for (const bool group : {true, false}) {
+    for (const bool material : {true, false}) {
+      SCOPED_TRACE(std::string(group ? "group" : "instance") + (material ? ", material" : ", layer"));
+      BXModelHandle a = NewModel();
+      BXModelHandle b = NewModel();
+      BXFaceHandle other = LooseSquare(0);
+      ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(b), 1, &other), BX_RESULT_SUCCESS);
+      BXMaterialHandle slate = material ? MaterialOf(nullptr, "Slate") : nullptr;
+      BXLayerHandle roofs = material ? nullptr : LayerOf(nullptr, "Roofs");
+      BXGroupHandle loose_group = group ? LooseGroup() : nullptr;
+      BXComponentDefinitionHandle definition = nullptr;
+      BXComponentInstanceHandle instance = nullptr;
+      if (!group) {
+        ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+        ASSERT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+      }
+      const BXDrawingElementHandle element = group ? ElementOf(loose_group) : ElementOf(instance);
+      if (material) {
+        ASSERT_EQ(BXDrawingElementSetMaterial(element, slate), BX_RESULT_SUCCESS);
+      } else {
+        ASSERT_EQ(BXDrawingElementSetLayer(element, roofs), BX_RESULT_SUCCESS);
+      }
+      if (group) {
+        ASSERT_EQ(BXEntitiesAddGroup(EntitiesOf(a), loose_group), BX_RESULT_SUCCESS);
+      } else {
+        ASSERT_EQ(BXEntitiesAddInstance(EntitiesOf(a), instance, nullptr), BX_RESULT_SUCCESS);
+      }
+      if (material) {
+        EXPECT_EQ(MaterialNamesAfterReload(a), std::vector<std::string>{"Slate"});
+        EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), 1u);
+        EXPECT_EQ(BXFaceSetFrontMaterial(other, slate), BX_RESULT_FAILED) << "the material is a's";
+      } else {
+        EXPECT_EQ(LayerNames(a), (std::vector<std::string>{"Layer0", "Roofs"}));
+        EXPECT_EQ(AfterReload(a, LayerNames), (std::vector<std::string>{"Layer0", "Roofs"}));
+        EXPECT_EQ(BXDrawingElementSetLayer(ElementOf(other), roofs), BX_RESULT_FAILED) << "the layer is a's";
+      }
+      ASSERT_EQ(BXModelRelease(&b), BX_RESULT_SUCCESS);
+      EXPECT_EQ(material ? PaintOf(element).first : PaintOf(element).second, material ? "Slate" : "Roofs");
+      ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+    }
+  }
+}
+
+// The colour that a loose edge made for itself may paint another loose edge; it goes with the last of the two.
+TEST_P(SharedHolders, AnEdgesOwnColourSharedByAnotherEdgeGoesWithTheLastOfThem) {
+  for (const bool maker_first : {true, false}) {
+    SCOPED_TRACE(maker_first ? "maker first" : "sharer first");
+    BXEdgeHandle maker = LooseEdge();
+    BXEdgeHandle sharer = LooseEdge();
+    const BXColor red{200, 10, 10, 255};
+    ASSERT_EQ(BXEdgeSetColor(maker, &red), BX_RESULT_SUCCESS);
+    const BXMaterialHandle colour = ValueOf<BXMaterialHandle>(ElementOf(maker), BXDrawingElementGetMaterial);
+    ASSERT_EQ(BXDrawingElementSetMaterial(ElementOf(sharer), colour), BX_RESULT_SUCCESS);
+    const std::string name = NameOf(colour);
+    BXEdgeHandle& first = maker_first ? maker : sharer;
+    BXEdgeHandle& last = maker_first ? sharer : maker;
+    ASSERT_EQ(BXEdgeRelease(&first), BX_RESULT_SUCCESS);
+    EXPECT_EQ(PaintOf(ElementOf(last)).first, name);
+    ASSERT_EQ(BXEdgeRelease(&last), BX_RESULT_SUCCESS);
+  }
+}
+
+// A material of the caller's that paints a loose face, or a face of a definition of no model, is held by that element:
+// no model takes it in its list, and the caller releases it once nothing is painted with it.
+TEST_P(SharedHolders, AModelsListTakesNoMaterialThatAnElementOutsideItIsPaintedWith) {
+  for (const bool in_definition : {false, true}) {
+    SCOPED_TRACE(in_definition ? "face of a definition" : "loose face");
+    BXModelHandle a = NewModel();
+    BXMaterialHandle slate = MaterialOf(nullptr, "Slate");
+    BXComponentDefinitionHandle definition = nullptr;
+    BXFaceHandle face = LooseSquare(0);
+    ASSERT_EQ(BXFaceSetFrontMaterial(face, slate), BX_RESULT_SUCCESS);
+    if (in_definition) {
+      ASSERT_EQ(BXComponentDefinitionCreate(&definition), BX_RESULT_SUCCESS);
+      ASSERT_EQ(BXEntitiesAddFaces(EntitiesOf(definition), 1, &face), BX_RESULT_SUCCESS);
+    }
+    EXPECT_EQ(BXModelAddMaterials(a, 1, &slate), BX_RESULT_FAILED);
+    EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), 0u);
+    if (in_definition) {
+      ASSERT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+    } else {
+      ASSERT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+    }
+    ASSERT_EQ(BXModelAddMaterials(a, 1, &slate), BX_RESULT_SUCCESS) << "painting nothing now";
+    EXPECT_EQ(ValueOf<uint32_t>(a, BXModelGetNumMaterials), 1u);
+    ASSERT_EQ(BXModelRelease(&a), BX_RESULT_SUCCESS);
+  }
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // objects (made by a Create export and not handed over yet), and that make on purpose the mistakes such a host makes.
 // The library may refuse a mistake with any result code; it must neither crash, nor corrupt memory, nor leak. The
 // host itself never uses a handle after its model or its own release ended it: those are the caller's faults, as with
-// free, and no library can catch them.
+// free, and no library can catch them. Its layers and materials are shared by several holders at once (loose
+// elements, groups and instances, definitions of no model, elements of models), under names that the models' layers
+// bear, and joined to models by every way there is while the other holders still use them. After every step each
+// list's box is the one that its elements make, and what a model's elements use is the model's; every save reads back
+// as the model that was saved.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -78,7 +84,7 @@ constexpr bool kUnplacedInstancesStayTheCallers = true;
 
 /// How many sequences each seed range runs: fewer in a sanitized build. BRIXELON_CARELESS_SEQUENCES sets another
 /// number, and BRIXELON_CARELESS_SEED runs one sequence alone, telling its actions.
-constexpr int kDefaultSequences = host_calls::kSanitized ? 250 : 1000;
+constexpr int kDefaultSequences = host_calls::kSanitized ? 150 : 1000;
 constexpr host_calls::SeedVariables kSeedVariables{"BRIXELON_CARELESS_SEED", "BRIXELON_CARELESS_SEQUENCES"};
 
 /// Where a model holds what a host can reach from outside, gathered again whenever it is needed, since any release
@@ -198,6 +204,10 @@ class CarelessHost {
   /// Step `index` of the sequence: an action of the table, chosen by its weight, named in the trace of whatever it
   /// finds.
   void Step(uint32_t index);
+
+  /// After each step, the box of every list of the models and of the host's definitions and groups is the one its
+  /// elements make.
+  void ExpectFreshBoxes();
 
   /// Tells each action on the standard output, for a sequence that is run alone to be reduced.
   void TellTheActions() { telling_ = true; }
@@ -397,6 +407,13 @@ class CarelessHost {
         pending.push_back(ListOfGroup(group));
       }
     }
+    return used;
+  }
+
+  /// What a group of the host's uses itself and within.
+  static std::set<const void*> UsedByGroup(BXGroupHandle group) {
+    std::set<const void*> used = UsedWithin(ListOfGroup(group));
+    AddUsedBy(BXGroupToDrawingElement(group), used);
     return used;
   }
 
@@ -809,9 +826,8 @@ class CarelessHost {
         break;
       }
       case 4: {
-        BXMaterialHandle material = TakeLooseForUse(materials_);
-        if (!material) return;
-        EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+        BXMaterialHandle material = LooseForUse(materials_);
+        if (!material || !AddMaterial(model, material)) return;
         if (second && Chance(3)) ExpectRefused(second, [&] { return BXModelAddMaterials(second, 1, &material); });
         break;
       }
@@ -847,8 +863,7 @@ class CarelessHost {
         }
         const BXEntitiesHandle list = ModelList(model);
         if (!HandOver(
-                model, list, [&] { return UsedWithin(ListOfGroup(group)); },
-                [&] { return BXEntitiesAddGroup(list, group); })) {
+                model, list, [&] { return UsedByGroup(group); }, [&] { return BXEntitiesAddGroup(list, group); })) {
           return;
         }
         Forget(groups_, group);
@@ -1091,12 +1106,25 @@ class CarelessHost {
     EXPECT_EQ(BXDrawingElementSetLayer(element, layer), BX_RESULT_SUCCESS);
     Used(layer);
     if (!Holds(layers_in_use_, layer)) layers_in_use_.push_back(layer);
+    const bool default_name = BearsTheDefaultName(layer);
     BXLayerHandle released = layer;
-    EXPECT_EQ(BXLayerRelease(&released), BX_RESULT_FAILED) << "a layer that a loose element is on";
-    EXPECT_EQ(released, layer);
-    BXLayerHandle on = nullptr;
-    EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
-    EXPECT_EQ(on, layer);
+    const BXResult result = BXLayerRelease(&released);
+    if (default_name) {
+      // A layer that bears the default layer's name counts as the default layer, which an element of no list is on
+      // as it is on none: the layer goes, unless its colour paints an element.
+      ExpectTakenOrRefused(result);
+      if (!released) {
+        Forget(layers_, layer);
+        Forget(layers_in_use_, layer);
+        return;
+      }
+    } else {
+      EXPECT_EQ(result, BX_RESULT_FAILED) << "a layer that a loose element is on";
+      EXPECT_EQ(released, layer);
+      BXLayerHandle on = nullptr;
+      EXPECT_EQ(BXDrawingElementGetLayer(element, &on), BX_RESULT_SUCCESS);
+      EXPECT_EQ(on, layer);
+    }
 
     ReleaseALayerWhoseColourPaints(Chance(2) ? element : PaintableLooseElement());
   }
@@ -1285,8 +1313,9 @@ class CarelessHost {
         Forget(layers_, layer);
         if (Chance(2)) {
           // The layer joined the element's model, and is the model's: its release moves the element to the default
-          // layer.
-          EXPECT_EQ(BXLayerRelease(&layer), BX_RESULT_SUCCESS);
+          // layer, unless its colour paints an element, and the layer stays the model's.
+          const bool painting = ColourPaints(layer);
+          EXPECT_EQ(BXLayerRelease(&layer), painting ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
           return;
         }
         // Or the element goes, and the layer stays the model's.
@@ -1312,9 +1341,8 @@ class CarelessHost {
         break;
       }
       case 4: {
-        BXMaterialHandle material = TakeLooseForUse(materials_);
-        if (!material) return;
-        EXPECT_EQ(BXModelAddMaterials(model, 1, &material), BX_RESULT_SUCCESS);
+        BXMaterialHandle material = LooseForUse(materials_);
+        if (!material || !AddMaterial(model, material)) return;
         EXPECT_NE(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
         break;
       }
@@ -1331,11 +1359,14 @@ class CarelessHost {
   /// Makes an instance of some definition and places it in some list: of its model, of another, or of a loose
   /// definition or group.
   void PlaceAnInstance() {
-    BXComponentInstanceHandle instance = AnyOf(instances_);
-    if (!instance) {
+    if (const BXComponentInstanceHandle instance = AnyOf(instances_)) {
+      PlaceAnInstance(instance);
+    } else {
       MakeAnInstance();
-      return;
     }
+  }
+
+  void PlaceAnInstance(BXComponentInstanceHandle instance) {
     BXComponentDefinitionHandle definition = nullptr;
     BXComponentInstanceGetDefinition(instance, &definition);
     const bool loose_definition = definition && Holds(definitions_, definition);
@@ -1354,13 +1385,25 @@ class CarelessHost {
     if (loose_definition && target) {
       // The definition joins the model, unless what a fill painted it with is another model's.
       HandOver(
-          target, list, [&] { return UsedWithin(ListOfDefinition(definition)); }, place);
+          target, list,
+          [&] {
+            std::set<const void*> used = UsedWithin(ListOfDefinition(definition));
+            AddUsedBy(BXComponentInstanceToDrawingElement(instance), used);
+            return used;
+          },
+          place);
     } else {
       place();
     }
     const bool placed =
         Holds(ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances), instance);
     if (placed) Forget(instances_, instance);
+    BXLayerHandle layer = nullptr;
+    if (placed && into_loose &&
+        BXDrawingElementGetLayer(BXComponentInstanceToDrawingElement(instance), &layer) == BX_RESULT_SUCCESS) {
+      // A layer of the host's that the instance is on joins the list's definition with it.
+      ForgetLayerIfTaken(layer);
+    }
     if (loose_definition && result == BX_RESULT_SUCCESS && ListOfDefinition(definition) != list) {
       // The definition went with the instance into the list's model or the list itself.
       Forget(definitions_, definition);
@@ -2393,6 +2436,481 @@ class CarelessHost {
     }
   }
 
+  // ---- A layer or material of the host's shared ----
+
+  /// What the host's holders share: a layer of the host's, and the material that paints them (the host's, the
+  /// layer's colour, or the colour that a loose edge made for itself).
+  struct Shared {
+    BXLayerHandle layer = nullptr;
+    BXMaterialHandle material = nullptr;
+  };
+
+  static std::string NameOf(BXLayerHandle layer) {
+    BXStringHandle name = NewString();
+    BXLayerGetName(layer, &name);
+    return TextOf(name);
+  }
+
+  /// Whether the layer's name is the default layer's, ignoring case.
+  static bool BearsTheDefaultName(BXLayerHandle layer) {
+    std::string name = NameOf(layer);
+    for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return name == "layer0";
+  }
+
+  /// A name for a layer of the host's that a model's layer may bear: the default layer's, another of a model's, in
+  /// its own case or another, or one of its own.
+  std::string SharedLayerName() {
+    std::string name = "shared " + std::to_string(Pick(3));
+    if (Chance(2)) {
+      name = "Layer0";
+    } else if (const BXLayerHandle layer = AnyOf(ReachOf(AnyModel()).layers); layer && Chance(2)) {
+      name = NameOf(layer);
+    }
+    if (Chance(3)) {
+      for (char& letter : name) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    }
+    return name;
+  }
+
+  /// A layer or material of the host's to share, old or new: a layer named like a model's at times, whose colour
+  /// may paint the holders; a material with a texture or without, named like a model's at times; or the colour of a
+  /// new loose edge.
+  Shared NewShared() {
+    Shared shared;
+    switch (Pick(4)) {
+      case 0:
+      case 1:
+        shared.layer = Chance(3) ? LooseForUse(layers_) : nullptr;
+        if (!shared.layer) shared.layer = NewLooseLayer();
+        if (Chance(2)) ExpectTakenOrRefused(BXLayerSetName(shared.layer, SharedLayerName().c_str()));
+        if (Chance(2)) {
+          EXPECT_EQ(BXLayerGetMaterial(shared.layer, &shared.material), BX_RESULT_SUCCESS);
+        }
+        break;
+      case 2:
+        shared.material = Chance(3) ? LooseForUse(materials_) : nullptr;
+        if (!shared.material) {
+          EXPECT_EQ(BXMaterialCreate(&shared.material), BX_RESULT_SUCCESS);
+          BXMaterialSetName(shared.material, Chance(2) ? "brick" : "shared");
+          if (Chance(2)) {
+            EXPECT_EQ(BXMaterialSetTexture(shared.material, NewTexture(static_cast<uint8_t>(Pick(256)))),
+                      BX_RESULT_SUCCESS);
+          }
+          materials_.push_back(shared.material);
+        }
+        if (Chance(3)) shared.layer = LooseForUse(layers_);
+        break;
+      case 3: {
+        const BXPoint3d start{Coordinate(), 3, 4}, end{start.x + 2, 3, 5};
+        BXEdgeHandle edge = nullptr;
+        EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+        const BXColor color{10, static_cast<uint8_t>(Pick(256)), 200, 255};
+        EXPECT_EQ(BXEdgeSetColor(edge, &color), BX_RESULT_SUCCESS);
+        EXPECT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &shared.material), BX_RESULT_SUCCESS);
+        own_colours_[shared.material] = edge;
+        edges_.push_back(edge);
+        break;
+      }
+    }
+    if (shared.layer) Used(shared.layer);
+    if (shared.material) Used(shared.material);
+    return shared;
+  }
+
+  /// Whether the material is the colour of a layer of the host's or of a loose edge of the host's, which goes with
+  /// its holder.
+  bool IsHeldColour(BXMaterialHandle material) {
+    for (BXLayerHandle layer : layers_) {
+      BXMaterialHandle colour = nullptr;
+      if (BXLayerGetMaterial(layer, &colour) == BX_RESULT_SUCCESS && colour == material) return true;
+    }
+    const auto own = own_colours_.find(material);
+    if (own == own_colours_.end() || !Holds(edges_, own->second)) return false;
+    // While the edge that made it still holds it.
+    BXMaterialHandle held = nullptr;
+    return BXDrawingElementGetMaterial(BXEdgeToDrawingElement(own->second), &held) == BX_RESULT_SUCCESS &&
+           held == material;
+  }
+
+  /// Puts the element on the shared layer and paints it with the shared material. An element of no list takes what
+  /// is the host's; an element of a list takes the host's layer and material, and refuses a colour that a holder of
+  /// the host's keeps; what is no longer the host's it may take or refuse. A layer that joins a list of no model is
+  /// that list's.
+  void GiveShared(BXDrawingElementHandle element, const Shared& shared, bool in_a_list, bool in_a_loose_list) {
+    if (shared.layer) {
+      const bool hosts = Holds(layers_, shared.layer);
+      const BXResult result = BXDrawingElementSetLayer(element, shared.layer);
+      if (hosts) {
+        EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a layer of the host's";
+      } else {
+        ExpectTakenOrRefused(result);
+      }
+      if (hosts && result == BX_RESULT_SUCCESS) {
+        if (in_a_loose_list) {
+          ForgetLayerIfTaken(shared.layer);
+        } else if (!in_a_list && !Holds(layers_in_use_, shared.layer)) {
+          layers_in_use_.push_back(shared.layer);
+        }
+      }
+    }
+    if (!shared.material || !CarriesAMaterial(element)) return;
+    // A layer that joined a model is the model's, with its colour.
+    ForgetWhatModelsTook();
+    const bool hosts = Holds(materials_, shared.material);
+    const bool held_colour = IsHeldColour(shared.material);
+    const BXResult result = BXDrawingElementSetMaterial(element, shared.material);
+    if (hosts || (held_colour && !in_a_list)) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a material of the host's";
+    } else if (held_colour) {
+      EXPECT_EQ(result, BX_RESULT_FAILED)
+          << "a colour that a holder of the host's keeps, given to an element of a list";
+    } else {
+      ExpectTakenOrRefused(result);
+    }
+  }
+
+  /// A layer of the host's that a list of no model took is that list's: the host forgets it. Whether the list took it
+  /// or gave the element the list's layer of that name, a loose element tells: it takes a layer of the host's and
+  /// refuses one of another owner.
+  void ForgetLayerIfTaken(BXLayerHandle layer) {
+    if (!Holds(layers_, layer)) return;
+    BXFaceHandle probe = NewSquare(Coordinate(), Coordinate(), 0, 1);
+    const BXResult result = BXDrawingElementSetLayer(BXFaceToDrawingElement(probe), layer);
+    ExpectTakenOrRefused(result);
+    EXPECT_EQ(BXFaceRelease(&probe), BX_RESULT_SUCCESS);
+    if (result == BX_RESULT_SUCCESS) return;
+    Forget(layers_, layer);
+    Forget(layers_in_use_, layer);
+  }
+
+  /// A new face of the host's, on the shared layer and painted with the shared material.
+  BXFaceHandle NewSharingFace(const Shared& shared) {
+    BXFaceHandle face = NewSquare(Coordinate(), Coordinate(), Coordinate(), 1);
+    GiveShared(BXFaceToDrawingElement(face), shared, false, false);
+    return face;
+  }
+
+  /// Fills the list with a square on the shared layer and painted with the shared material, by a geometry input that
+  /// then goes; gives whether the fill took it.
+  bool FillShared(BXEntitiesHandle list, const Shared& shared, bool into_loose) {
+    Input input{nullptr, shared.material, shared.layer, into_loose};
+    EXPECT_EQ(BXGeometryInputCreate(&input.input), BX_RESULT_SUCCESS);
+    const std::vector<BXPoint3d> corners = SquareCorners(1);
+    EXPECT_EQ(BXGeometryInputSetVertices(input.input, static_cast<uint32_t>(corners.size()), corners.data()),
+              BX_RESULT_SUCCESS);
+    BXLoopInputHandle loop = SquareLoop(0);
+    EXPECT_EQ(BXGeometryInputAddFace(input.input, &loop, nullptr), BX_RESULT_SUCCESS);
+    if (shared.material) {
+      BXMaterialInput paint{};
+      paint.material = shared.material;
+      ExpectTakenOrRefused(BXGeometryInputFaceSetFrontMaterial(input.input, 0, &paint));
+    }
+    if (shared.layer) ExpectTakenOrRefused(BXGeometryInputFaceSetLayer(input.input, 0, shared.layer));
+    const size_t faces = FacesOf(list).size();
+    FillWith(input, list, into_loose);
+    const bool filled = FacesOf(list).size() > faces;
+    if (filled && into_loose) ForgetLayerIfTaken(shared.layer);
+    EXPECT_EQ(BXGeometryInputRelease(&input.input), BX_RESULT_SUCCESS);
+    return filled;
+  }
+
+  /// Gives a layer or material of the host's to several holders at once: loose faces, edges, groups and instances,
+  /// definitions of no model (by a face that joins them or by a fill), and elements of models; then some of the
+  /// holders join a model by each way there is, which the other holders must outlive.
+  void ShareALayerOrMaterial() {
+    const Shared made = NewShared();
+    std::vector<BXGroupHandle> groups;
+    std::vector<BXComponentInstanceHandle> instances;
+    std::vector<BXComponentDefinitionHandle> definitions;
+    const uint32_t holders = 2 + Pick(4);
+    if (telling_) {
+      std::cout << "  shares " << (made.layer ? "the layer \"" + NameOf(made.layer) + "\"" : "no layer")
+                << (!made.material                     ? ", no material"
+                    : Holds(materials_, made.material) ? ", a material of the host's"
+                                                       : ", a colour")
+                << std::endl;
+    }
+    for (uint32_t holder = 0; holder < holders; ++holder) {
+      const Shared shared = StillThere(made);
+      const uint32_t kind = Pick(8);
+      if (telling_) std::cout << "  holder " << kind << std::endl;
+      switch (kind) {
+        case 0:
+          faces_.push_back(NewSharingFace(shared));
+          break;
+        case 1: {
+          const BXPoint3d start{Coordinate(), 1, 1}, end{start.x + 1, 2, 1};
+          BXEdgeHandle edge = nullptr;
+          EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
+          GiveShared(BXEdgeToDrawingElement(edge), shared, false, false);
+          edges_.push_back(edge);
+          break;
+        }
+        case 2: {
+          BXGroupHandle group = nullptr;
+          EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+          if (Chance(2)) {
+            BXFaceHandle face = NewSquare(Coordinate(), 0, 7, 1);
+            EXPECT_EQ(BXEntitiesAddFaces(ListOfGroup(group), 1, &face), BX_RESULT_SUCCESS);
+          }
+          GiveShared(BXGroupToDrawingElement(group), shared, false, false);
+          groups_.push_back(group);
+          groups.push_back(group);
+          break;
+        }
+        case 3: {
+          BXComponentDefinitionHandle definition = NewDefinition();
+          BXComponentInstanceHandle instance = nullptr;
+          EXPECT_EQ(BXComponentDefinitionCreateInstance(definition, &instance), BX_RESULT_SUCCESS);
+          GiveShared(BXComponentInstanceToDrawingElement(instance), shared, false, false);
+          definitions_.push_back(definition);
+          instances_.push_back(instance);
+          instances.push_back(instance);
+          break;
+        }
+        case 4: {
+          // A face that joins a definition of no model, or a group's list, with what it shares.
+          BXComponentDefinitionHandle definition = Chance(2) ? AnyOf(definitions) : nullptr;
+          if (!definition) {
+            definition = NewDefinition();
+            definitions_.push_back(definition);
+            definitions.push_back(definition);
+          }
+          const BXGroupHandle group = AnyOf(groups);
+          const BXEntitiesHandle list = group && Chance(2) ? ListOfGroup(group) : ListOfDefinition(definition);
+          BXFaceHandle face = NewSharingFace(shared);
+          faces_.push_back(face);
+          if (!HandOverElement(BXFaceToDrawingElement(face), list, nullptr)) break;
+          Forget(faces_, face);
+          ForgetLayerIfTaken(shared.layer);
+          break;
+        }
+        case 5: {
+          BXComponentDefinitionHandle definition = NewDefinition();
+          definitions_.push_back(definition);
+          definitions.push_back(definition);
+          FillShared(ListOfDefinition(definition), shared, true);
+          break;
+        }
+        case 6: {
+          // An element of a model, of one model or of two.
+          const BXDrawingElementHandle element = ModelElement(AnyModel());
+          if (element) GiveShared(element, shared, true, false);
+          break;
+        }
+        case 7: {
+          // An element in the list of a definition or group of the host's.
+          const BXEntitiesHandle list = LooseList();
+          const std::vector<BXFaceHandle> faces = list ? FacesOf(list) : std::vector<BXFaceHandle>{};
+          if (!faces.empty()) GiveShared(BXFaceToDrawingElement(AnyOf(faces)), shared, true, true);
+          break;
+        }
+      }
+      // What joined a model is the model's.
+      ForgetWhatModelsTook();
+    }
+    if (Chance(3)) return;
+    JoinSharingHolders(made, groups, instances, definitions);
+  }
+
+  /// What of the shared layer and material is surely there still: what the host or a model holds, and the colours
+  /// that a holder of the host's keeps. What a definition of no model took may have gone with it, or with its join.
+  Shared StillThere(const Shared& made) {
+    std::set<const void*> held;
+    for (BXModelHandle model : models_) held.merge(ResourcesOf(model));
+    Shared there;
+    if (Holds(layers_, made.layer) || held.contains(made.layer)) there.layer = made.layer;
+    if (made.material &&
+        (Holds(materials_, made.material) || IsHeldColour(made.material) || held.contains(made.material))) {
+      there.material = made.material;
+    }
+    return there;
+  }
+
+  /// Some holders of what the host shares join a model, each by its own way: the layer or material by the model's
+  /// lists, a group, an instance with its definition, a definition alone, a fill.
+  void JoinSharingHolders(const Shared& made, const std::vector<BXGroupHandle>& groups,
+                          const std::vector<BXComponentInstanceHandle>& instances,
+                          const std::vector<BXComponentDefinitionHandle>& definitions) {
+    const BXModelHandle model = AnyModel();
+    const uint32_t joins = 1 + Pick(3);
+    for (uint32_t join = 0; join < joins; ++join) {
+      const Shared shared = StillThere(made);
+      const uint32_t way = Pick(6);
+      if (telling_) std::cout << "  join " << way << std::endl;
+      switch (way) {
+        case 0: {
+          BXLayerHandle layer = shared.layer;
+          if (!Holds(layers_, layer)) break;
+          EXPECT_EQ(BXModelAddLayers(model, 1, &layer), BX_RESULT_SUCCESS);
+          Forget(layers_, layer);
+          Forget(layers_in_use_, layer);
+          break;
+        }
+        case 1:
+          if (Holds(materials_, shared.material)) AddMaterial(model, shared.material);
+          break;
+        case 2: {
+          const BXGroupHandle group = AnyOf(groups);
+          if (!group || !Holds(groups_, group)) break;
+          const BXEntitiesHandle list = ModelList(model);
+          if (HandOver(
+                  model, list, [&] { return UsedByGroup(group); }, [&] { return BXEntitiesAddGroup(list, group); })) {
+            Forget(groups_, group);
+          }
+          break;
+        }
+        case 3: {
+          const BXComponentInstanceHandle instance = AnyOf(instances);
+          if (instance && Holds(instances_, instance)) PlaceAnInstance(instance);
+          break;
+        }
+        case 4: {
+          BXComponentDefinitionHandle definition = AnyOf(definitions);
+          if (!definition || !Holds(definitions_, definition)) break;
+          if (HandOver(
+                  model, nullptr, [&] { return UsedWithin(ListOfDefinition(definition)); },
+                  [&] { return BXModelAddComponentDefinitions(model, 1, &definition); })) {
+            Forget(definitions_, definition);
+          }
+          break;
+        }
+        case 5:
+          FillShared(ModelList(model), shared, false);
+          break;
+      }
+      ForgetWhatModelsTook();
+    }
+  }
+
+  /// Whether an element of the host's, or of a list of the host's, is painted with the material.
+  bool PaintsTheHostsElements(BXMaterialHandle material) {
+    std::set<const void*> used;
+    for (BXFaceHandle face : faces_) AddUsedBy(BXFaceToDrawingElement(face), used);
+    for (BXEdgeHandle edge : edges_) AddUsedBy(BXEdgeToDrawingElement(edge), used);
+    for (BXComponentInstanceHandle instance : instances_) {
+      AddUsedBy(BXComponentInstanceToDrawingElement(instance), used);
+    }
+    for (BXGroupHandle group : groups_) used.merge(UsedByGroup(group));
+    for (BXComponentDefinitionHandle definition : definitions_) used.merge(UsedWithin(ListOfDefinition(definition)));
+    return used.contains(material);
+  }
+
+  /// Whether the layer's colour paints an element of the host's, of a list of the host's or of a model.
+  bool ColourPaints(BXLayerHandle layer) {
+    BXMaterialHandle colour = nullptr;
+    if (BXLayerGetMaterial(layer, &colour) != BX_RESULT_SUCCESS) return false;
+    if (PaintsTheHostsElements(colour)) return true;
+    for (BXModelHandle model : models_) {
+      for (BXEntitiesHandle list : ReachOf(model).lists) {
+        if (UsedWithin(list).contains(colour)) return true;
+      }
+    }
+    return false;
+  }
+
+  /// Gives a material of the host's to the model's list, which refuses one that paints an element of the host's or
+  /// of a list of the host's; gives whether the model took it.
+  bool AddMaterial(BXModelHandle model, BXMaterialHandle material) {
+    const bool painting = PaintsTheHostsElements(material);
+    const BXResult result = BXModelAddMaterials(model, 1, &material);
+    EXPECT_EQ(result, painting ? BX_RESULT_FAILED : BX_RESULT_SUCCESS)
+        << (painting ? "a material that an element of the host's is painted with" : "a material of the host's");
+    if (result != BX_RESULT_SUCCESS) return false;
+    Forget(materials_, material);
+    return true;
+  }
+
+  /// Releases a loose object of the host's in the middle of the sequence, a holder of what is shared or what it
+  /// shares: a face, an edge, a group, an instance, a definition, a layer or a material. A layer or material that
+  /// something uses is refused, and stays.
+  void ReleaseALooseObject() {
+    switch (Pick(7)) {
+      case 0:
+        if (BXFaceHandle face = TakeAnyOf(faces_)) {
+          EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+        }
+        break;
+      case 1:
+        if (BXEdgeHandle edge = TakeAnyOf(edges_)) {
+          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
+        }
+        break;
+      case 2:
+        if (BXGroupHandle group = TakeAnyOf(groups_)) ReleaseUnplaced(BXGroupToComponentInstance(group));
+        break;
+      case 3:
+        if (BXComponentInstanceHandle instance = TakeAnyOf(instances_)) {
+          EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
+        }
+        break;
+      case 4:
+        if (BXComponentDefinitionHandle definition = TakeAnyOf(definitions_)) {
+          EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
+        }
+        break;
+      case 5: {
+        const BXLayerHandle layer = AnyOf(layers_);
+        if (!layer || NamedByKeptInputs(layer)) break;
+        BXLayerHandle released = layer;
+        ExpectTakenOrRefused(BXLayerRelease(&released));
+        if (!released) {
+          Forget(layers_, layer);
+          Forget(layers_in_use_, layer);
+        }
+        break;
+      }
+      case 6: {
+        const BXMaterialHandle material = AnyOf(materials_);
+        if (!material || NamedByKeptInputs(material)) break;
+        BXMaterialHandle released = material;
+        const BXResult result = BXMaterialRelease(&released);
+        EXPECT_EQ(result, PaintsTheHostsElements(material) ? BX_RESULT_FAILED : BX_RESULT_SUCCESS)
+            << "a material of the host's";
+        if (!released) Forget(materials_, material);
+        break;
+      }
+    }
+  }
+
+  /// What the elements of a model use is the model's: no layer or material of the host's, nor a colour that a holder
+  /// of the host's keeps. What every holder of the host's is painted with and on is readable.
+  void ExpectWhatModelsUseIsTheirs() {
+    for (BXModelHandle model : models_) {
+      for (BXEntitiesHandle list : ReachOf(model).lists) {
+        for (const void* used : UsedWithin(list)) {
+          const auto layer = static_cast<BXLayerHandle>(const_cast<void*>(used));
+          const auto material = static_cast<BXMaterialHandle>(const_cast<void*>(used));
+          EXPECT_FALSE(Holds(layers_, layer)) << "an element of a model on a layer of the host's";
+          EXPECT_FALSE(Holds(materials_, material)) << "an element of a model painted with a material of the host's";
+        }
+      }
+    }
+    for (BXFaceHandle face : faces_) host_calls::ReadLayerOf(BXFaceToDrawingElement(face));
+    for (BXEdgeHandle edge : edges_) host_calls::ReadLayerOf(BXEdgeToDrawingElement(edge));
+    for (BXGroupHandle group : groups_) host_calls::ReadLayerOf(BXGroupToDrawingElement(group));
+    for (BXComponentInstanceHandle instance : instances_) {
+      host_calls::ReadLayerOf(BXComponentInstanceToDrawingElement(instance));
+    }
+    std::set<BXEntitiesHandle> walked;
+    for (BXComponentDefinitionHandle definition : definitions_)
+      host_calls::WalkList(ListOfDefinition(definition), walked);
+    for (BXGroupHandle group : groups_) host_calls::WalkList(ListOfGroup(group), walked);
+    std::set<const void*> used;
+    for (BXFaceHandle face : faces_) AddUsedBy(BXFaceToDrawingElement(face), used);
+    for (BXEdgeHandle edge : edges_) AddUsedBy(BXEdgeToDrawingElement(edge), used);
+    for (BXGroupHandle group : groups_) AddUsedBy(BXGroupToDrawingElement(group), used);
+    for (BXComponentInstanceHandle instance : instances_) {
+      AddUsedBy(BXComponentInstanceToDrawingElement(instance), used);
+    }
+    for (const void* material : used) {
+      if (BXMaterialHandle handle = BXMaterialFromEntity(static_cast<BXEntityHandle>(const_cast<void*>(material)))) {
+        host_calls::ReadMaterial(handle);
+      }
+    }
+  }
+
   // ---- Undo recording ----
 
   /// The host switches undo recording on or off between two calls.
@@ -2483,27 +3001,25 @@ class CarelessHost {
     textures_.clear();
   }
 
-  /// Saves the model, in a random version at the end, and loads it again; a file of the newest version holds what
-  /// the model holds.
+  /// Saves the model, in a random version at the end, and loads it again; the file holds what the model holds.
   void SaveAndReload(BXModelHandle model, bool any_version) {
     const std::string path = "model" + std::to_string(saves_++ % 3) + ".bxm";
     const uint32_t version = any_version ? Pick(BX_MODEL_VERSION_16 + 1) : uint32_t{BX_MODEL_VERSION_16};
     ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
-    if (version == BX_MODEL_VERSION_16) {
-      host_calls::Census before = CensusOf(model);
-      host_calls::Census after = CensusOf(reloaded);
-      if (kSavesKeepTheDefinitionCount) {
-        // Every definition is written; one that only the host's unplaced instances name counts as used before and
-        // not after, for those instances are not the model's and stay out of the file.
-        before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
-        EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
-      } else {
-        after.statistics.component_definitions = before.statistics.component_definitions;
-      }
-      EXPECT_EQ(after, before);
+    host_calls::Census before = CensusOf(model);
+    host_calls::Census after = CensusOf(reloaded);
+    if (kSavesKeepTheDefinitionCount) {
+      // Every definition is written; one that only the host's unplaced instances name counts as used before and
+      // not after, for those instances are not the model's and stay out of the file.
+      before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
+      EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
+    } else {
+      after.statistics.component_definitions = before.statistics.component_definitions;
     }
+    host_calls::ExpectReloadedAsSaved(before, after, version);
+    host_calls::ExpectFreshBoxes(reloaded);
     Walk(reloaded);
     BXModelRelease(&reloaded);
   }
@@ -2555,6 +3071,8 @@ class CarelessHost {
   std::vector<BXLayerHandle> layers_in_use_;
   /// The materials and layers of the host's that it gave to an element or a fill.
   std::set<const void*> used_;
+  /// The colours that loose edges of the host's made for themselves, shared with other holders, and their edges.
+  std::map<BXMaterialHandle, BXEdgeHandle> own_colours_;
   /// The definitions of the host's that went into a loose definition or group with an instance.
   std::set<BXComponentDefinitionHandle> nested_;
   std::vector<BXComponentDefinitionHandle> definitions_;
@@ -2607,15 +3125,30 @@ const host_calls::Action<CarelessHost> CarelessHost::kActions[] = {
     {"axes, guides and polylines", 2, &CarelessHost::AxesGuidesAndPolylines},
     {"classify", 1, &CarelessHost::Classify},
     {"merge coplanar faces", 1, &CarelessHost::MergeCoplanarFaces},
+    {"share a layer or material", 4, &CarelessHost::ShareALayerOrMaterial},
+    {"release a loose object", 2, &CarelessHost::ReleaseALooseObject},
 };
 
 void CarelessHost::Step(uint32_t index) {
   host_calls::SeedStep(random_, seed_, index);
   const host_calls::Action<CarelessHost>& action = host_calls::ChooseAction(kActions, random_);
   SCOPED_TRACE(action.name);
-  if (telling_) std::cout << index << ": " << action.name << "\n";
+  if (telling_) std::cout << index << ": " << action.name << std::endl;
   (this->*action.run)();
   ForgetWhatModelsTook();
+  ExpectWhatModelsUseIsTheirs();
+  ExpectFreshBoxes();
+}
+
+void CarelessHost::ExpectFreshBoxes() {
+  for (BXModelHandle model : models_) host_calls::ExpectFreshBoxes(model);
+  host_calls::FreshBoxes boxes;
+  for (BXComponentDefinitionHandle definition : definitions_) {
+    host_calls::ExpectTheFreshBox(ListOfDefinition(definition), boxes, "the list of a definition of the host's");
+  }
+  for (BXGroupHandle group : groups_) {
+    host_calls::ExpectTheFreshBox(ListOfGroup(group), boxes, "the list of a group of the host's");
+  }
 }
 
 /// A classification schema of one type, named kSchemaName.

@@ -2,14 +2,18 @@
 // damaged ones are the inputs that once found a fault in the model-file fuzz target, and copies of the valid files
 // with a few bytes changed. Each sequence loads one, edits it by the calls a host makes, saving now and then, saves it
 // in a random version, reads it back, walks and meshes it. A refused load leaves no model; every call answers as its
-// header says; every save of a model that loaded gives 0, and what it wrote loads with 0.
+// header says; every save of a model that loaded gives 0, and what it wrote loads with 0 and holds what was saved;
+// after every edit, each list's box is the one that its elements make.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -19,10 +23,13 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "bxapi/handles.h"
 #include "fuzz/entries.h"
 #include "fuzz/every_class_model.h"
+#include "model/components/component.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
+#include "model/entity/drawing_element.h"
 #include "quillo/mfc/version_info.h"
 #include "quillo/utils/ref_ptr.h"
 #include "tests/hardening/host_calls.h"
@@ -90,6 +97,29 @@ bool IsLoadResult(BXResult result) {
          result == BX_RESULT_VERSION_NOT_SUPPORTED;
 }
 
+/// Whether the list holds an element that the interface neither lists nor measures, as texts and dimensions, which a
+/// list's box takes in.
+bool HoldsWhatTheInterfaceCannotList(BXEntitiesHandle list) {
+  std::vector<CDrawingElement*> elements;
+  bxapi::Unwrap(list)->GetElements(elements);
+  return std::any_of(elements.begin(), elements.end(), [](const CDrawingElement* element) {
+    switch (element->GetType()) {
+      case EntityType::kFace:
+      case EntityType::kEdge:
+      case EntityType::kComponentInstance:
+      case EntityType::kGroup:
+      case EntityType::kImage:
+      case EntityType::kConstructionPoint:
+      case EntityType::kConstructionLine:
+      case EntityType::kPolyline3d:
+      case EntityType::kSectionPlane:
+        return false;
+      default:
+        return true;
+    }
+  });
+}
+
 /// A host that loads a file and edits it. It names nothing across an edit that may have erased it: every handle is
 /// gathered again from the model when it is needed.
 class EditingHost {
@@ -119,10 +149,12 @@ class EditingHost {
       EXPECT_EQ(model_, nullptr) << "a refused file left a model";
       return false;
     }
+    host_calls::ExpectFreshBoxes(model_, HoldsWhatTheInterfaceCannotList);
     return true;
   }
 
-  /// Edit `index` of the sequence: one of the table, chosen by its weight.
+  /// Edit `index` of the sequence: one of the table, chosen by its weight. After it, each list's box is the one that
+  /// its elements make.
   void Edit(uint32_t index);
 
   /// The end: the model is walked, saved in a random version, read back, walked and released.
@@ -288,18 +320,134 @@ class EditingHost {
       return;
     }
     BXMaterialHandle material = AnyOf(ListOf<BXMaterialHandle>(model_, BXModelGetNumMaterials, BXModelGetMaterials));
-    if (!material || Chance(3)) {
+    const bool callers = !material || Chance(3);
+    if (callers) {
       // A material of the caller's, which joins the model.
       material = nullptr;
       EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
       const BXColor color{static_cast<uint8_t>(Pick(256)), 90, 30, 255};
       EXPECT_EQ(BXMaterialSetColor(material, &color), BX_RESULT_SUCCESS);
     }
-    const BXResult painted =
-        face && Chance(2) ? (Chance(2) ? BXFaceSetFrontMaterial(face, material) : BXFaceSetBackMaterial(face, material))
-                          : BXDrawingElementSetMaterial(element, material);
-    // A damaged file may list a material that its own load would not keep on a face, which paints nothing.
-    EXPECT_TRUE(painted == BX_RESULT_SUCCESS || painted == BX_RESULT_FAILED) << painted;
+    const auto sides = [&] {
+      std::pair<BXMaterialHandle, BXMaterialHandle> painted{};
+      BXDrawingElementGetMaterial(element, &painted.first);
+      if (const BXFaceHandle painted_face = BXFaceFromDrawingElement(element)) {
+        BXFaceGetBackMaterial(painted_face, &painted.second);
+      }
+      return painted;
+    };
+    const auto before = sides();
+    BXResult result = BX_RESULT_SUCCESS;
+    if (face && Chance(2)) {
+      result = Chance(2) ? BXFaceSetFrontMaterial(face, material) : BXFaceSetBackMaterial(face, material);
+    } else {
+      result = BXDrawingElementSetMaterial(element, material);
+    }
+    // A material of a damaged file that its load's check finds unsound is refused.
+    if (callers) {
+      EXPECT_EQ(result, BX_RESULT_SUCCESS) << "a new material of the caller's";
+    } else {
+      EXPECT_TRUE(result == BX_RESULT_SUCCESS || result == BX_RESULT_FAILED) << "result " << result;
+    }
+    if (result != BX_RESULT_SUCCESS) {
+      EXPECT_EQ(sides(), before) << "a refused material changed the element";
+    }
+  }
+
+  /// Paints the back of a face with a material of the model, the image's own among them, or with a new one whose
+  /// name is emptied once the model holds it; a refusal changes nothing, and what is taken the saves keep.
+  void PaintTheBack() {
+    const BXFaceHandle face = AnyOf(FacesOf(AnyList()));
+    if (!face) return;
+    BXMaterialHandle material = AnyOf(ListOf<BXMaterialHandle>(model_, BXModelGetNumMaterials, BXModelGetMaterials));
+    if (!material || Chance(3)) {
+      material = nullptr;
+      EXPECT_EQ(BXMaterialCreate(&material), BX_RESULT_SUCCESS);
+      EXPECT_EQ(BXModelAddMaterials(model_, 1, &material), BX_RESULT_SUCCESS);
+      const BXResult renamed = BXMaterialSetName(material, "");
+      EXPECT_TRUE(renamed == BX_RESULT_SUCCESS || renamed == BX_RESULT_FAILED) << "result " << renamed;
+    }
+    BXMaterialHandle before = nullptr;
+    const BXResult had = BXFaceGetBackMaterial(face, &before);
+    const BXResult result = BXFaceSetBackMaterial(face, material);
+    if (result == BX_RESULT_SUCCESS) return;
+    BXMaterialHandle after = nullptr;
+    EXPECT_EQ(BXFaceGetBackMaterial(face, &after), had);
+    EXPECT_EQ(after, before) << "a refused material changed the face";
+  }
+
+  /// Cuts a hole into a convex face that has none: its outer loop shrunk about its centre, at times with the first
+  /// point again at the end. The hole may be refused; what is taken the saves keep.
+  void AddAHole() {
+    const BXFaceHandle face = AnyOf(FacesOf(AnyList()));
+    BXLoopHandle outer = nullptr;
+    uint32_t holes = 0;
+    bool convex = false;
+    if (!face || BXFaceGetOuterLoop(face, &outer) != BX_RESULT_SUCCESS ||
+        BXFaceGetNumInnerLoops(face, &holes) != BX_RESULT_SUCCESS || holes > 0 ||
+        BXLoopIsConvex(outer, &convex) != BX_RESULT_SUCCESS || !convex) {
+      return;
+    }
+    std::vector<BXPoint3d> points;
+    for (BXVertexHandle vertex : ListOf<BXVertexHandle>(outer, BXLoopGetNumVertices, BXLoopGetVertices)) {
+      BXPoint3d position{};
+      if (BXVertexGetPosition(vertex, &position) == BX_RESULT_SUCCESS) points.push_back(position);
+    }
+    if (points.size() < 3) return;
+    BXPoint3d center{0, 0, 0};
+    for (const BXPoint3d& point : points) {
+      center.x += point.x / static_cast<double>(points.size());
+      center.y += point.y / static_cast<double>(points.size());
+      center.z += point.z / static_cast<double>(points.size());
+    }
+    for (BXPoint3d& point : points) {
+      point = {center.x + (point.x - center.x) / 8, center.y + (point.y - center.y) / 8,
+               center.z + (point.z - center.z) / 8};
+    }
+    if (Chance(3)) points.push_back(points.front());
+    BXLoopInputHandle loop = nullptr;
+    EXPECT_EQ(BXLoopInputCreate(&loop), BX_RESULT_SUCCESS);
+    for (uint32_t index = 0; index < points.size(); ++index) {
+      EXPECT_EQ(BXLoopInputAddVertexIndex(loop, index), BX_RESULT_SUCCESS);
+    }
+    const BXResult result = BXFaceAddInnerLoop(face, points.data(), &loop);
+    if (result != BX_RESULT_SUCCESS) {
+      EXPECT_EQ(BXLoopInputRelease(&loop), BX_RESULT_SUCCESS);
+    }
+  }
+
+  /// Places an instance or a group of any list anew: turned and moved, scaled, or by a transformation that holds no
+  /// number or squeezes it flat. A refusal leaves the placement as it was; what is taken the saves keep.
+  void PlaceOddly() {
+    const BXEntitiesHandle list = AnyList();
+    std::vector<BXComponentInstanceHandle> instances =
+        ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+    for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+      instances.push_back(BXGroupToComponentInstance(group));
+    }
+    const BXComponentInstanceHandle instance = AnyOf(instances);
+    if (!instance) return;
+    BXTransformation placement{{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, Coordinate(), Coordinate(), 0, 1}};
+    switch (Pick(4)) {
+      case 0:
+        break;
+      case 1:
+        for (const int index : {0, 5, 10}) placement.values[index] = 2;
+        placement.values[1] = placement.values[4] = 0;
+        break;
+      case 2:
+        placement.values[Pick(16)] = Chance(2) ? std::nan("") : HUGE_VAL;
+        break;
+      case 3:
+        for (const int index : {4, 5, 6, 8, 9, 10}) placement.values[index] = 0;
+        break;
+    }
+    BXTransformation before{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &before), BX_RESULT_SUCCESS);
+    if (BXComponentInstanceSetTransform(instance, &placement) == BX_RESULT_SUCCESS) return;
+    BXTransformation after{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &after), BX_RESULT_SUCCESS);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "a refused placement changed the instance";
   }
 
   void MergeCoplanarFaces() { EXPECT_EQ(BXModelMergeCoplanarFaces(model_), BX_RESULT_SUCCESS); }
@@ -323,34 +471,54 @@ class EditingHost {
     }
   }
 
-  /// Saves the definition of an instance of the root as a file of its own, which loads again.
+  /// Saves the definition of an instance of the root as a file of its own, which loads again. One without a definition
+  /// is refused, and so may be one whose placement cannot be baked into the definition; a refusal changes neither the
+  /// placement nor the model.
   void SaveAnInstance() {
     const BXComponentInstanceHandle instance =
         AnyOf(ListOf<BXComponentInstanceHandle>(RootOf(model_), BXEntitiesGetNumInstances, BXEntitiesGetInstances));
     if (!instance) return;
     BXComponentDefinitionHandle definition = nullptr;
     ASSERT_EQ(BXComponentInstanceGetDefinition(instance, &definition), BX_RESULT_SUCCESS);
+    BXTransformation placement{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &placement), BX_RESULT_SUCCESS);
+    const host_calls::Census before = host_calls::CensusOf(model_);
     const std::string path = (TestFolder() / "instance.bxm").string();
     const BXResult saved = BXComponentInstanceSaveAs(instance, path.c_str());
-    EXPECT_EQ(saved, definition ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
-    if (saved == BX_RESULT_SUCCESS) ExpectLoadsWalksAndMeshes(path);
+    if (!definition) {
+      EXPECT_EQ(saved, BX_RESULT_FAILED) << "an instance without a definition";
+    } else {
+      EXPECT_TRUE(saved == BX_RESULT_SUCCESS || saved == BX_RESULT_FAILED) << "result " << saved;
+    }
+    if (saved == BX_RESULT_SUCCESS) {
+      ExpectLoadsWalksAndMeshes(path);
+      return;
+    }
+    BXTransformation after{};
+    EXPECT_EQ(BXComponentInstanceGetTransform(instance, &after), BX_RESULT_SUCCESS);
+    EXPECT_EQ(std::memcmp(&placement, &after, sizeof after), 0) << "a refused save moved the instance";
+    EXPECT_EQ(host_calls::CensusOf(model_), before) << "a refused save changed the model";
   }
 
-  /// Renames a layer, the default one or another, to a name that another layer may bear already; sometimes a new
-  /// layer of that name joins the model.
+  /// Renames a layer to a name that another layer may bear already; the default layer refuses another name, by which
+  /// no file would know it. Sometimes a new layer of that name joins the model.
   void RenameLayers() {
-    BXLayerHandle layer = nullptr;
-    if (Chance(2)) {
-      EXPECT_EQ(BXModelGetDefaultLayer(model_, &layer), BX_RESULT_SUCCESS);
-    } else {
-      layer = AnyOf(Layers());
-    }
+    BXLayerHandle default_layer = nullptr;
+    EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
+    const BXLayerHandle layer = Chance(2) ? default_layer : AnyOf(Layers());
     const std::string name = "layer " + std::to_string(Pick(3));
     if (layer) {
-      // The default layer keeps its name, by which a file knows it.
-      BXLayerHandle default_layer = nullptr;
-      EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
-      EXPECT_EQ(BXLayerSetName(layer, name.c_str()), layer == default_layer ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
+      std::string folded = NameOf(layer);
+      for (char& letter : folded) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+      const bool bears_the_default_name = folded == "layer0";
+      const BXResult renamed = BXLayerSetName(layer, name.c_str());
+      if (layer == default_layer) {
+        EXPECT_EQ(renamed, BX_RESULT_FAILED) << "the default layer keeps its name";
+      } else if (bears_the_default_name) {
+        EXPECT_TRUE(renamed == BX_RESULT_SUCCESS || renamed == BX_RESULT_FAILED) << "result " << renamed;
+      } else {
+        EXPECT_EQ(renamed, BX_RESULT_SUCCESS);
+      }
     }
     if (!Chance(2)) return;
     BXLayerHandle added = nullptr;
@@ -359,20 +527,20 @@ class EditingHost {
     EXPECT_EQ(BXModelAddLayers(model_, 1, &added), BX_RESULT_SUCCESS);
   }
 
-  /// Releases a layer of the model: any but the default layer goes; the default layer stays, or, once renamed, may
-  /// go, and the model saves and loads either way.
+  /// Releases a layer of the model: any but the default layer goes; the default layer stays.
   void ReleaseALayer() {
     BXLayerHandle layer = AnyOf(Layers());
     if (!layer) return;
     BXLayerHandle default_layer = nullptr;
     EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
     const bool is_default = layer == default_layer;
-    const BXResult released = BXLayerRelease(&layer);
-    if (is_default) {
-      EXPECT_TRUE(released == BX_RESULT_SUCCESS || released == BX_RESULT_FAILED) << "result " << released;
-    } else {
-      EXPECT_EQ(released, BX_RESULT_SUCCESS);
-    }
+    EXPECT_EQ(BXLayerRelease(&layer), is_default ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
+  }
+
+  static std::string NameOf(BXLayerHandle layer) {
+    BXStringHandle name = NewString();
+    BXLayerGetName(layer, &name);
+    return TextOf(name);
   }
 
   /// A dictionary of the model or of one of its elements given a value.
@@ -413,17 +581,22 @@ class EditingHost {
     EXPECT_EQ(fuzzing::RunModelFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), "");
   }
 
-  /// Saves the model in the version; the file loads, walks and meshes. With `go_on_with_the_file`, the model read
-  /// back takes the place of the one saved.
+  /// Saves the model in the version; the file loads, walks and meshes, and holds what the model holds. With
+  /// `go_on_with_the_file`, the model read back takes the place of the one saved.
   void SaveAndReload(uint32_t version, bool go_on_with_the_file) {
     SCOPED_TRACE("saved in version " + std::to_string(version));
     const std::string path = (TestFolder() / ("saved" + std::to_string(saves_++ % 2) + ".bxm")).string();
     ASSERT_EQ(BXModelSaveToFileWithVersion(model_, path.c_str(), version), BX_RESULT_SUCCESS)
         << "a model that loaded and was edited by the rules";
     ExpectLoadsWalksAndMeshes(path);
-    if (!go_on_with_the_file) return;
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+    host_calls::ExpectReloadedAsSaved(host_calls::CensusOf(model_), host_calls::CensusOf(reloaded), version);
+    host_calls::ExpectFreshBoxes(reloaded, HoldsWhatTheInterfaceCannotList);
+    if (!go_on_with_the_file) {
+      EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+      return;
+    }
     EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS);
     model_ = reloaded;
   }
@@ -455,6 +628,9 @@ const host_calls::Action<EditingHost> EditingHost::kActions[] = {
     {"read the bounds", 2, &EditingHost::ReadBounds},
     {"switch undo recording", 1, &EditingHost::SwitchUndoRecording},
     {"save in between", 1, &EditingHost::SaveInBetween},
+    {"paint the back", 1, &EditingHost::PaintTheBack},
+    {"add a hole", 1, &EditingHost::AddAHole},
+    {"place oddly", 1, &EditingHost::PlaceOddly},
 };
 
 void EditingHost::Edit(uint32_t index) {
@@ -463,6 +639,7 @@ void EditingHost::Edit(uint32_t index) {
   SCOPED_TRACE(action.name);
   if (telling_) std::cout << index << ": " << action.name << "\n";
   (this->*action.run)();
+  host_calls::ExpectFreshBoxes(model_, HoldsWhatTheInterfaceCannotList);
 }
 
 class EditAfterLoadTrial : public host_calls::SeedRangeTrial {};

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -195,6 +198,277 @@ inline BXEntitiesHandle ListOfGroup(BXGroupHandle group) {
   return entities;
 }
 
+// ---- Boxes ----
+
+/// A box grown from points as the library grows one: empty, minimum above maximum, until a point is added; it tells
+/// whether a coordinate that it took was infinite or no number.
+struct Extent {
+  double low[3] = {1e30, 1e30, 1e30};
+  double high[3] = {-1e30, -1e30, -1e30};
+  bool finite = true;
+
+  bool IsEmpty() const { return low[0] > high[0]; }
+  void Add(const double point[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!std::isfinite(point[axis])) finite = false;
+      low[axis] = std::min(low[axis], point[axis]);
+      high[axis] = std::max(high[axis], point[axis]);
+    }
+  }
+  void Add(const BXPoint3d& point) {
+    const double coordinates[] = {point.x, point.y, point.z};
+    Add(coordinates);
+  }
+  void Add(const Extent& other) {
+    finite = finite && other.finite;
+    if (other.IsEmpty()) return;
+    Add(other.low);
+    Add(other.high);
+  }
+  void Add(const BXBoundingBox3d& box) {
+    Extent other;
+    other.Add(box.min_point);
+    other.Add(box.max_point);
+    if (box.min_point.x <= box.max_point.x) Add(other);
+  }
+};
+
+/// The box that the list gives, or none when it gives none (a bound infinite or no number).
+inline std::optional<Extent> BoxOf(BXEntitiesHandle list) {
+  BXBoundingBox3d box{};
+  if (BXEntitiesGetBoundingBox(list, &box) != BX_RESULT_SUCCESS) return std::nullopt;
+  Extent extent;
+  extent.Add(box);
+  return extent;
+}
+
+/// The box of `box` under the transformation, as the library bounds a placed definition: each term of a coordinate
+/// at its own extremes.
+inline Extent Transformed(const Extent& box, const BXTransformation& transformation) {
+  if (box.IsEmpty()) return box;
+  const double* m = transformation.values;
+  Extent image;
+  image.finite = box.finite;
+  double low[3], high[3];
+  for (int row = 0; row < 3; ++row) {
+    low[row] = high[row] = m[12 + row];
+    for (int axis = 0; axis < 3; ++axis) {
+      const double from_low = m[4 * axis + row] * box.low[axis];
+      const double from_high = m[4 * axis + row] * box.high[axis];
+      low[row] += std::min(from_low, from_high);
+      high[row] += std::max(from_low, from_high);
+    }
+    low[row] /= m[15];
+    high[row] /= m[15];
+  }
+  image.Add(low);
+  image.Add(high);
+  return image;
+}
+
+/// The boxes of lists computed afresh from what they hold through the interface: the ends of their edges, guide
+/// points, guide lines and polylines, and the boxes of the definitions that their instances and groups place, under
+/// the placements, the boxes of images, and the points that section planes add. What the interface cannot measure (the
+/// order of several section planes, an instance that always faces the camera, a placement in perspective, or what the
+/// caller's `holds_unseen` names) makes a box inexact: the list's own must then contain it.
+class FreshBoxes {
+ public:
+  struct Fresh {
+    Extent box;
+    bool exact = true;
+  };
+
+  explicit FreshBoxes(std::function<bool(BXEntitiesHandle)> holds_unseen = {})
+      : holds_unseen_(std::move(holds_unseen)) {}
+
+  const Fresh& Of(BXEntitiesHandle list) { return Of(list, 0); }
+
+ private:
+  /// Definitions nest as deep as a file says; deeper than this, a box is left inexact.
+  static constexpr int kDeepest = 64;
+
+  const Fresh& Of(BXEntitiesHandle list, int depth) {
+    if (const auto found = done_.find(list); found != done_.end()) return found->second;
+    Fresh fresh;
+    if (depth > kDeepest || !open_.insert(list).second) {
+      fresh.exact = false;
+      return done_[list] = fresh;
+    }
+    if (holds_unseen_ && holds_unseen_(list)) fresh.exact = false;
+    for (BXEdgeHandle edge : EdgesOf(list)) {
+      for (auto end : {BXEdgeGetStartVertex, BXEdgeGetEndVertex}) {
+        BXVertexHandle vertex = nullptr;
+        BXPoint3d position{};
+        if (end(edge, &vertex) == BX_RESULT_SUCCESS && BXVertexGetPosition(vertex, &position) == BX_RESULT_SUCCESS) {
+          fresh.box.Add(position);
+        }
+      }
+    }
+    for (BXGuidePointHandle point :
+         ListOf<BXGuidePointHandle>(list, BXEntitiesGetNumGuidePoints, BXEntitiesGetGuidePoints)) {
+      BXPoint3d position{};
+      if (BXGuidePointGetPosition(point, &position) == BX_RESULT_SUCCESS) fresh.box.Add(position);
+    }
+    for (BXGuideLineHandle line :
+         ListOf<BXGuideLineHandle>(list, BXEntitiesGetNumGuideLines, BXEntitiesGetGuideLines)) {
+      BXPoint3d start{};
+      BXVector3d direction{};
+      bool infinite = false;
+      if (BXGuideLineGetData(line, &start, &direction, &infinite) != BX_RESULT_SUCCESS) continue;
+      fresh.box.Add(start);
+      if (!infinite) fresh.box.Add(BXPoint3d{start.x + direction.x, start.y + direction.y, start.z + direction.z});
+    }
+    for (BXPolyline3dHandle polyline :
+         ListOf<BXPolyline3dHandle>(list, BXEntitiesGetNumPolyline3ds, BXEntitiesGetPolyline3ds)) {
+      for (const BXPoint3d& point : ListOf<BXPoint3d>(polyline, BXPolyline3dGetNumPoints, BXPolyline3dGetPoints)) {
+        fresh.box.Add(point);
+      }
+    }
+    for (BXComponentInstanceHandle instance :
+         ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+      AddPlaced(instance, depth, fresh);
+    }
+    for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+      AddPlaced(BXGroupToComponentInstance(group), depth, fresh);
+    }
+    for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
+      // An image's own box: the library's picture of fixed size, under the image's placement.
+      BXBoundingBox3d box{};
+      if (BXDrawingElementGetBoundingBox(BXImageToDrawingElement(image), &box) == BX_RESULT_SUCCESS) {
+        fresh.box.Add(box);
+      } else {
+        fresh.box.finite = false;
+      }
+    }
+    AddSectionPlanes(list, fresh);
+    open_.erase(list);
+    return done_[list] = fresh;
+  }
+
+  /// Section planes come last: each adds the centre of the box so far, of the origin when it is empty, as it lies on
+  /// the plane. Where there are several, the order in which the list gives them may not be the one the box took.
+  static void AddSectionPlanes(BXEntitiesHandle list, Fresh& fresh) {
+    const std::vector<BXSectionPlaneHandle> planes =
+        ListOf<BXSectionPlaneHandle>(list, BXEntitiesGetNumSectionPlanes, BXEntitiesGetSectionPlanes);
+    if (planes.empty()) return;
+    if (planes.size() > 1) fresh.exact = false;
+    if (fresh.box.IsEmpty()) fresh.box.Add(BXPoint3d{0, 0, 0});
+    for (BXSectionPlaneHandle plane : planes) {
+      BXPlane3d equation{};
+      if (BXSectionPlaneGetPlane(plane, &equation) != BX_RESULT_SUCCESS) continue;
+      const double normal[] = {equation.a, equation.b, equation.c};
+      const double square = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+      double center[3];
+      for (int axis = 0; axis < 3; ++axis) center[axis] = (fresh.box.low[axis] + fresh.box.high[axis]) / 2;
+      if (square == 0) continue;
+      const double distance =
+          (normal[0] * center[0] + normal[1] * center[1] + normal[2] * center[2] + equation.d) / square;
+      for (int axis = 0; axis < 3; ++axis) center[axis] -= distance * normal[axis];
+      fresh.box.Add(center);
+    }
+  }
+
+  void AddPlaced(BXComponentInstanceHandle instance, int depth, Fresh& fresh) {
+    BXComponentDefinitionHandle definition = nullptr;
+    BXTransformation transformation{};
+    if (BXComponentInstanceGetDefinition(instance, &definition) != BX_RESULT_SUCCESS || !definition ||
+        BXComponentInstanceGetTransform(instance, &transformation) != BX_RESULT_SUCCESS) {
+      return;
+    }
+    BXEntitiesHandle entities = nullptr;
+    if (BXComponentDefinitionGetEntities(definition, &entities) != BX_RESULT_SUCCESS) return;
+    const Fresh placed = Of(entities, depth + 1);
+    BXComponentBehavior behavior{};
+    const double* m = transformation.values;
+    if (!placed.exact || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] == 0 ||
+        (BXComponentDefinitionGetBehavior(definition, &behavior) == BX_RESULT_SUCCESS &&
+         behavior.always_faces_camera)) {
+      fresh.exact = false;
+    }
+    fresh.box.Add(Transformed(placed.box, transformation));
+  }
+
+  std::function<bool(BXEntitiesHandle)> holds_unseen_;
+  std::map<BXEntitiesHandle, Fresh> done_;
+  std::set<BXEntitiesHandle> open_;
+};
+
+/// Whether two coordinates are the same but for rounding.
+inline bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+
+/// Expects the box that the list gives to be the one computed afresh: the same, or, where the fresh one is inexact,
+/// one that contains it. A fresh box that is infinite or no number is not compared.
+inline void ExpectTheFreshBox(BXEntitiesHandle list, FreshBoxes& boxes, const std::string& what) {
+  const FreshBoxes::Fresh& fresh = boxes.Of(list);
+  if (!fresh.box.finite) return;
+  const std::optional<Extent> given = BoxOf(list);
+  ASSERT_TRUE(given.has_value()) << what << ": no box, where every bound is a number";
+  const auto describe = [](const Extent& box) {
+    std::string text;
+    for (int axis = 0; axis < 3; ++axis) {
+      text += (axis ? ", " : "") + std::to_string(box.low[axis]) + ".." + std::to_string(box.high[axis]);
+    }
+    return box.IsEmpty() ? std::string("empty") : text;
+  };
+  bool same = given->IsEmpty() == fresh.box.IsEmpty();
+  for (int axis = 0; same && !fresh.box.IsEmpty() && axis < 3; ++axis) {
+    if (fresh.exact) {
+      same = Near(given->low[axis], fresh.box.low[axis]) && Near(given->high[axis], fresh.box.high[axis]);
+    } else {
+      same = given->low[axis] <= fresh.box.low[axis] + 1e-9 * std::max(1.0, std::fabs(fresh.box.low[axis])) &&
+             given->high[axis] >= fresh.box.high[axis] - 1e-9 * std::max(1.0, std::fabs(fresh.box.high[axis]));
+    }
+  }
+  if (!fresh.exact && fresh.box.IsEmpty()) same = true;
+  EXPECT_TRUE(same) << what << ": the list gives the box " << describe(*given) << ", its elements make "
+                    << describe(fresh.box) << (fresh.exact ? "" : " or less");
+}
+
+// ---- Census ----
+
+/// What one list holds, as a host can count it: the root, a definition's list, or a group's.
+struct ListCensus {
+  /// "root", or the kind and name of the definition.
+  std::string name;
+  uint32_t faces = 0, edges = 0, loops = 0, holes = 0, instances = 0, groups = 0, images = 0;
+  /// The list's box, rounded to a millionth, or none when it gives none.
+  std::optional<std::vector<double>> box;
+
+  auto Tied() const { return std::tie(name, faces, edges, loops, holes, instances, groups, images, box); }
+  bool operator==(const ListCensus& other) const { return Tied() == other.Tied(); }
+  bool operator<(const ListCensus& other) const { return Tied() < other.Tied(); }
+};
+
+inline ListCensus ListCensusOf(BXEntitiesHandle list, std::string name) {
+  ListCensus census;
+  census.name = std::move(name);
+  const std::vector<BXFaceHandle> faces = FacesOf(list);
+  census.faces = static_cast<uint32_t>(faces.size());
+  for (BXFaceHandle face : faces) {
+    BXLoopHandle outer = nullptr;
+    if (BXFaceGetOuterLoop(face, &outer) == BX_RESULT_SUCCESS && outer) ++census.loops;
+    uint32_t holes = 0;
+    BXFaceGetNumInnerLoops(face, &holes);
+    census.holes += holes;
+    census.loops += holes;
+  }
+  BXEntitiesGetNumEdges(list, false, &census.edges);
+  BXEntitiesGetNumInstances(list, &census.instances);
+  BXEntitiesGetNumGroups(list, &census.groups);
+  BXEntitiesGetNumImages(list, &census.images);
+  if (const std::optional<Extent> box = BoxOf(list)) {
+    std::vector<double> rounded;
+    for (const double* bound : {box->low, box->high}) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const double value = bound[axis];
+        rounded.push_back(std::fabs(value) < 1e9 ? std::round(value * 1e6) / 1e6 : value);
+      }
+    }
+    census.box = rounded;
+  }
+  return census;
+}
+
 /// What a model holds, as a host can see it, in an order that does not depend on the order of the lists.
 struct Census {
   BXModelStatistics statistics{};
@@ -202,23 +476,44 @@ struct Census {
   std::vector<std::string> layers;
   /// Each dictionary of the root with its number of keys.
   std::vector<std::pair<std::string, uint32_t>> dictionaries;
+  /// The root and the list of each definition, groups' among them.
+  std::vector<ListCensus> lists;
 
   bool operator==(const Census& other) const {
     const auto& a = statistics;
     const auto& b = other.statistics;
     return std::tie(a.edges, a.faces, a.component_instances, a.groups, a.images, a.component_definitions, a.layers,
-                    a.materials, materials, layers, dictionaries) ==
+                    a.materials, materials, layers, dictionaries, lists) ==
            std::tie(b.edges, b.faces, b.component_instances, b.groups, b.images, b.component_definitions, b.layers,
-                    b.materials, other.materials, other.layers, other.dictionaries);
+                    b.materials, other.materials, other.layers, other.dictionaries, other.lists);
   }
 };
+
+inline void PrintTo(const ListCensus& list, std::ostream* out) {
+  *out << list.name << ": faces " << list.faces << ", edges " << list.edges << ", loops " << list.loops << ", holes "
+       << list.holes << ", instances " << list.instances << ", groups " << list.groups << ", images " << list.images
+       << ", box ";
+  if (!list.box) {
+    *out << "none";
+    return;
+  }
+  for (size_t i = 0; i < list.box->size(); ++i) *out << (i ? (i == 3 ? " to " : " ") : "") << (*list.box)[i];
+}
 
 inline void PrintTo(const Census& census, std::ostream* out) {
   const auto& s = census.statistics;
   *out << "edges " << s.edges << ", faces " << s.faces << ", instances " << s.component_instances << ", groups "
        << s.groups << ", definitions " << s.component_definitions << ", layers " << s.layers << ", materials "
-       << s.materials << ", " << census.materials.size() << " material names, " << census.layers.size()
-       << " layer names, " << census.dictionaries.size() << " dictionaries";
+       << s.materials << "\n  material names:";
+  for (const std::string& name : census.materials) *out << " \"" << name << "\"";
+  *out << "\n  layer names:";
+  for (const std::string& name : census.layers) *out << " \"" << name << "\"";
+  *out << "\n  dictionaries:";
+  for (const auto& [name, keys] : census.dictionaries) *out << " \"" << name << "\" of " << keys;
+  for (const ListCensus& list : census.lists) {
+    *out << "\n  ";
+    PrintTo(list, out);
+  }
 }
 
 /// A new string, for a getter that fills one.
@@ -226,6 +521,17 @@ inline BXStringHandle NewString() {
   BXStringHandle string = nullptr;
   BXStringCreate(&string);
   return string;
+}
+
+/// The name under which a census counts a definition's list: its kind, and the name of a component's definition.
+inline std::string ListName(BXComponentDefinitionHandle definition) {
+  BXComponentType type = BX_COMPONENT_TYPE_NORMAL;
+  if (BXComponentDefinitionGetType(definition, &type) == BX_RESULT_SUCCESS && type == BX_COMPONENT_TYPE_GROUP) {
+    return "group";
+  }
+  BXStringHandle name = NewString();
+  BXComponentDefinitionGetName(definition, &name);
+  return "definition " + TextOf(name);
 }
 
 inline Census CensusOf(BXModelHandle model) {
@@ -249,10 +555,35 @@ inline Census CensusOf(BXModelHandle model) {
     BXAttributeDictionaryGetNumKeys(dictionary, &keys);
     census.dictionaries.emplace_back(TextOf(name), keys);
   }
+  census.lists.push_back(ListCensusOf(RootOf(model), "root"));
+  for (BXComponentDefinitionHandle definition : DefinitionsOf(model)) {
+    census.lists.push_back(ListCensusOf(ListOfDefinition(definition), ListName(definition)));
+  }
   std::sort(census.materials.begin(), census.materials.end());
   std::sort(census.layers.begin(), census.layers.end());
   std::sort(census.dictionaries.begin(), census.dictionaries.end());
+  std::sort(census.lists.begin(), census.lists.end());
   return census;
+}
+
+/// Expects the box of the root and of every definition's list of the model to be the one computed afresh.
+inline void ExpectFreshBoxes(BXModelHandle model, const std::function<bool(BXEntitiesHandle)>& holds_unseen = {}) {
+  FreshBoxes boxes(holds_unseen);
+  ExpectTheFreshBox(RootOf(model), boxes, "the root");
+  for (BXComponentDefinitionHandle definition : DefinitionsOf(model)) {
+    ExpectTheFreshBox(ListOfDefinition(definition), boxes, "the list of " + ListName(definition));
+  }
+}
+
+/// Expects the model read back from a save in `version` (a BXModelVersion) to hold what the saved model held, but for
+/// what that version cannot hold.
+inline void ExpectReloadedAsSaved(const Census& saved, const Census& reloaded, uint32_t version) {
+  Census kept = saved;
+  if (version == BX_MODEL_VERSION_3) {
+    // The oldest version has no attribute dictionaries.
+    kept.dictionaries.clear();
+  }
+  EXPECT_EQ(reloaded, kept) << "read back from a save in version " << version;
 }
 
 // ---- Walking a model ----

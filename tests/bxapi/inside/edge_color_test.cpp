@@ -57,12 +57,10 @@ TEST_P(ColouringALooseEdge, LeavesAColourThatAnotherElementUsesToIt) {
   EXPECT_FALSE(green->IsErased());
   EXPECT_EQ(green->GetParent(), nullptr);
   EXPECT_EQ(Unwrap(other)->GetMaterial(), green);
-  // Now a material like any other of the caller's, which the caller releases once nothing uses it.
+  // It paints, so it is not released; it goes with the last element that it paints, as the leak checker sees.
   BXMaterialHandle material = Wrap<BXMaterialHandle>(green);
   EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_FAILED);
   ASSERT_EQ(BXEdgeRelease(&other), BX_RESULT_SUCCESS);
-  EXPECT_FALSE(green->IsErased());
-  EXPECT_EQ(BXMaterialRelease(&material), BX_RESULT_SUCCESS);
 }
 
 // Another material given to the edge, or none, ends the colour as another colour would: nothing else could ever

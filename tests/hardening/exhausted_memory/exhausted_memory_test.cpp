@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "bxapi/operation_guard.h"
 #include "fuzz/every_class_model.h"
 #include "model/document/brixelon_model.h"
 #include "model/document/current_model.h"
@@ -158,6 +159,37 @@ TEST(ExhaustedMemoryInAnOperation, AnEntityWhoseMakingFailsIsForgottenWithoutThr
     }
     EXPECT_TRUE(manager.GetOpenOperation()->IsEmpty());
     manager.CommitOperation();
+  }
+}
+
+// A guard makes its manager current before it opens the call's step, and the opening and the commit write entries of
+// the undo log. Whether it starts a step or reopens the one of its code on top of the history, a guard that runs out
+// anywhere leaves the former manager current and no step open.
+TEST(ExhaustedMemoryInAnOperationGuard, AGuardThatRunsOutLeavesTheFormerManagerCurrentAndNoStepOpen) {
+  const ScopedUndoRecording recording(true);
+  CUndoManager former(nullptr);
+  const ScopedUndoManager current(&former);
+  for (const bool reopens : {false, true}) {
+    bool reached = true;
+    for (int64_t failing = 1; reached; ++failing) {
+      SCOPED_TRACE(testing::Message() << (reopens ? "reopening" : "starting") << ", allocation " << failing);
+      CUndoManager own(nullptr);
+      if (reopens) {
+        own.StartOperation(OperationCode::kSetName, "Name");
+        own.CommitOperation(kCommitKeepingEmpty);
+        ASSERT_EQ(own.GetUndoOperationCode(), OperationCode::kSetName);
+      }
+      {
+        const AllocationFault fault(failing);
+        try {
+          const bxapi::OperationGuard guard(OperationCode::kSetName, &own);
+        } catch (const std::bad_alloc&) {
+        }
+        reached = fault.GetCount() >= failing;
+      }
+      EXPECT_EQ(GetCurrentUndoManager(), &former);
+      EXPECT_EQ(own.GetOpenOperation(), nullptr);
+    }
   }
 }
 

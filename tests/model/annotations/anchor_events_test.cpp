@@ -15,6 +15,7 @@
 #include "model/document/current_model.h"
 #include "model/entity/attribute_named.h"
 #include "model/entity/back_reference_map.h"
+#include "model/entity/entity_set.h"
 #include "model/topology/edge.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
@@ -169,6 +170,27 @@ TEST_F(AnchorEvents, ARepairRegistersTheOwnerInItsOwnModelThoughAnotherIsCurrent
   EXPECT_TRUE(BackReferencesOf(model).HasEntry(vertex, text));
   EXPECT_FALSE(BackReferencesOf(*other).HasEntry(vertex, text));
   EXPECT_TRUE(anchor.CheckValidity(*text, false));
+}
+
+// An edge taken out of its model is still listed in that model's map: while another model is current, its vertex's
+// dependents hold the text that names the vertex, and the vertex's erasure lets the text go of it.
+TEST_F(AnchorEvents, AnEntityThatLeftItsModelStillReachesItsReferrersWhileAnotherIsCurrent) {
+  auto* vertex = new CVertex({1, 0, 0});
+  auto* edge = new CEdge(vertex, new CVertex({2, 0, 0}), false);
+  root.AddElement(edge);
+  CText* text = AddLeaderText(AnnotationAnchor::FromVertex(vertex));
+  ASSERT_TRUE(root.RemoveElement(edge));
+  ASSERT_EQ(vertex->GetModel(), nullptr);
+
+  ModelPtr other = NewModel();
+  const CurrentModelGuard elsewhere(other.get());
+  CEntitySet dependents;
+  vertex->CollectDependents(dependents);
+  EXPECT_TRUE(dependents.Contains(text));
+  edge->Erase();
+  EXPECT_EQ(text->GetAnchor().GetEntity(), nullptr);
+  EXPECT_EQ(text->GetAnchor().GetKind(), AnnotationAnchor::kFreePoint);
+  EXPECT_THAT(text->GetAnchorPosition(), PointNear(1, 0, 0));
 }
 
 TEST_F(AnchorEvents, AScreenTextKeepsOnlyThePointOfAnAnchorThatNamesAnEntity) {

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/annotations/annotation_anchor.h"
 #include "model/annotations/bx_font.h"
+#include "model/annotations/dimension_drawing.h"
 #include "model/annotations/dimension_linear.h"
 #include "model/annotations/dimension_radial.h"
 #include "model/annotations/dimension_style.h"
@@ -27,6 +29,7 @@
 #include "model/topology/section_plane.h"
 #include "model/topology/section_plane_stack.h"
 #include "model/topology/vertex.h"
+#include "quillo/geometry/bounding_box3d.h"
 #include "quillo/geometry/plane3d.h"
 #include "quillo/geometry/transformation.h"
 #include "quillo/utils/scoped_value.h"
@@ -54,9 +57,16 @@ class AnnotationView : public recording::RecordingView {
   void PrepareAnnotationDepth(int32_t mode, const CPlane3d* plane) override {
     log.Add("PrepareAnnotationDepth", std::to_string(mode) + (plane ? " plane" : ""));
   }
-  /// The reverse of the recording view's projection.
+  /// The recording view's projection, with window y running downwards as on a screen when `window_y_down` is set.
+  bool ProjectToScreen(const CPoint3d& point, CPoint3d& screen) override {
+    if (!RecordingView::ProjectToScreen(point, screen)) return false;
+    if (window_y_down) screen.y = -screen.y;
+    return true;
+  }
+  /// The reverse of the projection.
   bool UnprojectFromScreen(const CPoint3d& screen, CPoint3d& point) override {
-    point = GetInverseTransformation() * CPoint3d(screen.x * pixel_size, screen.y * pixel_size, screen.z);
+    const double y = window_y_down ? -screen.y : screen.y;
+    point = GetInverseTransformation() * CPoint3d(screen.x * pixel_size, y * pixel_size, screen.z);
     return true;
   }
   bool ReadDepth(int32_t /*x*/, int32_t /*y*/, double& depth) override {
@@ -66,6 +76,7 @@ class AnnotationView : public recording::RecordingView {
 
   IAnnotationDrawer* drawer = nullptr;
   int32_t annotation_mode = 0;
+  bool window_y_down = false;
   bool reads_depth = false;
   double stored_depth = 0.0;
 };
@@ -494,6 +505,73 @@ TEST_F(AnnotationDrawing, ADimensionsTextStandsWhereItIsPlacedAndInTheGapOfItsLi
 
   EXPECT_EQ(placing.Faults(), "");
   EXPECT_TRUE(LeftAsFound());
+}
+
+// For every alignment, of a text facing the screen (whose window y runs downwards) or lying in the plane, the gap cut
+// in the lines through the text's box, less 3 pixels at either end, spans the height of the box that the font draws
+// there, and holds the anchor where that box holds it. (The gap measures the text's width, which the image of the
+// drawn box exceeds by a few pixels.)
+TEST_F(AnnotationDrawing, TheGapCutForATextLiesWhereTheFontDrawsItsBoxForEveryAlignment) {
+  view.window_y_down = true;
+  CBxFont font;
+  font.SetAll(GLFontSpec(u"DejaVu Sans", false, false, 12), false, 1.0);
+  recording::PlacingDrawingHelper placing(view);
+  const utils::ScopedValue<IDrawingHelper*> drawn_through(view.drawing_helper, &placing);
+  const CPoint3d anchor(1, 2, 0);
+  const CTransformation plane_frame;
+  const double margin = 3 * view.pixel_size;
+  const struct {
+    int32_t code;
+    const char16_t* text;
+  } cases[] = {{0, u"Brixelon"},  {1, u"Brixelon"}, {2, u"Brixelon"}, {3, u"Brixelon"}, {4, u"Brixelon"},
+               {5, u"Brixelon"},  {6, u"Brixelon"}, {7, u"Brixelon"}, {8, u"Brixelon"}, {9, u"Brixelon"},
+               {10, u"Brixelon"}, {9, u"one\ntwo"}, {10, u"one\ntwo"}};
+  // Where the line from `start` to `end` is cut, as parameters along it less the margins; nothing when it is not.
+  const auto gap_along = [&](const CPoint3d& start, const CPoint3d& end, const quillo_ustring& text, int32_t code,
+                             bool in_plane) -> std::optional<std::pair<double, double>> {
+    drawer.Reset();
+    annotation_drawing::DrawLineAroundText(drawer, view, start, end, anchor, &font, text, code,
+                                           in_plane ? &plane_frame : nullptr);
+    const std::vector<Segment> pieces = drawer.Lines();
+    if (pieces.size() != 2) return std::nullopt;
+    const CVector3d along = CUnitVector3d(end - start);
+    return std::pair((pieces[0].second - start).Dot(along) + margin, (pieces[1].first - start).Dot(along) - margin);
+  };
+  for (const bool in_plane : {false, true}) {
+    for (const auto& each : cases) {
+      SCOPED_TRACE(testing::Message() << (in_plane ? "in the plane" : "facing the screen") << ", code " << each.code
+                                      << ", " << testing::PrintToString(quillo_ustring(each.text).ToUTF8()));
+      placing.placed.clear();
+      if (in_plane) {
+        font.DrawPlaneText(view, anchor, each.text, each.code, 0, nullptr, true, false, false, nullptr);
+      } else {
+        font.DrawFacingText(view, anchor, each.text, each.code, 0, nullptr, true, false, nullptr, nullptr);
+      }
+      const std::vector<std::vector<CPoint3d>> boxes = placing.OfKind(recording::RecordingDrawingHelper::kLineLoop);
+      ASSERT_THAT(boxes, SizeIs(1));
+      CBoundingBox3d box;
+      for (const CPoint3d& corner : boxes[0]) box.Add(corner);
+      ASSERT_GT(box.x.GetLength(), 0.1);
+      ASSERT_GT(box.y.GetLength(), 0.05);
+      const CPoint3d centre = box.GetCenter();
+
+      const auto upwards =
+          gap_along(centre - CVector3d(0, 50, 0), centre + CVector3d(0, 50, 0), each.text, each.code, in_plane);
+      ASSERT_TRUE(upwards.has_value()) << "the upright line is cut";
+      EXPECT_NEAR(centre.y - 50 + upwards->first, box.y.min, 1e-6);
+      EXPECT_NEAR(centre.y - 50 + upwards->second, box.y.max, 1e-6);
+
+      const auto across =
+          gap_along(centre - CVector3d(50, 0, 0), centre + CVector3d(50, 0, 0), each.text, each.code, in_plane);
+      ASSERT_TRUE(across.has_value()) << "the level line is cut";
+      const double gap_low = centre.x - 50 + across->first;
+      const double gap_width = across->second - across->first;
+      ASSERT_GT(gap_width, 0);
+      EXPECT_NEAR((anchor.x - gap_low) / gap_width, (anchor.x - box.x.min) / box.x.GetLength(), 1e-6);
+    }
+  }
+  EXPECT_EQ(placing.Faults(), "");
+  EXPECT_TRUE(view.IsBalanced());
 }
 
 TEST_F(AnnotationDrawing, ADimensionLineThatTheTextCoversAtAnEndIsNotDrawnAndModeThreeNeverBreaksIt) {

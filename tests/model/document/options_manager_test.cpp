@@ -135,6 +135,31 @@ TEST_F(OptionsManager, UnknownProvidersAreReadPastAndTheOldAxisOptionReachesTheR
   EXPECT_TRUE(model.GetRenderingOptions()->GetDisplayTavikAxes()) << "only old records hold the axis option";
 }
 
+// A value of the old axis option that is not on or off is dropped like an unknown one: the display stays as it was,
+// and the rest of the record is read.
+TEST_F(OptionsManager, AnOldAxisOptionThatIsNotOnOrOffLeavesTheDisplayAndTheRestOfTheRecordIsRead) {
+  const CTypedValue refused[] = {
+      CTypedValue(CLocalTime(1'700'000'000)),
+      CTypedValue(std::vector<CTypedValue>{CTypedValue(false)}),
+      CTypedValue(CVector3d(0, 0, 1)),
+      CTypedValue(u"false"),
+      CTypedValue(u"on"),
+  };
+  for (const bool display : {true, false}) {
+    for (const CTypedValue& value : refused) {
+      SCOPED_TRACE(testing::Message() << "display " << display << ", type " << static_cast<int>(value.GetType()));
+      COptionsManager manager;
+      manager.AddProvider(Probe(u"Probe"));
+      model.GetRenderingOptions()->SetDisplayTavikAxes(display);
+      const auto record =
+          Record(1, {{u"AxisOptions", {{u"DisplayAxes", value}}}, {u"Probe", {{u"Kept", CTypedValue(int32_t{3})}}}});
+      EXPECT_EQ(ReadRecord(manager, record), 0x5EA1);
+      EXPECT_EQ(model.GetRenderingOptions()->GetDisplayTavikAxes(), display);
+      EXPECT_EQ(manager.FindProvider(u"Probe")->GetValue(u"Kept").GetInt(), 3);
+    }
+  }
+}
+
 TEST_F(OptionsManager, ACopyKeepsTheOrderAndLeavesOutProvidersThatDoNotClone) {
   COptionsManager manager;
   manager.AddProvider(Probe(u"First"));
