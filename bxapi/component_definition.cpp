@@ -333,8 +333,12 @@ BXResult BXComponentDefinitionSetAxes(BXComponentDefinitionHandle definition, BX
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(definition);
     const CTransformation frame = Unwrap(axes)->GetTransformation();
-    target->ApplyTransform(frame.Inverse() * target->GetEditTransform());
+    const CTransformation move = frame.Inverse() * target->GetEditTransform();
+    // Axes of no number would make the instances' compensation, and so their placements, no numbers.
+    if (!frame.IsFinite() || !move.IsFinite()) return BX_RESULT_OUT_OF_RANGE;
+    target->ApplyTransform(move);
     target->ResetInsertionPoint();
     target->SetAxesChanged(true);
+    return BX_RESULT_SUCCESS;
   });
 }

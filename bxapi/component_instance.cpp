@@ -19,6 +19,9 @@
 #include "model/document/current_model.h"
 #include "model/entity/relationship.h"
 #include "model/entity/undo_recording.h"
+#include "model/topology/edge.h"
+#include "model/topology/vertex.h"
+#include "quillo/geometry/tolerance.h"
 #include "quillo/os/file_system.h"
 #include "quillo/os/path.h"
 #include "quillo/utils/local_time.h"
@@ -62,9 +65,34 @@ bool WriteDefinitionFile(CComponentDefinition& definition, CBrixelonModel& lendi
   return written;
 }
 
+/// Whether the definition, carried by the placement, is still what a file holds: the definition's other instances
+/// are given the placement's inverse, the instances inside it the placement, and every edge keeps ends farther apart
+/// than the tolerance, within which a load erases an edge. A placement that is no number or cannot be inverted, such
+/// as one that flattens the definition, fails this.
+bool BakesSoundly(const CComponentDefinition& definition, const CTransformation& placement) {
+  if (placement.IsIdentity()) return true;
+  if (!placement.IsFinite() || !placement.IsInvertible()) return false;
+  const CTransformation inverse = placement.Inverse();
+  for (const CComponentInstance* other : definition.GetInstances()) {
+    if (!(other->GetTransformation() * inverse).IsFinite()) return false;
+  }
+  for (const CDrawingElement* element : definition.GetElementSet()) {
+    if (const auto* nested = DynamicDownCast<CComponentInstance>(element)) {
+      if (!(placement * nested->GetTransformation()).IsFinite()) return false;
+      continue;
+    }
+    const auto* edge = DynamicDownCast<CEdge>(element);
+    if (!edge || !edge->GetStartVertex() || !edge->GetEndVertex()) continue;
+    const CPoint3d start = placement * edge->GetStartVertex()->GetPosition();
+    const CPoint3d end = placement * edge->GetEndVertex()->GetPosition();
+    if (!start.IsFinite() || !end.IsFinite() || start.IsEqualWithin(end, quillo::geometry::Tolerance)) return false;
+  }
+  return true;
+}
+
 BXResult SaveDefinitionOf(CComponentInstance& instance, const quillo_ustring& requested_path) {
   CComponentDefinition* const definition = instance.GetDefinition();
-  if (!definition) return BX_RESULT_FAILED;
+  if (!definition || !BakesSoundly(*definition, instance.GetTransformation())) return BX_RESULT_FAILED;
   // The definition's own model lends its settings; the current one only to a definition of no model.
   CBrixelonModel* const lending = definition->GetModel() ? definition->GetModel() : GetCurrentModel();
   if (!lending) return BX_RESULT_FILE_ERROR;
@@ -152,6 +180,7 @@ BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance, BXT
 BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, const BXTransformation* transformation) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { SetInstanceTransformation(*Unwrap(instance), *transformation); });
 }
 
@@ -182,6 +211,7 @@ BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance, co
                                           double* volume) {
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!volume) return BX_RESULT_NULL_OUTPUT;
+  if (transformation && !HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     CTransformation extra;
     if (transformation) extra = FromRecord(*transformation);

@@ -197,6 +197,7 @@ class Fill {
   }
 
   CFace* MakeFace(const FaceInputRecord& input) {
+    if (HasEdgeOfNoLength(input.outer_loop)) return nullptr;
     LoopEdges outer = BuildLoopEdges(input.outer_loop);
     if (outer.edges.empty()) return nullptr;
     const CPlane3d plane = FittedPlane(outer.points);
@@ -233,6 +234,20 @@ class Fill {
     if (front_bare) ApplyMaterialInput(face, input.BackMaterial(), /*front=*/true);
   }
 
+  /// Whether two distinct vertices that follow each other in the loop lie within the tolerance, as they may without
+  /// welding: the edge between them would have no length, and a load erases such an edge with its loop.
+  bool HasEdgeOfNoLength(const LoopInputRecord& loop) const {
+    const size_t m = loop.vertex_indices.size();
+    for (size_t i = 0; i < m; ++i) {
+      const CVertex* const a = table_[loop.vertex_indices[i]];
+      const CVertex* const b = table_[loop.vertex_indices[(i + 1) % m]];
+      if (a && b && a != b && a->GetPosition().IsEqualWithin(b->GetPosition(), quillo::geometry::Tolerance)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   LoopEdges BuildLoopEdges(const LoopInputRecord& loop) {
     LoopEdges result;
     const size_t m = loop.vertex_indices.size();
@@ -266,6 +281,7 @@ class Fill {
     const CVector3d normal = face.GetNormal();
     CComponent* const list = face.GetParentComponent();
     for (const LoopInputRecord& input : loops) {
+      if (HasEdgeOfNoLength(input)) continue;
       LoopEdges hole = BuildLoopEdges(input);
       // A hole whose indices welded into fewer than three edges bounds nothing.
       if (hole.edges.size() < 3) {

@@ -305,6 +305,7 @@ BXResult BXFaceGetAreaWithTransform(BXFaceHandle face, const BXTransformation* t
   if (!transformation) return BX_RESULT_NULL_INPUT;
   if (!face) return BX_RESULT_INVALID_OBJECT;
   if (!area) return BX_RESULT_NULL_OUTPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     const CTransformation carried = FromRecord(*transformation);
     *area = Unwrap(face)->GetArea(&carried);

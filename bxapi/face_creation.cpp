@@ -40,6 +40,18 @@ struct LoopEdges {
 /// indices uses the points 0 to n - 1.
 bool IsBuildable(const LoopInputRecord& loop) { return loop.IsValid(loop.GetEdgeCount()); }
 
+/// Whether two points that follow each other in the loop, the last and the first among them, lie within the
+/// tolerance: the edge between them would have no length, and a load erases such an edge with the loop it bounds.
+bool HasEdgeOfNoLength(const BXPoint3d* points, const LoopInputRecord& loop) {
+  const size_t count = loop.vertex_indices.size();
+  for (size_t position = 0; position < count; ++position) {
+    const CPoint3d from = FromRecord(points[loop.vertex_indices[position]]);
+    const CPoint3d to = FromRecord(points[loop.vertex_indices[(position + 1) % count]]);
+    if (from.IsEqualWithin(to, geometry::Tolerance)) return true;
+  }
+  return false;
+}
+
 /// One new vertex for every index, at the point of that index.
 std::vector<CVertex*> MakeVertices(const BXPoint3d* points, const LoopInputRecord& loop) {
   std::vector<CVertex*> vertices(loop.GetEdgeCount(), nullptr);
@@ -131,6 +143,7 @@ BXResult CheckFaceOutput(const BXFaceHandle* face, const LoopInputRecord& loop) 
 
 BXResult CreateFace(BXFaceHandle* face, const BXPoint3d* points, const LoopInputRecord& loop) {
   if (const BXResult result = CheckFaceOutput(face, loop)) return result;
+  if (HasEdgeOfNoLength(points, loop)) return BX_RESULT_FAILED;
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kCreateFace, kNoModelsHistory);
     CFace* made = BuildFace(points, loop);
@@ -169,6 +182,7 @@ BXResult BXFaceAddInnerLoop(BXFaceHandle face, const BXPoint3d points[], BXLoopI
   if (!face) return BX_RESULT_INVALID_OBJECT;
   if (!points || !loop_input) return BX_RESULT_NULL_INPUT;
   if (!*loop_input || !IsBuildable(*Unwrap(*loop_input))) return BX_RESULT_INVALID_OBJECT;
+  if (HasEdgeOfNoLength(points, *Unwrap(*loop_input))) return BX_RESULT_FAILED;
   return CatchAll([&] {
     CFace& object = *Unwrap(face);
     OperationGuard guard(OperationCode::kGeneral, UndoManagerOf(&object));

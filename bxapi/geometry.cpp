@@ -8,6 +8,7 @@ using namespace bxapi;
 BXResult BXPoint3DTransform(const BXTransformation* transformation, BXPoint3d* point) {
   if (!transformation) return BX_RESULT_NULL_INPUT;
   if (!point) return BX_RESULT_NULL_OUTPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { *point = ToRecord(FromRecord(*transformation) * FromRecord(*point)); });
 }
 

@@ -79,6 +79,7 @@ BXResult BXGroupGetTransform(BXGroupHandle group, BXTransformation* transformati
 BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transformation) {
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { SetInstanceTransformation(*Unwrap(group), *transformation); });
 }
 

@@ -112,6 +112,10 @@ BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformati
 BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation) {
   if (!image) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
+  // Axes so long that their product overflows give a plane whose normal is no number.
+  if (!HoldsNumbers(*transformation) || !CImage::SquaredToItsPlane(FromRecord(*transformation)).IsFinite()) {
+    return BX_RESULT_OUT_OF_RANGE;
+  }
   return CatchAll([&] { SetInstanceTransformation(*Unwrap(image), *transformation); });
 }
 

@@ -3,6 +3,7 @@
 // Conversions between the interface's records of points, vectors, planes, transformations and colours and the
 // core's values.
 
+#include <cmath>
 #include <span>
 
 #include "brixelon/types.h"
@@ -36,6 +37,16 @@ inline quillo::geometry::CPlane3d FromRecord(const BXPlane3d& plane) {
 /// The sixteen numbers: the images of the axes, the translation, and the reciprocal of the scale last.
 inline quillo::geometry::CTransformation FromRecord(const BXTransformation& transformation) {
   return quillo::geometry::CTransformation(std::span<const double, 16>(transformation.values));
+}
+/// Whether the numbers that FromRecord reads are all finite, and so is the scale that it takes from the last (which
+/// 0 is not): the transformations that a placement may hold, since the load of a file erases an instance placed by
+/// any other.
+inline bool HoldsNumbers(const BXTransformation& transformation) {
+  for (int index = 0; index < 16; ++index) {
+    const bool ignored = index % 4 == 3 && index != 15;
+    if (!ignored && !std::isfinite(transformation.values[index])) return false;
+  }
+  return FromRecord(transformation).IsFinite();
 }
 /// Red in the lowest byte, alpha in the highest.
 inline quillo::utils::CColor FromRecord(const BXColor& color) {

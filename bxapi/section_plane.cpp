@@ -1,5 +1,7 @@
 #include "brixelon/section_plane.h"
 
+#include <cmath>
+
 #include "bxapi/catch_all.h"
 #include "bxapi/element_release.h"
 #include "bxapi/outputs.h"
@@ -44,6 +46,10 @@ BXResult BXSectionPlaneRelease(BXSectionPlaneHandle* section_plane) {
 BXResult BXSectionPlaneSetPlane(BXSectionPlaneHandle section_plane, const BXPlane3d* plane) {
   if (!plane) return BX_RESULT_NULL_INPUT;
   if (!section_plane) return BX_RESULT_INVALID_OBJECT;
+  // A file cannot keep a plane at an infinite distance, whose section plane its load erases.
+  for (const double number : {plane->a, plane->b, plane->c, plane->d}) {
+    if (!std::isfinite(number)) return BX_RESULT_OUT_OF_RANGE;
+  }
   return CatchAll([&] { Unwrap(section_plane)->SetPlane(FromRecord(*plane)); });
 }
 

@@ -135,7 +135,8 @@ BX_EXPORT BXResult BXComponentDefinitionOrientFacesConsistently(BXComponentDefin
 
 /* Makes the axes the definition's own: its geometry moves by their inverse and the insertion point returns to the
  * origin. The instances are given the compensating transformation, so that nothing moves in the model.
- * 2: definition or axes null. */
+ * 2: definition or axes null; 8, with nothing changed: the axes' origin or directions hold a number that is infinite
+ * or no number, or the move that they give overflows. */
 BX_EXPORT BXResult BXComponentDefinitionSetAxes(BXComponentDefinitionHandle definition, BXAxesHandle axes);
 
 BX_EXTERN_C_END

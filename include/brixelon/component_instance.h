@@ -9,7 +9,9 @@
  *
  * The transformation record (BXTransformation, in types.h) holds the images of the x, y and z axes in m[0..2],
  * m[4..6] and m[8..10], the translation in inches in m[12..14], and in m[15] the reciprocal of the uniform scale;
- * m[3], m[7] and m[11] are written as 0 and ignored when read. */
+ * m[3], m[7] and m[11] are written as 0 and ignored when read. Every export that takes a transformation refuses with 8,
+ * changing nothing, one that a placement cannot hold: a number read that is infinite or no number, or an m[15] of 0.
+ * A model file cannot keep such a placement either: its load erases an instance, group or image placed so. */
 
 #include "brixelon/types.h"
 
@@ -42,7 +44,9 @@ BX_EXPORT BXResult BXComponentInstanceSetGuid(BXComponentInstanceHandle instance
 BX_EXPORT BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle instance,
                                                    BXTransformation* transformation);
 
-/* Sets the transformation; one undo step. 2: instance null; 1: transformation null. */
+/* Sets the transformation; one undo step. One that cannot be inverted is kept, though BXComponentInstanceSaveAs
+ * refuses it. 2: instance null; 1: transformation null; 8: it holds a number that is no number or infinite (see
+ * above). */
 BX_EXPORT BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance,
                                                    const BXTransformation* transformation);
 
@@ -61,15 +65,19 @@ BX_EXPORT BXResult BXComponentInstanceIsLocked(BXComponentInstanceHandle instanc
  * stays so and is not recorded for undo: the instance is then placed by the identity, and the definition's other
  * instances are compensated, so that nothing moves in the model. A definition saved before gets a new GUID. On
  * success the definition records the path and the later of now and the file's time as its load time.
- * 2: instance null; 1: path null; 6: the instance has no definition; 7: no model is current and the definition
- * belongs to none (nothing is changed then), or the file cannot be written (the definition keeps its path, load time
- * and GUID, but stays transformed). */
+ * 2: instance null; 1: path null; 6, with nothing changed: the instance has no definition, or its transformation
+ * cannot be baked into it, as one that cannot be inverted or that brings the ends of one of the definition's edges
+ * within 0.001 of each other (a load erases such an edge) cannot, nor one under which a placement inside or of
+ * another instance of the definition would overflow; 7: no model is current and the definition belongs to none
+ * (nothing is changed then), or the file cannot be written (the definition keeps its path, load time and GUID, but
+ * stays transformed). */
 BX_EXPORT BXResult BXComponentInstanceSaveAs(BXComponentInstanceHandle instance, const char* path);
 
 /* The volume in cubic inches that the definition encloses, placed by the instance's transformation and then by the
  * given one when it is not null. The definition's faces are oriented consistently first, and stay so.
- * 2: instance null; 3: volume null; 9: no definition, or it is not a closed solid (every edge bounding two faces, at
- * least 6 edges and 4 faces, no instances, groups or images inside). */
+ * 2: instance null; 3: volume null; 8: the given transformation holds a number that is no number or infinite;
+ * 9: no definition, or it is not a closed solid (every edge bounding two faces, at least 6 edges and 4 faces, no
+ * instances, groups or images inside). */
 BX_EXPORT BXResult BXComponentInstanceComputeVolume(BXComponentInstanceHandle instance,
                                                     const BXTransformation* transformation, double* volume);
 

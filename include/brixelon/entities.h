@@ -105,12 +105,14 @@ BX_EXPORT BXResult BXEntitiesGetBoundingBox(BXEntitiesHandle entities, BXBoundin
  * loops' edges with their flags and curves, and one face per face input with its holes, reverse flag, layer and
  * materials (a layer or material of the caller's joins as with the array adders). A face input over the same positions
  * and layer as an earlier one of the call paints the other side of that face instead of making another. Face inputs
- * that enclose no area are skipped; faces need not be planar. Results: 2 list null, geometry input null, or the input
- * is not valid (fewer than 2 vertices, a loop with fewer than 3 indices or an index beyond the vertex list, a material
- * input with more than 4 coordinates or an index beyond the vertex list; nothing is made); 6, with nothing made, when
- * the input names a layer or material that is neither the caller's nor held by the list's owner (into a definition of
- * no model, a model's may be used, and the definition may then join that model alone), or was given a layer or material
- * that has been freed since (see geometry_input.h); 0 otherwise, also when no face could be made. */
+ * that enclose no area are skipped, and so are those whose outer loop has two vertices, one after the other, less than
+ * 0.001 apart, as input vertices can be without weld_vertices (an edge so short is no edge to a model file's load); a
+ * hole of that kind is skipped alone. Faces need not be planar. Results: 2 list null, geometry input null, or the
+ * input is not valid (fewer than 2 vertices, a loop with fewer than 3 indices or an index beyond the vertex list, a
+ * material input with more than 4 coordinates or an index beyond the vertex list; nothing is made); 6, with nothing
+ * made, when the input names a layer or material that is neither the caller's nor held by the list's owner (into a
+ * definition of no model, a model's may be used, and the definition may then join that model alone), or was given a
+ * layer or material that has been freed since (see geometry_input.h); 0 otherwise, also when no face could be made. */
 BX_EXPORT BXResult BXEntitiesFill(BXEntitiesHandle entities, BXGeometryInputHandle geometry_input, bool weld_vertices);
 
 BX_EXTERN_C_END

@@ -25,10 +25,14 @@ BX_EXPORT BXFaceHandle BXFaceFromDrawingElement(BXDrawingElementHandle element);
  * the right-hand rule. A successful call consumes the loop input and sets *loop_input to null; after a failed one it
  * stays the caller's. 1 for a null array or address, 2 for a null loop input, 3 for a null out, 5 when *face is set,
  * 2 for a loop of fewer than three indices, without one flag record per index or with an index of n or more, 6 when
- * no plane passes within 0.001 of every point or the loop has no area. */
+ * no plane passes within 0.001 of every point or the loop has no area, or when two points that follow each other in
+ * the loop, the last and the first among them, lie less than 0.001 apart (as BXEdgeCreate refuses them), with
+ * nothing made: a loop is closed by its last edge, so a loop given with its first point repeated at its end is
+ * refused, not shortened. */
 BX_EXPORT BXResult BXFaceCreate(BXFaceHandle* face, const BXPoint3d points[], BXLoopInputHandle* loop_input);
-/* As BXFaceCreate, over the first count points in their order, without flags or curves. 1 for a null array, 3 for a
- * null out, 5 when *face is set, 2 for fewer than three points, 6 as BXFaceCreate. */
+/* As BXFaceCreate, over the first count points in their order, without flags or curves; the last point must not
+ * repeat the first. 1 for a null array, 3 for a null out, 5 when *face is set, 2 for fewer than three points, 6 as
+ * BXFaceCreate. */
 BX_EXPORT BXResult BXFaceCreateSimple(BXFaceHandle* face, const BXPoint3d points[], uint32_t count);
 /* Erases the face with its loops. A face of an entity list leaves the list first, and its edges stay in the list; a
  * face of no entity list also erases the edges and vertices that no other face uses. *face becomes null. 1 for a
@@ -57,7 +61,8 @@ BX_EXPORT BXResult BXFaceGetInnerLoops(BXFaceHandle face, uint32_t capacity, BXL
 /* Adds a hole over the points of a loop input, read as BXFaceCreate reads them, and turned to run clockwise about
  * the face's normal. Nothing tests that the points lie in the face. The new edges join the face's entity list. A
  * successful call consumes the loop input. 2 for a null face, 1 for a null array or address, 2 for a null or unusable
- * loop input (as BXFaceCreate), 6 when the loop has no area. */
+ * loop input (as BXFaceCreate), 6, with nothing made, when the loop has no area or two points that follow each other
+ * in it lie less than 0.001 apart (as BXFaceCreate). */
 BX_EXPORT BXResult BXFaceAddInnerLoop(BXFaceHandle face, const BXPoint3d points[], BXLoopInputHandle* loop_input);
 
 /* The number of openings that glued components cut into the face. 2 for a null face, 3 for a null out. */
@@ -83,7 +88,7 @@ BX_EXPORT BXResult BXFaceGetNormal(BXFaceHandle face, BXVector3d* normal);
 /* The area of the outer loop less the holes and the openings, in square inches. 2 for a null face, 3 for a null out. */
 BX_EXPORT BXResult BXFaceGetArea(BXFaceHandle face, double* area);
 /* The area of the face carried by the transformation. 1 for a null transformation, then 2 for a null face, 3 for a
- * null out. */
+ * null out, 8 for a transformation that holds a number that is no number or infinite (see component_instance.h). */
 BX_EXPORT BXResult BXFaceGetAreaWithTransform(BXFaceHandle face, const BXTransformation* transformation, double* area);
 
 /* The material of the front side. 2 for a null face, 3 for a null out, 9 when the side has none. */

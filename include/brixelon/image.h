@@ -33,7 +33,9 @@ BX_EXPORT BXResult BXImageSetName(BXImageHandle image, const char* name);
 BX_EXPORT BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformation);
 
 /* Sets the transformation; one undo step. An image keeps a z axis square to its x and y axes and of length 1.
- * 2: image null; 1: transformation null. */
+ * 2: image null; 1: transformation null; 8, with nothing changed: it holds a number that is no number or infinite, or
+ * its m[15] is 0 (see component_instance.h), or its x and y axes are so long that the z axis made of them is no
+ * number. */
 BX_EXPORT BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation);
 
 /* The path of the picture file; empty when the image has no picture. 2: image null; 3: name null; 4: string not

@@ -22,7 +22,8 @@ BX_EXPORT BXResult BXSectionPlaneCreate(BXSectionPlaneHandle* section_plane);
 BX_EXPORT BXResult BXSectionPlaneRelease(BXSectionPlaneHandle* section_plane);
 
 /* Normalises the plane and stores it; a plane equal to the present one within 0.001 changes nothing. Note the order
- * of checks. Results: 1 plane null, 2 section plane null. */
+ * of checks. Results: 1 plane null, 2 section plane null, 8 (nothing changed) a number of the plane that is infinite
+ * or no number. */
 BX_EXPORT BXResult BXSectionPlaneSetPlane(BXSectionPlaneHandle section_plane, const BXPlane3d* plane);
 /* The stored plane, normalised. Results: 3 out null, 2 section plane null. */
 BX_EXPORT BXResult BXSectionPlaneGetPlane(BXSectionPlaneHandle section_plane, BXPlane3d* plane);

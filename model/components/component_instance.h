@@ -181,6 +181,8 @@ class CComponentInstance : public CDrawingElement {
   void LoadOldMaterial(CArchive& archive);
   void CheckDefinitionLinks(ValidityCheck& check);
   void CheckGlue(ValidityCheck& check);
+  /// The placement with which the glue check mends an instance that is off the plane of the face it is glued to.
+  CTransformation PlacedOnGluePlane(const CPlane3d& face_plane) const;
   void CheckRedundantGlue(ValidityCheck& check);
 
   static inline bool large_axes_ = false;

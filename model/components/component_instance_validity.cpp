@@ -89,7 +89,18 @@ void CComponentInstance::CheckGlue(ValidityCheck& check) {
   const CPoint3d origin = transformation_.GetOrigin();
   const CVector3d face_normal = Normalized(face_plane.GetNormal());
   if (IsParallelWithin(face_normal, glue_plane.GetNormal()) && face_plane.DistanceTo(origin) < kGlueTolerance) return;
-  if (!check.Repairs("Glued %s not on or parallel to glue plane.", this)) return;
+  const CTransformation mended = PlacedOnGluePlane(face_plane);
+  // Axes of no length, or so long that their products overflow, give a frame of what is no number, which would make
+  // the instance one that the next check erases: such a placement is left as it is.
+  if (!mended.IsFinite()) return;
+  if (check.Repairs("Glued %s not on or parallel to glue plane.", this)) SetTransformation(mended);
+}
+
+// The origin projected onto the plane, the z axis along its normal on the side that the instance's faces, the scales
+// kept.
+CTransformation CComponentInstance::PlacedOnGluePlane(const CPlane3d& face_plane) const {
+  const CPoint3d origin = transformation_.GetOrigin();
+  const CVector3d face_normal = Normalized(face_plane.GetNormal());
   const CPoint3d new_origin = face_plane.ProjectPoint(origin);
   const CVector3d x_axis = Normalized(transformation_.GetColumn(0));
   const CVector3d y_axis = Normalized(transformation_.GetColumn(1));
@@ -105,8 +116,7 @@ void CComponentInstance::CheckGlue(ValidityCheck& check) {
     new_y = Normalized(new_z.Cross(new_x));
   }
   const CVector3d scales = transformation_.GetScales();
-  SetTransformation(CTransformation(new_x, new_y, new_z, new_origin) *
-                    CTransformation::Scaling(scales.x, scales.y, scales.z));
+  return CTransformation(new_x, new_y, new_z, new_origin) * CTransformation::Scaling(scales.x, scales.y, scales.z);
 }
 
 void CComponentInstance::CheckRedundantGlue(ValidityCheck& check) {

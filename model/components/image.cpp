@@ -43,13 +43,16 @@ void CImage::Store(CArchive& archive) const {
   const_cast<CImage*>(this)->ReleaseOwnMaterial();
 }
 
+CTransformation CImage::SquaredToItsPlane(const CTransformation& transformation) {
+  const CVector3d x_axis = transformation.GetXAxis();
+  const CVector3d y_axis = transformation.GetYAxis();
+  const CUnitVector3d z_axis(transformation.IsMirrored() ? y_axis.Cross(x_axis) : x_axis.Cross(y_axis));
+  const CTransformation frame(x_axis, y_axis, z_axis, transformation.GetOrigin());
+  return frame * CTransformation::Scaling(transformation.GetXScale(), transformation.GetYScale(), 1);
+}
+
 void CImage::OnTransformationChanged() {
-  const CTransformation& current = GetTransformation();
-  const CVector3d x_axis = current.GetXAxis();
-  const CVector3d y_axis = current.GetYAxis();
-  const CUnitVector3d z_axis(current.IsMirrored() ? y_axis.Cross(x_axis) : x_axis.Cross(y_axis));
-  const CTransformation frame(x_axis, y_axis, z_axis, current.GetOrigin());
-  PutTransformation(frame * CTransformation::Scaling(current.GetXScale(), current.GetYScale(), 1));
+  PutTransformation(SquaredToItsPlane(GetTransformation()));
   CComponentInstance::OnTransformationChanged();
 }
 

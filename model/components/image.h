@@ -44,6 +44,8 @@ class CImage : public CComponentInstance {
   CMaterial* CreateMaterialForExplode() const;
   /// Squares the z axis to the x and y axes, keeping any mirroring, and makes its scale 1.
   void OnTransformationChanged() override;
+  /// The transformation that an image given this one keeps, as OnTransformationChanged() makes it.
+  static CTransformation SquaredToItsPlane(const CTransformation& transformation);
 
   // The picture. Each gives 0, null or the empty string when the definition has no face, the face no material or the
   // material no texture.

@@ -11,6 +11,7 @@
 #include "model/components/component.h"
 #include "model/components/component_behavior.h"
 #include "model/components/component_definition.h"
+#include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
 #include "model/components/layer.h"
 #include "model/components/layer_manager.h"
@@ -161,6 +162,7 @@ class ModelReader {
     RestoreSchemas();
     for (CObject* old_file : std::exchange(old_schema_files_, {})) delete old_file;
     model_.root_->ApplyOwnTransform();
+    EraseInstancesPlacedByNoNumbers();
     model_.CompleteGeoReference();
     if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
   }
@@ -254,6 +256,30 @@ class ModelReader {
       if (!map || relationship->IsErased()) continue;
       for (const CEntity* end : {relationship->GetDriving(), relationship->GetDriven()}) {
         if (erased.contains(end)) map->EraseRelationshipsOf(end);
+      }
+    }
+  }
+
+  /// An instance, group or image whose placement holds an infinity or what is no number places nothing that a box,
+  /// a mesh or a save can use, and the validity check erases it, as it cannot mend the placement. It goes at every
+  /// load, also of a file that asks to be spared the check (one that a save checked, or says it did), so that what a
+  /// load keeps, the next save writes and the load after it keeps again. This runs after the components' own
+  /// transformations, which may overflow a placement, and before the check, whose repairs keep placements numbers.
+  void EraseInstancesPlacedByNoNumbers() {
+    const KeepErasedAlive keep;
+    std::vector<CComponentInstance*> unplaceable;
+    for (uint32_t index = 1; index < archive_.GetMapCount(); ++index) {
+      auto* instance = DynamicDownCast<CComponentInstance>(archive_.GetCreatedObject(index));
+      if (instance && !instance->IsErased() && !instance->GetTransformation().IsFinite()) {
+        unplaceable.push_back(instance);
+      }
+    }
+    for (CComponentInstance* instance : unplaceable) {
+      if (instance->IsErased()) continue;
+      if (CComponent* owner = instance->GetParentComponent()) {
+        owner->EraseElement(instance);
+      } else {
+        instance->Erase();
       }
     }
   }

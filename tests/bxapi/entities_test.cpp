@@ -20,7 +20,6 @@
 #include "brixelon/model.h"
 #include "brixelon/string_handle.h"
 #include "tests/bxapi/geometry_input_builder.h"
-#include "tests/bxapi/model_lists.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -382,29 +381,28 @@ bool IsFinite(const BXBoundingBox3d& box) {
   return true;
 }
 
-// A damaged file places an instance by axes of about 1e64. Once each definition holds a group of its own and every
-// instance has been saved, which bakes its placement into its definition, the boxes of the placed definitions overflow
-// to infinities and then to values that are no numbers. The box of the model is then no number either, and is refused;
-// the box of a list of finite members is still given.
-TEST(BoundsOfDamagedFiles, ABoxThatIsNoNumberIsRefusedAndAFiniteOneIsGiven) {
-  const std::string path = std::string(BRIXELON_FUZZ_REGRESSIONS) +
-                           "/model_file/opening_of_a_glued_instance_whose_axes_are_no_numbers_second.bxm";
+// Axes of 1e200 placed inside axes of 1e200 carry the square's corners beyond the largest number, to infinities and
+// then to values that are no numbers. The box of the model is then no number either, and is refused; the box of a
+// list of finite members is still given.
+TEST(BoundsThatOverflow, ABoxThatIsNoNumberIsRefusedAndAFiniteOneIsGiven) {
   BXModelHandle model = nullptr;
-  ASSERT_EQ(BXModelCreateFromFile(&model, path.c_str()), BX_RESULT_SUCCESS);
-  const std::vector<BXEntitiesHandle> lists = ListsOf(model);
-  for (BXEntitiesHandle list : lists) AddGroupWithASquare(list);
-  int saved = 0;
-  for (BXEntitiesHandle list : lists) {
-    for (BXComponentInstanceHandle instance :
-         CountedListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
-      const std::string file = (TestFolder() / ("instance" + std::to_string(saved++))).string();
-      EXPECT_EQ(BXComponentInstanceSaveAs(instance, file.c_str()), BX_RESULT_SUCCESS);
-    }
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXEntitiesHandle root = nullptr;
+  ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+  BXTransformation long_axes{};
+  long_axes.values[0] = long_axes.values[5] = long_axes.values[10] = 1e200;
+  long_axes.values[15] = 1;
+  BXEntitiesHandle list = root;
+  for (int depth = 0; depth < 2; ++depth) {
+    AddGroupWithASquare(list);
+    const auto groups = CountedListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(BXGroupSetTransform(groups[0], &long_axes), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXGroupGetEntities(groups[0], &list), BX_RESULT_SUCCESS);
   }
-  EXPECT_GT(saved, 0);
 
   BXBoundingBox3d box{{1, 2, 3}, {4, 5, 6}};
-  EXPECT_EQ(BXEntitiesGetBoundingBox(lists[0], &box), BX_RESULT_FAILED);
+  EXPECT_EQ(BXEntitiesGetBoundingBox(root, &box), BX_RESULT_FAILED);
   EXPECT_EQ(box.min_point.x, 1) << "the box was written";
   EXPECT_EQ(box.max_point.z, 6) << "the box was written";
 
@@ -416,7 +414,7 @@ TEST(BoundsOfDamagedFiles, ABoxThatIsNoNumberIsRefusedAndAFiniteOneIsGiven) {
   ASSERT_EQ(BXEntitiesGetBoundingBox(fresh, &box), BX_RESULT_SUCCESS);
   EXPECT_TRUE(IsFinite(box));
   EXPECT_EQ(box.max_point.x, 1);
-  ASSERT_EQ(BXEntitiesAddGroup(lists[0], group), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddGroup(root, group), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
 
@@ -98,6 +100,24 @@ TEST_F(SectionPlaneTest, APlaneIsStoredNormalisedAndANearlyEqualOneChangesNothin
   const BXPlane3d reversed{0, 0, -1, 5};
   ASSERT_EQ(BXSectionPlaneSetPlane(plane_, &reversed), BX_RESULT_SUCCESS);
   EXPECT_EQ(Stored().c, -1) << "the orientation counts";
+}
+
+// A plane at an infinite distance was stored, and the load of the model's file erased its section plane.
+TEST_F(SectionPlaneTest, APlaneOfANumberThatIsInfiniteOrNoNumberIsRefusedAndChangesNothing) {
+  const BXPlane3d placed{0, 0, 1, -5};
+  ASSERT_EQ(BXSectionPlaneSetPlane(plane_, &placed), BX_RESULT_SUCCESS);
+  const double infinity = std::numeric_limits<double>::infinity();
+  const BXPlane3d refused[] = {{0, 0, 1, infinity},
+                               {0, 0, 1, -infinity},
+                               {std::numeric_limits<double>::quiet_NaN(), 0, 1, 0},
+                               {0, infinity, 1, 0}};
+  for (const BXPlane3d& plane : refused) {
+    EXPECT_EQ(BXSectionPlaneSetPlane(plane_, &plane), BX_RESULT_OUT_OF_RANGE)
+        << plane.a << " " << plane.b << " " << plane.d;
+    const BXPlane3d stored = Stored();
+    EXPECT_EQ(stored.c, 1);
+    EXPECT_EQ(stored.d, -5);
+  }
 }
 
 TEST_F(SectionPlaneTest, CastsKeepTheAddressAndCheckTheKind) {
