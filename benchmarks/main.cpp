@@ -80,33 +80,52 @@ bool JudgeRatio(const std::string& name, const Timing& earlier, const Timing& la
   return within;
 }
 
-/// Prints the growth of each case that ran at both sizes; false when one grew too fast.
-bool JudgeGrowth(const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
-  bool within = true;
-  std::printf("\n%-34s %10s %10s %7s  %s\n", "case (tenth -> full size)", "tenth ms", "full ms", "growth",
-              "phases over 5 ms at full size");
-  for (const bench::Case& c : cases) {
-    const Timing* small = reporter.Find(NameOf(c, SmallSize(c)));
-    const Timing* full = reporter.Find(NameOf(c, c.size));
-    if (small && full) {
-      within = JudgeRatio(NameOf(c, c.size), *small, *full, kGrowthLimit, "  <- grows too fast") && within;
-    }
-  }
-  return within;
-}
+/// A rule that holds each case at its full size against another run, and the table that shows it.
+struct Rule {
+  const char* title;
+  const char* earlier_column;
+  const char* later_column;
+  const char* ratio_column;
+  const char* phases_column;
+  double limit;
+  const char* mark;
+  /// The name of the run that the case is held against; empty when there is none.
+  std::string (*earlier_run)(const bench::Case& c);
+};
 
-/// Prints each case at full size beside its baseline at full size; false when one costs too much more.
-bool JudgeBaselines(const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
+/// The growth of each case that ran at both sizes.
+const Rule kGrowth{"case (tenth -> full size)",
+                   "tenth ms",
+                   "full ms",
+                   "growth",
+                   "phases over 5 ms at full size",
+                   kGrowthLimit,
+                   "  <- grows too fast",
+                   [](const bench::Case& c) { return NameOf(c, SmallSize(c)); }};
+
+/// Each case beside its baseline, both at full size.
+const Rule kBaseline{"case (beside its baseline)",
+                     "base ms",
+                     "case ms",
+                     "ratio",
+                     "phases over 5 ms",
+                     kBaselineLimit,
+                     "  <- costs too much",
+                     [](const bench::Case& c) {
+                       return c.baseline ? std::string(c.baseline) + "/" + std::to_string(c.size) : std::string();
+                     }};
+
+/// Prints the rule's table; false when a case passes its limit.
+bool Judge(const Rule& rule, const std::vector<bench::Case>& cases, const GrowthReporter& reporter) {
   bool within = true;
-  std::printf("\n%-34s %10s %10s %7s  %s\n", "case (beside its baseline)", "base ms", "case ms", "ratio",
-              "phases over 5 ms");
+  std::printf("\n%-34s %10s %10s %7s  %s\n", rule.title, rule.earlier_column, rule.later_column, rule.ratio_column,
+              rule.phases_column);
   for (const bench::Case& c : cases) {
-    if (!c.baseline) continue;
-    const Timing* base = reporter.Find(std::string(c.baseline) + "/" + std::to_string(c.size));
+    const std::string earlier_name = rule.earlier_run(c);
+    if (earlier_name.empty()) continue;
+    const Timing* earlier = reporter.Find(earlier_name);
     const Timing* full = reporter.Find(NameOf(c, c.size));
-    if (base && full) {
-      within = JudgeRatio(NameOf(c, c.size), *base, *full, kBaselineLimit, "  <- costs too much") && within;
-    }
+    if (earlier && full) within = JudgeRatio(NameOf(c, c.size), *earlier, *full, rule.limit, rule.mark) && within;
   }
   return within;
 }
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (smoke) return 0;
-  const bool grows_within = JudgeGrowth(cases, reporter);
-  const bool within_baselines = JudgeBaselines(cases, reporter);
+  const bool grows_within = Judge(kGrowth, cases, reporter);
+  const bool within_baselines = Judge(kBaseline, cases, reporter);
   return grows_within && within_baselines ? 0 : 1;
 }

@@ -62,35 +62,36 @@ const std::string_view kWallsSchema =
 
 const std::string_view kWallsFilter = "Wall\n{\nHeight\n}\n";
 
-namespace {
-
-/// A picture of 2 by 2 pixels in the oldest bitmap form, so that images, textures and previews hold real data.
-std::vector<uint8_t> TinyBitmap() {
+std::vector<uint8_t> TinyBitmap(uint32_t width, uint32_t height) {
   constexpr uint32_t kHeaderSize = 14 + 40;
-  constexpr uint32_t kRowSize = 8;  // two pixels of three bytes, padded to four
-  constexpr uint32_t kFileSize = kHeaderSize + 2 * kRowSize;
-  std::vector<uint8_t> bytes(kFileSize, 0);
+  const uint32_t row_size = (3 * width + 3) / 4 * 4;  // three bytes a pixel, padded to four
+  const uint32_t file_size = kHeaderSize + height * row_size;
+  std::vector<uint8_t> bytes(file_size, 0);
   const auto put32 = [&](size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
   };
   bytes[0] = 'B';
   bytes[1] = 'M';
-  put32(2, kFileSize);
+  put32(2, file_size);
   put32(10, kHeaderSize);
   put32(14, 40);
-  put32(18, 2);             // width
-  put32(22, 2);             // height
-  bytes[26] = 1;            // planes
-  bytes[28] = 24;           // bits per pixel
-  put32(34, 2 * kRowSize);  // image size
-  for (uint32_t row = 0; row < 2; ++row) {
-    for (uint32_t i = 0; i < 6; ++i) bytes[kHeaderSize + row * kRowSize + i] = static_cast<uint8_t>(40 * (row + i));
+  put32(18, width);
+  put32(22, height);
+  bytes[26] = 1;                 // planes
+  bytes[28] = 24;                // bits per pixel
+  put32(34, height * row_size);  // image size
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t i = 0; i < 3 * width; ++i) {
+      bytes[kHeaderSize + row * row_size + i] = static_cast<uint8_t>(40 * (row + i));
+    }
   }
   return bytes;
 }
 
+namespace {
+
 utils::RefPtr<CDib> TinyDib() {
-  const std::vector<uint8_t> bytes = TinyBitmap();
+  const std::vector<uint8_t> bytes = TinyBitmap(2, 2);
   utils::RefPtr<CDib> dib(new CDib);
   dib->SetEncodedBytes(static_cast<uint32_t>(bytes.size()), bytes.data(), /*take_ownership=*/false);
   return dib;

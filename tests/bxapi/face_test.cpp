@@ -454,15 +454,11 @@ TEST_F(FaceMaterials, AMaterialThatALoadFindsUnsoundPaintsNothingAndTheFaceComes
   }
 
   ASSERT_EQ(BXFaceSetBackMaterial(face, brick), BX_RESULT_SUCCESS);
-  const std::string path = (TestFolder() / "painted.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model.get(), path.c_str(), version), BX_RESULT_SUCCESS);
-    const ScopedModel read(path);
+  ForEachVersionReadBack(model.get(), [](const ScopedModel& read) {
     const std::vector<BXFaceHandle> kept = ListOf<BXFaceHandle>(read.entities(), BXEntitiesGetFaces);
     ASSERT_EQ(kept.size(), 2u) << "the face and the filled triangle";
     EXPECT_EQ(SideMaterialName(kept[0], BXFaceGetBackMaterial), "Brick");
-  }
+  });
 }
 
 }  // namespace

@@ -116,3 +116,20 @@ class Value {
  private:
   BXTypedValueHandle handle_ = nullptr;
 };
+
+/// A typed value of the caller's that nests arrays `levels` deep around the number, each array holding `width` copies
+/// of the level below it; the caller releases it.
+inline BXTypedValueHandle NestedArrays(int32_t number, int levels, uint32_t width) {
+  BXTypedValueHandle level = nullptr;
+  EXPECT_EQ(BXTypedValueCreate(&level), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXTypedValueSetInt32(level, number), BX_RESULT_SUCCESS);
+  for (int step = 0; step < levels; ++step) {
+    BXTypedValueHandle above = nullptr;
+    EXPECT_EQ(BXTypedValueCreate(&above), BX_RESULT_SUCCESS);
+    const std::vector<BXTypedValueHandle> items(width, level);
+    EXPECT_EQ(BXTypedValueSetArrayItems(above, width, items.data()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXTypedValueRelease(&level), BX_RESULT_SUCCESS);
+    level = above;
+  }
+  return level;
+}

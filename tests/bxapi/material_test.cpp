@@ -242,18 +242,14 @@ TEST_F(MaterialTest, ANameIsNeverEmptiedSoTheFaceThatTheMaterialPaintsComesBackF
   ASSERT_EQ(BXFaceSetBackMaterial(face, paint), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXFaceSetFrontMaterial(face, paint), BX_RESULT_SUCCESS);
 
-  const std::string path = (TestFolder() / "painted.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model.get(), path.c_str(), version), BX_RESULT_SUCCESS);
-    const ScopedModel read(path);
+  ForEachVersionReadBack(model.get(), [](const ScopedModel& read) {
     const std::vector<BXFaceHandle> faces = ListOf<BXFaceHandle>(read.entities(), BXEntitiesGetFaces);
     ASSERT_EQ(faces.size(), 1u);
     for (const auto side : {BXFaceGetFrontMaterial, BXFaceGetBackMaterial}) {
       const BXMaterialHandle kept = ValueOf<BXMaterialHandle>(faces[0], side);
       EXPECT_EQ(TextOf([&](BXStringHandle* text) { return BXMaterialGetName(kept, text); }).second, "Ochre");
     }
-  }
+  });
 }
 
 TEST_F(MaterialTest, AMaterialThatSomethingElseHoldsIsNotReleased) {

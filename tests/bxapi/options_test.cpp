@@ -167,16 +167,7 @@ TEST(Options, TheEmptyKeyIsRefusedByEveryProviderAndTheFileStillLoads) {
 // The named options keep an array as deep as a file holds: an item handle of the caller's may not take it, for its
 // arrays would nest deeper, and the caller's own value may. The model that holds the caller's array still saves.
 TEST(Options, AnItemHandleTakesNoNamedOptionThatWouldNestItsArraysTooDeep) {
-  BXTypedValueHandle deep = nullptr;
-  ASSERT_EQ(BXTypedValueCreate(&deep), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXTypedValueSetInt32(deep, 1), BX_RESULT_SUCCESS);
-  for (int level = 0; level < 256; ++level) {
-    BXTypedValueHandle above = nullptr;
-    ASSERT_EQ(BXTypedValueCreate(&above), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXTypedValueSetArrayItems(above, 1, &deep), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXTypedValueRelease(&deep), BX_RESULT_SUCCESS);
-    deep = above;
-  }
+  BXTypedValueHandle deep = NestedArrays(1, 256, 1);
   const Model model;
   const BXOptionsProviderHandle named = model.Provider("NamedOptions");
   ASSERT_EQ(BXOptionsProviderSetValue(named, "deep", deep), BX_RESULT_SUCCESS);

@@ -39,6 +39,16 @@ class ScopedModel {
   BXEntitiesHandle entities_ = nullptr;
 };
 
+/// Saves the model in each of the ten versions and runs `check` on the model read back from each file.
+inline void ForEachVersionReadBack(BXModelHandle model, const std::function<void(const ScopedModel& read)>& check) {
+  const std::string path = (TestFolder() / "read_back.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    check(ScopedModel(path));
+  }
+}
+
 /// The text that a getter writes into a string of the caller's, and its result.
 inline std::pair<BXResult, std::string> TextOf(const std::function<BXResult(BXStringHandle*)>& getter) {
   BXStringHandle string = nullptr;

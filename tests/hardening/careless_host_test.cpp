@@ -2822,33 +2822,33 @@ class CarelessHost {
     return true;
   }
 
+  /// Takes one of the loose objects out of the host's list, if it holds any, and releases it.
+  template <typename Handle>
+  void ReleaseAnyOf(std::vector<Handle>& handles, BXResult (*release)(Handle*)) {
+    if (Handle handle = TakeAnyOf(handles)) {
+      EXPECT_EQ(release(&handle), BX_RESULT_SUCCESS);
+    }
+  }
+
   /// Releases a loose object of the host's in the middle of the sequence, a holder of what is shared or what it
   /// shares: a face, an edge, a group, an instance, a definition, a layer or a material. A layer or material that
   /// something uses is refused, and stays.
   void ReleaseALooseObject() {
     switch (Pick(7)) {
       case 0:
-        if (BXFaceHandle face = TakeAnyOf(faces_)) {
-          EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
-        }
+        ReleaseAnyOf(faces_, BXFaceRelease);
         break;
       case 1:
-        if (BXEdgeHandle edge = TakeAnyOf(edges_)) {
-          EXPECT_EQ(BXEdgeRelease(&edge), BX_RESULT_SUCCESS);
-        }
+        ReleaseAnyOf(edges_, BXEdgeRelease);
         break;
       case 2:
         if (BXGroupHandle group = TakeAnyOf(groups_)) ReleaseUnplaced(BXGroupToComponentInstance(group));
         break;
       case 3:
-        if (BXComponentInstanceHandle instance = TakeAnyOf(instances_)) {
-          EXPECT_EQ(BXComponentInstanceRelease(&instance), BX_RESULT_SUCCESS);
-        }
+        ReleaseAnyOf(instances_, BXComponentInstanceRelease);
         break;
       case 4:
-        if (BXComponentDefinitionHandle definition = TakeAnyOf(definitions_)) {
-          EXPECT_EQ(BXComponentDefinitionRelease(&definition), BX_RESULT_SUCCESS);
-        }
+        ReleaseAnyOf(definitions_, BXComponentDefinitionRelease);
         break;
       case 5: {
         const BXLayerHandle layer = AnyOf(layers_);

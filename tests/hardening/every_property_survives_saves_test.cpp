@@ -419,6 +419,16 @@ std::string DictionariesOf(BXEntityHandle entity) {
   return text;
 }
 
+/// A camera of the caller's that looks from the eye at the target, z up, in a perspective of the field of view.
+BXCameraHandle NewPerspectiveCamera(const BXPoint3d& eye, const BXPoint3d& target, double field_of_view) {
+  BXCameraHandle camera = nullptr;
+  EXPECT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
+  const BXVector3d up{0, 0, 1};
+  EXPECT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXCameraSetPerspectiveFrustumFOV(camera, field_of_view), BX_RESULT_SUCCESS);
+  return camera;
+}
+
 std::string CameraText(BXCameraHandle camera) {
   if (!camera) return kMissing;
   BXPoint3d eye{}, target{};
@@ -481,25 +491,10 @@ std::string UVAt(BXFaceHandle face, bool front, const BXPoint3d& point) {
 
 // ---- The model before its properties are set ----
 
-/// A picture file of 3 by 2 pixels in the oldest bitmap form.
+/// A picture file of 3 by 2 pixels.
 void WritePicture(const std::filesystem::path& path) {
-  constexpr uint32_t kHeaderSize = 14 + 40, kRowSize = 12, kFileSize = kHeaderSize + 2 * kRowSize;
-  std::string bytes(kFileSize, '\0');
-  const auto put32 = [&](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, kFileSize);
-  put32(10, kHeaderSize);
-  put32(14, 40);
-  put32(18, 3);
-  put32(22, 2);
-  bytes[26] = 1;
-  bytes[28] = 24;
-  put32(34, 2 * kRowSize);
-  for (uint32_t i = 0; i < 2 * kRowSize; ++i) bytes[kHeaderSize + i] = static_cast<char>(23 * i + 7);
-  WriteTestFile(path, bytes);
+  const std::vector<uint8_t> bytes = fuzzing::TinyBitmap(3, 2);
+  WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 /// The picture file of the running test.
@@ -847,12 +842,7 @@ std::vector<Property> Properties(BXModelHandle model) {
   add(
       "scene matched to a photo",
       [](BXModelHandle m) {
-        BXCameraHandle camera = nullptr;
-        ASSERT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
-        const BXPoint3d eye{30, -40, 5.5}, target{0, 0, 5.5};
-        const BXVector3d up{0, 0, 1};
-        EXPECT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
-        EXPECT_EQ(BXCameraSetPerspectiveFrustumFOV(camera, 40), BX_RESULT_SUCCESS);
+        BXCameraHandle camera = NewPerspectiveCamera({30, -40, 5.5}, {0, 0, 5.5}, 40);
         BXSceneHandle scene = nullptr;
         EXPECT_EQ(BXModelAddMatchPhotoScene(m, Picture().c_str(), camera, "Façade", &scene), BX_RESULT_SUCCESS);
         BXCameraRelease(&camera);
@@ -870,12 +860,7 @@ std::vector<Property> Properties(BXModelHandle model) {
   add(
       "model camera",
       [](BXModelHandle m) {
-        BXCameraHandle camera = nullptr;
-        ASSERT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
-        const BXPoint3d eye{120.5, -340.25, 75}, target{10, 20, 5};
-        const BXVector3d up{0, 0, 1};
-        EXPECT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
-        EXPECT_EQ(BXCameraSetPerspectiveFrustumFOV(camera, 47.5), BX_RESULT_SUCCESS);
+        BXCameraHandle camera = NewPerspectiveCamera({120.5, -340.25, 75}, {10, 20, 5}, 47.5);
         EXPECT_EQ(BXModelSetCamera(m, &camera), BX_RESULT_SUCCESS);
       },
       model_camera);
@@ -1389,12 +1374,7 @@ std::vector<Property> Properties(BXModelHandle model) {
   add(
       "camera of a scene that uses it",
       [=](BXModelHandle m) {
-        BXCameraHandle camera = nullptr;
-        ASSERT_EQ(BXCameraCreate(&camera), BX_RESULT_SUCCESS);
-        const BXPoint3d eye{-50, -60, 70}, target{5, 6, 0};
-        const BXVector3d up{0, 0, 1};
-        EXPECT_EQ(BXCameraSetOrientation(camera, &eye, &target, &up), BX_RESULT_SUCCESS);
-        EXPECT_EQ(BXCameraSetPerspectiveFrustumFOV(camera, 62.5), BX_RESULT_SUCCESS);
+        BXCameraHandle camera = NewPerspectiveCamera({-50, -60, 70}, {5, 6, 0}, 62.5);
         EXPECT_EQ(BXSceneSetCamera(front(m), camera), BX_RESULT_SUCCESS);
         BXCameraRelease(&camera);
       },

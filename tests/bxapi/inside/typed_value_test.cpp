@@ -19,6 +19,7 @@
 #include "quillo/geometry/vector3d.h"
 #include "quillo/utils/hash_tables.h"
 #include "quillo/utils/typed_value.h"
+#include "tests/bxapi/library_session.h"
 
 namespace {
 
@@ -108,17 +109,7 @@ size_t ArraysIn(const CTypedValue& value) {
 // Ten copies of the value below at each of seven levels: one array for each level, in the caller's value and in the
 // copies that a dictionary keeps of it. Only the array whose items were handed out is copied for the dictionary.
 TEST(TypedValueArrays, CopiesShareEveryArrayThatNoItemHandleReaches) {
-  BXTypedValueHandle level = nullptr;
-  ASSERT_EQ(BXTypedValueCreate(&level), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXTypedValueSetInt32(level, 7), BX_RESULT_SUCCESS);
-  for (int step = 0; step < 7; ++step) {
-    BXTypedValueHandle above = nullptr;
-    ASSERT_EQ(BXTypedValueCreate(&above), BX_RESULT_SUCCESS);
-    const std::vector<BXTypedValueHandle> tens(10, level);
-    ASSERT_EQ(BXTypedValueSetArrayItems(above, 10, tens.data()), BX_RESULT_SUCCESS);
-    ASSERT_EQ(BXTypedValueRelease(&level), BX_RESULT_SUCCESS);
-    level = above;
-  }
+  BXTypedValueHandle level = NestedArrays(7, 7, 10);
   const CTypedValue& value = *bxapi::Unwrap(level);
   EXPECT_EQ(ArraysIn(value), 7u);
 
