@@ -20,6 +20,7 @@
 #include "model/entity/relationship.h"
 #include "model/entity/undo_recording.h"
 #include "model/topology/edge.h"
+#include "model/topology/face.h"
 #include "model/topology/vertex.h"
 #include "quillo/geometry/tolerance.h"
 #include "quillo/os/file_system.h"
@@ -65,10 +66,20 @@ bool WriteDefinitionFile(CComponentDefinition& definition, CBrixelonModel& lendi
   return written;
 }
 
+/// Whether the face, carried by the placement, keeps a plane of unit normal, which a scaling so large that the carried
+/// normal is negligible does not give it (a load erases a face of such a plane), and, when it was flat, its vertices on
+/// that plane.
+bool CarriesFaceSoundly(const CFace& face, const CTransformation& placement) {
+  const CPlane3d carried = placement.TransformedPlane(face.GetPlane());
+  if (std::abs(carried.GetNormal().SquaredLength() - 1) > quillo::geometry::Tolerance) return false;
+  return !face.AreVerticesOnPlane() || face.AreVerticesOnPlane(&placement);
+}
+
 /// Whether the definition, carried by the placement, is still what a file holds: the definition's other instances
-/// are given the placement's inverse, the instances inside it the placement, and every edge keeps ends farther apart
-/// than the tolerance, within which a load erases an edge. A placement that is no number or cannot be inverted, such
-/// as one that flattens the definition, fails this.
+/// are given the placement's inverse, the instances inside it the placement, every edge keeps ends farther apart
+/// than the tolerance, within which a load erases an edge, and every face a sound plane (CarriesFaceSoundly). A
+/// placement that is no number or cannot be inverted, such as one that flattens the definition, fails this, and so
+/// may one that scales the definition so far that its faces' planes or their vertices round off.
 bool BakesSoundly(const CComponentDefinition& definition, const CTransformation& placement) {
   if (placement.IsIdentity()) return true;
   if (!placement.IsFinite() || !placement.IsInvertible()) return false;
@@ -79,6 +90,10 @@ bool BakesSoundly(const CComponentDefinition& definition, const CTransformation&
   for (const CDrawingElement* element : definition.GetElementSet()) {
     if (const auto* nested = DynamicDownCast<CComponentInstance>(element)) {
       if (!(placement * nested->GetTransformation()).IsFinite()) return false;
+      continue;
+    }
+    if (const auto* face = DynamicDownCast<CFace>(element)) {
+      if (!CarriesFaceSoundly(*face, placement)) return false;
       continue;
     }
     const auto* edge = DynamicDownCast<CEdge>(element);
@@ -181,7 +196,8 @@ BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance, con
   if (!instance) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
   if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
-  return CatchAll([&] { SetInstanceTransformation(*Unwrap(instance), *transformation); });
+  return CatchAll(
+      [&] { return SetInstanceTransformation(*Unwrap(instance), *transformation, FromRecord(*transformation)); });
 }
 
 BXResult BXComponentInstanceGetDefinition(BXComponentInstanceHandle instance, BXComponentDefinitionHandle* definition) {

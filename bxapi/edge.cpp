@@ -16,14 +16,11 @@
 #include "model/topology/enumerators.h"
 #include "model/topology/face.h"
 #include "model/topology/vertex.h"
+#include "quillo/geometry/tolerance.h"
 
 using namespace bxapi;
 
 namespace {
-
-bool AreExactlyEqual(const BXPoint3d& first, const BXPoint3d& second) {
-  return first.x == second.x && first.y == second.y && first.z == second.z;
-}
 
 /// The material manager through which the edge's model hands out materials of one colour, or null.
 CMaterialManager* ColorMaterialManagerOf(const CEdge& edge) {
@@ -47,7 +44,9 @@ BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element) {
 BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end) {
   if (!start || !end) return BX_RESULT_NULL_INPUT;
   if (const BXResult result = CheckCreateOutput(edge)) return result;
-  if (AreExactlyEqual(*start, *end)) return BX_RESULT_FAILED;
+  if (!FromRecord(*start).IsFinite() || !FromRecord(*end).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
+  // A load erases an edge whose ends lie so close.
+  if (FromRecord(*start).IsEqualWithin(FromRecord(*end), quillo::geometry::Tolerance)) return BX_RESULT_FAILED;
   return CatchAll([&] {
     OperationGuard guard(OperationCode::kGeneral, kNoModelsHistory);
     auto* start_vertex = new CVertex(FromRecord(*start));

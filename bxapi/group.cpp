@@ -80,7 +80,8 @@ BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transf
   if (!group) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
   if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
-  return CatchAll([&] { SetInstanceTransformation(*Unwrap(group), *transformation); });
+  return CatchAll(
+      [&] { return SetInstanceTransformation(*Unwrap(group), *transformation, FromRecord(*transformation)); });
 }
 
 BXResult BXGroupGetEntities(BXGroupHandle group, BXEntitiesHandle* entities) {

@@ -112,11 +112,11 @@ BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* transformati
 BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation) {
   if (!image) return BX_RESULT_INVALID_OBJECT;
   if (!transformation) return BX_RESULT_NULL_INPUT;
+  if (!HoldsNumbers(*transformation)) return BX_RESULT_OUT_OF_RANGE;
   // Axes so long that their product overflows give a plane whose normal is no number.
-  if (!HoldsNumbers(*transformation) || !CImage::SquaredToItsPlane(FromRecord(*transformation)).IsFinite()) {
-    return BX_RESULT_OUT_OF_RANGE;
-  }
-  return CatchAll([&] { SetInstanceTransformation(*Unwrap(image), *transformation); });
+  const CTransformation held = CImage::SquaredToItsPlane(FromRecord(*transformation));
+  if (!held.IsFinite()) return BX_RESULT_OUT_OF_RANGE;
+  return CatchAll([&] { return SetInstanceTransformation(*Unwrap(image), *transformation, held); });
 }
 
 BXResult BXImageGetFileName(BXImageHandle image, BXStringHandle* name) {

@@ -13,9 +13,12 @@ void SetInstanceName(CComponentInstance& instance, const char* name) {
   instance.SetName(FromUTF8(name));
 }
 
-void SetInstanceTransformation(CComponentInstance& instance, const BXTransformation& transformation) {
+BXResult SetInstanceTransformation(CComponentInstance& instance, const BXTransformation& transformation,
+                                   const CTransformation& held) {
+  if (instance.GlueRepairOf(held)) return BX_RESULT_FAILED;
   OperationGuard guard(OperationCode::kSetTransformation, UndoManagerOf(&instance));
   instance.SetTransformation(FromRecord(transformation));
+  return BX_RESULT_SUCCESS;
 }
 
 quillo_ustring InstanceGuidText(const CComponentInstance& instance) {

@@ -10,6 +10,7 @@
 #include "model/topology/face.h"
 #include "model/topology/loop.h"
 #include "model/topology/vertex.h"
+#include "quillo/geometry/tolerance.h"
 
 using namespace bxapi;
 
@@ -36,6 +37,33 @@ BXResult GetVertexCount(BXVertexHandle vertex, uint32_t* count, Count count_of) 
   return CatchAll([&] { *count = static_cast<uint32_t>(count_of(*Unwrap(vertex))); });
 }
 
+/// Whether the vertex, moved to the position, still ends each of its edges apart from the other end: a load erases an
+/// edge whose ends lie closer than the tolerance.
+bool EndsItsEdgesApart(const CVertex& vertex, const CPoint3d& position) {
+  for (const CEdge* edge : vertex.GetEdges()) {
+    const CVertex* const other = edge ? edge->GetOtherVertex(&vertex) : nullptr;
+    if (other && other != &vertex && other->GetPosition().IsEqualWithin(position, quillo::geometry::Tolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Gives each face around the moved vertex whose vertices left its plane the plane that fits them, as the check of a
+/// load mends it, so that the face that a save writes is the one that the load gives back. A face that no plane fits
+/// is left to the load, which splits it into triangles.
+void RefitFacesAround(const CVertex& vertex) {
+  std::unique_ptr<CEnumFace> faces = vertex.NewFaceEnumerator();
+  CFace* face = nullptr;
+  while (faces->Next(face)) {
+    if (face->AreVerticesOnPlane()) continue;
+    CPlane3d fitted;
+    if (face->ComputePlaneFromOuterLoop(&fitted, /*store=*/false) && face->IsPlanar(&fitted)) {
+      face->ComputePlaneFromOuterLoop(nullptr, /*store=*/true);
+    }
+  }
+}
+
 }  // namespace
 
 BXEntityHandle BXVertexToEntity(BXVertexHandle vertex) { return UpCast<BXEntityHandle>(vertex); }
@@ -53,7 +81,15 @@ BXResult BXVertexGetPosition(BXVertexHandle vertex, BXPoint3d* position) {
 BXResult BXVertexSetPosition(BXVertexHandle vertex, const BXPoint3d* position) {
   if (!vertex) return BX_RESULT_INVALID_OBJECT;
   if (!position) return BX_RESULT_NULL_INPUT;
-  return CatchAll([&] { Unwrap(vertex)->SetPosition(FromRecord(*position)); });
+  const CPoint3d moved = FromRecord(*position);
+  if (!moved.IsFinite()) return BX_RESULT_OUT_OF_RANGE;
+  return CatchAll([&] {
+    CVertex* const object = Unwrap(vertex);
+    if (!EndsItsEdgesApart(*object, moved)) return BX_RESULT_FAILED;
+    object->SetPosition(moved);
+    RefitFacesAround(*object);
+    return BX_RESULT_SUCCESS;
+  });
 }
 
 BXResult BXVertexGetNumEdges(BXVertexHandle vertex, uint32_t* count) {

@@ -46,7 +46,9 @@ BX_EXPORT BXResult BXComponentInstanceGetTransform(BXComponentInstanceHandle ins
 
 /* Sets the transformation; one undo step. One that cannot be inverted is kept, though BXComponentInstanceSaveAs
  * refuses it. 2: instance null; 1: transformation null; 8: it holds a number that is no number or infinite (see
- * above). */
+ * above); 6, with nothing changed: the instance is glued to a face (as a file can glue it) and the transformation
+ * puts its origin off the face's plane or its z axis off the face's normal, either way round, by 0.001 or more,
+ * which the next load would mend by moving it back onto the face. */
 BX_EXPORT BXResult BXComponentInstanceSetTransform(BXComponentInstanceHandle instance,
                                                    const BXTransformation* transformation);
 
@@ -67,8 +69,10 @@ BX_EXPORT BXResult BXComponentInstanceIsLocked(BXComponentInstanceHandle instanc
  * success the definition records the path and the later of now and the file's time as its load time.
  * 2: instance null; 1: path null; 6, with nothing changed: the instance has no definition, or its transformation
  * cannot be baked into it, as one that cannot be inverted or that brings the ends of one of the definition's edges
- * within 0.001 of each other (a load erases such an edge) cannot, nor one under which a placement inside or of
- * another instance of the definition would overflow; 7: no model is current and the definition belongs to none
+ * within 0.001 of each other (a load erases such an edge) cannot, nor one that scales it so far that a face's
+ * carried plane rounds off: its normal off unit length (a load erases the face) or a vertex of a flat face 0.001 or
+ * more off it (a load splits the face into triangles), nor one under which a placement inside or of another instance
+ * of the definition would overflow; 7: no model is current and the definition belongs to none
  * (nothing is changed then), or the file cannot be written (the definition keeps its path, load time and GUID, but
  * stays transformed). */
 BX_EXPORT BXResult BXComponentInstanceSaveAs(BXComponentInstanceHandle instance, const char* path);

@@ -16,7 +16,8 @@ BX_EXPORT BXEdgeHandle BXEdgeFromEntity(BXEntityHandle entity);
 BX_EXPORT BXEdgeHandle BXEdgeFromDrawingElement(BXDrawingElementHandle element);
 
 /* A new edge between two new vertices, in no entity list: the caller's until it is added to one or released.
- * 1 for a null point, 3 for a null out, 5 when *edge is set, 6 when the two points are exactly equal. */
+ * 1 for a null point, 3 for a null out, 5 when *edge is set, 6 when the two points lie less than 0.001 apart, which
+ * a saved edge could not keep, 8 when a point holds a number that is no number or infinite. */
 BX_EXPORT BXResult BXEdgeCreate(BXEdgeHandle* edge, const BXPoint3d* start, const BXPoint3d* end);
 /* Erases the edge, with the faces of entity lists that it bounds (no faces merge), the uses of the loops that run
  * along it and the vertices left without edges; an edge of an entity list leaves the list first, and its curve falls

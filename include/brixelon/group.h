@@ -36,7 +36,8 @@ BX_EXPORT BXResult BXGroupSetGuid(BXGroupHandle group, const char* guid);
 BX_EXPORT BXResult BXGroupGetTransform(BXGroupHandle group, BXTransformation* transformation);
 
 /* Sets the transformation; one undo step. 2: group null; 1: transformation null; 8: it holds a number that is no
- * number or infinite, or its m[15] is 0 (see component_instance.h), and nothing changes. */
+ * number or infinite, or its m[15] is 0 (see component_instance.h), and nothing changes; 6, with nothing changed:
+ * the group is glued to a face and the transformation takes it off the face (see component_instance.h). */
 BX_EXPORT BXResult BXGroupSetTransform(BXGroupHandle group, const BXTransformation* transformation);
 
 /* The group's entity list: its definition. 3: entities null; 2: group null. */

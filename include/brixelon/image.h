@@ -35,7 +35,8 @@ BX_EXPORT BXResult BXImageGetTransform(BXImageHandle image, BXTransformation* tr
 /* Sets the transformation; one undo step. An image keeps a z axis square to its x and y axes and of length 1.
  * 2: image null; 1: transformation null; 8, with nothing changed: it holds a number that is no number or infinite, or
  * its m[15] is 0 (see component_instance.h), or its x and y axes are so long that the z axis made of them is no
- * number. */
+ * number; 6, with nothing changed: the image is glued to a face and the transformation, its z axis squared, takes it
+ * off the face (see component_instance.h). */
 BX_EXPORT BXResult BXImageSetTransform(BXImageHandle image, const BXTransformation* transformation);
 
 /* The path of the picture file; empty when the image has no picture. 2: image null; 3: name null; 4: string not

@@ -15,8 +15,12 @@ BX_EXPORT BXVertexHandle BXVertexFromEntity(BXEntityHandle entity);
 
 /* 2 for a null vertex, 3 for a null out. */
 BX_EXPORT BXResult BXVertexGetPosition(BXVertexHandle vertex, BXPoint3d* position);
-/* Moves the vertex. Nothing keeps the faces around it flat; no undo step of its own is opened. 2 for a null vertex,
- * 1 for a null point. */
+/* Moves the vertex; no undo step of its own is opened. Each face around it whose vertices still lie in one plane
+ * takes that plane. Nothing keeps them flat: a face whose vertices the move leaves in no one plane keeps its plane,
+ * and the next load splits it into triangles, so a host that moves the vertices of a face one by one ends with them
+ * in one plane before it saves. 2 for a null vertex, 1 for a null point, 8 for a point that holds a number that is no
+ * number or infinite; 6, with the vertex left where it was, when the point lies less than 0.001 from the other end of
+ * one of its edges (a load would erase the edge). */
 BX_EXPORT BXResult BXVertexSetPosition(BXVertexHandle vertex, const BXPoint3d* position);
 
 /* The edges that end at the vertex, in the order in which they arrived. The list getters write at most capacity

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "model/base_types.h"
 #include "model/entity/drawing_element.h"
@@ -110,6 +111,11 @@ class CComponentInstance : public CDrawingElement {
   /// The plane through the origin along the instance's z axis, and what it is glued to; false, (0, 0, 1, 0) and null
   /// when it is not glued.
   bool GetGluePlane(CPlane3d& plane, CEntity*& glued_to) const;
+  /// The placement with which the validity check would mend the instance placed by `placement`: one that is glued to
+  /// a face while its origin is off the face's plane or its z axis not along the face's normal, within 0.001. None
+  /// when it lies on its face, is glued to no face, cannot be mended into numbers, or while a component is open for
+  /// editing, when the check leaves glue alone.
+  std::optional<CTransformation> GlueRepairOf(const CTransformation& placement) const;
 
   // Drawing the definition's passes
 
@@ -181,8 +187,6 @@ class CComponentInstance : public CDrawingElement {
   void LoadOldMaterial(CArchive& archive);
   void CheckDefinitionLinks(ValidityCheck& check);
   void CheckGlue(ValidityCheck& check);
-  /// The placement with which the glue check mends an instance that is off the plane of the face it is glued to.
-  CTransformation PlacedOnGluePlane(const CPlane3d& face_plane) const;
   void CheckRedundantGlue(ValidityCheck& check);
 
   static inline bool large_axes_ = false;

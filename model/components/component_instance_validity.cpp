@@ -53,8 +53,7 @@ void CComponentInstance::CheckValidity(ValidityCheck& check) {
   if (!transformation_.IsFinite()) {
     return check.Fail(Validity::kInvalid, "The transformation for %s is not valid\n", this);
   }
-  const CBrixelonModel* model = GetModel();
-  if (!model || model->GetActivePath().IsEmpty()) CheckGlue(check);
+  CheckGlue(check);
   CheckRedundantGlue(check);
 }
 
@@ -82,29 +81,28 @@ void CComponentInstance::CheckDefinitionLinks(ValidityCheck& check) {
 
 // An instance glued to a face lies in the face's plane with its z axis along the face's normal.
 void CComponentInstance::CheckGlue(ValidityCheck& check) {
-  CPlane3d glue_plane;
-  CEntity* glued_to = nullptr;
-  if (!GetGluePlane(glue_plane, glued_to) || !glued_to || glued_to->GetType() != EntityType::kFace) return;
-  const CPlane3d& face_plane = static_cast<CFace*>(glued_to)->GetPlane();
-  const CPoint3d origin = transformation_.GetOrigin();
-  const CVector3d face_normal = Normalized(face_plane.GetNormal());
-  if (IsParallelWithin(face_normal, glue_plane.GetNormal()) && face_plane.DistanceTo(origin) < kGlueTolerance) return;
-  const CTransformation mended = PlacedOnGluePlane(face_plane);
-  // Axes of no length, or so long that their products overflow, give a frame of what is no number, which would make
-  // the instance one that the next check erases: such a placement is left as it is.
-  if (!mended.IsFinite()) return;
-  if (check.Repairs("Glued %s not on or parallel to glue plane.", this)) SetTransformation(mended);
+  const std::optional<CTransformation> mended = GlueRepairOf(transformation_);
+  if (mended && check.Repairs("Glued %s not on or parallel to glue plane.", this)) SetTransformation(*mended);
 }
 
-// The origin projected onto the plane, the z axis along its normal on the side that the instance's faces, the scales
-// kept.
-CTransformation CComponentInstance::PlacedOnGluePlane(const CPlane3d& face_plane) const {
-  const CPoint3d origin = transformation_.GetOrigin();
+// The origin projected onto the face's plane, the z axis along its normal on the side that the instance's faces, the
+// scales kept.
+std::optional<CTransformation> CComponentInstance::GlueRepairOf(const CTransformation& placement) const {
+  const CBrixelonModel* model = GetModel();
+  if (model && !model->GetActivePath().IsEmpty()) return std::nullopt;
+  CPlane3d glue_plane;
+  CEntity* glued_to = nullptr;
+  if (!GetGluePlane(glue_plane, glued_to) || !glued_to || glued_to->GetType() != EntityType::kFace) {
+    return std::nullopt;
+  }
+  const CPlane3d& face_plane = static_cast<CFace*>(glued_to)->GetPlane();
+  const CPoint3d origin = placement.GetOrigin();
+  const CVector3d x_axis = Normalized(placement.GetColumn(0));
+  const CVector3d y_axis = Normalized(placement.GetColumn(1));
+  const CVector3d z_axis = Normalized(placement.GetColumn(2));
   const CVector3d face_normal = Normalized(face_plane.GetNormal());
+  if (IsParallelWithin(face_normal, z_axis) && face_plane.DistanceTo(origin) < kGlueTolerance) return std::nullopt;
   const CPoint3d new_origin = face_plane.ProjectPoint(origin);
-  const CVector3d x_axis = Normalized(transformation_.GetColumn(0));
-  const CVector3d y_axis = Normalized(transformation_.GetColumn(1));
-  const CVector3d z_axis = Normalized(transformation_.GetColumn(2));
   const CVector3d new_z = face_normal.Dot(z_axis) > 0 ? face_normal : -face_normal;
   CVector3d new_y = new_z.Cross(x_axis);
   CVector3d new_x;
@@ -115,8 +113,13 @@ CTransformation CComponentInstance::PlacedOnGluePlane(const CPlane3d& face_plane
     new_x = Normalized(y_axis.Cross(new_z));
     new_y = Normalized(new_z.Cross(new_x));
   }
-  const CVector3d scales = transformation_.GetScales();
-  return CTransformation(new_x, new_y, new_z, new_origin) * CTransformation::Scaling(scales.x, scales.y, scales.z);
+  const CVector3d scales = placement.GetScales();
+  const CTransformation mended =
+      CTransformation(new_x, new_y, new_z, new_origin) * CTransformation::Scaling(scales.x, scales.y, scales.z);
+  // Axes of no length, or so long that their products overflow, give a frame of what is no number, which would make
+  // the instance one that the next check erases: such a placement is left as it is.
+  if (!mended.IsFinite()) return std::nullopt;
+  return mended;
 }
 
 void CComponentInstance::CheckRedundantGlue(ValidityCheck& check) {

@@ -164,7 +164,10 @@ class ModelReader {
     model_.root_->ApplyOwnTransform();
     EraseInstancesPlacedByNoNumbers();
     model_.CompleteGeoReference();
-    if (!validated_ && !CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
+    // The check runs whatever the file's validated flag claims: a damaged file can claim it, and no save carries the
+    // claim on (a save writes it clear while checks are off, and older versions have no field for it), so a model
+    // that skipped the check would come back from its own save repaired, other than it was saved.
+    if (!CheckValidity::IsValidityCheckSkipped()) model_.CheckAfterLoading();
   }
 
  private:
@@ -262,8 +265,8 @@ class ModelReader {
 
   /// An instance, group or image whose placement holds an infinity or what is no number places nothing that a box,
   /// a mesh or a save can use, and the validity check erases it, as it cannot mend the placement. It goes at every
-  /// load, also of a file that asks to be spared the check (one that a save checked, or says it did), so that what a
-  /// load keeps, the next save writes and the load after it keeps again. This runs after the components' own
+  /// load, also while checks are switched off, so that what a load keeps, the next save writes and the load after it
+  /// keeps again. This runs after the components' own
   /// transformations, which may overflow a placement, and before the check, whose repairs keep placements numbers.
   void EraseInstancesPlacedByNoNumbers() {
     const KeepErasedAlive keep;
@@ -431,7 +434,7 @@ class ModelReader {
     if (schema_ < kSchemaWithRootComponent) {
       ReadRootElements();
     } else {
-      if (schema_ >= kSchemaWithValidatedFlag) validated_ = archive_.ReadInt() != 0;
+      if (schema_ >= kSchemaWithValidatedFlag) archive_.ReadInt();  // validated: not trusted, see Read
       ReadRootComponent();
     }
     if (schema_ >= kSchemaWithShadowInfo) {
@@ -602,7 +605,6 @@ class ModelReader {
   CArchive& archive_;
   uint32_t number_ = 0;
   int32_t schema_ = 0;
-  bool validated_ = false;
   std::vector<CSchemaZipFile*> packages_;
   std::vector<CSchemaFile*> old_schema_files_;
 };

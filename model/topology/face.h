@@ -178,7 +178,9 @@ class CFace : public CDrawingElement {
   /// Whether the face lies in the plane, which is the face's own when null. A triangle must also wind counter-
   /// clockwise about it.
   bool IsPlanar(const CPlane3d* plane = nullptr) const;
-  bool AreVerticesOnPlane() const;
+  /// Whether every vertex lies on the face's plane, within the tolerance; with a transformation, whether they would
+  /// once it carried the face, its plane and its vertices.
+  bool AreVerticesOnPlane(const CTransformation* transformation = nullptr) const;
   CEdge* FindCommonEdge(const CFace* other) const;
   /// The smoothed normal at the use when the parent component has them, else the face's normal.
   CVector3d GetVertexNormal(const CEdgeUse* use) const;

@@ -153,11 +153,14 @@ bool CFace::IsPlanar(const CPlane3d* plane) const {
   return true;
 }
 
-bool CFace::AreVerticesOnPlane() const {
+bool CFace::AreVerticesOnPlane(const CTransformation* transformation) const {
+  CPlane3d plane = plane_;
+  if (transformation) transformation->TransformPlane(plane);
   std::unique_ptr<CEnumVertex> vertices = NewVertexEnumerator();
   CVertex* vertex = nullptr;
   while (vertices->Next(vertex)) {
-    if (!VertexPosition(vertex).IsOnPlane(plane_)) return false;
+    const CPoint3d position = VertexPosition(vertex);
+    if (!(transformation ? *transformation * position : position).IsOnPlane(plane)) return false;
   }
   return true;
 }

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/topology_outputs.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -20,6 +24,9 @@ class FreeEdge : public LibraryTest {
 
   const BXPoint3d start_ = {1, 2, 3};
   const BXPoint3d end_ = {4, 6, 3};
+  const BXPoint3d near_start_ = {1, 2.0000005, 3.0000005};
+  const BXPoint3d near_end_ = {4.0005, 6, 3};
+  const BXPoint3d no_number_ = {1, std::numeric_limits<double>::quiet_NaN(), 3};
   BXEdgeHandle edge_ = nullptr;
   BXVertexHandle start_vertex_ = nullptr;
 };
@@ -36,6 +43,10 @@ TEST_F(FreeEdge, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
       {"Create, out set", [&](Outputs&) { return BXEdgeCreate(&edge_, &start_, &end_); }, BX_RESULT_OUTPUT_ALREADY_SET},
       {"Create, one point twice", [&](Outputs& out) { return BXEdgeCreate(&out.edge, &start_, &start_); },
        BX_RESULT_FAILED},
+      {"Create, points closer than 0.001", [&](Outputs& out) { return BXEdgeCreate(&out.edge, &start_, &near_start_); },
+       BX_RESULT_FAILED},
+      {"Create, no number", [&](Outputs& out) { return BXEdgeCreate(&out.edge, &start_, &no_number_); },
+       BX_RESULT_OUT_OF_RANGE},
       {"Release, no address", [&](Outputs&) { return BXEdgeRelease(nullptr); }, BX_RESULT_NULL_INPUT},
       {"Release, null", [&](Outputs&) { return BXEdgeRelease(&no_edge); }, BX_RESULT_INVALID_OBJECT},
       {"GetStartVertex, null", [&](Outputs& out) { return BXEdgeGetStartVertex(nullptr, &out.vertex); },
@@ -75,6 +86,10 @@ TEST_F(FreeEdge, RefusesMissingArgumentsInItsOrderAndWritesNothing) {
        BX_RESULT_INVALID_OBJECT},
       {"Vertex SetPosition, no point", [&](Outputs&) { return BXVertexSetPosition(vertex, nullptr); },
        BX_RESULT_NULL_INPUT},
+      {"Vertex SetPosition, onto the other end", [&](Outputs&) { return BXVertexSetPosition(vertex, &near_end_); },
+       BX_RESULT_FAILED},
+      {"Vertex SetPosition, no number", [&](Outputs&) { return BXVertexSetPosition(vertex, &no_number_); },
+       BX_RESULT_OUT_OF_RANGE},
       {"Vertex GetNumEdges, null", [&](Outputs& out) { return BXVertexGetNumEdges(nullptr, &out.count); },
        BX_RESULT_INVALID_OBJECT},
       {"Vertex GetNumEdges, no out", [&](Outputs&) { return BXVertexGetNumEdges(vertex, nullptr); },
@@ -135,12 +150,25 @@ TEST_F(FreeEdge, ACapacityOfZeroWritesNothingAndCountsNothing) {
   EXPECT_EQ(edges[0], nullptr);
 }
 
-TEST_F(FreeEdge, PointsThatDifferByLessThanTheToleranceStillMakeAnEdge) {
-  const BXPoint3d near_start = {start_.x + 1e-6, start_.y, start_.z};
+// A load erases an edge whose ends lie less than 0.001 apart: one just longer is made, and kept by a save.
+TEST_F(FreeEdge, AnEdgeJustLongerThanTheToleranceIsMadeAndKeptBySaves) {
+  const BXPoint3d just_apart = {start_.x + 0.0011, start_.y, start_.z};
   BXEdgeHandle short_edge = nullptr;
-  EXPECT_EQ(BXEdgeCreate(&short_edge, &start_, &near_start), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXEdgeRelease(&short_edge), BX_RESULT_SUCCESS);
-  EXPECT_EQ(short_edge, nullptr);
+  ASSERT_EQ(BXEdgeCreate(&short_edge, &start_, &just_apart), BX_RESULT_SUCCESS);
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddEdges(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities), 1, &short_edge),
+            BX_RESULT_SUCCESS);
+  const std::string path = (TestFolder() / "short.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  uint32_t edges = 0;
+  EXPECT_EQ(BXEntitiesGetNumEdges(ValueOf<BXEntitiesHandle>(reloaded, BXModelGetEntities), false, &edges),
+            BX_RESULT_SUCCESS);
+  EXPECT_EQ(edges, 1u);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST_F(FreeEdge, SoftAndSmoothAreSeparateFlags) {
@@ -169,6 +197,44 @@ TEST_F(FreeEdge, AMovedVertexReportsItsNewPosition) {
   BXPoint3d position{};
   EXPECT_EQ(BXVertexGetPosition(start_vertex_, &position), BX_RESULT_SUCCESS);
   EXPECT_TRUE(position == moved);
+}
+
+// A face whose vertices are moved one by one takes the plane they end in, which the face that a save writes keeps.
+class MovedVertices : public LibraryTest {};
+
+TEST_F(MovedVertices, AFaceLiftedVertexByVertexTakesItsNewPlaneAndKeepsItThroughASave) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  const BXEntitiesHandle root = ValueOf<BXEntitiesHandle>(model, BXModelGetEntities);
+  const BXPoint3d square[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, square, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(root, 1, &face), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(BXEntitiesGetFaces(root, 1, &face, &count), BX_RESULT_SUCCESS);
+  BXVertexHandle vertices[4] = {};
+  ASSERT_EQ(BXFaceGetVertices(face, 4, vertices, &count), BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 4u);
+  for (BXVertexHandle vertex : vertices) {
+    BXPoint3d position = ValueOf<BXPoint3d>(vertex, BXVertexGetPosition);
+    position.z += 5;
+    EXPECT_EQ(BXVertexSetPosition(vertex, &position), BX_RESULT_SUCCESS);
+  }
+  const BXPlane3d lifted = ValueOf<BXPlane3d>(face, BXFaceGetPlane);
+  EXPECT_DOUBLE_EQ(lifted.c, 1);
+  EXPECT_DOUBLE_EQ(lifted.d, -5);
+  const std::string path = (TestFolder() / "lifted.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  BXFaceHandle read = nullptr;
+  ASSERT_EQ(BXEntitiesGetFaces(ValueOf<BXEntitiesHandle>(reloaded, BXModelGetEntities), 1, &read, &count),
+            BX_RESULT_SUCCESS);
+  ASSERT_EQ(count, 1u);
+  const BXPlane3d kept = ValueOf<BXPlane3d>(read, BXFaceGetPlane);
+  EXPECT_EQ(std::memcmp(&kept, &lifted, sizeof kept), 0);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 // An edge of no model holds the material of its colour itself: it is the edge's while the edge uses it, and goes when

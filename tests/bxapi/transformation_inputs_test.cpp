@@ -263,4 +263,35 @@ TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldCollapseItsEd
   EXPECT_EQ(BXModelRelease(&written), BX_RESULT_SUCCESS);
 }
 
+// Carried very far, a slanted face's vertices round off its carried plane, and a load would split it into triangles:
+// the instance's save refuses such a placement, and the model's own save keeps the face whole.
+TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldTakeAFaceOffItsPlane) {
+  const BXPoint3d corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {0, 10, 5}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddFaces(Entities(), 1, &face), BX_RESULT_SUCCESS);
+  BXTransformation far = Translation(0, 0, 0);
+  far.values[0] = far.values[5] = far.values[10] = 3e120;
+  far.values[1] = 1.7e120;
+  ASSERT_EQ(BXComponentInstanceSetTransform(instance, &far), BX_RESULT_SUCCESS);
+  const std::filesystem::path file = TestFolder() / "far.bxm";
+  EXPECT_EQ(BXComponentInstanceSaveAs(instance, file.string().c_str()), BX_RESULT_FAILED);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(SameNumbers(ValueOf<BXTransformation>(instance, BXComponentInstanceGetTransform), far));
+
+  const std::string saved = (TestFolder() / "model.bxm").string();
+  ASSERT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
+  BXModelHandle reloaded = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&reloaded, saved.c_str()), BX_RESULT_SUCCESS);
+  const std::vector<BXComponentDefinitionHandle> definitions =
+      ListOf<BXComponentDefinitionHandle>(reloaded, BXModelGetComponentDefinitions);
+  ASSERT_EQ(definitions.size(), 1u);
+  uint32_t faces = 0;
+  EXPECT_EQ(BXEntitiesGetNumFaces(ValueOf<BXEntitiesHandle>(definitions[0], BXComponentDefinitionGetEntities), &faces),
+            BX_RESULT_SUCCESS);
+  EXPECT_EQ(faces, 1u);
+  EXPECT_EQ(EdgesOfDefinitionsOf(reloaded), 7u);
+  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+}
+
 }  // namespace

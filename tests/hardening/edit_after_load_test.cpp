@@ -61,8 +61,6 @@ constexpr int32_t kFirstVersionWithTheFlag = 6000;
 struct StartingFile {
   std::string name;
   std::string bytes;
-  /// Whether the file is one of the library's own, whole: the input of a regression or a damaged copy is not.
-  bool whole = true;
 };
 
 /// The file of a model that holds every class, in each version, with the validated flag clear and, where the version
@@ -141,7 +139,6 @@ class EditingHost {
   /// Loads the starting file; gives whether it loaded.
   bool Load() {
     const StartingFile file = ChooseFile();
-    from_whole_file_ = file.whole;
     if (telling_) std::cout << file.name << "\n";
     SCOPED_TRACE(file.name);
     const std::string path = (TestFolder() / "start.bxm").string();
@@ -185,11 +182,8 @@ class EditingHost {
   /// A valid file, an input of the regressions, or a valid file with one to four bytes changed.
   StartingFile ChooseFile() {
     switch (Pick(4)) {
-      case 0: {
-        StartingFile file = regressions_[Pick(regressions_.size())];
-        file.whole = false;
-        return file;
-      }
+      case 0:
+        return regressions_[Pick(regressions_.size())];
       case 1: {
         StartingFile file = valid_[Pick(valid_.size())];
         const uint32_t changes = 1 + Pick(4);
@@ -198,7 +192,6 @@ class EditingHost {
           file.bytes[at] = static_cast<char>(file.bytes[at] ^ (1 + Pick(255)));
           file.name += ", byte " + std::to_string(at) + " changed";
         }
-        file.whole = false;
         return file;
       }
       default:
@@ -598,12 +591,7 @@ class EditingHost {
     ExpectLoadsWalksAndMeshes(path);
     BXModelHandle reloaded = nullptr;
     ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
-    // A model of a damaged file or of a regression's input still comes back from some saves with a face, an edge, a
-    // definition or a box's last digits changed, which the reload's check measures anew: those are saved, read back
-    // and walked, and their boxes checked after every edit, but their reloads are compared only for whole files.
-    if (from_whole_file_) {
-      host_calls::ExpectReloadedAsSaved(host_calls::CensusOf(model_), host_calls::CensusOf(reloaded), version);
-    }
+    host_calls::ExpectReloadedAsSaved(host_calls::CensusOf(model_), host_calls::CensusOf(reloaded), version);
     host_calls::ExpectFreshBoxes(reloaded, HoldsWhatTheInterfaceCannotList);
     if (!go_on_with_the_file) {
       EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
@@ -617,7 +605,6 @@ class EditingHost {
   std::mt19937 random_;
   const std::vector<StartingFile>& valid_;
   const std::vector<StartingFile>& regressions_;
-  bool from_whole_file_ = true;
   BXModelHandle model_ = nullptr;
   int saves_ = 0;
   bool telling_ = false;

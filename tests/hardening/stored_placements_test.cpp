@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "fuzz/entries.h"
+#include "fuzz/every_class_model.h"
+#include "model/document/brixelon_model.h"
+#include "model/document/current_model.h"
+#include "quillo/mfc/version_info.h"
+#include "quillo/utils/ref_ptr.h"
 #include "tests/hardening/host_calls.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
@@ -46,9 +54,9 @@ int PlacementsOfNoNumber(BXModelHandle model) {
   return found;
 }
 
-// Some of these files say that their model was checked when saved, so that their load skips the validity check;
-// the others are checked. Either way an instance placed by what is no number goes at the first load, as the check
-// would erase it at the second, and two rounds of saving and loading give back what the first load gave.
+// Some of these files say that their model was checked when saved, which the load does not trust: every load checks,
+// an instance placed by what is no number goes at the first load as at the second, and two rounds of saving and
+// loading give back what the first load gave.
 TEST(PlacementsOfStoredFiles, WhatTheFirstLoadKeepsEverySaveAndLoadAfterItKeeps) {
   BXInitialize();
   const char* const files[] = {
@@ -77,6 +85,76 @@ TEST(PlacementsOfStoredFiles, WhatTheFirstLoadKeepsEverySaveAndLoadAfterItKeeps)
     }
     EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   }
+  BXTerminate();
+}
+
+/// The instances that a face of the list has glued to it, with the face's plane.
+std::vector<std::pair<BXComponentInstanceHandle, BXPlane3d>> GluedInstances(BXEntitiesHandle list) {
+  std::vector<std::pair<BXComponentInstanceHandle, BXPlane3d>> glued;
+  for (BXFaceHandle face : host_calls::FacesOf(list)) {
+    const BXPlane3d plane = ValueOf<BXPlane3d>(face, BXFaceGetPlane);
+    for (BXDrawingElementHandle element : CountedListOf<BXDrawingElementHandle>(
+             face, BXFaceGetNumAttachedDrawingElements, BXFaceGetAttachedDrawingElements)) {
+      if (BXComponentInstanceHandle instance = BXComponentInstanceFromDrawingElement(element)) {
+        glued.emplace_back(instance, plane);
+      }
+    }
+  }
+  return glued;
+}
+
+// The next load moves an instance glued to a face back onto the face's plane, with its z axis along the face's normal:
+// a placement that takes it off is refused, one that slides it along the face is kept by every save.
+TEST(PlacementsOfStoredFiles, AGluedInstanceMovesOnlyAlongItsFace) {
+  BXInitialize();
+  const std::string stored = (TestFolder() / "every class.bxm").string();
+  {
+    const auto built = utils::RefPtr<CBrixelonModel>::Adopt(new CBrixelonModel());
+    const CurrentModelGuard current(built.get());
+    fuzzing::FillWithEveryClass(*built, TestFolder().string());
+    std::ofstream(stored, std::ios::binary) << fuzzing::SaveModelToBytes(*built, mfc::kNewestSaveVersion, false);
+  }
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&model, stored.c_str()), BX_RESULT_SUCCESS);
+  const std::vector<std::pair<BXComponentInstanceHandle, BXPlane3d>> glued = GluedInstances(host_calls::RootOf(model));
+  ASSERT_FALSE(glued.empty());
+  for (const auto& [instance, plane] : glued) {
+    const BXTransformation placed = ValueOf<BXTransformation>(instance, BXComponentInstanceGetTransform);
+    const auto moved = [&](double along_x, double along_y, double along_z) {
+      BXTransformation transformation = placed;
+      transformation.values[12] += along_x;
+      transformation.values[13] += along_y;
+      transformation.values[14] += along_z;
+      return transformation;
+    };
+    // Off the plane, then turned a quarter about its x axis, so that its z axis leaves the normal.
+    BXTransformation turned = placed;
+    for (int row = 0; row < 3; ++row) {
+      turned.values[4 + row] = placed.values[8 + row];
+      turned.values[8 + row] = -placed.values[4 + row];
+    }
+    for (const BXTransformation& off : {moved(plane.a, plane.b, plane.c), turned}) {
+      EXPECT_EQ(BXComponentInstanceSetTransform(instance, &off), BX_RESULT_FAILED);
+      const BXTransformation kept = ValueOf<BXTransformation>(instance, BXComponentInstanceGetTransform);
+      EXPECT_EQ(std::memcmp(&kept, &placed, sizeof kept), 0) << "a refused placement moved the instance";
+    }
+    // Along the face: a direction square to its normal.
+    const BXVector3d along =
+        std::abs(plane.c) < 0.9 ? BXVector3d{plane.b, -plane.a, 0} : BXVector3d{0, plane.c, -plane.b};
+    const BXTransformation slid = moved(along.x * 5, along.y * 5, along.z * 5);
+    EXPECT_EQ(BXComponentInstanceSetTransform(instance, &slid), BX_RESULT_SUCCESS);
+  }
+  const Census edited = CensusOf(model);
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    const std::string saved = (TestFolder() / "slid.bxm").string();
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, saved.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle reloaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&reloaded, saved.c_str()), BX_RESULT_SUCCESS);
+    host_calls::ExpectReloadedAsSaved(edited, CensusOf(reloaded), version);
+    EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  }
+  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
   BXTerminate();
 }
 

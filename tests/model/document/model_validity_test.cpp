@@ -171,7 +171,8 @@ TEST_F(ModelValidity, AnUnrepairableFileIsRefusedQuietlyAndRecordingStaysAsItWas
   }
 }
 
-TEST_F(ModelValidity, AFileThatSaysItIsValidIsNotChecked) {
+// A damaged file can claim to be valid, and no save carries the claim on: the check runs whatever the flag says.
+TEST_F(ModelValidity, AFileIsCheckedWhateverItsValidatedFlagSays) {
   AddProbe(/*fatal=*/true);
   ProbeAttribute::problems_found = false;
   std::string validated;
@@ -181,9 +182,9 @@ TEST_F(ModelValidity, AFileThatSaysItIsValidIsNotChecked) {
   }
   ProbeAttribute::problems_found = true;
   const ModelPtr loaded = NewModel();
-  EXPECT_TRUE(LoadChecked(*loaded, validated));
+  EXPECT_FALSE(LoadChecked(*loaded, validated)) << "a file saved as valid";
   const ModelPtr unchecked_save = NewModel();
-  EXPECT_FALSE(LoadChecked(*unchecked_save, SaveToBytes(model))) << "a save without checks writes 0";
+  EXPECT_FALSE(LoadChecked(*unchecked_save, SaveToBytes(model))) << "a file saved unchecked";
 }
 
 TEST_F(ModelValidity, AnUnrepairableModelIsNotSaved) {
@@ -207,7 +208,7 @@ TEST_F(ModelValidity, ARepairBeforeSavingThatMendsAllMarksTheFileValid) {
   host.asked.clear();
   const ModelPtr loaded = NewModel();
   ASSERT_TRUE(LoadChecked(*loaded, saved));
-  EXPECT_THAT(host.asked, testing::IsEmpty()) << "the validated flag skips the check";
+  EXPECT_THAT(host.asked, testing::IsEmpty()) << "the repaired model is found valid again";
 }
 
 TEST_F(ModelValidity, ARepairBeforeSavingThatLeavesProblemsKeepsTheFileUnchecked) {
