@@ -144,10 +144,9 @@ void CFace::CheckPlane(ValidityCheck& check) {
   }
   check.ReportFixed();
   for (CFace* triangle : triangles) {
-    if (triangle->GetArea() >= kTolerance) {
-      triangle->ComputePlaneFromOuterLoop(nullptr, /*store=*/true);
-    } else {
-      // A glued instance may have moved to it.
+    // One of less area, or that no plane fits (as one whose corners lie so far out that the fit overflows), is erased:
+    // a glued instance may have moved to it.
+    if (triangle->GetArea() < kTolerance || !triangle->ComputePlaneFromOuterLoop(nullptr, /*store=*/true)) {
       component->EraseElement(triangle);
     }
   }

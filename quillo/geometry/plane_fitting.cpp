@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quillo::geometry {
 namespace {
@@ -137,8 +138,12 @@ bool CPlane3d::FitToPoints(std::span<const CPoint3d> points) {
   const CPoint3d centroid = Centroid(points);
   PlaneFitSums sums;
   for (const CPoint3d& point : points) sums.Add(point - centroid);
-  if (!SolvePlaneFit(sums, *this)) return false;
-  Translate(centroid.AsVector());
+  CPlane3d fitted = *this;
+  if (!SolvePlaneFit(sums, fitted)) return false;
+  fitted.Translate(centroid.AsVector());
+  // Points so far out that their sums overflow give a plane of no direction, which fits nothing.
+  if (!fitted.IsValid() || std::abs(fitted.GetNormal().SquaredLength() - 1) > kNegligible) return false;
+  *this = fitted;
 
   if (GetNormal().Dot(PolygonNormalSum(points)) < 0) Reverse();
   return std::ranges::all_of(points, [this](const CPoint3d& point) { return IsWithinTolerance(point, *this); });

@@ -433,11 +433,40 @@ struct ListCensus {
   uint32_t faces = 0, edges = 0, loops = 0, holes = 0, instances = 0, groups = 0, images = 0;
   /// The list's box, rounded to a millionth, or none when it gives none.
   std::optional<std::vector<double>> box;
+  /// Whether the list places, at any depth, an instance of a definition that turns to face the camera, whose box holds
+  /// every turn. Not compared: it tells which boxes an older version may change.
+  bool turns_to_camera = false;
 
   auto Tied() const { return std::tie(name, faces, edges, loops, holes, instances, groups, images, box); }
   bool operator==(const ListCensus& other) const { return Tied() == other.Tied(); }
   bool operator<(const ListCensus& other) const { return Tied() < other.Tied(); }
 };
+
+/// Whether the list places, at any depth, an instance of a definition that turns to face the camera.
+inline bool TurnsToCamera(BXEntitiesHandle list, std::set<BXComponentDefinitionHandle>& seen) {
+  std::vector<BXComponentInstanceHandle> placed =
+      ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances);
+  for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+    placed.push_back(BXGroupToComponentInstance(group));
+  }
+  for (BXComponentInstanceHandle instance : placed) {
+    BXComponentDefinitionHandle definition = nullptr;
+    if (BXComponentInstanceGetDefinition(instance, &definition) != BX_RESULT_SUCCESS || !definition ||
+        !seen.insert(definition).second) {
+      continue;
+    }
+    BXComponentBehavior behaviour{};
+    if (BXComponentDefinitionGetBehavior(definition, &behaviour) == BX_RESULT_SUCCESS &&
+        behaviour.always_faces_camera) {
+      return true;
+    }
+    BXEntitiesHandle inside = nullptr;
+    if (BXComponentDefinitionGetEntities(definition, &inside) == BX_RESULT_SUCCESS && TurnsToCamera(inside, seen)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 inline ListCensus ListCensusOf(BXEntitiesHandle list, std::string name) {
   ListCensus census;
@@ -466,6 +495,8 @@ inline ListCensus ListCensusOf(BXEntitiesHandle list, std::string name) {
     }
     census.box = rounded;
   }
+  std::set<BXComponentDefinitionHandle> seen;
+  census.turns_to_camera = TurnsToCamera(list, seen);
   return census;
 }
 
@@ -579,11 +610,24 @@ inline void ExpectFreshBoxes(BXModelHandle model, const std::function<bool(BXEnt
 /// what that version cannot hold.
 inline void ExpectReloadedAsSaved(const Census& saved, const Census& reloaded, uint32_t version) {
   Census kept = saved;
+  Census read = reloaded;
   if (version == BX_MODEL_VERSION_3) {
-    // The oldest version has no attribute dictionaries.
+    // The oldest version has no attribute dictionaries, and no behaviour of turning to face the camera, whose turns
+    // the boxes of the lists that place such a definition hold: those lists, and the lists of their names (groups
+    // share one), are compared without their boxes.
     kept.dictionaries.clear();
+    std::set<std::string> turning;
+    for (const ListCensus& list : kept.lists) {
+      if (list.turns_to_camera) turning.insert(list.name);
+    }
+    for (std::vector<ListCensus>* lists : {&kept.lists, &read.lists}) {
+      for (ListCensus& list : *lists) {
+        if (turning.contains(list.name)) list.box.reset();
+      }
+      std::sort(lists->begin(), lists->end());
+    }
   }
-  EXPECT_EQ(reloaded, kept) << "read back from a save in version " << version;
+  EXPECT_EQ(read, kept) << "read back from a save in version " << version;
 }
 
 // ---- Walking a model ----

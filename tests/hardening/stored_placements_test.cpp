@@ -1,5 +1,6 @@
-// Stored files whose placements hold infinities or what is no number, loaded, saved and loaded again through the
-// exports: the first load keeps what its save writes and the next load keeps.
+// Stored files whose placements hold infinities or what is no number, or whose coordinates overflow what is computed
+// of them, loaded, saved and loaded again through the exports: the first load keeps what its save writes and the next
+// load keeps.
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ int PlacementsOfNoNumber(BXModelHandle model) {
 }
 
 // Some of these files say that their model was checked when saved, which the load does not trust: every load checks,
-// an instance placed by what is no number goes at the first load as at the second, and two rounds of saving and
-// loading give back what the first load gave.
+// an instance placed by what is no number goes at the first load as at the second, as does a face that no plane fits
+// without overflowing, and two rounds of saving and loading give back what the first load gave.
 TEST(PlacementsOfStoredFiles, WhatTheFirstLoadKeepsEverySaveAndLoadAfterItKeeps) {
   BXInitialize();
   const char* const files[] = {
@@ -68,6 +69,7 @@ TEST(PlacementsOfStoredFiles, WhatTheFirstLoadKeepsEverySaveAndLoadAfterItKeeps)
       "bounds_of_an_instance_whose_placement_overflows_3.bxm",
       "bounds_of_an_instance_whose_placement_overflows_4.bxm",
       "bounds_of_an_instance_whose_placement_overflows_5.bxm",
+      "face_whose_plane_fit_overflows.bxm",
   };
   for (const char* name : files) {
     SCOPED_TRACE(name);

@@ -118,6 +118,12 @@ TEST(PlaneFitting, PointsThatSpanNoPlaneChangeNothing) {
   }
 }
 
+TEST(PlaneFitting, PointsWhoseSumsOverflowFitNoPlaneAndChangeNothing) {
+  CPlane3d plane(1, 0, 0, 7);
+  EXPECT_FALSE(plane.FitToPoints(Points{{-20, -20, 0}, {0, -20, -2.5684257331779168e207}, {0, 0, 0}, {-20, 0, 0}}));
+  EXPECT_THAT(plane, PlaneNear(kXAxis, 7));
+}
+
 TEST(PlaneFitting, CollectorPassesOverPointsThatAddNothing) {
   CPlaneFromPoints collector;
   CPlane3d plane;
