@@ -54,7 +54,7 @@ void GatherNestedDefinitions(CComponentDefinition& definition) {
     if (!listed || listed->IsEmpty()) continue;
     pending.insert(pending.end(), listed->GetDefinitions().begin(), listed->GetDefinitions().end());
     gathered->MergeDefinitions(*nested, /*unique_names=*/true);
-    listed->RemoveAll();
+    listed->RemoveMerged();
   }
 }
 

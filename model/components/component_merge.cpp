@@ -94,6 +94,7 @@ void CComponent::MergeModelContents(CComponent& source, const std::function<bool
   if (CMaterialManager* their_materials = source.GetMaterialManager(); their_materials != material_manager_) {
     EmptySourceMaterials(*their_materials, material_manager_);
   }
-  // Each joined definition is ours alone now; left listed there, it would be erased with the source as well.
-  if (CDefinitionList* their_definitions = source.GetDefinitionList()) their_definitions->RemoveAll();
+  // Each joined definition is ours alone now; left listed there, it would be erased with the source as well. An undo
+  // lists it there again, as it was before the merge.
+  if (CDefinitionList* their_definitions = source.GetDefinitionList()) their_definitions->RemoveMerged();
 }

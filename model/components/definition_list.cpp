@@ -165,6 +165,12 @@ void CDefinitionList::InsertDefinitionBefore(CComponentDefinition* definition, c
   }
 }
 
+void CDefinitionList::RemoveMerged() {
+  const std::vector<CComponentDefinition*> merged = std::move(definitions_);
+  RemoveAll();
+  for (CComponentDefinition* definition : merged) JournalRemoval(definition, this);
+}
+
 // Lookups
 
 CComponentDefinition* CDefinitionList::FindByGuid(const utils::Guid& guid) const {

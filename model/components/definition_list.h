@@ -59,6 +59,9 @@ class CDefinitionList : public CEntity, public IEntityContainer {
   bool RemoveDefinition(CComponentDefinition* definition);
   /// Before `other` when that is listed, else at the end.
   void InsertDefinitionBefore(CComponentDefinition* definition, const CComponentDefinition* other);
+  /// Empties the list once another has taken its definitions over (MergeDefinitions()), each removal journaled, so
+  /// that an undo lists them here again. Their parents stay: they are the other list's now.
+  void RemoveMerged();
 
   // Lookups
 

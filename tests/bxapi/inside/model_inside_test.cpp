@@ -4,11 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "brixelon/classifications.h"
 #include "brixelon/component_definition.h"
+#include "brixelon/component_instance.h"
+#include "brixelon/entities.h"
+#include "brixelon/face.h"
+#include "brixelon/group.h"
+#include "brixelon/image.h"
 #include "brixelon/library.h"
 #include "brixelon/model.h"
 #include "bxapi/adoption.h"
@@ -17,8 +25,11 @@
 #include "model/components/component_definition.h"
 #include "model/components/component_instance.h"
 #include "model/components/definition_list.h"
+#include "model/components/group.h"
+#include "model/components/image.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/attribute.h"
+#include "model/entity/erasure_signal.h"
 #include "model/entity/undo_manager.h"
 #include "model/entity/undo_recording.h"
 #include "model/entity/validity_check.h"
@@ -30,6 +41,8 @@
 #include "model/schemas/schema_type.h"
 #include "quillo/mfc/archive.h"
 #include "quillo/mfc/version_info.h"
+#include "tests/bxapi/texture_fixtures.h"
+#include "tests/support/model/model_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -164,6 +177,180 @@ TEST(Adoption, ADefinitionIsNotAdoptedIntoOneThatItHolds) {
   EXPECT_TRUE(bxapi::AdoptComponentDefinition(&inner_definition, &outer_definition, &name));
   EXPECT_EQ(name, inner_definition.GetName()) << "a listed definition only reports its name";
   EXPECT_FALSE(model.model().GetDefinitionList()->HasSelfNesting());
+}
+
+/// The caller's definitions of a nest, each placed in the one above it before it was filled: Outer places Inner, which
+/// places Leaf, a group and an image; Leaf holds a face and a group of its own.
+struct CallersNest {
+  CallersNest() {
+    for (BXComponentDefinitionHandle* made : {&outer, &inner, &leaf}) {
+      EXPECT_EQ(BXComponentDefinitionCreate(made), BX_RESULT_SUCCESS);
+    }
+    PlaceInstance(outer, inner);
+    PlaceInstance(inner, leaf);
+    const BXGroupHandle inner_group = PlaceGroup(inner);
+    BXImageHandle image = nullptr;
+    EXPECT_EQ(BXImageCreateFromFile(&image, ImageFile("nest/picture.png", 3).string().c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddImage(EntitiesOf(inner), image), BX_RESULT_SUCCESS);
+    const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    BXFaceHandle face = nullptr;
+    EXPECT_EQ(BXFaceCreateSimple(&face, corners, 4), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddFaces(EntitiesOf(leaf), 1, &face), BX_RESULT_SUCCESS);
+    const BXGroupHandle leaf_group = PlaceGroup(leaf);
+    definitions = {bxapi::Unwrap(outer),
+                   bxapi::Unwrap(inner),
+                   bxapi::Unwrap(leaf),
+                   bxapi::Unwrap(inner_group)->GetDefinition(),
+                   bxapi::Unwrap(image)->GetDefinition(),
+                   bxapi::Unwrap(leaf_group)->GetDefinition()};
+  }
+
+  static BXEntitiesHandle EntitiesOf(BXComponentDefinitionHandle definition) {
+    BXEntitiesHandle entities = nullptr;
+    EXPECT_EQ(BXComponentDefinitionGetEntities(definition, &entities), BX_RESULT_SUCCESS);
+    return entities;
+  }
+  static void PlaceInstance(BXComponentDefinitionHandle holder, BXComponentDefinitionHandle placed) {
+    BXComponentInstanceHandle instance = nullptr;
+    EXPECT_EQ(BXComponentDefinitionCreateInstance(placed, &instance), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddInstance(EntitiesOf(holder), instance, nullptr), BX_RESULT_SUCCESS);
+  }
+  static BXGroupHandle PlaceGroup(BXComponentDefinitionHandle holder) {
+    BXGroupHandle group = nullptr;
+    EXPECT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+    EXPECT_EQ(BXEntitiesAddGroup(EntitiesOf(holder), group), BX_RESULT_SUCCESS);
+    return group;
+  }
+
+  /// For each definition, the component whose definition list holds it, as both the list and the definition's parent
+  /// say; null for one that no list holds, and for one whose list and parent disagree.
+  std::vector<const CEntity*> Holders() const {
+    std::vector<const CEntity*> holders;
+    for (const CComponentDefinition* definition : definitions) {
+      const auto* list = DynamicDownCast<CDefinitionList>(definition->GetParent());
+      holders.push_back(list && list->Contains(definition) ? list->GetParent() : nullptr);
+    }
+    return holders;
+  }
+  /// Where the definitions are listed before the join: each in the list of the one that places it, Outer in none.
+  std::vector<const CEntity*> ListedByTheCaller() const {
+    const CEntity* const placing_outer = definitions[0];
+    const CEntity* const placing_inner = definitions[1];
+    const CEntity* const placing_leaf = definitions[2];
+    return {nullptr, placing_outer, placing_inner, placing_inner, placing_inner, placing_leaf};
+  }
+
+  BXComponentDefinitionHandle outer = nullptr;
+  BXComponentDefinitionHandle inner = nullptr;
+  BXComponentDefinitionHandle leaf = nullptr;
+  /// Made and placed in the model's root by one of the joins; the caller's while it is not placed.
+  BXComponentInstanceHandle outer_instance = nullptr;
+  std::vector<CComponentDefinition*> definitions;
+};
+
+/// What a model's file holds: component and group definitions, the faces of every list, and what every list places.
+struct Census {
+  uint32_t components = 0;
+  uint32_t groups = 0;
+  uint32_t faces = 0;
+  uint32_t placed = 0;
+  bool operator==(const Census&) const = default;
+};
+
+void CountList(BXEntitiesHandle entities, Census& census) {
+  for (auto count : {BXEntitiesGetNumInstances, BXEntitiesGetNumGroups, BXEntitiesGetNumImages}) {
+    uint32_t placed = 0;
+    EXPECT_EQ(count(entities, &placed), BX_RESULT_SUCCESS);
+    census.placed += placed;
+  }
+  uint32_t faces = 0;
+  EXPECT_EQ(BXEntitiesGetNumFaces(entities, &faces), BX_RESULT_SUCCESS);
+  census.faces += faces;
+}
+
+Census CensusOfSaved(BXModelHandle model, const char* path) {
+  Census census;
+  EXPECT_EQ(BXModelSaveToFile(model, path), BX_RESULT_SUCCESS);
+  BXModelHandle loaded = nullptr;
+  EXPECT_EQ(BXModelCreateFromFile(&loaded, path), BX_RESULT_SUCCESS);
+  if (!loaded) return census;
+  BXEntitiesHandle root = nullptr;
+  EXPECT_EQ(BXModelGetEntities(loaded, &root), BX_RESULT_SUCCESS);
+  CountList(root, census);
+  EXPECT_EQ(BXModelGetNumComponentDefinitions(loaded, &census.components), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXModelGetNumGroupDefinitions(loaded, &census.groups), BX_RESULT_SUCCESS);
+  // One slot more than listed, so that neither getter is given a null array.
+  std::vector<BXComponentDefinitionHandle> definitions(census.components + census.groups + 1);
+  uint32_t count = 0;
+  EXPECT_EQ(BXModelGetComponentDefinitions(loaded, census.components, definitions.data(), &count), BX_RESULT_SUCCESS);
+  uint32_t groups = 0;
+  EXPECT_EQ(BXModelGetGroupDefinitions(loaded, census.groups, definitions.data() + count, &groups), BX_RESULT_SUCCESS);
+  definitions.resize(count + groups);
+  for (BXComponentDefinitionHandle definition : definitions) CountList(CallersNest::EntitiesOf(definition), census);
+  EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
+  return census;
+}
+
+// Undoing the join of a caller's definition puts every definition that it reached back where it was listed, however
+// deep, so that the caller may release them as before, whether before or after the model; redoing it joins them again.
+TEST(Adoption, UndoingAJoinListsEachNestedDefinitionWhereItWasAndRedoingItJoinsThemAgain) {
+  const ScopedUndoRecording recording(true);
+  const struct {
+    const char* name;
+    std::function<BXResult(BXModelHandle, CallersNest&)> join;
+    Census joined;
+  } joins[] = {
+      {"the model's definition",
+       [](BXModelHandle model, CallersNest& nest) { return BXModelAddComponentDefinitions(model, 1, &nest.outer); },
+       {3, 2, 1, 5}},
+      {"an instance in the root",
+       [](BXModelHandle model, CallersNest& nest) {
+         BXEntitiesHandle root = nullptr;
+         EXPECT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);
+         EXPECT_EQ(BXComponentDefinitionCreateInstance(nest.outer, &nest.outer_instance), BX_RESULT_SUCCESS);
+         return BXEntitiesAddInstance(root, nest.outer_instance, nullptr);
+       },
+       {3, 2, 1, 6}},
+  };
+  for (const auto& join : joins) {
+    for (const bool model_first : {true, false}) {
+      SCOPED_TRACE(std::string(join.name) + (model_first ? ", the model released first" : ", the model released last"));
+      BXModelHandle model = nullptr;
+      ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+      CUndoManager& history = *bxapi::Unwrap(model)->GetUndoManager();
+      CallersNest nest;
+      ASSERT_EQ(join.join(model, nest), BX_RESULT_SUCCESS);
+      const CEntity* const root = bxapi::Unwrap(model)->GetRootComponent();
+      EXPECT_EQ(nest.Holders(), std::vector<const CEntity*>(nest.definitions.size(), root));
+
+      history.UndoCommand();
+      EXPECT_EQ(nest.Holders(), nest.ListedByTheCaller());
+      EXPECT_EQ(CensusOfSaved(model, "undone.bxm"), Census{});
+      history.RedoGroup();
+      EXPECT_EQ(nest.Holders(), std::vector<const CEntity*>(nest.definitions.size(), root));
+      EXPECT_TRUE(PassesValidityCheck(*bxapi::Unwrap(model)));
+      EXPECT_EQ(CensusOfSaved(model, "redone.bxm"), join.joined);
+      history.UndoCommand();
+      EXPECT_FALSE(history.HasUndo()) << "the join is one step";
+      EXPECT_EQ(nest.Holders(), nest.ListedByTheCaller());
+
+      // The caller's release of Outer frees all that it holds, whichever of the two goes first.
+      std::set<const CEntity*> freed;
+      ErasureWatcher watcher([&](CEntity* entity) { freed.insert(entity); });
+      for (const CComponentDefinition* definition : nest.definitions) watcher.Watch(definition);
+      if (model_first) {
+        EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+      }
+      if (nest.outer_instance) {
+        EXPECT_EQ(BXComponentInstanceRelease(&nest.outer_instance), BX_RESULT_SUCCESS);
+      }
+      EXPECT_EQ(BXComponentDefinitionRelease(&nest.outer), BX_RESULT_SUCCESS);
+      if (!model_first) {
+        EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
+      }
+      EXPECT_EQ(freed, std::set<const CEntity*>(nest.definitions.begin(), nest.definitions.end()));
+    }
+  }
 }
 
 // Loading
