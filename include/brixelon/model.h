@@ -76,7 +76,23 @@ BX_EXPORT BXResult BXModelSaveToFile(BXModelHandle model, const char* path);
 /* Saves the model (UTF-8 path) in the file version that version (a BXModelVersion) chooses: written beside the target,
  * then moved over it, so that a failed save leaves an existing file as it was. Nothing is recorded for undo. 2: model
  * null. 1: path null. 13: version above BX_MODEL_VERSION_16. 7: the target exists and is read-only (its owner may not
- * write it), or the file cannot be written. */
+ * write it), or the file cannot be written.
+ * The file loads again to the same model, but for what its version has no room for:
+ * - no version: the rendering options BandColor, SectionCutDrawEdges and ShowViewName, and the camera of a scene that
+ *   does not use its camera;
+ * - version 3: a camera's distance to its target (the model's, a scene's), the horizon colour, a guide line's ends (a
+ *   finite one comes back unbounded), a filled face's texture placement, a scene's hidden layers and which scene is
+ *   selected, every attribute dictionary, and a definition's behaviour of facing the camera (so the boxes of the lists
+ *   that place such a definition hold it unturned);
+ * - versions 3 and 4: a definition's behaviour of turning towards a direction, the names and lock flags of instances,
+ *   groups and images, and the rendering options of depth cue, line ends, profiles alone and the colour of locked
+ *   elements;
+ * - versions 3 to 5: the aspect ratio of the camera of a scene matched to a photo, fog, the edge type, and showing the
+ *   drawing axes, texts, dimensions, watermarks or guides;
+ * - versions 3 to 6: the model's name and its other properties, and the dynamic attributes;
+ * - versions 3 to 7: drawing back edges;
+ * - versions 3 to 13: the GUIDs of instances and groups, the classification schemas, and definitions' classifications.
+ */
 BX_EXPORT BXResult BXModelSaveToFileWithVersion(BXModelHandle model, const char* path, uint32_t version);
 
 /* ---- Entities, definitions and camera ---- */
