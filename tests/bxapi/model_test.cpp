@@ -558,9 +558,9 @@ void PlaceIn(BXEntitiesHandle entities, BXComponentDefinitionHandle definition) 
   ASSERT_EQ(BXEntitiesAddInstance(entities, instance, nullptr), BX_RESULT_SUCCESS);
 }
 
-/// Saves the model into the file, loads it again and gives the loaded model, or null.
-BXModelHandle SavedAndLoaded(BXModelHandle model, const fs::path& path) {
-  EXPECT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+/// Saves the model into the file in the version, loads it again and gives the loaded model, or null.
+BXModelHandle SavedAndLoaded(BXModelHandle model, const fs::path& path, uint32_t version) {
+  EXPECT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
   BXModelHandle loaded = nullptr;
   EXPECT_EQ(Load(path, loaded), BX_RESULT_SUCCESS);
   return loaded;
@@ -568,7 +568,8 @@ BXModelHandle SavedAndLoaded(BXModelHandle model, const fs::path& path) {
 
 // A definition of no model that is placed in another takes what joins it later as its own: once the outer one joins a
 // model, every definition that it reaches is the model's, however deep and whenever it was placed, and every save of
-// the model, or of an instance of the outer definition, loads again with them.
+// the model in any version, and of its reload in any other, or of an instance of the outer definition, loads again
+// with them.
 TEST(ModelContents, ADefinitionFilledAfterItsNestingJoinsTheModelWithAllThatItPlaces) {
   const struct {
     const char* name;
@@ -610,14 +611,21 @@ TEST(ModelContents, ADefinitionFilledAfterItsNestingJoinsTheModelWithAllThatItPl
     ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &outer), BX_RESULT_SUCCESS);
     EXPECT_EQ(DefinitionCounts(model), filling.counts);
 
-    BXModelHandle loaded = SavedAndLoaded(model, "late_filling.bxm");
-    if (!loaded) continue;
-    EXPECT_EQ(DefinitionCounts(loaded), filling.counts);
-    if (BXModelHandle again = SavedAndLoaded(loaded, "late_filling_again.bxm")) {
-      EXPECT_EQ(DefinitionCounts(again), filling.counts);
-      EXPECT_EQ(BXModelRelease(&again), BX_RESULT_SUCCESS);
+    // Saved in one version, read back, saved again in any other, and read back.
+    for (uint32_t first = BX_MODEL_VERSION_3; first <= BX_MODEL_VERSION_16; ++first) {
+      SCOPED_TRACE("first saved in version " + std::to_string(first));
+      BXModelHandle loaded = SavedAndLoaded(model, "late_filling.bxm", first);
+      if (!loaded) continue;
+      EXPECT_EQ(DefinitionCounts(loaded), filling.counts);
+      for (uint32_t second = BX_MODEL_VERSION_3; second <= BX_MODEL_VERSION_16; ++second) {
+        SCOPED_TRACE("then in version " + std::to_string(second));
+        if (BXModelHandle again = SavedAndLoaded(loaded, "late_filling_again.bxm", second)) {
+          EXPECT_EQ(DefinitionCounts(again), filling.counts);
+          EXPECT_EQ(BXModelRelease(&again), BX_RESULT_SUCCESS);
+        }
+      }
+      EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
     }
-    EXPECT_EQ(BXModelRelease(&loaded), BX_RESULT_SUCCESS);
 
     BXEntitiesHandle root = nullptr;
     ASSERT_EQ(BXModelGetEntities(model, &root), BX_RESULT_SUCCESS);

@@ -36,6 +36,7 @@ using host_calls::FacesOf;
 using host_calls::ListOf;
 using host_calls::ListOfDefinition;
 using host_calls::ListOfGroup;
+using host_calls::NameOf;
 using host_calls::NewString;
 using host_calls::RootOf;
 using host_calls::ScenesOf;
@@ -220,7 +221,7 @@ class CarelessHost {
     std::shuffle(models_.begin(), models_.end(), random_);
     while (!models_.empty()) {
       Walk(models_.back());
-      SaveAndReload(models_.back(), true);
+      SaveAndReload(models_.back());
       ReleaseModel(models_.back());
       // What a model held may now be free again; the rest waits for the last model.
       if (Chance(2)) ReleaseLooseObjects(false);
@@ -622,14 +623,30 @@ class CarelessHost {
     return model;
   }
 
-  /// A model saved, released and read back from its file in its place, as a model that was never made current.
+  /// A model saved, in the newest version or any, released and read back from its file in its place, as a model that
+  /// was never made current; it holds what was saved.
   void ReplaceAModelByItsFile() {
     const BXModelHandle model = AnyModel();
     const std::string path = "replaced.bxm";
-    ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+    uint32_t version = BX_MODEL_VERSION_16;
+    if (Chance(2)) {
+      ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
+    } else {
+      version = Pick(BX_MODEL_VERSION_16 + 1);
+      ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
+    }
+    const Saved saved = SavedOf(model);
     ReleaseModel(model);
     BXModelHandle loaded = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
+    ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
+    ExpectReadBack(saved, loaded, version);
+    if (version == BX_MODEL_VERSION_3) {
+      // The oldest version keeps no attribute dictionaries: the host gives the model its site's height again, which
+      // it reads later.
+      BXAttributeDictionaryHandle dictionary = nullptr;
+      EXPECT_EQ(BXModelGetAttributeDictionary(loaded, "site", &dictionary), BX_RESULT_SUCCESS);
+      SetValue(dictionary);
+    }
     models_.push_back(Kept(loaded));
   }
 
@@ -1700,7 +1717,9 @@ class CarelessHost {
     BXComponentDefinitionHandle definition = nullptr;
     if (!placed || BXComponentInstanceGetDefinition(placed, &definition) != BX_RESULT_SUCCESS) return;
     // One whose definition was released under it has none either.
-    EXPECT_EQ(BXComponentInstanceSaveAs(placed, path.c_str()), definition ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
+    const BXResult result = BXComponentInstanceSaveAs(placed, path.c_str());
+    EXPECT_EQ(result, definition ? BX_RESULT_SUCCESS : BX_RESULT_FAILED);
+    if (result == BX_RESULT_SUCCESS) host_calls::ExpectTheDefinitionsFile(path, definition);
   }
 
   // ---- What the host keeps across a model's release ----
@@ -2445,12 +2464,6 @@ class CarelessHost {
     BXMaterialHandle material = nullptr;
   };
 
-  static std::string NameOf(BXLayerHandle layer) {
-    BXStringHandle name = NewString();
-    BXLayerGetName(layer, &name);
-    return TextOf(name);
-  }
-
   /// Whether the layer's name is the default layer's, ignoring case.
   static bool BearsTheDefaultName(BXLayerHandle layer) {
     std::string name = NameOf(layer);
@@ -2918,7 +2931,7 @@ class CarelessHost {
 
   /// Saves a model in the newest version and reads it back, now and then.
   void SaveAndReloadNowAndThen() {
-    if (Chance(4)) SaveAndReload(AnyModel(), false);
+    if (Chance(4)) SaveAndReload(AnyModel());
   }
 
   void ReleaseAModelNowAndThen() {
@@ -3002,24 +3015,45 @@ class CarelessHost {
   }
 
   /// Saves the model, in a random version at the end, and loads it again; the file holds what the model holds.
-  void SaveAndReload(BXModelHandle model, bool any_version) {
-    const std::string path = "model" + std::to_string(saves_++ % 3) + ".bxm";
-    const uint32_t version = any_version ? Pick(BX_MODEL_VERSION_16 + 1) : uint32_t{BX_MODEL_VERSION_16};
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
-    BXModelHandle reloaded = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
-    host_calls::Census before = CensusOf(model);
-    host_calls::Census after = CensusOf(reloaded);
+  /// What a save of the model must bring back: its census, with the count of the component definitions that its own
+  /// lists place, and the count of those it lists.
+  struct Saved {
+    host_calls::Census census;
+    uint32_t components = 0;
+  };
+
+  static Saved SavedOf(BXModelHandle model) {
+    Saved saved{CensusOf(model), ComponentDefinitionCount(model)};
     if (kSavesKeepTheDefinitionCount) {
       // Every definition is written; one that only the host's unplaced instances name counts as used before and
       // not after, for those instances are not the model's and stay out of the file.
-      before.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
-      EXPECT_EQ(ComponentDefinitionCount(reloaded), ComponentDefinitionCount(model));
-    } else {
-      after.statistics.component_definitions = before.statistics.component_definitions;
+      saved.census.statistics.component_definitions = static_cast<int32_t>(PlacedDefinitionsOf(model));
     }
-    host_calls::ExpectReloadedAsSaved(before, after, version);
+    return saved;
+  }
+
+  /// Expects the model read back from a save in the version to hold what was saved, but for what the version cannot
+  /// hold, and each of its lists the box that its elements make.
+  static void ExpectReadBack(const Saved& saved, BXModelHandle reloaded, uint32_t version) {
+    host_calls::Census after = CensusOf(reloaded);
+    if (kSavesKeepTheDefinitionCount) {
+      EXPECT_EQ(ComponentDefinitionCount(reloaded), saved.components) << "version " << version;
+    } else {
+      after.statistics.component_definitions = saved.census.statistics.component_definitions;
+    }
+    host_calls::ExpectReloadedAsSaved(saved.census, after, version);
     host_calls::ExpectFreshBoxes(reloaded);
+  }
+
+  /// Saves the model in a random version and reads it back, as a model apart, which holds what was saved; the model
+  /// goes on.
+  void SaveAndReload(BXModelHandle model) {
+    const std::string path = "model" + std::to_string(saves_++ % 3) + ".bxm";
+    const uint32_t version = Pick(BX_MODEL_VERSION_16 + 1);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS) << "version " << version;
+    BXModelHandle reloaded = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS) << "version " << version;
+    ExpectReadBack(SavedOf(model), reloaded, version);
     Walk(reloaded);
     BXModelRelease(&reloaded);
   }

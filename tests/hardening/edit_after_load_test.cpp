@@ -45,6 +45,7 @@ using host_calls::FacesOf;
 using host_calls::ListOf;
 using host_calls::ListOfDefinition;
 using host_calls::ListOfGroup;
+using host_calls::NameOf;
 using host_calls::NewString;
 using host_calls::RootOf;
 using host_calls::TextOf;
@@ -471,7 +472,8 @@ class EditingHost {
     }
   }
 
-  /// Saves the definition of an instance of the root as a file of its own, which loads again. One without a definition
+  /// Saves the definition of an instance of the root as a file of its own, which loads again with the definition's
+  /// contents in its root. One without a definition
   /// is refused, and so may be one whose placement cannot be baked into the definition; a refusal changes neither the
   /// placement nor the model.
   void SaveAnInstance() {
@@ -491,6 +493,7 @@ class EditingHost {
       EXPECT_TRUE(saved == BX_RESULT_SUCCESS || saved == BX_RESULT_FAILED) << "result " << saved;
     }
     if (saved == BX_RESULT_SUCCESS) {
+      host_calls::ExpectTheDefinitionsFile(path, definition);
       ExpectLoadsWalksAndMeshes(path);
       return;
     }
@@ -535,12 +538,6 @@ class EditingHost {
     EXPECT_EQ(BXModelGetDefaultLayer(model_, &default_layer), BX_RESULT_SUCCESS);
     const bool is_default = layer == default_layer;
     EXPECT_EQ(BXLayerRelease(&layer), is_default ? BX_RESULT_FAILED : BX_RESULT_SUCCESS);
-  }
-
-  static std::string NameOf(BXLayerHandle layer) {
-    BXStringHandle name = NewString();
-    BXLayerGetName(layer, &name);
-    return TextOf(name);
   }
 
   /// A dictionary of the model or of one of its elements given a value.

@@ -130,6 +130,13 @@ inline BXEntitiesHandle RootOf(BXModelHandle model) {
   return entities;
 }
 
+/// A new string, for a getter that fills one.
+inline BXStringHandle NewString() {
+  BXStringHandle string = nullptr;
+  BXStringCreate(&string);
+  return string;
+}
+
 /// The string's text; the string is released.
 inline std::string TextOf(BXStringHandle& string) {
   uint32_t length = 0;
@@ -431,13 +438,20 @@ struct ListCensus {
   /// "root", or the kind and name of the definition.
   std::string name;
   uint32_t faces = 0, edges = 0, loops = 0, holes = 0, instances = 0, groups = 0, images = 0;
+  /// The names of the distinct materials that paint the list's elements, either side of a face, in order: names, not
+  /// handles, so that lists of two models compare.
+  std::vector<std::string> materials;
+  /// The names of the distinct layers that the list's elements are on, in order.
+  std::vector<std::string> layers;
   /// The list's box, rounded to a millionth, or none when it gives none.
   std::optional<std::vector<double>> box;
   /// Whether the list places, at any depth, an instance of a definition that turns to face the camera, whose box holds
   /// every turn. Not compared: it tells which boxes an older version may change.
   bool turns_to_camera = false;
 
-  auto Tied() const { return std::tie(name, faces, edges, loops, holes, instances, groups, images, box); }
+  auto Tied() const {
+    return std::tie(name, faces, edges, loops, holes, instances, groups, images, materials, layers, box);
+  }
   bool operator==(const ListCensus& other) const { return Tied() == other.Tied(); }
   bool operator<(const ListCensus& other) const { return Tied() < other.Tied(); }
 };
@@ -468,6 +482,66 @@ inline bool TurnsToCamera(BXEntitiesHandle list, std::set<BXComponentDefinitionH
   return false;
 }
 
+/// The name of the material, or of the layer.
+inline std::string NameOf(BXMaterialHandle material) {
+  BXStringHandle name = NewString();
+  BXMaterialGetName(material, &name);
+  return TextOf(name);
+}
+
+inline std::string NameOf(BXLayerHandle layer) {
+  BXStringHandle name = NewString();
+  BXLayerGetName(layer, &name);
+  return TextOf(name);
+}
+
+/// The names of the materials that paint the list's elements and of the layers they are on, each set in order.
+inline void CountPaintAndLayers(BXEntitiesHandle list, ListCensus& census) {
+  std::set<std::string> materials, layers;
+  std::vector<BXDrawingElementHandle> elements;
+  for (BXFaceHandle face : FacesOf(list)) {
+    BXMaterialHandle material = nullptr;
+    if (BXFaceGetBackMaterial(face, &material) == BX_RESULT_SUCCESS && material) materials.insert(NameOf(material));
+    elements.push_back(BXFaceToDrawingElement(face));
+  }
+  for (BXEdgeHandle edge : EdgesOf(list)) elements.push_back(BXEdgeToDrawingElement(edge));
+  for (BXComponentInstanceHandle instance :
+       ListOf<BXComponentInstanceHandle>(list, BXEntitiesGetNumInstances, BXEntitiesGetInstances)) {
+    elements.push_back(BXComponentInstanceToDrawingElement(instance));
+  }
+  for (BXGroupHandle group : ListOf<BXGroupHandle>(list, BXEntitiesGetNumGroups, BXEntitiesGetGroups)) {
+    elements.push_back(BXGroupToDrawingElement(group));
+  }
+  for (BXImageHandle image : ListOf<BXImageHandle>(list, BXEntitiesGetNumImages, BXEntitiesGetImages)) {
+    elements.push_back(BXImageToDrawingElement(image));
+  }
+  for (BXGuidePointHandle point :
+       ListOf<BXGuidePointHandle>(list, BXEntitiesGetNumGuidePoints, BXEntitiesGetGuidePoints)) {
+    elements.push_back(BXGuidePointToDrawingElement(point));
+  }
+  for (BXGuideLineHandle line : ListOf<BXGuideLineHandle>(list, BXEntitiesGetNumGuideLines, BXEntitiesGetGuideLines)) {
+    elements.push_back(BXGuideLineToDrawingElement(line));
+  }
+  for (BXPolyline3dHandle polyline :
+       ListOf<BXPolyline3dHandle>(list, BXEntitiesGetNumPolyline3ds, BXEntitiesGetPolyline3ds)) {
+    elements.push_back(BXPolyline3dToDrawingElement(polyline));
+  }
+  for (BXSectionPlaneHandle plane :
+       ListOf<BXSectionPlaneHandle>(list, BXEntitiesGetNumSectionPlanes, BXEntitiesGetSectionPlanes)) {
+    elements.push_back(BXSectionPlaneToDrawingElement(plane));
+  }
+  for (BXDrawingElementHandle element : elements) {
+    BXMaterialHandle material = nullptr;
+    if (BXDrawingElementGetMaterial(element, &material) == BX_RESULT_SUCCESS && material) {
+      materials.insert(NameOf(material));
+    }
+    BXLayerHandle layer = nullptr;
+    if (BXDrawingElementGetLayer(element, &layer) == BX_RESULT_SUCCESS && layer) layers.insert(NameOf(layer));
+  }
+  census.materials.assign(materials.begin(), materials.end());
+  census.layers.assign(layers.begin(), layers.end());
+}
+
 inline ListCensus ListCensusOf(BXEntitiesHandle list, std::string name) {
   ListCensus census;
   census.name = std::move(name);
@@ -485,6 +559,7 @@ inline ListCensus ListCensusOf(BXEntitiesHandle list, std::string name) {
   BXEntitiesGetNumInstances(list, &census.instances);
   BXEntitiesGetNumGroups(list, &census.groups);
   BXEntitiesGetNumImages(list, &census.images);
+  CountPaintAndLayers(list, census);
   if (const std::optional<Extent> box = BoxOf(list)) {
     std::vector<double> rounded;
     for (const double* bound : {box->low, box->high}) {
@@ -523,7 +598,11 @@ struct Census {
 inline void PrintTo(const ListCensus& list, std::ostream* out) {
   *out << list.name << ": faces " << list.faces << ", edges " << list.edges << ", loops " << list.loops << ", holes "
        << list.holes << ", instances " << list.instances << ", groups " << list.groups << ", images " << list.images
-       << ", box ";
+       << ", materials";
+  for (const std::string& material : list.materials) *out << " \"" << material << "\"";
+  *out << ", layers";
+  for (const std::string& layer : list.layers) *out << " \"" << layer << "\"";
+  *out << ", box ";
   if (!list.box) {
     *out << "none";
     return;
@@ -545,13 +624,6 @@ inline void PrintTo(const Census& census, std::ostream* out) {
     *out << "\n  ";
     PrintTo(list, out);
   }
-}
-
-/// A new string, for a getter that fills one.
-inline BXStringHandle NewString() {
-  BXStringHandle string = nullptr;
-  BXStringCreate(&string);
-  return string;
 }
 
 /// The name under which a census counts a definition's list: its kind, and the name of a component's definition.
@@ -628,6 +700,17 @@ inline void ExpectReloadedAsSaved(const Census& saved, const Census& reloaded, u
     }
   }
   EXPECT_EQ(read, kept) << "read back from a save in version " << version;
+}
+
+/// Loads the file that BXComponentInstanceSaveAs wrote of the definition and expects its root to hold what the
+/// definition's list holds right after the save, which baked the placement into it. The root bears no definition's
+/// name.
+inline void ExpectTheDefinitionsFile(const std::string& path, BXComponentDefinitionHandle definition) {
+  const ListCensus saved = ListCensusOf(ListOfDefinition(definition), "the saved definition");
+  BXModelHandle file = nullptr;
+  ASSERT_EQ(BXModelCreateFromFile(&file, path.c_str()), BX_RESULT_SUCCESS) << "the file of a saved definition";
+  EXPECT_EQ(ListCensusOf(RootOf(file), saved.name), saved) << "the root of the file of a saved definition";
+  EXPECT_EQ(BXModelRelease(&file), BX_RESULT_SUCCESS);
 }
 
 // ---- Walking a model ----

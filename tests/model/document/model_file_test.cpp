@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -624,6 +627,46 @@ TEST_F(ModelFileOnDisk, ResavingWritesTheSourceVersionAndRefusesABrokenSource) {
 namespace {
 
 using ModelContents = ModelTest;
+
+// An instance placed by what is no number places nothing that a box, a mesh or a save can use. Every load erases it,
+// in the root and inside a definition, also while the checks are off, so that the next save writes what this load
+// kept; its neighbours placed by numbers stay.
+TEST_F(ModelContents, ALoadWithTheChecksOffErasesTheInstancesPlacedByNoNumbers) {
+  ASSERT_TRUE(CheckValidity::IsValidityCheckSkipped());
+  CComponentDefinition& house = *model.CreateComponentDefinition(u"House");
+  CComponentDefinition& door = *model.CreateComponentDefinition(u"Door");
+  Sketch(door).Face(Square(0, 0, 10));
+  const double no_number = std::numeric_limits<double>::quiet_NaN();
+  const CTransformation kept = CTransformation::Translation(CVector3d(5, 0, 0));
+  const struct {
+    CComponent& into;
+    CComponentDefinition& placed;
+    CTransformation placement;
+  } placements[] = {
+      {house, door, kept},
+      {house, door, CTransformation::Translation(CVector3d(no_number, 0, 0))},
+      {*model.GetRootComponent(), house, kept},
+      {*model.GetRootComponent(), house, CTransformation::UniformScaling(HUGE_VAL)},
+  };
+  for (const auto& made : placements) {
+    CComponentInstance* const instance = made.placed.CreateInstance();
+    instance->SetTransformation(made.placement);
+    made.into.AddElement(instance);
+  }
+
+  for (const int32_t version : mfc::kSaveVersions) {
+    SCOPED_TRACE(version);
+    const ModelPtr reloaded = SaveAndReload(model, version);
+    CComponentDefinition* const house_read = reloaded->GetDefinitionList()->FindByName(u"House");
+    ASSERT_NE(house_read, nullptr);
+    for (const CComponent* list : std::initializer_list<const CComponent*>{reloaded->GetRootComponent(), house_read}) {
+      ASSERT_EQ(list->GetCount(), 1);
+      const auto* placed = DynamicDownCast<CComponentInstance>(list->GetAt(0));
+      ASSERT_NE(placed, nullptr);
+      EXPECT_EQ(placed->GetTransformation(), kept);
+    }
+  }
+}
 
 TEST_F(ModelContents, NestedInstancesLayersAndAScenePassTheCheckAfterAReloadFromEveryVersion) {
   model.SetName(u"Shed");
