@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
   std::vector<bench::Case> cases;
   for (auto family : {bench::GeometryCases, bench::ComponentCases, bench::OpeningCases, bench::ResourceCases,
-                      bench::ErasureCases, bench::ValueCases}) {
+                      bench::ErasureCases, bench::ValueCases, bench::LooseElementCases}) {
     for (const bench::Case& c : family()) cases.push_back(c);
   }
   BXInitialize();

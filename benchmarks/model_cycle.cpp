@@ -85,6 +85,53 @@ void MeshEveryFace(BXModelHandle model) {
   benchmark::DoNotOptimize(triangles);
 }
 
+/// A loose face on a layer of the caller's, painted with a material of the caller's.
+BXFaceHandle PaintedLooseFace(BXLayerHandle layer, BXMaterialHandle material) {
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  BXFaceHandle face = nullptr;
+  Ok(BXFaceCreateSimple(&face, corners, 3));
+  Ok(BXDrawingElementSetLayer(BXFaceToDrawingElement(face), layer));
+  if (material) Ok(BXDrawingElementSetMaterial(BXFaceToDrawingElement(face), material));
+  return face;
+}
+
+/// The loose faces of a case, each with a layer and a material of its own, and one more on a layer that a released
+/// model left to it, so that every call that frees what was left to its users asks about that layer.
+class LooseFaces {
+ public:
+  explicit LooseFaces(uint32_t count) {
+    if (count == 0) return;
+    for (uint32_t f = 0; f < count; ++f) {
+      BXLayerHandle& layer = layers_.emplace_back();
+      BXMaterialHandle& material = materials_.emplace_back();
+      Ok(BXLayerCreate(&layer));
+      Ok(BXMaterialCreate(&material));
+      faces_.push_back(PaintedLooseFace(layer, material));
+    }
+    BXModelHandle model = nullptr;
+    Ok(BXModelCreate(&model));
+    BXLayerHandle left = nullptr;
+    Ok(BXLayerCreate(&left));
+    faces_.push_back(PaintedLooseFace(left, nullptr));
+    BXFaceHandle joining = PaintedLooseFace(left, nullptr);
+    Ok(BXEntitiesAddFaces(EntitiesOf(model), 1, &joining));
+    Ok(BXModelRelease(&model));
+  }
+  LooseFaces(const LooseFaces&) = delete;
+  LooseFaces& operator=(const LooseFaces&) = delete;
+  /// The layer that the released model left goes with its last face.
+  ~LooseFaces() {
+    for (BXFaceHandle& face : faces_) Ok(BXFaceRelease(&face));
+    for (BXMaterialHandle& material : materials_) Ok(BXMaterialRelease(&material));
+    for (BXLayerHandle& layer : layers_) Ok(BXLayerRelease(&layer));
+  }
+
+ private:
+  std::vector<BXFaceHandle> faces_;
+  std::vector<BXLayerHandle> layers_;
+  std::vector<BXMaterialHandle> materials_;
+};
+
 }  // namespace
 
 void Ok(BXResult result, const char* file, int line) {
@@ -97,6 +144,7 @@ void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size) {
   const ScratchFile file;
   std::vector<BXModelHandle> others(c.other_models);
   for (BXModelHandle& other : others) Ok(BXModelCreate(&other));
+  const LooseFaces loose(c.loose_faces);
   int64_t iterations = 0;
   for (auto _ : state) {
     PhaseClock lap;

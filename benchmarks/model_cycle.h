@@ -30,6 +30,9 @@ struct Case {
   BuildModel erase = nullptr;
   /// Empty models that stay open beside the case's own while it runs.
   uint32_t other_models = 0;
+  /// Loose faces that the host holds while the case runs, each on a layer and painted with a material of its own, and
+  /// one more on a layer that a released model left to it.
+  uint32_t loose_faces = 0;
   /// A case of the same work under easier conditions, which this one may cost at most twice as much as, at full size.
   const char* baseline = nullptr;
 };
@@ -38,8 +41,8 @@ struct Case {
 inline constexpr const char* kPhases[] = {"build", "erase", "save", "load", "mesh", "release"};
 
 /// Builds, erases what the case erases, saves, releases, loads (with the validity check), meshes every face of the
-/// loaded model's own list and releases it again, once per iteration, with the case's other models open. Each phase's
-/// processor seconds become a counter named for it, and their sum the iteration's time.
+/// loaded model's own list and releases it again, once per iteration, with the case's other models and loose faces.
+/// Each phase's processor seconds become a counter named for it, and their sum the iteration's time.
 void RunModelCycle(benchmark::State& state, const Case& c, uint32_t size);
 
 /// The cases of each file.
@@ -49,6 +52,7 @@ std::span<const Case> ResourceCases();
 std::span<const Case> OpeningCases();
 std::span<const Case> ErasureCases();
 std::span<const Case> ValueCases();
+std::span<const Case> LooseElementCases();
 
 // Shared builders
 

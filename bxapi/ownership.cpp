@@ -1,11 +1,11 @@
 #include "bxapi/ownership.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
+#include <array>
 #include <span>
 #include <vector>
 
+#include "bxapi/element_release.h"
 #include "bxapi/entities.h"
 #include "model/components/component.h"
 #include "model/components/component_definition.h"
@@ -93,11 +93,6 @@ class WatchedSet {
     return selected;
   }
 
-  template <typename Test>
-  bool Any(Test test) const {
-    return std::any_of(members_.begin(), members_.end(), [&](const T* member) { return test(*member); });
-  }
-
  private:
   quillo::utils::FlatHashSet<const T*> members_;
   ErasureWatcher watcher_{[this](CEntity* erased) { members_.erase(static_cast<const T*>(erased)); }};
@@ -109,39 +104,100 @@ WatchedSet<CMaterial>& CallersMaterials() {
   return *materials;
 }
 
-/// The elements outside every model that were given a material or a layer, until they are erased.
+CMaterial* BackMaterialOf(const CDrawingElement& element) {
+  return element.GetType() == EntityType::kFace ? static_cast<const CFace&>(element).GetBackMaterial() : nullptr;
+}
+
+/// The elements outside every model that were given a material or a layer, until they are erased, each filed under
+/// its layer and its materials, so that a question about one of these meets its users alone. The paint listener hears
+/// every change of an element's paint, which keeps the files exact; whether an element is outside every model, which
+/// changes with its lists, is asked when it is met.
 class OutsideUsers {
  public:
   /// Made by the first note, so that a host that never gives a loose element a material or a layer leaves nothing.
   static OutsideUsers& Get() {
-    if (!users_of_process_) users_of_process_ = new OutsideUsers;
+    if (!users_of_process_) {
+      users_of_process_ = new OutsideUsers;
+      CDrawingElement::SetPaintListener([](CDrawingElement& element) { users_of_process_->Refile(element); });
+    }
     return *users_of_process_;
   }
   static OutsideUsers* Find() { return users_of_process_; }
 
-  void Note(const CDrawingElement& element) { users_.Note(element); }
-
-  /// The noted elements that are outside every model still, in the order in which they were made.
-  std::vector<CDrawingElement*> Outside() const {
-    return users_.Select([](const CDrawingElement& element) { return !element.GetModel(); });
+  void Note(const CDrawingElement& element) {
+    if (filed_.contains(&element)) return;
+    watcher_.Watch(&element);
+    element.WatchPaint(true);
+    File(element, PaintOf(element));
   }
 
-  /// Forgets the noted elements of the model: none of them leaves it again, and they end with it.
-  void ForgetThoseOf(const CBrixelonModel& model) {
-    for (const CDrawingElement* element :
-         users_.Select([&](const CDrawingElement& element) { return element.GetModel() == &model; })) {
-      users_.Forget(*element);
+  /// Forgets a noted element that is not erased.
+  void Forget(const CDrawingElement& element) {
+    Unfile(&element);
+    watcher_.Unwatch(&element);
+    element.WatchPaint(false);
+  }
+
+  /// The noted elements that are on the layer or painted with the material, in the order in which they were made.
+  std::vector<CDrawingElement*> UsersOf(const CEntity& paint) const {
+    std::vector<CDrawingElement*> users;
+    if (const auto filed = users_.find(&paint); filed != users_.end()) {
+      for (const CDrawingElement* user : filed->second) users.push_back(const_cast<CDrawingElement*>(user));
     }
+    SortBySerial(users);
+    return users;
   }
 
-  bool AnyOn(const CLayer& layer) const {
-    return users_.Any(
-        [&](const CDrawingElement& element) { return element.GetOwnLayer() == &layer && !element.GetModel(); });
+  bool AnyOutsideOn(const CLayer& layer) const {
+    const auto filed = users_.find(&layer);
+    return filed != users_.end() && std::any_of(filed->second.begin(), filed->second.end(),
+                                                [](const CDrawingElement* user) { return !user->GetModel(); });
+  }
+
+  static void SortBySerial(std::vector<CDrawingElement*>& elements) {
+    std::sort(elements.begin(), elements.end(),
+              [](const CDrawingElement* a, const CDrawingElement* b) { return a->GetSerial() < b->GetSerial(); });
   }
 
  private:
+  /// The layer, the material and the back material of an element, each of them null when there is none.
+  using Paint = std::array<const CEntity*, 3>;
+
+  static Paint PaintOf(const CDrawingElement& element) {
+    return {element.GetOwnLayer(), element.GetMaterial(), BackMaterialOf(element)};
+  }
+
+  void Refile(const CDrawingElement& element) {
+    const auto filed = filed_.find(&element);
+    if (filed == filed_.end() || filed->second == PaintOf(element)) return;
+    Unfile(&element);
+    File(element, PaintOf(element));
+  }
+
+  void File(const CDrawingElement& element, const Paint& paint) {
+    filed_.emplace(&element, paint);
+    for (const CEntity* object : paint) {
+      if (object) users_[object].insert(&element);
+    }
+  }
+
+  /// Reads nothing of the element, which may be half destroyed.
+  void Unfile(const CDrawingElement* element) {
+    const auto filed = filed_.find(element);
+    if (filed == filed_.end()) return;
+    for (const CEntity* object : filed->second) {
+      const auto users = object ? users_.find(object) : users_.end();
+      if (users == users_.end()) continue;
+      users->second.erase(element);
+      if (users->second.empty()) users_.erase(users);
+    }
+    filed_.erase(filed);
+  }
+
   static inline OutsideUsers* users_of_process_ = nullptr;
-  WatchedSet<CDrawingElement> users_;
+  quillo::utils::FlatHashMap<const CDrawingElement*, Paint> filed_;
+  quillo::utils::FlatHashMap<const CEntity*, quillo::utils::FlatHashSet<const CDrawingElement*>> users_;
+  ErasureWatcher watcher_{[this](CEntity* erased) { Unfile(static_cast<const CDrawingElement*>(erased)); }};
 };
 
 /// Whether the layer's colour paints an element: it goes with its layer.
@@ -179,9 +235,7 @@ class GivenUp {
   static bool IsInUse(const CEntity& object) {
     if (const auto* material = DynamicDownCast<CMaterial>(&object)) return material->GetUseCount() > 0;
     const auto& layer = static_cast<const CLayer&>(object);
-    if (IsPainting(layer)) return true;
-    const OutsideUsers* const users = OutsideUsers::Find();
-    return users && users->AnyOn(layer);
+    return IsPainting(layer) || IsLayerOfElementOutsideModels(layer);
   }
 
   static inline GivenUp* given_up_of_process_ = nullptr;
@@ -248,20 +302,16 @@ bool MayReferAlong(const Home& home, const CEntity* referent, std::span<const CE
 
 namespace {
 
-/// Visits the elements that the definition holds at any depth, until the visit gives false; gives false then.
+/// Visits the list and the definitions that it lists at any depth, until the visit gives false; gives false then.
 template <typename Visit>
-bool VisitElementsWithin(const CComponentDefinition& definition, Visit visit) {
-  // Nested definitions are listed once, so each is walked once; the stack bounds nothing by the depth of nesting.
-  std::vector<const CComponent*> pending = {&definition};
-  quillo::utils::FlatHashSet<const CComponent*> seen = {&definition};
+bool VisitListsWithin(const CComponent& top, Visit visit) {
+  // Nested definitions are listed once, so each is visited once; the stack bounds nothing by the depth of nesting.
+  std::vector<const CComponent*> pending = {&top};
+  quillo::utils::FlatHashSet<const CComponent*> seen = {&top};
   while (!pending.empty()) {
     const CComponent* const component = pending.back();
     pending.pop_back();
-    CComponentEntityIterator iterator(component);
-    CEntity* entity = nullptr;
-    while (iterator.Next(entity)) {
-      if (entity && entity->IsDrawingElement() && !visit(static_cast<const CDrawingElement&>(*entity))) return false;
-    }
+    if (!visit(*component)) return false;
     if (const CDefinitionList* nested = component->GetDefinitionList()) {
       for (const CComponentDefinition* inner : nested->GetDefinitions()) {
         if (seen.insert(inner).second) pending.push_back(inner);
@@ -271,8 +321,17 @@ bool VisitElementsWithin(const CComponentDefinition& definition, Visit visit) {
   return true;
 }
 
-CMaterial* BackMaterialOf(const CDrawingElement& element) {
-  return element.GetType() == EntityType::kFace ? static_cast<const CFace&>(element).GetBackMaterial() : nullptr;
+/// Visits the elements that the list holds at any depth, until the visit gives false; gives false then.
+template <typename Visit>
+bool VisitElementsWithin(const CComponent& top, Visit visit) {
+  return VisitListsWithin(top, [&](const CComponent& component) {
+    CComponentEntityIterator iterator(&component);
+    CEntity* entity = nullptr;
+    while (iterator.Next(entity)) {
+      if (entity && entity->IsDrawingElement() && !visit(static_cast<const CDrawingElement&>(*entity))) return false;
+    }
+    return true;
+  });
 }
 
 /// The layer of no manager whose colour the material is, or null.
@@ -382,7 +441,7 @@ void NoteOutsideUse(const CDrawingElement& element) {
 
 bool IsLayerOfElementOutsideModels(const CLayer& layer) {
   const OutsideUsers* const users = OutsideUsers::Find();
-  return users && users->AnyOn(layer);
+  return users && users->AnyOutsideOn(layer);
 }
 
 void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
@@ -391,24 +450,14 @@ void MoveOutsideElementsToDefaultLayer(const CLayer& layer) {
   // The elements are of no model, and their move is recorded nowhere: the caller may free them while the history of
   // the layer's model would still name them.
   const CUndoRecordingGuard unrecorded;
-  for (CDrawingElement* element : users->Outside()) {
-    if (element->GetOwnLayer() == &layer) element->SetLayer(nullptr);
+  for (CDrawingElement* element : users->UsersOf(layer)) {
+    if (!element->GetModel()) element->SetLayer(nullptr);
   }
 }
 
 std::function<bool(CLayer&)> KeeperOfSharedLayers() {
-  // Filled on first need, by one walk of the elements outside every model.
-  auto outside_on = std::make_shared<std::optional<quillo::utils::FlatHashSet<const CLayer*>>>();
-  return [outside_on](CLayer& layer) {
-    if (!IsPainting(layer)) {
-      if (!*outside_on) {
-        outside_on->emplace();
-        if (const OutsideUsers* const users = OutsideUsers::Find()) {
-          for (const CDrawingElement* element : users->Outside()) (*outside_on)->insert(element->GetOwnLayer());
-        }
-      }
-      if (!(*outside_on)->contains(&layer)) return false;
-    }
+  return [](CLayer& layer) {
+    if (!IsPainting(layer) && !IsLayerOfElementOutsideModels(layer)) return false;
     GivenUp::Get().Note(layer);
     return true;
   };
@@ -416,14 +465,62 @@ std::function<bool(CLayer&)> KeeperOfSharedLayers() {
 
 void LeaveToUsers(CMaterial& material) { GivenUp::Get().Note(material); }
 
+namespace {
+
+/// What the holder's home holds that an element outside it may use: the layers and materials of the managers of the
+/// holder and of the definitions that it lists at any depth, the layers' colours, and in a home of no model the
+/// materials that its edges made for themselves (in a model, the manager takes over those of all that joins it).
+std::vector<const CEntity*> PaintHeldWithin(const CComponent& holder) {
+  std::vector<const CEntity*> paint;
+  VisitListsWithin(holder, [&](const CComponent& list) {
+    if (const CMaterialManager* const materials = list.GetMaterialManager()) {
+      paint.insert(paint.end(), materials->GetMaterials().begin(), materials->GetMaterials().end());
+    }
+    if (const CLayerManager* const layers = list.GetLayerManager()) {
+      for (const CLayer* layer : *layers) {
+        paint.push_back(layer);
+        if (const CMaterial* const colour = layer->GetMaterial()) paint.push_back(colour);
+      }
+    }
+    return true;
+  });
+  if (holder.GetModel()) return paint;
+  VisitElementsWithin(holder, [&](const CDrawingElement& element) {
+    if (const CMaterial* const own = OwnMaterialOf(element)) paint.push_back(own);
+    return true;
+  });
+  return paint;
+}
+
+/// The noted elements outside every model that use what the holder's home holds, in the order in which they were made.
+/// Those of the holder's model that are met are forgotten: none of them leaves it again, and they end with it.
+std::vector<CDrawingElement*> OutsideUsersOfHome(OutsideUsers& users, const CComponent& holder) {
+  const CBrixelonModel* const model = holder.GetModel();
+  std::vector<CDrawingElement*> outside;
+  for (const CEntity* paint : PaintHeldWithin(holder)) {
+    for (CDrawingElement* user : users.UsersOf(*paint)) {
+      if (const CBrixelonModel* const of = user->GetModel()) {
+        if (of == model) users.Forget(*user);
+      } else {
+        outside.push_back(user);
+      }
+    }
+  }
+  OutsideUsers::SortBySerial(outside);
+  outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+  return outside;
+}
+
+}  // namespace
+
 void LetGoOfOutsideUses(const CComponent& holder) {
-  if (!OutsideUsers::Find()) return;
-  OutsideUsers& users = OutsideUsers::Get();
-  if (const CBrixelonModel* model = holder.GetModel()) users.ForgetThoseOf(*model);
+  OutsideUsers* const users = OutsideUsers::Find();
+  if (!users) return;
+  const std::vector<CDrawingElement*> outside = OutsideUsersOfHome(*users, holder);
   const Home home = Home::Inside(holder);
   const auto held = [&](const CEntity* object) { return object && Home::Of(*object) == home; };
   const CUndoRecordingGuard unrecorded;
-  for (CDrawingElement* element : users.Outside()) {
+  for (CDrawingElement* element : outside) {
     if (Home::Of(*element) == home) continue;
     auto* const face = element->GetType() == EntityType::kFace ? static_cast<CFace*>(element) : nullptr;
     for (CMaterial* material : {element->GetMaterial(), face ? face->GetBackMaterial() : nullptr}) {

@@ -125,7 +125,8 @@ bool IsCallersMaterial(const CMaterial& material);
 /// definition of no model holds at any depth. They alone, outside a model, can come to name what a model frees: a
 /// material or layer of the caller's that they share joins the model with another element, and a fill of a definition
 /// of no model may name a model's own. Noting an element of a model does nothing; an element is forgotten when it is
-/// erased.
+/// erased. They are filed by their layer and materials, and filed anew at every change of these, so that each question
+/// below about a layer or a material costs in proportion to its users, whatever else the host holds.
 void NoteOutsideUse(const CDrawingElement& element);
 
 /// Whether an element outside every model (NoteOutsideUse) is on the layer. A layer of the caller's that one is on is
@@ -139,8 +140,7 @@ void MoveOutsideElementsToDefaultLayer(const CLayer& layer);
 /// What the join of a definition of no model gives its merge (CComponent::MergeModelContents) for the layers that it
 /// takes out of the definition's manager once the definition's own elements are on the joined home's layers: one that
 /// an element outside every model is still on, or that still paints an element with its colour, is left to those
-/// users and freed after the last of them (FreeUnusedGivenUp); the join moves no other holder of it. It learns once,
-/// on first need, which layers the elements outside every model are on.
+/// users and freed after the last of them (FreeUnusedGivenUp); the join moves no other holder of it.
 std::function<bool(CLayer&)> KeeperOfSharedLayers();
 
 /// Leaves a material that no owner holds any more, as one that an element made for itself and gave up, to the

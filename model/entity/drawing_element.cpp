@@ -78,6 +78,8 @@ void CDrawingElement::Swap(CEntity& other) {
   element.flags_ = static_cast<uint16_t>((element.flags_ & ~kSavedFlags) | saved);
   std::swap(material_, element.material_);
   std::swap(layer_, element.layer_);
+  PaintChanged();
+  element.PaintChanged();
 }
 
 // Geometry and picking
@@ -144,6 +146,7 @@ void CDrawingElement::ReplaceMaterial(CMaterial* material) {
   }
   material_ = material;
   if (material_) material_->AddUse(/*notify=*/true);
+  PaintChanged();
 }
 
 void CDrawingElement::RepaintRead(const CMaterial& read, CMaterial& by) {
@@ -151,6 +154,7 @@ void CDrawingElement::RepaintRead(const CMaterial& read, CMaterial& by) {
   material_->ReleaseUse(/*notify=*/false);
   material_ = &by;
   material_->AddUse(/*notify=*/false);
+  PaintChanged();
 }
 
 void CDrawingElement::SetMaterialByColor(CColor color, bool record_change) {
@@ -187,7 +191,9 @@ CLayer* CDrawingElement::FindDefaultLayer() const {
   return layers ? layers->GetDefaultLayer() : nullptr;
 }
 
-void CDrawingElement::SetLayer(CLayer* layer) { SetField(layer_, CLayer::IsDefaultLayer(layer) ? nullptr : layer); }
+void CDrawingElement::SetLayer(CLayer* layer) {
+  if (SetField(layer_, CLayer::IsDefaultLayer(layer) ? nullptr : layer)) PaintChanged();
+}
 
 bool CDrawingElement::EraseFromComponent(CComponent* component) { return component && component->EraseElement(this); }
 
@@ -249,6 +255,7 @@ void CDrawingElement::Load(CArchive& archive) {
     layer_ = CLayerManager::ResolveLoadedLayer(archive.ReadObject<CLayer>());
   }
   PutFlags(kSelected | kOperandMark | kVisitMark, 0);
+  PaintChanged();
 }
 
 void CDrawingElement::LoadMaterial(CArchive& archive, int32_t schema) {
@@ -323,6 +330,7 @@ void CDrawingElement::CheckManagedFields(ValidityCheck& check, CBrixelonModel& m
       if (!layers->Contains(layer_) && check.Repairs("The layer for %s not valid", this)) {
         NotifyChanged();
         layer_ = nullptr;
+        PaintChanged();
       }
     }
   }

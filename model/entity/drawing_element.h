@@ -143,13 +143,33 @@ class CDrawingElement : public CEntity {
   bool IsInLockedInstance(ITavikView& view) const;
   bool IsInHiddenInstancePath(ITavikView& view) const;
 
+  // Who hears of the paint, that is the material, a face's back material and the layer
+
+  /// Heard after the paint of an element that WatchPaint marked has changed, whichever way it changed: a setter, a
+  /// merge or split, a repair, a read, undo or redo. One listener serves the process, set once by the index that keys
+  /// elements by their paint, so that its keys never go stale.
+  using PaintListener = void (*)(CDrawingElement& element);
+  static void SetPaintListener(PaintListener listener) { paint_listener_ = listener; }
+  /// Marks the element for the listener, or no longer. A copy is not marked.
+  void WatchPaint(bool watch) const { paint_watched_ = watch; }
+
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;
 
-  /// These change the field alone, with no announcement and no count of uses.
-  void PutMaterial(CMaterial* material) { material_ = material; }
-  void PutLayer(CLayer* layer) { layer_ = layer; }
+  /// These change the field alone, with no announcement and no count of uses; the paint listener hears of it.
+  void PutMaterial(CMaterial* material) {
+    material_ = material;
+    PaintChanged();
+  }
+  void PutLayer(CLayer* layer) {
+    layer_ = layer;
+    PaintChanged();
+  }
+  /// Tells the paint listener, when the element is marked, that its paint may have changed.
+  void PaintChanged() {
+    if (paint_watched_ && paint_listener_) paint_listener_(*this);
+  }
 
  private:
   static constexpr int kOperandShift = 7;
@@ -184,7 +204,10 @@ class CDrawingElement : public CEntity {
   void LoadFlags(CArchive& archive, int32_t schema);
   void CheckManagedFields(ValidityCheck& check, CBrixelonModel& model);
 
+  static inline PaintListener paint_listener_ = nullptr;
+
   bool flipped_ = false;
+  mutable bool paint_watched_ = false;
   uint16_t flags_ = kCastsShadows | kReceivesShadows;
   CMaterial* material_ = nullptr;
   CLayer* layer_ = nullptr;

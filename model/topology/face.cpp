@@ -68,6 +68,8 @@ void CFace::Swap(CEntity& other) {
   std::swap(plane_, face.plane_);
   std::swap(loops_, face.loops_);
   std::swap(back_material_, face.back_material_);
+  PaintChanged();
+  face.PaintChanged();
 }
 
 bool CFace::VisitDependents(DependentsWalk& walk) {
@@ -106,6 +108,7 @@ void CFace::SetBackMaterial(CMaterial* material) {
   ReleaseUseOf(back_material_, true);
   back_material_ = material;
   AddUseOf(back_material_, true);
+  PaintChanged();
 }
 
 int CFace::GetDominantAxis() const {

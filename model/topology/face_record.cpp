@@ -70,6 +70,7 @@ void CFace::LoadMaterials(CArchive& archive, int32_t schema) {
     back_material_ = GetMaterial();
   }
   if (back_material_) back_material_->AddUse(false);
+  PaintChanged();
 }
 
 void CFace::RepaintRead(const CMaterial& read, CMaterial& by) {
@@ -78,6 +79,7 @@ void CFace::RepaintRead(const CMaterial& read, CMaterial& by) {
   back_material_->ReleaseUse(/*notify=*/false);
   back_material_ = &by;
   back_material_->AddUse(/*notify=*/false);
+  PaintChanged();
 }
 
 void CFace::ShareTransparentMaterialOfOldFile() {
@@ -85,6 +87,7 @@ void CFace::ShareTransparentMaterialOfOldFile() {
   if (!back_material_ && front && front->IsTransparent()) {
     back_material_ = front;
     back_material_->AddUse(false);
+    PaintChanged();
   } else if (!front && back_material_ && back_material_->IsTransparent()) {
     PutMaterial(back_material_);
     back_material_->AddUse(false);

@@ -117,6 +117,7 @@ void CFace::CheckBackMaterial(ValidityCheck& check) {
     if (check.Repairs("The back material for %s is not valid", this)) {
       NotifyChanged();
       back_material_ = nullptr;
+      PaintChanged();
     }
     return;
   }

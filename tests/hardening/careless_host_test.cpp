@@ -696,7 +696,7 @@ class CarelessHost {
           const BXColor color{200, 10, 10, 255};
           EXPECT_EQ(BXEdgeSetColor(edge, &color), BX_RESULT_SUCCESS);
         }
-        edges_.push_back(edge);
+        KeepNewEdge(edge);
         break;
       }
       case 2:
@@ -2521,14 +2521,21 @@ class CarelessHost {
         const BXColor color{10, static_cast<uint8_t>(Pick(256)), 200, 255};
         EXPECT_EQ(BXEdgeSetColor(edge, &color), BX_RESULT_SUCCESS);
         EXPECT_EQ(BXDrawingElementGetMaterial(BXEdgeToDrawingElement(edge), &shared.material), BX_RESULT_SUCCESS);
+        KeepNewEdge(edge);
         own_colours_[shared.material] = edge;
-        edges_.push_back(edge);
         break;
       }
     }
     if (shared.layer) Used(shared.layer);
     if (shared.material) Used(shared.material);
     return shared;
+  }
+
+  /// Holds a new edge of the host's. One at the address of an edge freed before has made no colour of its own yet, so
+  /// a colour noted for that edge is no longer its.
+  void KeepNewEdge(BXEdgeHandle edge) {
+    std::erase_if(own_colours_, [&](const auto& entry) { return entry.second == edge; });
+    edges_.push_back(edge);
   }
 
   /// Whether the material is the colour of a layer of the host's or of a loose edge of the host's, which goes with
@@ -2657,7 +2664,7 @@ class CarelessHost {
           BXEdgeHandle edge = nullptr;
           EXPECT_EQ(BXEdgeCreate(&edge, &start, &end), BX_RESULT_SUCCESS);
           GiveShared(BXEdgeToDrawingElement(edge), shared, false, false);
-          edges_.push_back(edge);
+          KeepNewEdge(edge);
           break;
         }
         case 2: {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "model/components/component.h"
 #include "model/components/layer_manager.h"
 #include "model/components/tavik_view.h"
@@ -17,6 +19,7 @@
 #include "tests/model/entity/change_counter.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/model/model_test.h"
+#include "tests/support/model/sketch.h"
 
 namespace {
 
@@ -204,6 +207,61 @@ TEST_F(DrawingElementInModel, AMaterialOutsideTheModelIsRepairedToNone) {
   EXPECT_EQ(element->GetMaterial(), nullptr);
   // The element let go of its use: a material in use could be freed by nobody.
   EXPECT_EQ(stray->GetUseCount(), 0);
+}
+
+/// Counts what the paint listener hears of each element while it lives.
+class HeardPaint {
+ public:
+  HeardPaint() {
+    CDrawingElement::SetPaintListener([](CDrawingElement& element) { ++heard_[&element]; });
+  }
+  HeardPaint(const HeardPaint&) = delete;
+  HeardPaint& operator=(const HeardPaint&) = delete;
+  ~HeardPaint() {
+    CDrawingElement::SetPaintListener(nullptr);
+    heard_.clear();
+  }
+
+  /// Whether the listener heard of the element during the work.
+  template <typename Work>
+  bool Hears(const CDrawingElement& element, Work work) {
+    const int before = heard_[&element];
+    work();
+    return heard_[&element] > before;
+  }
+
+ private:
+  static inline std::map<const CDrawingElement*, int> heard_;
+};
+
+TEST_F(DrawingElementInModel, ThePaintListenerHearsEveryChangeOfAMarkedElementsPaintAndNoOther) {
+  CComponent& root = *model.GetRootComponent();
+  Sketch sketch(root);
+  CFace* const face = sketch.Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  CFace* const unmarked = sketch.Face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+  CLayer* const roof = LayersOf(model).AddLayer(u"Roof");
+  CMaterial* const red = root.GetMaterialManager()->GetOrCreateColorMaterial(CColor(255, 0, 0, 255));
+  face->WatchPaint(true);
+  HeardPaint heard;
+
+  EXPECT_TRUE(heard.Hears(*face, [&] { face->SetLayer(roof); }));
+  EXPECT_TRUE(heard.Hears(*face, [&] { face->SetMaterial(red); }));
+  EXPECT_TRUE(heard.Hears(*face, [&] { face->SetBackMaterial(red); }));
+  EXPECT_TRUE(heard.Hears(*face, [&] { face->SetMaterialByColor(CColor(0, 0, 255, 255), /*record_change=*/true); }));
+  // Undo and redo swap the element's fields with a copy of them, past every setter.
+  StartOperation();
+  face->SetLayer(nullptr);
+  face->SetBackMaterial(nullptr);
+  CommitOperation();
+  EXPECT_TRUE(heard.Hears(*face, [&] { Undo(); }));
+  EXPECT_EQ(face->GetOwnLayer(), roof);
+  EXPECT_EQ(face->GetBackMaterial(), red);
+  EXPECT_TRUE(heard.Hears(*face, [&] { Redo(); }));
+  EXPECT_EQ(face->GetOwnLayer(), nullptr);
+
+  EXPECT_FALSE(heard.Hears(*unmarked, [&] { unmarked->SetLayer(roof); }));
+  face->WatchPaint(false);
+  EXPECT_FALSE(heard.Hears(*face, [&] { face->SetLayer(roof); }));
 }
 
 /// A view with rendering options and nothing else.
