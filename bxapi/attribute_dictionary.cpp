@@ -35,9 +35,12 @@ BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, c
     // A file cannot hold a value under the empty key: its reader would take that key for the end of the dictionary.
     const quillo_ustring name = bxapi::FromUTF8(key);
     if (name.IsEmpty()) return BX_RESULT_INVALID_OBJECT;
+    // The load's check erases an entry whose number is infinite or no number.
+    quillo::utils::CTypedValue kept = bxapi::CopyToKeep(value);
+    if (!kept.IsValid()) return BX_RESULT_OUT_OF_RANGE;
     CAttributeNamed& target = *Unwrap(dictionary);
     bxapi::OperationGuard guard(OperationCode::kSetProperty, bxapi::UndoManagerOf(&target));
-    target.SetValue(name, bxapi::CopyToKeep(value));
+    target.SetValue(name, std::move(kept));
     return BX_RESULT_SUCCESS;
   });
 }

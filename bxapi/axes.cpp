@@ -14,6 +14,12 @@ struct UnitAxes {
   CUnitVector3d x, y, z;
 };
 
+/// Whether the three axes hold only finite numbers: a file keeps no others, and an axis of no number is never square
+/// to the other two.
+bool AxesHoldNumbers(const BXVector3d& x_axis, const BXVector3d& y_axis, const BXVector3d& z_axis) {
+  return FromRecord(x_axis).IsFinite() && FromRecord(y_axis).IsFinite() && FromRecord(z_axis).IsFinite();
+}
+
 UnitAxes UnitAxesOf(const BXVector3d& x_axis, const BXVector3d& y_axis, const BXVector3d& z_axis) {
   return {CUnitVector3d(FromRecord(x_axis)), CUnitVector3d(FromRecord(y_axis)), CUnitVector3d(FromRecord(z_axis))};
 }
@@ -48,6 +54,7 @@ BXResult BXAxesCreateCustom(BXAxesHandle* axes, const BXPoint3d* origin, const B
                             const BXVector3d* y_axis, const BXVector3d* z_axis) {
   if (const BXResult checked = CheckCreateOutput(axes)) return checked;
   if (!origin || !x_axis || !y_axis || !z_axis) return BX_RESULT_NULL_INPUT;
+  if (!FromRecord(*origin).IsFinite() || !AxesHoldNumbers(*x_axis, *y_axis, *z_axis)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     const UnitAxes unit = UnitAxesOf(*x_axis, *y_axis, *z_axis);
     if (!ArePerpendicular(unit)) return BX_RESULT_FAILED;
@@ -78,6 +85,8 @@ BXResult BXAxesGetOrigin(BXAxesHandle axes, BXPoint3d* origin) {
 BXResult BXAxesSetOrigin(BXAxesHandle axes, const BXPoint3d* origin) {
   if (!axes) return BX_RESULT_INVALID_OBJECT;
   if (!origin) return BX_RESULT_NULL_INPUT;
+  // A load puts an origin of no number back at the model's origin.
+  if (!FromRecord(*origin).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { Unwrap(axes)->SetOrigin(FromRecord(*origin)); });
 }
 
@@ -103,6 +112,7 @@ BXResult BXAxesSetAxesVecs(BXAxesHandle axes, const BXVector3d* x_axis, const BX
                            const BXVector3d* z_axis) {
   if (!axes) return BX_RESULT_INVALID_OBJECT;
   if (!x_axis || !y_axis || !z_axis) return BX_RESULT_NULL_INPUT;
+  if (!AxesHoldNumbers(*x_axis, *y_axis, *z_axis)) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     const UnitAxes unit = UnitAxesOf(*x_axis, *y_axis, *z_axis);
     if (!ArePerpendicular(unit)) return BX_RESULT_FAILED;

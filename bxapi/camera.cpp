@@ -48,9 +48,16 @@ BXResult BXCameraSetOrientation(BXCameraHandle camera, const BXPoint3d* eye, con
                                 const BXVector3d* up) {
   if (!camera) return BX_RESULT_INVALID_OBJECT;
   if (!eye || !target || !up) return BX_RESULT_NULL_INPUT;
+  // A load puts a camera whose eye is no number back at its default place, and one whose target is, or whose view
+  // overflows, before the eye.
+  const CPoint3d from = FromRecord(*eye);
+  const CPoint3d to = FromRecord(*target);
+  if (!from.IsFinite() || !to.IsFinite() || !FromRecord(*up).IsFinite() || !(to - from).IsFinite()) {
+    return BX_RESULT_OUT_OF_RANGE;
+  }
   return CatchAll([&] {
     CCamera& object = *Unwrap(camera);
-    object.SetOrientation(FromRecord(*eye), FromRecord(*target), CUnitVector3d(FromRecord(*up)));
+    object.SetOrientation(from, to, CUnitVector3d(FromRecord(*up)));
     if (object.IsPerspective()) MatchOrthoHeightToFieldOfView(object);
   });
 }

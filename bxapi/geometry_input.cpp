@@ -217,6 +217,8 @@ BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input) { return 
 BXResult BXGeometryInputAddVertex(BXGeometryInputHandle geometry_input, const BXPoint3d* point) {
   if (!geometry_input) return BX_RESULT_INVALID_OBJECT;
   if (!point) return BX_RESULT_NULL_INPUT;
+  // A face through a vertex of no number would be erased by the load of the file that the fill's model saves.
+  if (!FromRecord(*point).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] { Unwrap(geometry_input)->vertices.push_back(FromRecord(*point)); });
 }
 
@@ -226,8 +228,12 @@ BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32
   return CatchAll([&] {
     std::vector<quillo::geometry::CPoint3d> vertices;
     vertices.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) vertices.push_back(FromRecord(points[i]));
+    for (uint32_t i = 0; i < count; ++i) {
+      vertices.push_back(FromRecord(points[i]));
+      if (!vertices.back().IsFinite()) return BX_RESULT_OUT_OF_RANGE;
+    }
     Unwrap(geometry_input)->vertices = std::move(vertices);
+    return BX_RESULT_SUCCESS;
   });
 }
 

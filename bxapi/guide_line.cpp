@@ -9,6 +9,22 @@
 
 using namespace bxapi;
 
+namespace {
+
+/// Hands out the new line when a file keeps it, and erases it when not: a load erases a line whose direction is no
+/// unit vector, as ends that meet or lie too far apart for their difference, or a direction too short or too long to
+/// be made one, leave it.
+BXResult HandOut(CConstructionLine* line, BXGuideLineHandle* guide_line) {
+  if (!line->GetLineRange().IsFinite()) {
+    EraseElement(*line);
+    return BX_RESULT_FAILED;
+  }
+  *guide_line = Wrap<BXGuideLineHandle>(line);
+  return BX_RESULT_SUCCESS;
+}
+
+}  // namespace
+
 BXEntityHandle BXGuideLineToEntity(BXGuideLineHandle guide_line) { return UpCast<BXEntityHandle>(guide_line); }
 
 BXDrawingElementHandle BXGuideLineToDrawingElement(BXGuideLineHandle guide_line) {
@@ -26,20 +42,22 @@ BXGuideLineHandle BXGuideLineFromDrawingElement(BXDrawingElementHandle element) 
 BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d* start, const BXPoint3d* end) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!start || !end) return BX_RESULT_NULL_INPUT;
+  if (!FromRecord(*start).IsFinite() || !FromRecord(*end).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     const ScopedLooseElements loose;
-    *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*start), FromRecord(*end)));
+    return HandOut(new CConstructionLine(FromRecord(*start), FromRecord(*end)), guide_line);
   });
 }
 
 BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point, const BXVector3d* direction) {
   if (const BXResult checked = CheckCreateOutput(guide_line)) return checked;
   if (!point || !direction) return BX_RESULT_NULL_INPUT;
+  if (!FromRecord(*point).IsFinite() || !FromRecord(*direction).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     // The line from the point to the point plus the direction: a line's direction has length 1.
     const CUnitVector3d unit(FromRecord(*direction));
     const ScopedLooseElements loose;
-    *guide_line = Wrap<BXGuideLineHandle>(new CConstructionLine(FromRecord(*point), unit));
+    return HandOut(new CConstructionLine(FromRecord(*point), unit), guide_line);
   });
 }
 

@@ -26,6 +26,8 @@ BXGuidePointHandle BXGuidePointFromDrawingElement(BXDrawingElementHandle element
 BXResult BXGuidePointCreate(BXGuidePointHandle* guide_point, const BXPoint3d* position) {
   if (const BXResult checked = CheckCreateOutput(guide_point)) return checked;
   if (!position) return BX_RESULT_NULL_INPUT;
+  // A load erases a guide point of no number.
+  if (!FromRecord(*position).IsFinite()) return BX_RESULT_OUT_OF_RANGE;
   return CatchAll([&] {
     const ScopedLooseElements loose;
     *guide_point = Wrap<BXGuidePointHandle>(new CConstructionPoint(FromRecord(*position)));

@@ -21,8 +21,10 @@ BX_EXPORT BXAttributeDictionaryHandle BXAttributeDictionaryFromEntity(BXEntityHa
 BX_EXPORT BXResult BXAttributeDictionaryGetName(BXAttributeDictionaryHandle dictionary, BXStringHandle* name);
 
 /* Stores a copy of the value under the key (UTF-8), adding the key when it is missing, as one undo step of the
- * dictionary's model. The empty key, which ill-formed UTF-8 also gives, is refused with 2, and nothing changes.
- * 2: dictionary is null; 1: key is null; 2: value is null; 2: the key is empty. */
+ * dictionary's model. The empty key, which ill-formed UTF-8 also gives, is refused with 2, and a float or double
+ * that is infinite or no number with 8; nothing changes then.
+ * 2: dictionary is null; 1: key is null; 2: value is null; 2: the key is empty; 8: the value is a number that is
+ * infinite or no number. */
 BX_EXPORT BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, const char* key,
                                                  BXTypedValueHandle value);
 

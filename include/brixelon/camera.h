@@ -17,9 +17,10 @@ BX_EXPORT BXResult BXCameraCreate(BXCameraHandle* camera);
  * camera that a model or a scene holds, or one released or handed over before, which is left as it is. */
 BX_EXPORT BXResult BXCameraRelease(BXCameraHandle* camera);
 
-/* Places the camera; up is made a unit vector, and perpendicular to the view when it is not. A perspective camera
- * also takes the orthographic height that its field of view has at the target. Results: 2 camera null, 1 eye, target
- * or up null. */
+/* Places the camera; up is made a unit vector, and perpendicular to the view when it is not (a zero up too), and a
+ * target at the eye is moved away from it along the former view. A perspective camera also takes the orthographic
+ * height that its field of view has at the target. Results: 2 camera null, 1 eye, target or up null, 8 eye, target or
+ * up holds a number that is infinite or no number, or the view from eye to target overflows, with nothing changed. */
 BX_EXPORT BXResult BXCameraSetOrientation(BXCameraHandle camera, const BXPoint3d* eye, const BXPoint3d* target,
                                           const BXVector3d* up);
 /* Results: 2 camera null, 3 any out null. */

@@ -40,11 +40,13 @@ BX_EXPORT BXResult BXGeometryInputCreate(BXGeometryInputHandle* out);
  * Results: 1 address null; 2 handle null. */
 BX_EXPORT BXResult BXGeometryInputRelease(BXGeometryInputHandle* geometry_input);
 
-/* Appends a vertex. Results: 2 geometry input null; 1 point null. */
+/* Appends a vertex. Results: 2 geometry input null; 1 point null; 8 the point holds a number that is infinite or no
+ * number, and nothing changes. */
 BX_EXPORT BXResult BXGeometryInputAddVertex(BXGeometryInputHandle geometry_input, const BXPoint3d* point);
 
 /* Replaces the vertex list with the count points (count 0 empties it).
- * Results: 2 geometry input null; 1 points null. */
+ * Results: 2 geometry input null; 1 points null; 8 a point holds a number that is infinite or no number, and the
+ * list stays as it was. */
 BX_EXPORT BXResult BXGeometryInputSetVertices(BXGeometryInputHandle geometry_input, uint32_t count,
                                               const BXPoint3d points[]);
 

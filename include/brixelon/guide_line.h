@@ -15,10 +15,14 @@ BX_EXPORT BXDrawingElementHandle BXGuideLineToDrawingElement(BXGuideLineHandle g
 BX_EXPORT BXGuideLineHandle BXGuideLineFromEntity(BXEntityHandle entity);
 BX_EXPORT BXGuideLineHandle BXGuideLineFromDrawingElement(BXDrawingElementHandle element);
 
-/* Makes the guide line from start to end. Results: 3 out null, 5 out already set, 1 start or end null. */
+/* Makes the guide line from start to end. Results: 3 out null, 5 out already set, 1 start or end null, 8 a point
+ * holds a number that is infinite or no number, 6 the ends are equal or so close that the line has no direction, or so
+ * far apart that its length overflows; nothing is made on failure. */
 BX_EXPORT BXResult BXGuideLineCreateFinite(BXGuideLineHandle* guide_line, const BXPoint3d* start, const BXPoint3d* end);
 /* Makes the guide line through the point along the direction, unbounded both ways. Results: 3 out null, 5 out
- * already set, 1 point or direction null. */
+ * already set, 1 point or direction null, 8 the point or the direction holds a number that is infinite or no number,
+ * 6 the direction cannot be made a unit vector (zero, or too short or too long for its length to be computed);
+ * nothing is made on failure. */
 BX_EXPORT BXResult BXGuideLineCreateInfinite(BXGuideLineHandle* guide_line, const BXPoint3d* point,
                                              const BXVector3d* direction);
 /* Erases the guide line and sets the handle to null; one in an entity list is first taken out of it.

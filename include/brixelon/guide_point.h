@@ -16,7 +16,7 @@ BX_EXPORT BXGuidePointHandle BXGuidePointFromEntity(BXEntityHandle entity);
 BX_EXPORT BXGuidePointHandle BXGuidePointFromDrawingElement(BXDrawingElementHandle element);
 
 /* Makes a guide point at the position, from the origin, not shown as a line. Results: 3 out null, 5 out already set,
- * 1 position null. */
+ * 1 position null, 8 the position holds a number that is infinite or no number, with nothing made. */
 BX_EXPORT BXResult BXGuidePointCreate(BXGuidePointHandle* guide_point, const BXPoint3d* position);
 /* Erases the guide point and sets the handle to null; one in an entity list is first taken out of it.
  * Results: 1 address null, 2 handle null. */

@@ -148,11 +148,15 @@ TEST_F(PlacedModel, EveryExportThatTakesATransformationRefusesOneThatHoldsNoNumb
   EXPECT_TRUE(takers[2].unchanged());
   EXPECT_EQ(BXGroupSetTransform(group, &long_axes), BX_RESULT_SUCCESS) << "a group keeps the axes as given";
 
-  // Axes given to a definition are a transformation too: its instances would be compensated by no numbers.
+  // Axes given to a definition are a transformation too: axes turned about z at an origin near the largest number
+  // have an inverse that overflows, and its instances would be compensated by no numbers.
   BXAxesHandle axes = nullptr;
-  ASSERT_EQ(BXAxesCreate(&axes), BX_RESULT_SUCCESS);
-  const BXPoint3d nowhere{kNoNumber, 0, 0};
-  ASSERT_EQ(BXAxesSetOrigin(axes, &nowhere), BX_RESULT_SUCCESS);
+  const double half_root = std::sqrt(0.5);
+  const BXPoint3d far_corner{1.7e308, 1.7e308, 0};
+  const BXVector3d turned_x{half_root, half_root, 0};
+  const BXVector3d turned_y{-half_root, half_root, 0};
+  const BXVector3d z{0, 0, 1};
+  ASSERT_EQ(BXAxesCreateCustom(&axes, &far_corner, &turned_x, &turned_y, &z), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXComponentDefinitionSetAxes(definition, axes), BX_RESULT_OUT_OF_RANGE);
   EXPECT_TRUE(takers[0].unchanged());
   EXPECT_EQ(BXAxesRelease(&axes), BX_RESULT_SUCCESS);
