@@ -62,6 +62,12 @@ std::vector<CPoint3d> VertexPositionsOf(const CFace& face) {
   return positions;
 }
 
+/// Whether another definition of the model's list bears the name, ignoring case, as the check of a load compares.
+bool IsTakenInModel(const CComponentDefinition& definition, const quillo_ustring& name) {
+  const auto* const list = DynamicDownCast<CDefinitionList>(definition.GetParent());
+  return list && Home::Of(definition).IsModel() && !list->IsNameUnused(name, &definition);
+}
+
 BXLoadTime LoadTimeOf(const std::tm& fields) {
   return {fields.tm_sec,  fields.tm_min,  fields.tm_hour, fields.tm_mday, fields.tm_mon,
           fields.tm_year, fields.tm_wday, fields.tm_yday, fields.tm_isdst};
@@ -138,8 +144,13 @@ BXResult BXComponentDefinitionSetName(BXComponentDefinitionHandle definition, co
   if (!name) return BX_RESULT_NULL_INPUT;
   return CatchAll([&] {
     CComponentDefinition* const target = Unwrap(definition);
+    const quillo_ustring given = FromUTF8(name);
+    // The check of a load names a definition that has no name, and numbers the later of two of a model whose names
+    // differ at most in case: neither name would come back. Outside a model the join numbers a taken name.
+    if (given.IsEmpty() || IsTakenInModel(*target, given)) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(target));
-    target->SetName(FromUTF8(name));
+    target->SetName(given);
+    return BX_RESULT_SUCCESS;
   });
 }
 

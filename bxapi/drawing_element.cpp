@@ -10,7 +10,9 @@
 #include "bxapi/operation_guard.h"
 #include "bxapi/ownership.h"
 #include "model/components/component.h"
+#include "model/components/component_definition.h"
 #include "model/components/layer.h"
+#include "model/components/tavik_cs.h"
 #include "model/document/brixelon_model.h"
 #include "model/entity/drawing_element.h"
 #include "model/materials/material.h"
@@ -26,6 +28,19 @@ BXResult GetFlag(BXDrawingElementHandle element, bool* out, Get get) {
   if (!out) return BX_RESULT_NULL_OUTPUT;
   return CatchAll([&] { *out = get(*Unwrap(element)); });
 }
+
+/// A definition keeps no material or layer of its own: the check of a load moves them onto its instances.
+bool IsDefinition(const CDrawingElement& element) { return element.IsKindOf(&CComponentDefinition::kClass); }
+
+/// Whether the element keeps only the default layer: a definition, or drawing axes, which a load reads without the
+/// layer that their record names.
+bool KeepsNoLayer(const CDrawingElement& element) {
+  return IsDefinition(element) || element.IsKindOf(&CTavikCS::kClass);
+}
+
+/// Whether the layer leaves an element on the default layer: one that a list or model holds, since one of the
+/// caller's that joins is numbered away from the default layer's name.
+bool IsHeldDefaultLayer(const CLayer& layer) { return CLayer::IsDefaultLayer(&layer) && !IsCallersOwn(layer); }
 
 }  // namespace
 
@@ -59,6 +74,7 @@ BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialH
     CMaterial* const new_material = Unwrap(material);
     // A material that belongs elsewhere ends at another time, and would leave the element on a freed material.
     if (!MayRefer(Home::Of(target), new_material) || !MayPaintWith(new_material)) return BX_RESULT_FAILED;
+    if (new_material && IsDefinition(target)) return BX_RESULT_FAILED;
     Repaint(target, [&] { target.SetMaterial(new_material); });
     NoteOutsideUse(target);
     FreeUnusedGivenUp();
@@ -87,6 +103,7 @@ BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle 
     CLayer* const new_layer = Unwrap(layer);
     // A layer that belongs elsewhere ends at another time, and would leave the element on a freed layer.
     if (!MayRefer(Home::Of(target), new_layer)) return BX_RESULT_FAILED;
+    if (KeepsNoLayer(target) && !IsHeldDefaultLayer(*new_layer)) return BX_RESULT_FAILED;
     OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&target));
     // A layer of the caller's joins the layers of the element's list, as it would when the element joined the list,
     // or those of its model when a model holds it outside every list, as its drawing axes; it joins first, so that a

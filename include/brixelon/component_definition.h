@@ -55,7 +55,10 @@ BX_EXPORT BXResult BXComponentDefinitionCreate(BXComponentDefinitionHandle* defi
  * holds the definition's elements. The handle is set to null. 1: address null; 2: handle null. */
 BX_EXPORT BXResult BXComponentDefinitionRelease(BXComponentDefinitionHandle* definition);
 
-/* Sets the name as it stands; it is not made unique. One undo step. 2: definition null; 1: name null. */
+/* Sets the name as it stands; it is not made unique. One undo step. 2: definition null; 1: name null; 6, with
+ * nothing changed, for an empty name, or, for a definition of a model, a name that another definition of the model
+ * bears, ignoring case: the next load would rename either. A definition of no model may take any other name: joining
+ * a model numbers a name that the model's definitions bear. */
 BX_EXPORT BXResult BXComponentDefinitionSetName(BXComponentDefinitionHandle definition, const char* name);
 
 /* The name. 2: definition null; 3: name null; 4: string not created. */

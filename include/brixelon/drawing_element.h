@@ -36,9 +36,11 @@ BX_EXPORT BXResult BXDrawingElementGetMaterial(BXDrawingElementHandle element, B
  * list made for itself or the colour of a layer of no model, which go with their holder; 6, with nothing changed, for
  * an unsound material, which only a damaged file brings: one without a name, of a type or colorize type out of range,
  * or with a damaged texture. The check that a load runs drops a face whose back such a material paints, so neither
- * an element nor a side of a face takes one. A colour that an element of no list made for itself and that paints
- * other loose elements as well stays with them when its maker lets it go (released or repainted), and goes with the
- * last of them. */
+ * an element nor a side of a face takes one; 6, with nothing changed, for any material given to a component
+ * definition (group and image definitions too), which the check that a load runs would move onto its instances:
+ * paint the instances instead. Null clears a definition's material as any other element's. A colour that an element of
+ * no list made for itself and that paints other loose elements as well stays with them when its maker lets it go
+ * (released or repainted), and goes with the last of them. */
 BX_EXPORT BXResult BXDrawingElementSetMaterial(BXDrawingElementHandle element, BXMaterialHandle material);
 
 /* The element's layer. Results: 2 element null; 3 layer null; 9 the element has none. */
@@ -50,7 +52,10 @@ BX_EXPORT BXResult BXDrawingElementGetLayer(BXDrawingElementHandle element, BXLa
  * element is on the joined layer. An element of no list keeps it, and BXLayerRelease then refuses the layer; a layer
  * of the caller's that bears the default layer's name leaves such an element on the default layer, and stays the
  * caller's. Results: 2 element null or layer null; 6, with nothing changed, for a layer that the element's owner does
- * not hold and that is not the caller's. */
+ * not hold and that is not the caller's; 6, with nothing changed, for a component definition (group and image
+ * definitions too) or drawing axes (a model's, a scene's or the caller's) and any layer but a default layer that a
+ * model or definition holds: the check that a load runs moves a definition's layer onto its instances, and axes are
+ * read from a file without one. */
 BX_EXPORT BXResult BXDrawingElementSetLayer(BXDrawingElementHandle element, BXLayerHandle layer);
 
 /* The flags. The setters join an undo operation that is open and open none.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "brixelon/entities.h"
 #include "brixelon/face.h"
+#include "brixelon/group.h"
 #include "brixelon/library.h"
 #include "brixelon/model.h"
 #include "brixelon/opening.h"
@@ -324,6 +327,72 @@ TEST_F(DefinitionInModel, ANewDefinitionIsNamedFreeOfThoseTheModelHolds) {
   EXPECT_EQ(first_name.Text(), "Component");
   // No model is current, so the second is made as "Component" too, and adding it numbers it by the list's count.
   EXPECT_EQ(second_name.Text(), "Component1");
+}
+
+std::string NameOf(BXComponentDefinitionHandle definition) {
+  TextOutput name;
+  EXPECT_EQ(BXComponentDefinitionGetName(definition, name.get()), BX_RESULT_SUCCESS);
+  return name.Text();
+}
+
+// The check of a load names a definition that has none and numbers the later of two whose names differ at most in
+// case, among all the model's definitions, a group's too; outside a model any name but the empty one is taken, and the
+// join numbers it.
+TEST_F(DefinitionInModel, ANameThatTheNextLoadWouldChangeIsRefusedAndTheOthersComeBackFromEverySave) {
+  const BXComponentDefinitionHandle door = Added();
+  const BXComponentDefinitionHandle other = Added();
+  ASSERT_EQ(BXComponentDefinitionSetName(door, "Door"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionSetName(other, "Other"), BX_RESULT_SUCCESS);
+  BXGroupHandle group = nullptr;
+  ASSERT_EQ(BXGroupCreate(&group), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXEntitiesAddGroup(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities), group), BX_RESULT_SUCCESS);
+  const auto group_definition = ValueOf<BXComponentDefinitionHandle>(group, BXGroupGetDefinition);
+  const std::string group_name = NameOf(group_definition);
+  BXComponentDefinitionHandle loose = nullptr;
+  ASSERT_EQ(BXComponentDefinitionCreate(&loose), BX_RESULT_SUCCESS);
+  ExpectRefused({
+      {"empty", BX_RESULT_FAILED, [&] { return BXComponentDefinitionSetName(other, ""); }},
+      {"the same name", BX_RESULT_FAILED, [&] { return BXComponentDefinitionSetName(other, "Door"); }},
+      {"another case", BX_RESULT_FAILED, [&] { return BXComponentDefinitionSetName(other, "dOOR"); }},
+      {"a group's definition", BX_RESULT_FAILED,
+       [&] { return BXComponentDefinitionSetName(group_definition, "DOOR"); }},
+      {"the group's name", BX_RESULT_FAILED, [&] { return BXComponentDefinitionSetName(door, group_name.c_str()); }},
+      {"empty, of no model", BX_RESULT_FAILED, [&] { return BXComponentDefinitionSetName(loose, ""); }},
+  });
+  EXPECT_EQ(NameOf(other), "Other");
+  EXPECT_EQ(NameOf(group_definition), group_name);
+
+  ASSERT_EQ(BXComponentDefinitionSetName(door, "DOOR"), BX_RESULT_SUCCESS) << "its own name in another case";
+  ASSERT_EQ(BXComponentDefinitionSetName(other, "Doors"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXComponentDefinitionSetName(loose, "door"), BX_RESULT_SUCCESS);
+  ASSERT_EQ(BXModelAddComponentDefinitions(model, 1, &loose), BX_RESULT_SUCCESS);
+  const std::string joined = NameOf(loose);
+  EXPECT_NE(joined, "door") << "the join numbers a taken name";
+  const auto sorted_names = [](BXModelHandle held) {
+    std::vector<std::string> read;
+    for (BXComponentDefinitionHandle definition : CountedListOf<BXComponentDefinitionHandle>(
+             held, BXModelGetNumComponentDefinitions, BXModelGetComponentDefinitions)) {
+      read.push_back(NameOf(definition));
+    }
+    std::sort(read.begin(), read.end());
+    return read;
+  };
+  std::vector<std::string> expected = {"DOOR", "Doors", joined};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted_names(model), expected);
+  const std::string path = (TestFolder() / "names.bxm").string();
+  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
+    BXModelHandle read = nullptr;
+    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
+    EXPECT_EQ(sorted_names(read), expected);
+    const auto groups =
+        CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumGroupDefinitions, BXModelGetGroupDefinitions);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(NameOf(groups[0]), group_name);
+    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
+  }
 }
 
 TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {

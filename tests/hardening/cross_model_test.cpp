@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, CrossModelSequences, testing::Bool(),
                            return info.param ? "FirstGoesFirst" : "SecondGoesFirst";
                          });
 
-TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
+// The axes keep no layer of their own, since a load reads them without one: another model's layers are refused as
+// any other use across models, and of the model's own layers only the default one is taken.
+TEST_P(CrossModelSequences, TheModelsAxesTakeOnlyTheirModelsDefaultLayer) {
   BXAxesHandle axes = nullptr;
   ASSERT_EQ(BXModelGetAxes(a_, &axes), BX_RESULT_SUCCESS);
   BXDrawingElementHandle element = BXAxesToDrawingElement(axes);
@@ -55,24 +57,21 @@ TEST_P(CrossModelSequences, TheModelsAxesLeaveALayerThatIsReleased) {
   ASSERT_EQ(BXLayerCreate(&others), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelAddLayers(b_, 1, &others), BX_RESULT_SUCCESS);
   EXPECT_EQ(BXDrawingElementSetLayer(element, others), BX_RESULT_FAILED);
-
-  // A layer of the model, and one of the caller's, which joins the model's layers.
+  BXLayerHandle others_default = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(b_, &others_default), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXDrawingElementSetLayer(element, others_default), BX_RESULT_FAILED);
   BXLayerHandle own = nullptr;
   ASSERT_EQ(BXLayerCreate(&own), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelAddLayers(a_, 1, &own), BX_RESULT_SUCCESS);
-  BXLayerHandle loose = nullptr;
-  ASSERT_EQ(BXLayerCreate(&loose), BX_RESULT_SUCCESS);
-  for (BXLayerHandle* layer : {&own, &loose}) {
-    const uint32_t listed = ValueOf<uint32_t>(a_, BXModelGetNumLayers);
-    ASSERT_EQ(BXDrawingElementSetLayer(element, *layer), BX_RESULT_SUCCESS);
-    EXPECT_EQ(ValueOf<uint32_t>(a_, BXModelGetNumLayers), listed + (layer == &loose ? 1 : 0));
-    EXPECT_EQ(BXLayerRelease(layer), BX_RESULT_SUCCESS);
-    BXLayerHandle now = nullptr;
-    ASSERT_EQ(BXDrawingElementGetLayer(element, &now), BX_RESULT_SUCCESS);
-    BXLayerHandle fallback = nullptr;
-    ASSERT_EQ(BXModelGetDefaultLayer(a_, &fallback), BX_RESULT_SUCCESS);
-    EXPECT_EQ(now, fallback);
-  }
+  EXPECT_EQ(BXDrawingElementSetLayer(element, own), BX_RESULT_FAILED);
+
+  BXLayerHandle fallback = nullptr;
+  ASSERT_EQ(BXModelGetDefaultLayer(a_, &fallback), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXDrawingElementSetLayer(element, fallback), BX_RESULT_SUCCESS);
+  BXLayerHandle now = nullptr;
+  ASSERT_EQ(BXDrawingElementGetLayer(element, &now), BX_RESULT_SUCCESS);
+  EXPECT_EQ(now, fallback);
+  EXPECT_EQ(BXLayerRelease(&own), BX_RESULT_SUCCESS);
 }
 
 // A dictionary's value copied into an item handle deep in the caller's arrays would nest them deeper than a file

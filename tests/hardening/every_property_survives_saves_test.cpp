@@ -637,8 +637,9 @@ BXTransformation Placement(double turn, double scale, const BXVector3d& move) {
 }
 
 /// Rows for the drawing-element flags, layer and material of the element that `find` finds.
-void AddElementRows(std::vector<Property>& rows, const std::string& what,
-                    std::function<BXDrawingElementHandle(BXModelHandle)> find, bool painted) {
+/// Rows for the flags of the element that `find` finds, which every drawing element keeps.
+void AddFlagRows(std::vector<Property>& rows, const std::string& what,
+                 const std::function<BXDrawingElementHandle(BXModelHandle)>& find) {
   struct FlagRow {
     const char* name;
     BXResult (*get)(BXDrawingElementHandle, bool*);
@@ -656,6 +657,12 @@ void AddElementRows(std::vector<Property>& rows, const std::string& what,
                     },
                     [=](BXModelHandle m) { return ElementFlag(find(m), flag.get); }});
   }
+}
+
+/// Rows for the flags and the layer of the element that `find` finds, and its material when it is `painted`.
+void AddElementRows(std::vector<Property>& rows, const std::string& what,
+                    std::function<BXDrawingElementHandle(BXModelHandle)> find, bool painted) {
+  AddFlagRows(rows, what, find);
   rows.push_back({what + " layer",
                   [=](BXModelHandle m) { EXPECT_EQ(BXDrawingElementSetLayer(find(m), Walls(m)), BX_RESULT_SUCCESS); },
                   [=](BXModelHandle m) { return ElementLayer(find(m)); }});
@@ -913,6 +920,8 @@ std::vector<Property> Properties(BXModelHandle model) {
         EXPECT_EQ(BXAxesSetAxesVecs(ModelAxes(m), &x, &y, &z), BX_RESULT_SUCCESS);
       },
       axes);
+  // The axes carry no material and keep only the default layer; their flags are their own.
+  AddFlagRows(rows, "drawing axes", [](BXModelHandle m) { return BXAxesToDrawingElement(ModelAxes(m)); });
   AddKeyRows<BXRenderingOptionsHandle>(rows, "rendering option", RenderingOptions, kRenderingKeys,
                                        BXRenderingOptionsGetValue, BXRenderingOptionsSetValue);
   AddKeyRows<BXShadowInfoHandle>(rows, "shadow setting", ShadowInfo, kShadowKeys, BXShadowInfoGetValue,
@@ -1155,7 +1164,9 @@ std::vector<Property> Properties(BXModelHandle model) {
   AddElementRows(
       rows, "section plane", [](BXModelHandle m) { return BXSectionPlaneToDrawingElement(SectionPlane(m)); }, false);
 
-  // Definitions.
+  // Definitions. They keep no material or layer of their own; their instances carry those.
+  AddFlagRows(rows, "definition",
+              [](BXModelHandle m) { return BXComponentDefinitionToDrawingElement(DefinitionOf(m, kDoor)); });
   add(
       "definition name",
       [](BXModelHandle m) {
