@@ -33,11 +33,13 @@ BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, c
   if (!value) return BX_RESULT_INVALID_OBJECT;
   return CatchAll([&] {
     // A file cannot hold a value under the empty key: its reader would take that key for the end of the dictionary.
+    // The check of a load drops one of blanks alone, and a reader spells an old spelling anew.
     const quillo_ustring name = bxapi::FromUTF8(key);
-    if (name.IsEmpty()) return BX_RESULT_INVALID_OBJECT;
+    if (!CAttributeNamed::IsKeyKeptByFiles(name)) return BX_RESULT_INVALID_OBJECT;
     // The load's check erases an entry whose number is infinite or no number.
     quillo::utils::CTypedValue kept = bxapi::CopyToKeep(value);
     if (!kept.IsValid()) return BX_RESULT_OUT_OF_RANGE;
+    if (bxapi::HoldsEmptyArray(kept)) return BX_RESULT_FAILED;
     CAttributeNamed& target = *Unwrap(dictionary);
     bxapi::OperationGuard guard(OperationCode::kSetProperty, bxapi::UndoManagerOf(&target));
     target.SetValue(name, std::move(kept));

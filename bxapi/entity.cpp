@@ -89,6 +89,8 @@ CAttributeNamed* FindOrAddAttributeDictionary(CEntity& entity, const quillo_ustr
   if (auto* found = static_cast<CAttributeNamed*>(CEntity::FindAttribute(&entity, EntityType::kAttributeNamed, name))) {
     return found;
   }
+  // A load would give it another name.
+  if (!CAttributeNamed::IsNameKeptByFiles(name)) return nullptr;
   OperationGuard guard(OperationCode::kSetProperty, UndoManagerOf(&entity));
   auto* dictionary = new CAttributeNamed(name);
   if (entity.AddAttribute(dictionary) == 0) {

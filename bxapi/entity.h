@@ -21,7 +21,7 @@ void ListAttributeDictionaries(const CEntity& entity, uint32_t capacity, BXAttri
                                uint32_t* count);
 
 /// The entity's dictionary of that name, or a new one that is added to it inside an undo step of the current undo
-/// manager.
+/// manager; null when the entity takes no further attribute, or a new one would be of a name that a load changes.
 CAttributeNamed* FindOrAddAttributeDictionary(CEntity& entity, const quillo_ustring& name);
 
 }  // namespace bxapi

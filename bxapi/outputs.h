@@ -68,6 +68,9 @@ void SetValue(BXTypedValueHandle* out, const quillo::utils::CTypedValue& value);
 /// A copy of the caller's typed value for a model or a provider to keep: it takes arrays of its own in place of those
 /// that the caller's item handles may reach, and shares the rest, which copy themselves before they change.
 quillo::utils::CTypedValue CopyToKeep(BXTypedValueHandle value);
+/// Whether the value is, or holds at any depth, an array of no items, which a file writes as its count alone and reads
+/// back as the empty value.
+bool HoldsEmptyArray(const quillo::utils::CTypedValue& value);
 
 /// Whether the caller's typed value can take the value as BXTypedValueSetArrayItems would: arrays then nest no deeper
 /// than a file holds, counted with the arrays above an item handle, and the handle lies in a value of the caller's.

@@ -334,6 +334,15 @@ void bxapi::SetValue(BXTypedValueHandle* out, const CTypedValue& value) {
 
 CTypedValue bxapi::CopyToKeep(BXTypedValueHandle value) { return KeptCopy(*Unwrap(value)); }
 
+bool bxapi::HoldsEmptyArray(const CTypedValue& value) {
+  const auto empty = [](const CTypedValue& item) {
+    return item.GetType() == ValueType::kArray && item.GetElements().empty();
+  };
+  if (empty(value)) return true;
+  const CTypedValue* const values[] = {&value};
+  return WalkArrays(values, empty).stopped;
+}
+
 BXResult BXTypedValueCreate(BXTypedValueHandle* out) {
   if (const BXResult checked = bxapi::CheckCreateOutput(out)) return checked;
   return CatchAll([&] {

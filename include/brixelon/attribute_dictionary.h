@@ -21,10 +21,13 @@ BX_EXPORT BXAttributeDictionaryHandle BXAttributeDictionaryFromEntity(BXEntityHa
 BX_EXPORT BXResult BXAttributeDictionaryGetName(BXAttributeDictionaryHandle dictionary, BXStringHandle* name);
 
 /* Stores a copy of the value under the key (UTF-8), adding the key when it is missing, as one undo step of the
- * dictionary's model. The empty key, which ill-formed UTF-8 also gives, is refused with 2, and a float or double
- * that is infinite or no number with 8; nothing changes then.
- * 2: dictionary is null; 1: key is null; 2: value is null; 2: the key is empty; 8: the value is a number that is
- * infinite or no number. */
+ * dictionary's model. The empty key, which ill-formed UTF-8 also gives, is refused with 2, as are a key of spaces and
+ * tabs alone, which a load drops, and the old spellings "Terravue Snapshot" and "Terravue Terrain", which a load
+ * reads as "Location Snapshot" and "Location Terrain"; a float or double that is infinite or no number is refused
+ * with 8; nothing changes then.
+ * 2: dictionary is null; 1: key is null; 2: value is null; 2: the key is empty, blank or of an old spelling; 8: the
+ * value is a number that is infinite or no number; 6: the value is or holds at any depth an array of no items, which
+ * a file reads back as the empty value. */
 BX_EXPORT BXResult BXAttributeDictionarySetValue(BXAttributeDictionaryHandle dictionary, const char* key,
                                                  BXTypedValueHandle value);
 

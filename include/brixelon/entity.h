@@ -29,7 +29,9 @@ BX_EXPORT BXResult BXEntityGetAttributeDictionaries(BXEntityHandle entity, uint3
 /* The entity's attribute dictionary of that name (UTF-8, case-sensitive). When the entity has none, an empty one is
  * made and added to it, as one undo step of the entity's model (none for an entity of no model), and later saves
  * write it.
- * 2: entity is null; 1: name is null; 3: dictionary is null; 6: the entity takes no further attribute. */
+ * 2: entity is null; 1: name is null; 3: dictionary is null; 6: the entity takes no further attribute, or has none
+ * of the name "Terravue Snapshot" or "Terravue Terrain", which a load reads as "Location Snapshot" and "Location
+ * Terrain", and is not given one. */
 BX_EXPORT BXResult BXEntityGetAttributeDictionary(BXEntityHandle entity, const char* name,
                                                   BXAttributeDictionaryHandle* dictionary);
 

@@ -223,7 +223,8 @@ BX_EXPORT BXResult BXModelGetAttributeDictionaries(BXModelHandle model, uint32_t
                                                    BXAttributeDictionaryHandle* dictionaries, uint32_t* count);
 
 /* The root's dictionary of that name (UTF-8), made when it has none (one undo step, code 45, on the current undo
- * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. 6: the root takes no more attributes. */
+ * manager). 2: model null. 1: name null. 3: dictionary null. 2: no root. 6: the root takes no more attributes, or
+ * would be given one of a name that a load changes (as BXEntityGetAttributeDictionary). */
 BX_EXPORT BXResult BXModelGetAttributeDictionary(BXModelHandle model, const char* name,
                                                  BXAttributeDictionaryHandle* dictionary);
 

@@ -1,6 +1,7 @@
 #include "model/entity/attribute_named.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "model/entity/validity_check.h"
@@ -50,6 +51,15 @@ const char* FindProblem(const quillo_ustring& key, const CTypedValue& value) {
 
 constinit const CRuntimeClass CAttributeNamed::kClass =
     CRuntimeClass::Persistent<CAttributeNamed, CAttribute>("CAttributeNamed", {1, 1, 1, 1, 1, 1, 0, 0, 0, kAbsent});
+
+bool CAttributeNamed::IsNameKeptByFiles(const quillo_ustring& name) {
+  return std::none_of(std::begin(kRenamings), std::end(kRenamings),
+                      [&](const Renaming& renaming) { return name.View() == renaming.old_text; });
+}
+
+bool CAttributeNamed::IsKeyKeptByFiles(const quillo_ustring& key) {
+  return key.FindFirstNotOf(u" \t") != quillo_ustring::kNotFound && IsNameKeptByFiles(key);
+}
 
 CTypedValue CAttributeNamed::GetValue(const quillo_ustring& key) const {
   const auto found = entries_.find(key);

@@ -46,6 +46,12 @@ class CAttributeNamed : public CAttribute {
   /// Gives the former value; a missing key gives the empty one and is no change.
   CTypedValue RemoveKey(const quillo_ustring& key);
 
+  /// Whether a file gives the dictionary's name back as it is: a reader spells a name of an old spelling anew.
+  static bool IsNameKeptByFiles(const quillo_ustring& name);
+  /// Whether a file gives an entry's key back as it is: also not empty and not made of blanks alone, which the check
+  /// of a load drops.
+  static bool IsKeyKeptByFiles(const quillo_ustring& key);
+
  protected:
   void Load(CArchive& archive) override;
   void Store(CArchive& archive) const override;

@@ -11,6 +11,7 @@
 
 #include "brixelon/edge.h"
 #include "brixelon/entity.h"
+#include "brixelon/face.h"
 #include "brixelon/layer.h"
 #include "brixelon/material.h"
 #include "brixelon/model.h"
@@ -234,7 +235,12 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
     const BXTypedValueHandle none[] = {nullptr};
     const BXTypedValueHandle empty_array =
         make([&](BXTypedValueHandle v) { return BXTypedValueSetArrayItems(v, 1, none); });
-    ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "empty array", empty_array), BX_RESULT_SUCCESS);
+    const BXTypedValueHandle holding_empty_array =
+        make([&](BXTypedValueHandle v) { return BXTypedValueSetArrayItems(v, 1, &empty_array); });
+    // A file reads an array of no items back as the empty value: such a value is refused, at any depth.
+    for (const BXTypedValueHandle refused : {empty_array, holding_empty_array}) {
+      EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, "empty array", refused), BX_RESULT_FAILED);
+    }
     ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
     BXModelRelease(&model);
   }
@@ -246,7 +252,7 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   ASSERT_EQ(BXModelGetAttributeDictionary(loaded, "values", &kept), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXModelGetNumAttributeDictionaries(loaded, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 1u) << "the dictionary came back rather than being made";
-  EXPECT_EQ(KeyCount(kept), std::size(entries) + 1);
+  EXPECT_EQ(KeyCount(kept), std::size(entries));
   std::vector<std::string> read;
   for (const Entry& entry : entries) {
     Value out;
@@ -256,10 +262,34 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   EXPECT_EQ(read, expected);
   EXPECT_EQ(read[0], "3:200");
   EXPECT_EQ(read[8], "9:\xF0\x9F\x98\x80 ok");
-  Value out;
-  EXPECT_EQ(BXAttributeDictionaryGetValue(kept, "empty array", out.get()), BX_RESULT_NO_VALUE)
-      << "the file keeps no empty array";
   BXModelRelease(&loaded);
+}
+
+// A load drops a key of blanks alone and reads old spellings of keys and names anew: they are refused.
+TEST_F(EntityExports, KeysAndNamesThatALoadWouldChangeAreRefused) {
+  BXModelHandle model = nullptr;
+  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  ASSERT_EQ(BXModelGetAttributeDictionary(model, "kept", &dictionary), BX_RESULT_SUCCESS);
+  Value value;
+  ASSERT_EQ(BXTypedValueSetInt32(value, 7), BX_RESULT_SUCCESS);
+  for (const char* key : {" ", " \t ", "Terravue Snapshot", "Terravue Terrain"}) {
+    EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_INVALID_OBJECT) << key;
+  }
+  EXPECT_EQ(KeyCount(dictionary), 0u);
+  EXPECT_EQ(BXAttributeDictionarySetValue(dictionary, " x ", value), BX_RESULT_SUCCESS);
+  BXAttributeDictionaryHandle renamed = nullptr;
+  EXPECT_EQ(BXModelGetAttributeDictionary(model, "Terravue Terrain", &renamed), BX_RESULT_FAILED);
+  const BXPoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  BXFaceHandle face = nullptr;
+  ASSERT_EQ(BXFaceCreateSimple(&face, corners, 3), BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntityGetAttributeDictionary(BXFaceToEntity(face), "Terravue Snapshot", &renamed), BX_RESULT_FAILED);
+  EXPECT_EQ(renamed, nullptr);
+  EXPECT_EQ(BXFaceRelease(&face), BX_RESULT_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(BXModelGetNumAttributeDictionaries(model, &count), BX_RESULT_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  BXModelRelease(&model);
 }
 
 TEST_F(EntityExports, NullArgumentsGiveTheirCodesInOrderAndTouchNothing) {
