@@ -29,19 +29,13 @@ void EraseEveryOtherEdge(BXModelHandle model, uint32_t erased) {
   for (uint32_t e = 0; e < count; e += 2) Ok(BXEdgeRelease(&edges[e]));
 }
 
-constexpr Case kCases[] = {
-    {.name = "edges-erased-with-1-other-model",
-     .size = 100'000,
-     .build = FreeEdges,
-     .erase = EraseEveryOtherEdge,
-     .other_models = 1},
-    {.name = "edges-erased-with-1000-other-models",
-     .size = 100'000,
-     .build = FreeEdges,
-     .erase = EraseEveryOtherEdge,
-     .other_models = 1000,
-     .baseline = "edges-erased-with-1-other-model"},
-};
+constexpr std::array<Case, 2> kCases =
+    WithItsGrowth({.name = "edges-erased-with-1-other-model",
+                   .size = 100'000,
+                   .build = FreeEdges,
+                   .erase = EraseEveryOtherEdge,
+                   .other_models = 1},
+                  "edges-erased-with-1000-other-models", &Case::other_models, uint32_t{1000});
 
 }  // namespace
 

@@ -53,19 +53,13 @@ void ReleasePaintedDefinitions(BXModelHandle /*model*/, uint32_t definitions) {
   }
 }
 
-constexpr Case kCases[] = {
-    {.name = "definitions-beside-10-loose-faces",
-     .size = 2'000,
-     .build = JoinPaintedDefinitions,
-     .erase = ReleasePaintedDefinitions,
-     .loose_faces = 10},
-    {.name = "definitions-beside-10000-loose-faces",
-     .size = 2'000,
-     .build = JoinPaintedDefinitions,
-     .erase = ReleasePaintedDefinitions,
-     .loose_faces = 10'000,
-     .baseline = "definitions-beside-10-loose-faces"},
-};
+constexpr std::array<Case, 2> kCases =
+    WithItsGrowth({.name = "definitions-beside-10-loose-faces",
+                   .size = 2'000,
+                   .build = JoinPaintedDefinitions,
+                   .erase = ReleasePaintedDefinitions,
+                   .loose_faces = 10},
+                  "definitions-beside-10000-loose-faces", &Case::loose_faces, uint32_t{10'000});
 
 }  // namespace
 

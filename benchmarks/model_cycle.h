@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -36,6 +37,17 @@ struct Case {
   /// A case of the same work under easier conditions, which this one may cost at most twice as much as, at full size.
   const char* baseline = nullptr;
 };
+
+/// The case, and a copy of it named `grown_name` with more of what it must not grow with (`field` set to `grown`),
+/// judged against the case as its baseline.
+template <typename Field>
+constexpr std::array<Case, 2> WithItsGrowth(Case c, const char* grown_name, Field Case::*field, Field grown) {
+  Case more = c;
+  more.name = grown_name;
+  more.*field = grown;
+  more.baseline = c.name;
+  return {c, more};
+}
 
 /// The phases of a model's life, in the order that they run.
 inline constexpr const char* kPhases[] = {"build", "erase", "save", "load", "mesh", "release"};

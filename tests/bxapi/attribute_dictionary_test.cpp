@@ -226,8 +226,7 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   {
     BXModelHandle model = nullptr;
     ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-    BXAttributeDictionaryHandle dictionary = nullptr;
-    ASSERT_EQ(BXModelGetAttributeDictionary(model, "values", &dictionary), BX_RESULT_SUCCESS);
+    const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "values");
     for (const Entry& entry : entries) {
       ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, entry.key, entry.value), BX_RESULT_SUCCESS);
       expected.push_back(Describe(entry.value));
@@ -248,8 +247,7 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
   ASSERT_EQ(BXModelCreateFromFile(&loaded, path.c_str()), BX_RESULT_SUCCESS);
   uint32_t count = 0;
   ASSERT_EQ(BXModelGetNumAttributeDictionaries(loaded, &count), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle kept = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(loaded, "values", &kept), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle kept = RootDictionaryOf(loaded, "values");
   ASSERT_EQ(BXModelGetNumAttributeDictionaries(loaded, &count), BX_RESULT_SUCCESS);
   EXPECT_EQ(count, 1u) << "the dictionary came back rather than being made";
   EXPECT_EQ(KeyCount(kept), std::size(entries));
@@ -269,8 +267,7 @@ TEST_F(EntityExports, EverySettableValueSurvivesADictionaryASaveAndALoad) {
 TEST_F(EntityExports, KeysAndNamesThatALoadWouldChangeAreRefused) {
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "kept", &dictionary), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "kept");
   Value value;
   ASSERT_EQ(BXTypedValueSetInt32(value, 7), BX_RESULT_SUCCESS);
   for (const char* key : {" ", " \t ", "Terravue Snapshot", "Terravue Terrain"}) {

@@ -15,6 +15,7 @@
 #include "brixelon/model.h"
 #include "brixelon/opening.h"
 #include "tests/bxapi/component_family_support.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -380,19 +381,13 @@ TEST_F(DefinitionInModel, ANameThatTheNextLoadWouldChangeIsRefusedAndTheOthersCo
   std::vector<std::string> expected = {"DOOR", "Doors", joined};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(sorted_names(model), expected);
-  const std::string path = (TestFolder() / "names.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
-    BXModelHandle read = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(sorted_names(read), expected);
-    const auto groups =
-        CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumGroupDefinitions, BXModelGetGroupDefinitions);
+  ForEachVersionReadBack(model, [&](const ScopedModel& read) {
+    EXPECT_EQ(sorted_names(read.get()), expected);
+    const auto groups = CountedListOf<BXComponentDefinitionHandle>(read.get(), BXModelGetNumGroupDefinitions,
+                                                                   BXModelGetGroupDefinitions);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(NameOf(groups[0]), group_name);
-    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
-  }
+  });
 }
 
 TEST_F(DefinitionInModel, ACuttingRectangleReportsOneOpeningOfItsFourCorners) {
@@ -439,21 +434,15 @@ TEST_F(DefinitionInModel, TheInsertionPointComesBackFromEverySave) {
   const BXComponentDefinitionHandle placed = Added();
   const BXPoint3d point{1.5, 2.5, 3.5};
   ASSERT_EQ(BXComponentDefinitionSetInsertPoint(placed, &point), BX_RESULT_SUCCESS);
-  const std::string path = (TestFolder() / "insertion.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
-    BXModelHandle read = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
-    const auto definitions = CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumComponentDefinitions,
+  ForEachVersionReadBack(model, [&](const ScopedModel& read) {
+    const auto definitions = CountedListOf<BXComponentDefinitionHandle>(read.get(), BXModelGetNumComponentDefinitions,
                                                                         BXModelGetComponentDefinitions);
     ASSERT_EQ(definitions.size(), 1u);
     const BXPoint3d kept = ValueOf<BXPoint3d>(definitions[0], BXComponentDefinitionGetInsertPoint);
     EXPECT_EQ(kept.x, 1.5);
     EXPECT_EQ(kept.y, 2.5);
     EXPECT_EQ(kept.z, 3.5);
-    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
-  }
+  });
 }
 
 }  // namespace

@@ -8,12 +8,20 @@
 
 #include "brixelon/attribute_dictionary.h"
 #include "brixelon/entity.h"
+#include "brixelon/model.h"
 #include "tests/bxapi/library_session.h"
 
 /// The entity's dictionary of that name, made when it has none.
 inline BXAttributeDictionaryHandle DictionaryOf(BXEntityHandle entity, const char* name) {
   BXAttributeDictionaryHandle dictionary = nullptr;
   EXPECT_EQ(BXEntityGetAttributeDictionary(entity, name, &dictionary), BX_RESULT_SUCCESS);
+  return dictionary;
+}
+
+/// The dictionary of that name of the model's root, made when it has none.
+inline BXAttributeDictionaryHandle RootDictionaryOf(BXModelHandle model, const char* name) {
+  BXAttributeDictionaryHandle dictionary = nullptr;
+  EXPECT_EQ(BXModelGetAttributeDictionary(model, name, &dictionary), BX_RESULT_SUCCESS);
   return dictionary;
 }
 

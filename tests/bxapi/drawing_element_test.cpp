@@ -10,6 +10,7 @@
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/component_family_support.h"
 #include "tests/bxapi/element_layers.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -51,20 +52,6 @@ class ElementsWithoutLayers : public InitializedLibraryTest {
   BXMaterialHandle brick_ = nullptr;
   BXAxesHandle axes_ = nullptr;
 };
-
-std::string NameOf(BXLayerHandle layer) {
-  TextOutput name;
-  EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
-
-std::string MaterialNameOf(BXDrawingElementHandle element) {
-  BXMaterialHandle material = nullptr;
-  if (BXDrawingElementGetMaterial(element, &material) != BX_RESULT_SUCCESS) return "(none)";
-  TextOutput name;
-  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
 
 // A load's check moves a definition's material and layer onto its instances, and axes are read without a layer: each
 // is refused with nothing changed, a layer or material of the caller's joining nothing either.
@@ -123,12 +110,8 @@ TEST_F(ElementsWithoutLayers, TheDefaultLayerAndThePaintedInstanceComeBackFromEv
   ASSERT_EQ(BXDrawingElementSetLayer(axes, DefaultLayerOf(model_)), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXDrawingElementSetMaterial(instance, brick_), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXDrawingElementSetLayer(instance, walls_), BX_RESULT_SUCCESS);
-  const std::string path = (TestFolder() / "painted.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model_, path.c_str(), version), BX_RESULT_SUCCESS);
-    BXModelHandle read = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&read, path.c_str()), BX_RESULT_SUCCESS);
+  ForEachVersionReadBack(model_, [&](const ScopedModel& saved) {
+    const BXModelHandle read = saved.get();
     const auto definitions = CountedListOf<BXComponentDefinitionHandle>(read, BXModelGetNumComponentDefinitions,
                                                                         BXModelGetComponentDefinitions);
     ASSERT_EQ(definitions.size(), 1u);
@@ -143,8 +126,7 @@ TEST_F(ElementsWithoutLayers, TheDefaultLayerAndThePaintedInstanceComeBackFromEv
     const BXDrawingElementHandle read_instance = BXComponentInstanceToDrawingElement(instances[0]);
     EXPECT_EQ(NameOf(LayerOf(read_instance)), "Walls");
     EXPECT_EQ(MaterialNameOf(read_instance), "Brick");
-    EXPECT_EQ(BXModelRelease(&read), BX_RESULT_SUCCESS);
-  }
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brixelon/brixelon.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/bxapi/topology_outputs.h"
 #include "tests/support/test_folder.h"
 
@@ -155,20 +156,12 @@ TEST_F(FreeEdge, AnEdgeJustLongerThanTheToleranceIsMadeAndKeptBySaves) {
   const BXPoint3d just_apart = {start_.x + 0.0011, start_.y, start_.z};
   BXEdgeHandle short_edge = nullptr;
   ASSERT_EQ(BXEdgeCreate(&short_edge, &start_, &just_apart), BX_RESULT_SUCCESS);
-  BXModelHandle model = nullptr;
-  ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  ASSERT_EQ(BXEntitiesAddEdges(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities), 1, &short_edge),
-            BX_RESULT_SUCCESS);
-  const std::string path = (TestFolder() / "short.bxm").string();
-  ASSERT_EQ(BXModelSaveToFile(model, path.c_str()), BX_RESULT_SUCCESS);
-  BXModelHandle reloaded = nullptr;
-  ASSERT_EQ(BXModelCreateFromFile(&reloaded, path.c_str()), BX_RESULT_SUCCESS);
+  const ScopedModel model;
+  ASSERT_EQ(BXEntitiesAddEdges(model.entities(), 1, &short_edge), BX_RESULT_SUCCESS);
+  const ScopedModel reloaded(SavedCopy(model.get(), "short.bxm"));
   uint32_t edges = 0;
-  EXPECT_EQ(BXEntitiesGetNumEdges(ValueOf<BXEntitiesHandle>(reloaded, BXModelGetEntities), false, &edges),
-            BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(reloaded.entities(), false, &edges), BX_RESULT_SUCCESS);
   EXPECT_EQ(edges, 1u);
-  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
 }
 
 TEST_F(FreeEdge, SoftAndSmoothAreSeparateFlags) {

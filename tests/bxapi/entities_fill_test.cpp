@@ -22,6 +22,7 @@
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/cpu_time.h"
 #include "tests/support/test_folder.h"
 
@@ -367,15 +368,6 @@ TEST_F(Fill, AGridOfThreeHundredSquaresEachWayFillsInNearLinearTime) {
   std::printf("fill of 75 x 75: %.3f s, of 300 x 300: %.3f s (16 times the work)\n", small_seconds, large_seconds);
   // Quadratic growth would take 256 times as long.
   EXPECT_LT(large_seconds, 48 * small_seconds + 0.5);
-}
-
-std::string NameOf(BXMaterialHandle material) {
-  BXStringHandle name = nullptr;
-  EXPECT_EQ(BXStringCreate(&name), BX_RESULT_SUCCESS);
-  EXPECT_EQ(BXMaterialGetName(material, &name), BX_RESULT_SUCCESS);
-  std::string text = UTF8Of(name);
-  BXStringRelease(&name);
-  return text;
 }
 
 std::vector<std::string> MaterialNamesOf(BXModelHandle model) {

@@ -24,6 +24,7 @@
 #include "tests/bxapi/element_layers.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/bxapi/null_argument_rows.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -236,15 +237,6 @@ const LooseElementKind kUnpaintedKinds[] = {
      },
      ReleaseAs<BXAxesFromDrawingElement, BXAxesRelease>},
 };
-
-/// The name of the element's material, or "(none)".
-std::string MaterialNameOf(BXDrawingElementHandle element) {
-  BXMaterialHandle material = nullptr;
-  if (BXDrawingElementGetMaterial(element, &material) != BX_RESULT_SUCCESS) return "(none)";
-  TextOutput name;
-  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
 
 /// The colour of the layer, named for it.
 BXMaterialHandle NamedColourOf(BXLayerHandle layer) {

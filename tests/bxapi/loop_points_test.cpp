@@ -10,6 +10,7 @@
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -38,13 +39,7 @@ Counts CountsOf(BXEntitiesHandle list) {
 }
 
 /// What the root of the model in the file holds.
-Counts CountsInFile(const std::string& file) {
-  BXModelHandle model = nullptr;
-  EXPECT_EQ(BXModelCreateFromFile(&model, file.c_str()), BX_RESULT_SUCCESS);
-  const Counts counts = CountsOf(ValueOf<BXEntitiesHandle>(model, BXModelGetEntities));
-  EXPECT_EQ(BXModelRelease(&model), BX_RESULT_SUCCESS);
-  return counts;
-}
+Counts CountsInFile(const std::string& file) { return CountsOf(ScopedModel(file).entities()); }
 
 BXLoopInputHandle LoopOfIndices(uint32_t count) {
   std::vector<uint32_t> indices;

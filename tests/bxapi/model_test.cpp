@@ -33,6 +33,7 @@
 #include "brixelon/string_handle.h"
 #include "brixelon/typed_value.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -55,18 +56,6 @@ class Model {
  private:
   BXModelHandle handle_ = nullptr;
 };
-
-std::string NameOf(BXMaterialHandle material) {
-  TextOutput name;
-  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
-
-std::string NameOf(BXLayerHandle layer) {
-  TextOutput name;
-  EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
 
 std::string NameOf(BXComponentDefinitionHandle definition) {
   TextOutput name;

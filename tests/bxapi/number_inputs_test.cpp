@@ -267,15 +267,14 @@ TEST_F(NumberInputs, ADictionaryRefusesANumberOfNoNumberAndKeepsItsNeighbour) {
   EXPECT_EQ(BXTypedValueRelease(&value), BX_RESULT_SUCCESS);
 
   // Version 3 writes no dictionaries.
-  const std::string file = (TestFolder() / "numbers.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model.get(), file.c_str(), version), BX_RESULT_SUCCESS);
-    const ScopedModel read(file);
-    BXAttributeDictionaryHandle kept = nullptr;
-    ASSERT_EQ(BXEntityGetAttributeDictionary(layer_of(read.get()), "Numbers", &kept), BX_RESULT_SUCCESS);
-    EXPECT_EQ(size_of(kept), largest);
-  }
+  ForEachVersionReadBack(
+      model.get(),
+      [&](const ScopedModel& read) {
+        BXAttributeDictionaryHandle kept = nullptr;
+        ASSERT_EQ(BXEntityGetAttributeDictionary(layer_of(read.get()), "Numbers", &kept), BX_RESULT_SUCCESS);
+        EXPECT_EQ(size_of(kept), largest);
+      },
+      BX_MODEL_VERSION_4);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "brixelon/scene.h"
 #include "tests/bxapi/geometry_input_builder.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/outputs_of.h"
 #include "tests/support/test_folder.h"
 
@@ -84,21 +85,9 @@ BXEdgeHandle LooseEdge() {
 BXDrawingElementHandle ElementOf(BXFaceHandle face) { return BXFaceToDrawingElement(face); }
 BXDrawingElementHandle ElementOf(BXEdgeHandle edge) { return BXEdgeToDrawingElement(edge); }
 
-std::string NameOf(BXMaterialHandle material) {
-  TextOutput name;
-  EXPECT_EQ(BXMaterialGetName(material, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
-
 uint32_t FaceCount(BXEntitiesHandle entities) { return ValueOf<uint32_t>(entities, BXEntitiesGetNumFaces); }
 
 uint32_t DefinitionCount(BXModelHandle model) { return ValueOf<uint32_t>(model, BXModelGetNumComponentDefinitions); }
-
-std::string NameOf(BXLayerHandle layer) {
-  TextOutput name;
-  EXPECT_EQ(BXLayerGetName(layer, name.get()), BX_RESULT_SUCCESS);
-  return name.Text();
-}
 
 /// The name of the element's material and of its layer, as the element reads them now; "-" for none.
 std::pair<std::string, std::string> PaintOf(BXDrawingElementHandle element) {

@@ -13,41 +13,8 @@
 
 #include "brixelon/brixelon.h"
 #include "tests/bxapi/library_session.h"
+#include "tests/bxapi/read_back.h"
 #include "tests/support/test_folder.h"
-
-/// A new model, released at the end of the scope.
-class ScopedModel {
- public:
-  ScopedModel() {
-    EXPECT_EQ(BXModelCreate(&model_), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXModelGetEntities(model_, &entities_), BX_RESULT_SUCCESS);
-  }
-  /// The model in the file.
-  explicit ScopedModel(const std::filesystem::path& file) {
-    EXPECT_EQ(BXModelCreateFromFile(&model_, file.string().c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(BXModelGetEntities(model_, &entities_), BX_RESULT_SUCCESS);
-  }
-  ScopedModel(const ScopedModel&) = delete;
-  ScopedModel& operator=(const ScopedModel&) = delete;
-  ~ScopedModel() { EXPECT_EQ(BXModelRelease(&model_), BX_RESULT_SUCCESS); }
-
-  BXModelHandle get() const { return model_; }
-  BXEntitiesHandle entities() const { return entities_; }
-
- private:
-  BXModelHandle model_ = nullptr;
-  BXEntitiesHandle entities_ = nullptr;
-};
-
-/// Saves the model in each of the ten versions and runs `check` on the model read back from each file.
-inline void ForEachVersionReadBack(BXModelHandle model, const std::function<void(const ScopedModel& read)>& check) {
-  const std::string path = (TestFolder() / "read_back.bxm").string();
-  for (uint32_t version = BX_MODEL_VERSION_3; version <= BX_MODEL_VERSION_16; ++version) {
-    SCOPED_TRACE(version);
-    ASSERT_EQ(BXModelSaveToFileWithVersion(model, path.c_str(), version), BX_RESULT_SUCCESS);
-    check(ScopedModel(path));
-  }
-}
 
 /// The text that a getter writes into a string of the caller's, and its result.
 inline std::pair<BXResult, std::string> TextOf(const std::function<BXResult(BXStringHandle*)>& getter) {

@@ -245,12 +245,8 @@ TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldCollapseItsEd
     ASSERT_EQ(BXComponentDefinitionIsInternal(definition, &internal), BX_RESULT_SUCCESS);
     EXPECT_TRUE(internal) << "no path was recorded";
 
-    const std::string saved = (TestFolder() / "model.bxm").string();
-    ASSERT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
-    BXModelHandle reloaded = nullptr;
-    ASSERT_EQ(BXModelCreateFromFile(&reloaded, saved.c_str()), BX_RESULT_SUCCESS);
-    EXPECT_EQ(EdgesOfDefinitionsOf(reloaded), 3u);
-    EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+    const ScopedModel reloaded(SavedCopy(model, "model.bxm"));
+    EXPECT_EQ(EdgesOfDefinitionsOf(reloaded.get()), 3u);
   }
 
   // Placed soundly, the save bakes the placement and writes all three edges.
@@ -258,13 +254,10 @@ TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldCollapseItsEd
   ASSERT_EQ(BXComponentInstanceSetTransform(instance, &moved), BX_RESULT_SUCCESS);
   const std::string file = (TestFolder() / "moved.bxm").string();
   ASSERT_EQ(BXComponentInstanceSaveAs(instance, file.c_str()), BX_RESULT_SUCCESS);
-  BXModelHandle written = nullptr;
-  ASSERT_EQ(BXModelCreateFromFile(&written, file.c_str()), BX_RESULT_SUCCESS);
+  const ScopedModel written(file);
   uint32_t edges = 0;
-  EXPECT_EQ(BXEntitiesGetNumEdges(ValueOf<BXEntitiesHandle>(written, BXModelGetEntities), false, &edges),
-            BX_RESULT_SUCCESS);
+  EXPECT_EQ(BXEntitiesGetNumEdges(written.entities(), false, &edges), BX_RESULT_SUCCESS);
   EXPECT_EQ(edges, 3u);
-  EXPECT_EQ(BXModelRelease(&written), BX_RESULT_SUCCESS);
 }
 
 // Carried very far, a slanted face's vertices round off its carried plane, and a load would split it into triangles:
@@ -283,19 +276,15 @@ TEST_F(PlacedTriangle, ASaveOfTheInstanceRefusesAPlacementThatWouldTakeAFaceOffI
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(SameNumbers(ValueOf<BXTransformation>(instance, BXComponentInstanceGetTransform), far));
 
-  const std::string saved = (TestFolder() / "model.bxm").string();
-  ASSERT_EQ(BXModelSaveToFile(model, saved.c_str()), BX_RESULT_SUCCESS);
-  BXModelHandle reloaded = nullptr;
-  ASSERT_EQ(BXModelCreateFromFile(&reloaded, saved.c_str()), BX_RESULT_SUCCESS);
+  const ScopedModel reloaded(SavedCopy(model, "model.bxm"));
   const std::vector<BXComponentDefinitionHandle> definitions =
-      ListOf<BXComponentDefinitionHandle>(reloaded, BXModelGetComponentDefinitions);
+      ListOf<BXComponentDefinitionHandle>(reloaded.get(), BXModelGetComponentDefinitions);
   ASSERT_EQ(definitions.size(), 1u);
   uint32_t faces = 0;
   EXPECT_EQ(BXEntitiesGetNumFaces(ValueOf<BXEntitiesHandle>(definitions[0], BXComponentDefinitionGetEntities), &faces),
             BX_RESULT_SUCCESS);
   EXPECT_EQ(faces, 1u);
-  EXPECT_EQ(EdgesOfDefinitionsOf(reloaded), 7u);
-  EXPECT_EQ(BXModelRelease(&reloaded), BX_RESULT_SUCCESS);
+  EXPECT_EQ(EdgesOfDefinitionsOf(reloaded.get()), 7u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "brixelon/model.h"
 #include "brixelon/options.h"
 #include "brixelon/string_handle.h"
+#include "tests/bxapi/dictionary_calls.h"
 #include "tests/bxapi/library_session.h"
 #include "tests/support/test_folder.h"
 
@@ -218,8 +219,7 @@ TEST(TypedValue, AnArraySharedWithAnotherValueIsCopiedBeforeItsItemsAreHandedOut
 void ExpectHeldByAModelThatSavesAndLoadsInEveryVersion(const char* key, BXTypedValueHandle value) {
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "held");
   ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, key, value), BX_RESULT_SUCCESS);
   for (uint32_t version = BX_MODEL_VERSION_4; version <= BX_MODEL_VERSION_16; ++version) {
     SCOPED_TRACE(version);
@@ -297,8 +297,7 @@ TEST(TypedValue, NoCopyTakenOfAnArrayChangesThroughItsEarlierItemHandles) {
 
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "held");
   ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "array", array), BX_RESULT_SUCCESS);
   Value copy;
   ASSERT_EQ(BXTypedValueSetArrayItems(copy, 1, the_array), BX_RESULT_SUCCESS);
@@ -337,8 +336,7 @@ TEST(TypedValue, AChangeThroughItemHandlesReachesNoValueThatSharesArraysWithIt) 
 
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "held");
   BXOptionsManagerHandle manager = nullptr;
   ASSERT_EQ(BXModelGetOptionsManager(model, &manager), BX_RESULT_SUCCESS);
   BXOptionsProviderHandle named = nullptr;
@@ -388,8 +386,7 @@ TEST(TypedValue, AChangeThroughItemHandlesReachesNoValueThatSharesArraysWithIt) 
 TEST(TypedValue, AnItemHandleThatEndedIsRefused) {
   BXModelHandle model = nullptr;
   ASSERT_EQ(BXModelCreate(&model), BX_RESULT_SUCCESS);
-  BXAttributeDictionaryHandle dictionary = nullptr;
-  ASSERT_EQ(BXModelGetAttributeDictionary(model, "held", &dictionary), BX_RESULT_SUCCESS);
+  const BXAttributeDictionaryHandle dictionary = RootDictionaryOf(model, "held");
   Value number;
   ASSERT_EQ(BXTypedValueSetInt32(number, 4), BX_RESULT_SUCCESS);
   ASSERT_EQ(BXAttributeDictionarySetValue(dictionary, "number", number), BX_RESULT_SUCCESS);
